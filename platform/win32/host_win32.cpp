@@ -1,0 +1,73 @@
+#include "platform/win32/host_win32.h"
+
+#include <vector>
+
+namespace qvx {
+
+int Win32Host::ShowBox(void* owner, const std::string& text, const std::string& caption,
+                       unsigned style) {
+    return MessageBoxA(static_cast<HWND>(owner), text.c_str(), caption.c_str(), style);
+}
+
+void Win32Host::Sound(unsigned type) { MessageBeep(type); }
+
+bool Win32Host::LoadLangString(int id, std::string& out) {
+    if (!langModule) return false;
+    char buf[1024];
+    int n = LoadStringA(langModule, UINT(id), buf, sizeof buf);
+    if (n <= 0) return false;
+    out.assign(buf, size_t(n));
+    return true;
+}
+
+std::string Win32Host::ProfileString(const char* section, const char* key,
+                                     const std::string& def, const std::string& file) {
+    std::vector<char> buf(4096);
+    for (;;) {
+        DWORD n = file.empty()
+                      ? GetProfileStringA(section, key, def.c_str(), buf.data(), DWORD(buf.size()))
+                      : GetPrivateProfileStringA(section, key, def.c_str(), buf.data(),
+                                                 DWORD(buf.size()), file.c_str());
+        // A full buffer may mean a cut value: grow and read again.
+        bool list = !section || !key;
+        if (n < buf.size() - (list ? 2 : 1) || buf.size() >= (1u << 20))
+            return std::string(buf.data(), list ? n + 1 : n);
+        buf.resize(buf.size() * 4);
+    }
+}
+
+long Win32Host::ProfileInt(const char* section, const char* key, long def,
+                           const std::string& file) {
+    return file.empty() ? long(GetProfileIntA(section, key, INT(def)))
+                        : long(GetPrivateProfileIntA(section, key, INT(def), file.c_str()));
+}
+
+bool Win32Host::ProfileWrite(const char* section, const char* key, const char* value,
+                             const std::string& file) {
+    return file.empty() ? WriteProfileStringA(section, key, value) != 0
+                        : WritePrivateProfileStringA(section, key, value, file.c_str()) != 0;
+}
+
+LocalTime Win32Host::Now() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    LocalTime t;
+    t.year = st.wYear;
+    t.month = st.wMonth;
+    t.day = st.wDay;
+    t.dayOfWeek = st.wDayOfWeek;
+    t.hour = st.wHour;
+    t.minute = st.wMinute;
+    t.second = st.wSecond;
+    t.millisecond = st.wMilliseconds;
+    return t;
+}
+
+uint32_t Win32Host::TickCount() { return GetTickCount(); }
+
+bool Win32Host::FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace qvx

@@ -1,0 +1,73 @@
+// The host seam: the only way the portable core reaches the platform.
+// The Windows program installs a Win32Host; native tests install a PortableHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvx {
+
+// Message-box styles and answers, with the values the Windows API uses, so
+// the Win32 host passes them straight through.
+enum BoxStyle : unsigned {
+    kBoxOk = 0x0000,
+    kBoxOkCancel = 0x0001,
+    kBoxYesNoCancel = 0x0003,
+    kBoxYesNo = 0x0004,
+    kBoxIconStop = 0x0010,
+    kBoxIconQuestion = 0x0020,
+    kBoxIconExclamation = 0x0030,
+    kBoxIconInformation = 0x0040,
+    kBoxDefButton2 = 0x0100,
+    kBoxSystemModal = 0x1000,
+    kBoxTaskModal = 0x2000,
+};
+
+enum BoxAnswer : int {
+    kAnswerOk = 1,
+    kAnswerCancel = 2,
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+};
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, dayOfWeek = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Shows a message box; returns the BoxAnswer. `owner` is an opaque window
+    // handle (nullptr for none).
+    virtual int ShowBox(void* owner, const std::string& text, const std::string& caption,
+                        unsigned style) = 0;
+    // MessageBeep-style sound (0 = default).
+    virtual void Sound(unsigned type) = 0;
+
+    // A string of the language resource by number; false when there is none.
+    virtual bool LoadLangString(int id, std::string& out) = 0;
+
+    // Private-profile access with the Windows profile functions' rules.
+    // An empty `file` means WIN.INI. `section` or `key` null lists names
+    // (double-NUL separated, as GetPrivateProfileString does).
+    virtual std::string ProfileString(const char* section, const char* key,
+                                      const std::string& def, const std::string& file) = 0;
+    virtual long ProfileInt(const char* section, const char* key, long def,
+                            const std::string& file) = 0;
+    // Writes (or deletes: key null deletes the section, value null the key).
+    virtual bool ProfileWrite(const char* section, const char* key, const char* value,
+                              const std::string& file) = 0;
+
+    virtual LocalTime Now() = 0;
+    virtual uint32_t TickCount() = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+};
+
+// The installed host; a PortableHost until something else is installed.
+Host& host();
+// Installs `h` (not owned) and returns the previous one; nullptr restores the default.
+Host* SetHost(Host* h);
+
+}  // namespace qvx

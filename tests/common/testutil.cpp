@@ -1,0 +1,40 @@
+#include "testutil.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace qvxtest {
+
+std::string MakeTestDir() {
+    namespace fs = std::filesystem;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    fs::path dir = fs::temp_directory_path() / "qvx-tests" / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    std::string s = dir.string();
+    if (!s.empty() && s.back() != '/' && s.back() != '\\') s += '/';
+    return s;
+}
+
+std::string SourcePath(const std::string& rel) { return std::string(QVX_SOURCE_DIR) + "/" + rel; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace qvxtest

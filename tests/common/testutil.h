@@ -1,0 +1,30 @@
+// Shared test helpers.
+#pragma once
+
+#include <string>
+
+#include "support/host_portable.h"
+
+namespace qvxtest {
+
+// A fresh folder for the running test (removed and re-made).
+std::string MakeTestDir();
+// The project's source folder (for fixtures under tests/data).
+std::string SourcePath(const std::string& rel);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Installs a fresh PortableHost for the scope of a test.
+class ScopedPortableHost {
+public:
+    ScopedPortableHost() { old_ = qvx::SetHost(&host_); }
+    ~ScopedPortableHost() { qvx::SetHost(old_); }
+    qvx::PortableHost* operator->() { return &host_; }
+    qvx::PortableHost& get() { return host_; }
+
+private:
+    qvx::PortableHost host_;
+    qvx::Host* old_;
+};
+
+}  // namespace qvxtest

@@ -1,0 +1,80 @@
+#!/bin/bash
+# Sets up and runs every test: native under ASan+UBSan, the Windows build
+# under Wine on Xvfb, the fuzzers briefly; builds the benchmarks.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash tools/setup.sh || { echo "setup failed"; exit 1; }
+jobs=$(nproc)
+status=0
+summary=()
+
+run_ctest() {  # name build-dir
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$2" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  summary+=("$1: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+  [ "$rc" = 0 ] || { status=1; summary+=("$1: ctest exit $rc"); }
+  rm -f "$log"
+}
+
+echo "=== native-asan: build"
+if cmake --preset native-asan >/dev/null && cmake --build build/native-asan -j "$jobs"; then
+  echo "=== native-asan: tests"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest native-asan build/native-asan
+else
+  status=1; summary+=("native-asan: BUILD FAILED")
+fi
+
+echo "=== native: build (benchmarks)"
+if ! { cmake --preset native >/dev/null && cmake --build build/native -j "$jobs"; }; then
+  status=1; summary+=("native: BUILD FAILED")
+fi
+
+echo "=== fuzz: build and short runs"
+if cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j "$jobs"; then
+  for f in build/fuzz/bin/*_fuzz; do
+    [ -x "$f" ] || continue
+    n=$(basename "$f" _fuzz)
+    corpus=$(mktemp -d)
+    [ -d "tests/fuzz/corpus/$n" ] && cp -r "tests/fuzz/corpus/$n/." "$corpus/"
+    if "$f" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$corpus" >"build/fuzz/$n.log" 2>&1; then
+      summary+=("fuzz $n: clean")
+    else
+      status=1; summary+=("fuzz $n: FAILED (build/fuzz/$n.log)"); tail -40 "build/fuzz/$n.log"
+    fi
+    rm -rf "$corpus"
+  done
+else
+  status=1; summary+=("fuzz: BUILD FAILED")
+fi
+
+echo "=== win32: build"
+if cmake --preset win32 >/dev/null && cmake --build build/win32 -j "$jobs"; then
+  echo "=== win32: display and Wine prefix"
+  if disp=$(bash tools/xvfb.sh); then
+    export DISPLAY=${disp% *}
+    xpid=${disp#* }
+    echo "Xvfb on $DISPLAY"
+    if bash tools/wine-prefix.sh build/win32; then
+      echo "=== win32: tests under Wine"
+      export QVX_WINEPREFIX="$root/build/win32/wineprefix"
+      run_ctest win32 build/win32
+      WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+    else
+      status=1; summary+=("win32: WINE PREFIX FAILED")
+    fi
+    kill "$xpid" 2>/dev/null || true
+  else
+    status=1; summary+=("win32: NO DISPLAY")
+  fi
+else
+  status=1; summary+=("win32: BUILD FAILED")
+fi
+
+echo
+echo "=== summary"
+printf '%s\n' "${summary[@]}"
+if [ "$status" = 0 ]; then echo "ALL TESTS PASSED"; else echo "SOME TESTS FAILED"; fi
+exit $status
