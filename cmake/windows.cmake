@@ -13,7 +13,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
   add_library(wylengl32 SHARED ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc PROPERTIES OBJECT_DEPENDS "${lang_deps}")
   set_target_properties(wylengl32 PROPERTIES PREFIX "" LINKER_LANGUAGE C)
-  target_link_options(wylengl32 PRIVATE -nostdlib -Wl,--no-entry -Wl,-e,0)
+  target_link_options(wylengl32 PRIVATE -nostdlib -Wl,--entry,0 -Wl,--exclude-all-symbols)
+  set_target_properties(wylengl32 PROPERTIES LINK_LIBRARIES "")
+  set(CMAKE_C_STANDARD_LIBRARIES "")
 endif()
 
 # The program.
