@@ -267,6 +267,18 @@ TEST(ExpandHuffman, ThroughModelFile) {
         EXPECT_EQ(dir + "zol.dat", h->boxes[0].caption);
         h->boxes.clear();
     }
+    // The builder's dispatch writes what each method reads.
+    for (int method : {1, 2, 3, 4}) {
+        SCOPED_TRACE(method);
+        Bytes stored;
+        ASSERT_TRUE(qvxtools::EncodeStored(method, samples, model, stored));
+        ASSERT_EQ(1, qvx::ExpandString(stored.data(), stored.size(), method, "comptext.dat", out));
+        EXPECT_TRUE(out == samples);
+    }
+    Bytes stored;
+    EXPECT_FALSE(qvxtools::EncodeStored(2, Bytes(70000, 'a'), model, stored));
+    EXPECT_TRUE(h->boxes.empty());
+
     qvx::SetExpandModelDir("");
     EXPECT_EQ("vugzip.dat", qvx::ExpandModelPath("vugzip.dat"));
 }

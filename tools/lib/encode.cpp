@@ -205,4 +205,22 @@ bool HuffmanEncode(const Bytes& model, const Bytes& bytes, Bytes& out) {
     return true;
 }
 
+bool EncodeStored(int method, const Bytes& bytes, const Bytes& model, Bytes& out) {
+    out.clear();
+    switch (static_cast<unsigned char>(method)) {
+    case 2:
+        if (bytes.size() > 0xFFFF) return false;
+        out = EncodeMethod2(bytes);
+        return true;
+    case 3:
+        out = EncodeMethod3(bytes);
+        return true;
+    case 4:
+        out = EncodeMethod4(bytes);
+        return true;
+    default:
+        return HuffmanEncode(model, bytes, out);
+    }
+}
+
 }  // namespace qvxtools

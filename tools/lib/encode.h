@@ -37,4 +37,9 @@ bool ReadHuffmanModel(const Bytes& model, std::array<unsigned char, 256>& counts
 // `bytes` has count 0.
 bool HuffmanEncode(const Bytes& model, const Bytes& bytes, Bytes& out);
 
+// The stored form ExpandString reads for `method` (taken as a byte): 2, 3, 4
+// the zlib framings, any other the Huffman code with `model`. False where the
+// method cannot hold the bytes (over 65535 for method 2, see HuffmanEncode).
+bool EncodeStored(int method, const Bytes& bytes, const Bytes& model, Bytes& out);
+
 }  // namespace qvxtools
