@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,12 +19,18 @@
 namespace {
 
 qvx::PortableHost gHost;
+std::filesystem::path gDir;
 
 void Init() {
     qvx::SetHost(&gHost);
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("qvx-expand-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    gDir = dir;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(gDir, ec);
+    });
     std::string text = "<rec><ti>Sodium chloride</ti><mp>801 \xB0" "C</mp></rec>\n";
     std::vector<unsigned char> samples(text.begin(), text.end());
     std::vector<unsigned char> model = qvxtools::BuildHuffmanModel(samples);
