@@ -23,10 +23,11 @@ struct SeenBox {
 };
 
 // Watches the calling thread for a message box (#32770), records it and
-// presses `press`; gives up after `timeoutMs` and closes whatever is left.
+// presses `press`; gives up when none shows within `timeoutMs`. Construct it
+// only before a call that is expected to show a box.
 class BoxWatcher {
 public:
-    explicit BoxWatcher(int press, DWORD timeoutMs = 10000)
+    explicit BoxWatcher(int press, DWORD timeoutMs = 30000)
         : press_(press), timeout_(timeoutMs), tid_(GetCurrentThreadId()) {
         thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
@@ -81,10 +82,13 @@ private:
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(self->press_, BN_CLICKED), LPARAM(button));
         else
             PostMessageA(box, WM_CLOSE, 0, 0);
-        // Never leave a box behind.
-        for (int i = 0; i < 100 && IsWindow(box); i++) {
+        // Never leave a box behind (a Yes/No box ignores WM_CLOSE).
+        for (int i = 0; i < 200 && IsWindow(box); i++) {
             Sleep(50);
-            if (i % 20 == 19) PostMessageA(box, WM_CLOSE, 0, 0);
+            if (i % 20 != 19) continue;
+            for (int id : {IDCANCEL, IDNO, IDOK})
+                if (HWND b = GetDlgItem(box, id))
+                    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b));
         }
         return 0;
     }
