@@ -29,9 +29,12 @@ const char* Put(const std::string& s, size_t limit) {
     return szMsgBuf;
 }
 
+// String number base + n; -1 (no string) outside the 16-bit range.
+int Id(int base, int n) { return n >= -base && n <= 65535 - base ? base + n : -1; }
+
 std::string LoadText(int id) {
     std::string s;
-    if (!host().LoadLangString(id, s)) s.clear();
+    if (id < 0 || !host().LoadLangString(id, s)) s.clear();
     return s;
 }
 
@@ -78,15 +81,15 @@ std::string BoxCaption() {
 }
 
 const char* LangString(int id) { return Load(id); }
-const char* LangString700(int n) { return Load(700 + n); }
-const char* LangString800(int n) { return Load(800 + n); }
-const char* LangString1000(int n) { return Load(1000 + n, 253); }
-const char* LangString1100(int n) { return Load(1100 + n, 253); }
-const char* LangString1500(int n) { return Load(1500 + n, 253); }
+const char* LangString700(int n) { return Load(Id(700, n)); }
+const char* LangString800(int n) { return Load(Id(800, n)); }
+const char* LangString1000(int n) { return Load(Id(1000, n), 253); }
+const char* LangString1100(int n) { return Load(Id(1100, n), 253); }
+const char* LangString1500(int n) { return Load(Id(1500, n), 253); }
 
 int LangString900(int n, char* buf, int size) {
     if (!buf || size <= 0) return 0;
-    std::string s = LoadText(900 + n);
+    std::string s = LoadText(Id(900, n));
     size_t len = s.size() < size_t(size) ? s.size() : size_t(size) - 1;
     std::memcpy(buf, s.data(), len);
     buf[len] = 0;
@@ -98,9 +101,9 @@ const char* AtomTypeString(int type, int sub) {
         const char* rec = pfnNameRecordText ? pfnNameRecordText(sub) : nullptr;
         return Put(rec ? std::string(rec, strnlen(rec, 31)) : std::string(), 254);
     }
-    if (type == 152) return Load(800 + sub);
+    if (type == 152) return Load(Id(800, sub));
     if (type < 0 || type > 255) return Put(std::string(), 0);
-    return Load(400 + type);
+    return Load(Id(400, type));
 }
 
 int ElementCode(int n) {
@@ -110,7 +113,7 @@ int ElementCode(int n) {
 
 void ErrorBox(void* owner, int n) {
     host().Sound(0);
-    std::string text = Load(100 + n);
+    std::string text = Load(Id(100, n));
     if (bSearching)
         DebugBox(text.c_str());
     else if (n != 65535)
@@ -119,17 +122,17 @@ void ErrorBox(void* owner, int n) {
 
 void ErrorBoxText(void* owner, int n, const char* extra) {
     host().Sound(0);
-    ShowOrDivert(owner, LoadWithExtra(100 + n, extra), kErrStyle);
+    ShowOrDivert(owner, LoadWithExtra(Id(100, n), extra), kErrStyle);
 }
 
 void SystemModalErrorBox(void* owner, int n) {
     host().Sound(0);
-    ShowOrDivert(owner, Load(50 + n), kErrStyle | kBoxSystemModal);
+    ShowOrDivert(owner, Load(Id(50, n)), kErrStyle | kBoxSystemModal);
 }
 
 void BitsMessage(void* owner, int n) {
     host().Sound(0);
-    host().ShowBox(owner, Load(1400 + n), BoxCaption(), kErrStyle);
+    host().ShowBox(owner, Load(Id(1400, n)), BoxCaption(), kErrStyle);
 }
 
 void AppLoadErrorBox(void* owner, int code, const char* extra) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -63,9 +64,17 @@ TEST_F(ResourceTest, StringNumbersAreBasePlusN) {
     EXPECT_STREQ("#7", qvx::LangString(7));
     EXPECT_STREQ("#420", qvx::AtomTypeString(20, 3));
     EXPECT_STREQ("#803", qvx::AtomTypeString(152, 3));
+    // Numbers outside the 16-bit string range have no string (and do not overflow).
+    EXPECT_STREQ("#65535", qvx::LangString1100(65535 - 1100));
+    EXPECT_STREQ("", qvx::LangString1100(65536 - 1100));
+    EXPECT_STREQ("", qvx::LangString1500(INT_MIN));
+    EXPECT_STREQ("", qvx::AtomTypeString(152, INT_MAX));
+    EXPECT_STREQ("", qvx::LangString(-5));
 
     qvx::ErrorBox(nullptr, 40);
     EXPECT_EQ("#140", Last().text);
+    qvx::ErrorBox(nullptr, INT_MAX);
+    EXPECT_EQ("", Last().text);
     qvx::ErrorBoxText(nullptr, 178, " (global utility)");
     EXPECT_EQ("#278 (global utility)", Last().text);
     qvx::SystemModalErrorBox(nullptr, 3);
