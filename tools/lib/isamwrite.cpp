@@ -81,13 +81,13 @@ struct Builder {
     }
 };
 
-void Header(uint8_t* h, uint32_t endOffset) {
+void Header(uint8_t* h, uint32_t endOffset, int slots = 1) {
     LioPut32(h + qvx::kLhMagic, qvx::kLioMagic);
-    LioPut32(h + qvx::kLhAreaSize, qvx::kLioHeaderSize);
-    LioPut32(h + qvx::kLhMembers, 1);
+    LioPut32(h + qvx::kLhAreaSize, static_cast<uint32_t>(slots * qvx::kLioHeaderSize));
+    LioPut32(h + qvx::kLhMembers, static_cast<uint32_t>(slots));
     LioPut32(h + qvx::kLhEnd, endOffset);
     LioPut16(h + qvx::kLhState, qvx::kLioStateClosed);
-    LioPut16(h + qvx::kLhAllocated, 1);
+    LioPut16(h + qvx::kLhAllocated, static_cast<uint32_t>(slots));
 }
 
 bool Fail(std::string* error, const std::string& text) {
@@ -115,7 +115,9 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     if (spec.keyLength < 1 || kl > qvx::kLioMaxKeyLength) return Fail(error, "key length out of range");
     if ((type == 3 && spec.keyLength < 2) || (type == 4 && spec.keyLength < 4))
         return Fail(error, "key too short for its type");
+    if (shape.slots < 1 || shape.slots > 100) return Fail(error, "header slots out of range");
     Builder b;
+    b.base = static_cast<uint32_t>(shape.slots * qvx::kLioHeaderSize);
     b.kl = kl;
     b.stride = kl + 8;
     b.nodeSize = (kl + 8) * 2 * spec.order + 6;
@@ -167,10 +169,10 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
         root = b.Build(0, n, depth);
         nodeCount = b.nodes.size() / static_cast<size_t>(b.nodeSize);
     }
-    std::string out(qvx::kLioHeaderSize, '\0');
+    std::string out(b.base, '\0');
     out += b.nodes;
     auto* h = reinterpret_cast<uint8_t*>(&out[0]);
-    Header(h, static_cast<uint32_t>(out.size()));
+    Header(h, static_cast<uint32_t>(out.size()), shape.slots);
     LioPut32(h + qvx::kLhInUse, static_cast<uint32_t>(nodeCount));
     LioPut32(h + qvx::kLhKeys, static_cast<uint32_t>(n));
     LioPut32(h + qvx::kLhRoot, root);
@@ -181,6 +183,13 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     LioPut16(h + qvx::kLhType, static_cast<uint32_t>(type | (spec.duplicates && spec.serialFirst ? qvx::kLioSerialFirst : 0)));
     LioPut16(h + qvx::kLhOrder, static_cast<uint32_t>(spec.order));
     LioPut16(h + qvx::kLhNodeSize, static_cast<uint32_t>(b.nodeSize));
+    for (int i = 1; i < shape.slots; ++i) {
+        uint8_t* m = h + i * qvx::kLioHeaderSize;
+        std::memcpy(m, h, qvx::kLioHeaderSize);
+        LioPut32(m + qvx::kLhInUse, 0);
+        LioPut32(m + qvx::kLhKeys, 0);
+        LioPut32(m + qvx::kLhRoot, 0);
+    }
     *bytes = std::move(out);
     return true;
 }

@@ -25,6 +25,7 @@ struct IsamEntry {
 struct IsamTreeShape {
     int depth = 0;           // levels from root to leaf; default the fewest that hold the keys
     int fill = 0;            // most keys the writer puts in a node; default 2 * order
+    int slots = 1;           // member header slots; members past the first are empty
 };
 
 // Writes an ISAM index file with one B-tree member. Entries are sorted in the
