@@ -28,18 +28,21 @@ struct Node {
 };
 
 struct Cursor {
+    bool onKey;
     uint16_t depth;
     uint32_t path[kLioMaxDepth];
     uint8_t key[kLioMaxKeyLength];
 };
 
 void SavePos(const LioFile* f, Cursor* c) {
+    c->onKey = f->onKey;
     c->depth = f->depth;
     std::copy(std::begin(f->path), std::end(f->path), c->path);
     std::memcpy(c->key, f->currentKey.data(), f->currentKey.size());
 }
 
 void RestorePos(LioFile* f, const Cursor& c) {
+    f->onKey = c.onKey;
     f->depth = c.depth;
     std::copy(c.path, c.path + kLioMaxDepth, f->path);
     std::memcpy(f->currentKey.data(), c.key, f->currentKey.size());
@@ -78,6 +81,7 @@ int EmptyNode(LioFile* f, const Node& n, int routine) {
 
 void SetCurrent(LioFile* f, const uint8_t* key, uint8_t* out) {
     std::memcpy(f->currentKey.data(), key, f->currentKey.size());
+    f->onKey = true;
     if (out) std::memcpy(out, key, f->callerKeyLength);
 }
 
@@ -98,6 +102,7 @@ int Descend(LioFile* f, const uint8_t* key, bool reseek) {
     nLioLastData = 0;
     std::fill(std::begin(f->path), std::end(f->path), 0u);
     std::fill(f->currentKey.begin(), f->currentKey.end(), 0);
+    f->onKey = false;
     f->depth = 0;
     if (PushChild(f, LioRoot(f), kLioRtDescent) < 0) return -1;
     for (;;) {
@@ -114,11 +119,13 @@ int Descend(LioFile* f, const uint8_t* key, bool reseek) {
         if (c == 0) {
             nLioLastData = n.data(mid);
             std::memcpy(f->currentKey.data(), g_searchKey, kl);
+            f->onKey = true;
             return 1;
         }
         uint32_t child = n.child(hi);
         if (child == 0) {
             std::memcpy(f->currentKey.data(), g_searchKey, kl);
+            f->onKey = false;
             return 0;
         }
         if (PushChild(f, child, kLioRtDescentStep) < 0) return -1;
@@ -221,9 +228,15 @@ int32_t Step(LioFile* f, bool forward, uint8_t* out) {
                 return static_cast<int32_t>(nLioLastData);
             }
         }
-        // No further key: stay on the last (first) key.
+        // No further key: stay on the last (first) key. From a stored key
+        // that end key must not lie behind it, or walks could go round.
+        bool wasOnKey = f->onKey;
+        uint8_t from[kLioMaxKeyLength];
+        std::memcpy(from, cur, f->currentKey.size());
         int32_t r = Edge(f, !forward, out);
         if (r == -1) return FAIL(routine, kLioErrNoKey);
+        int c = liocompare(f, f->currentKey.data(), from);
+        if (wasOnKey && (forward ? c < 0 : c > 0)) return FAIL(routine, kLioErrDamaged);
         f->atEnd = true;
         return r;
     }

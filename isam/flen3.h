@@ -110,6 +110,7 @@ struct LioFile {
     uint16_t maxKeys = 0;
     uint16_t reseek = 0;
     bool atEnd = false;              // the last step found no further key
+    bool onKey = false;              // the current key is a stored key, not a search position
     // Node pool.
     LioPool* pool = nullptr;
     std::unique_ptr<LioPool> ownPool;

@@ -55,6 +55,19 @@ std::set<int> Exercise(qvx::LioFile* f) {
             note();
         }
     }
+    // Callers that stop only when the data word repeats must stop too.
+    for (int dir = 0; dir < 2; ++dir) {
+        int32_t last = dir ? qvx::liolast(f, out) : qvx::liofirst(f, out);
+        note();
+        for (int steps = 0; last != -1; ++steps) {
+            EXPECT_LT(steps, 200) << "walk does not end";
+            if (steps >= 200) break;
+            int32_t r = dir ? qvx::lioprev(f, out) : qvx::lionext(f, out);
+            note();
+            if (r == last) break;
+            last = r;
+        }
+    }
     return seen;
 }
 
@@ -78,6 +91,22 @@ TEST(IsamHostile, DamagedFilesFailWithACode) {
         {"root past the end", [](std::string& b) { Put32(b, qvx::kLhRoot, 0x100000); }, true, qvx::kLioErrReadShort},
         {"root in the header", [](std::string& b) { Put32(b, qvx::kLhRoot, 10); }, true, qvx::kLioErrBadArgument},
         {"keys out of order", [&](std::string& b) { b[child + 5] = 'z'; }, true, qvx::kLioErrDamaged},
+        {"last key smallest", [&](std::string& b) {
+             uint32_t n = root;
+             while (qvx::LioU32(reinterpret_cast<const uint8_t*>(b.data()) + n + 1) != 0) {
+                 int cnt = static_cast<uint8_t>(b[n]);
+                 n = Get32(b, n + 5 + (cnt - 1) * 12 + 4);
+             }
+             // The rightmost leaf ends in a key below its first one.
+             if (b[n] == 1) {
+                 b[n] = 2;
+                 b.replace(n + 5 + 12, 4, "a099");
+                 Put32(b, n + 5 + 12 + 4, 0);
+                 Put32(b, n + 5 + 12 + 8, 777);
+             } else {
+                 b[n + 5 + 12] = 'a';
+             }
+         }, true, qvx::kLioErrDamaged},
         {"members allocated 0", [](std::string& b) { Put16(b, qvx::kLhAllocated, 0); }, false, qvx::kLioErrBadArgument},
         {"members above allocated", [](std::string& b) { Put32(b, qvx::kLhMembers, 2); }, false, qvx::kLioErrBadArgument},
         {"members 0", [](std::string& b) { Put32(b, qvx::kLhMembers, 0); }, false, qvx::kLioErrBadArgument},
