@@ -64,6 +64,7 @@ struct InitSettingsData {
     double dPrintEnlarge, dReportPrintEnlarge;
     char szVugProgram[81];
     int bSupers;
+    int bAutoArrow;                           // only from old WIN.INI settings
     int bShowSearchCompleteMsg;
     int bStructureSearchViewHits;
     int bUpdate;
@@ -158,5 +159,7 @@ int readinitsection();
 int readdatabasekeys(int n);
 int migrateoldini(void* hWnd);
 void readinifonts(const char* szIni);
+
+bool EqualIgnoringCase(const std::string& a, const char* b);
 
 }  // namespace qvx
