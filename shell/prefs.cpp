@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/globals.h"
+#include "shell/ini.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -19,8 +20,6 @@ int bTSStrBoolFont, bTSBoolFont, bTSNameFont, bTSEditFont, bTSHitsFont;
 
 int nSgmlSymbols;
 std::string hSgmlSymbols;
-
-extern Colour rgbWindowText;  // shell/ini.cpp
 
 namespace {
 
