@@ -722,8 +722,7 @@ int readinifile(void* hWnd) {
     if (host().FileExists(NativeFilePath(szIniFile))) return readinitsection();
 
     // No INIT file yet: take the settings an older installation kept in WIN.INI.
-    const char* old = host().ProfileString("QVXBTREE", nullptr, "", "").size() > 1 ? "QVXBTREE"
-                                                                                   : "VIDIDA";
+    const char* old = host().ProfileString("QVXBTREE", nullptr, "", "")[0] ? "QVXBTREE" : "VIDIDA";
     auto text = [&](const char* key, const char* def, bool& present) {
         std::string v = host().ProfileString(old, key, "\x01", "");
         present = v != "\x01";

@@ -277,10 +277,7 @@ std::string PortableProfileString(const char* section, const char* key, const st
             out += nm;
             out += '\0';
         }
-        if (out.empty()) {
-            out = CutValue(DefaultValue(def.c_str()), (unsigned long)-1);
-            out += '\0';
-        }
+        if (out.empty()) return CutValue(DefaultValue(def.c_str()), (unsigned long)-1) + '\0';
         out += '\0';
         return out;
     }

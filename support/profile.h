@@ -25,7 +25,7 @@ namespace qvx {
 
 // The value (or the default) in full. With `key` null: the key names of the
 // section, with `section` null: the section names; each name followed by a
-// NUL and the list by one more NUL (the default + NUL when the list is empty).
+// NUL and the list by one more NUL; an empty list gives the default + one NUL.
 std::string PortableProfileString(const char* section, const char* key, const std::string& def,
                                   const std::string& file);
 // GetPrivateProfileInt: the value read as a number (leading blanks, a sign,

@@ -51,7 +51,7 @@ TEST_F(Profile, ReadsAsTheProfileFunctions) {
 TEST_F(Profile, ListsEndInDoubleNul) {
     std::string l = PortableProfileString("Sec", nullptr, "", Path("rules.ini"));
     EXPECT_EQ(std::string("Key1\0key1\0q1\0q2\0q3\0q4\0q5\0q6\0empty\0tab\0eq\0\0", 42), l);
-    EXPECT_EQ(std::string("dd\0\0", 4), PortableProfileString("None", nullptr, "dd", Path("rules.ini")));
+    EXPECT_EQ(std::string("dd\0", 3), PortableProfileString("None", nullptr, "dd", Path("rules.ini")));
     char buf[10];
     PortableProfileStringBuf("Sec", nullptr, "", buf, sizeof buf, Path("rules.ini"));
     EXPECT_EQ(std::string("Key1\0key\0\0", 10), std::string(buf, 10));
