@@ -17,26 +17,26 @@
 
 namespace qvx {
 
-GlobalHandle QvxGlobalAlloc(void* owner, unsigned flags, size_t size) {
+BlockHandle QvxGlobalAlloc(void* owner, unsigned flags, size_t size) {
     return GlobalBlockAlloc(size, flags, owner);
 }
 
 unsigned char* QvxGlobalLock(void* owner, GlobalBlock* block) { return LockBlock(block); }
 void QvxGlobalUnlock(void* owner, GlobalBlock* block) { UnlockBlock(block); }
 
-unsigned char* QvxGlobalLockRef(void* owner, GlobalHandle* ref) {
+unsigned char* QvxGlobalLockRef(void* owner, BlockHandle* ref) {
     return ref ? LockBlock(ref->get()) : nullptr;
 }
 
-void QvxGlobalUnlockRef(void* owner, GlobalHandle* ref) {
+void QvxGlobalUnlockRef(void* owner, BlockHandle* ref) {
     if (ref)
         UnlockBlock(ref->get());
 }
 
-GlobalHandle QvxGlobalCopy(void* owner, const GlobalBlock* block) {
+BlockHandle QvxGlobalCopy(void* owner, const GlobalBlock* block) {
     if (!block)
         return nullptr;
-    GlobalHandle h = GlobalBlockAlloc(block->size(), block->flags, owner);
+    BlockHandle h = GlobalBlockAlloc(block->size(), block->flags, owner);
     if (h && block->size())
         std::memcpy(h->data(), block->data(), block->size());
     return h;
@@ -50,13 +50,13 @@ size_t BlockTextLen(const GlobalBlock* b) {
 }
 }  // namespace
 
-GlobalHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* block1,
+BlockHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* block1,
                              const char* text2, const GlobalBlock* block2, int flag) {
     const char* a = text1 ? text1 : block1 ? block1->text() : "";
     size_t al = text1 ? std::strlen(text1) : block1 ? BlockTextLen(block1) : 0;
     const char* b = text2 ? text2 : block2 ? block2->text() : "";
     size_t bl = text2 ? std::strlen(text2) : block2 ? BlockTextLen(block2) : 0;
-    GlobalHandle h = GlobalBlockAlloc(al + bl + 1, kGhnd, owner);
+    BlockHandle h = GlobalBlockAlloc(al + bl + 1, kGhnd, owner);
     if (!h)
         return nullptr;
     std::memcpy(h->data(), a, al);
@@ -64,14 +64,14 @@ GlobalHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* 
     return h;
 }
 
-GlobalHandle QvxReadFileGlobal(void* owner, const char* path, int reserved) {
+BlockHandle QvxReadFileGlobal(void* owner, const char* path, int reserved) {
     if (!path)
         return nullptr;
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return nullptr;
     long size = handlefilesize(f);
-    GlobalHandle h = size >= 0 ? GlobalBlockAlloc(size_t(size) + 1, kGhnd, owner) : nullptr;
+    BlockHandle h = size >= 0 ? GlobalBlockAlloc(size_t(size) + 1, kGhnd, owner) : nullptr;
     if (h && size > 0 && std::fread(h->data(), 1, size_t(size), f) != size_t(size))
         h.reset();
     std::fclose(f);
@@ -120,7 +120,7 @@ int QvxSetCurrentDir(const char* dir) {
 GlobalBlock* QvxListGlobalNew(void* owner, ListGlobal* list, unsigned flags, size_t size) {
     if (!list)
         return nullptr;
-    GlobalHandle h = GlobalBlockAlloc(size, flags, owner);
+    BlockHandle h = GlobalBlockAlloc(size, flags, owner);
     if (!h)
         return nullptr;
     GlobalBlock* b = h.get();
@@ -133,14 +133,14 @@ int QvxListGlobalAdd(void* owner, ListGlobal* list, unsigned flags, size_t size,
         return 0;
     if (size == 0)
         size = std::strlen(static_cast<const char*>(data)) + 1;
-    GlobalHandle h = GlobalBlockAlloc(size, flags, owner);
+    BlockHandle h = GlobalBlockAlloc(size, flags, owner);
     if (!h)
         return 0;
     std::memcpy(h->data(), data, size);
     return QvxListGlobalAppend(owner, list, h);
 }
 
-int QvxListGlobalAppend(void* owner, ListGlobal* list, GlobalHandle& block) {
+int QvxListGlobalAppend(void* owner, ListGlobal* list, BlockHandle& block) {
     if (!list || !block)
         return 0;
     try {
@@ -167,10 +167,10 @@ void QvxListGlobalUnlock(void* owner, ListGlobal* list, long index) {
     UnlockBlock(QvxListGlobalGet(owner, list, index));
 }
 
-GlobalHandle QvxListGlobalReplace(void* owner, ListGlobal* list, long index, GlobalHandle& block) {
+BlockHandle QvxListGlobalReplace(void* owner, ListGlobal* list, long index, BlockHandle& block) {
     if (!block || !QvxListGlobalGet(owner, list, index))
         return nullptr;
-    GlobalHandle old = std::move(list->items[size_t(index)]);
+    BlockHandle old = std::move(list->items[size_t(index)]);
     list->items[size_t(index)] = std::move(block);
     return old;
 }

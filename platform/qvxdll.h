@@ -3,7 +3,7 @@
 // The window-dependent operations (window data, window text, the printer,
 // the printing abort box) are declared in platform/win32/qvxdll_win.h.
 //
-// Ownership: a GlobalHandle owns its block. A list owns its items; Append
+// Ownership: a BlockHandle owns its block. A list owns its items; Append
 // takes a block over only on success, Replace hands the old block back.
 #pragma once
 
@@ -19,7 +19,7 @@ namespace qvx {
 // A value-initialised head ({}) is an empty list.
 struct ListGlobal {
     int32_t count = 0;
-    std::vector<GlobalHandle> items;
+    std::vector<BlockHandle> items;
 };
 
 // Equal-size elements in one block: callers set elemSize before the first
@@ -27,7 +27,7 @@ struct ListGlobal {
 struct ArrayGlobal {
     int32_t count = 0;
     int32_t elemSize = 0;
-    GlobalHandle block;
+    BlockHandle block;
 };
 
 // A rectangle in pixels.
@@ -35,19 +35,19 @@ struct QvxRect {
     long left = 0, top = 0, right = 0, bottom = 0;
 };
 
-GlobalHandle QvxGlobalAlloc(void* owner, unsigned flags, size_t size);
+BlockHandle QvxGlobalAlloc(void* owner, unsigned flags, size_t size);
 unsigned char* QvxGlobalLock(void* owner, GlobalBlock* block);
 void QvxGlobalUnlock(void* owner, GlobalBlock* block);
-unsigned char* QvxGlobalLockRef(void* owner, GlobalHandle* ref);
-void QvxGlobalUnlockRef(void* owner, GlobalHandle* ref);
-GlobalHandle QvxGlobalCopy(void* owner, const GlobalBlock* block);
+unsigned char* QvxGlobalLockRef(void* owner, BlockHandle* ref);
+void QvxGlobalUnlockRef(void* owner, BlockHandle* ref);
+BlockHandle QvxGlobalCopy(void* owner, const GlobalBlock* block);
 // A new terminated block: the first text (or the first block's text) then
 // the second (or the second block's). The blocks stay the caller's. `flag`
 // marks the extension of a list's last chunk; it changes nothing here.
-GlobalHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* block1,
+BlockHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* block1,
                              const char* text2, const GlobalBlock* block2, int flag);
 // The whole file with a terminating NUL; nullptr when it cannot be read.
-GlobalHandle QvxReadFileGlobal(void* owner, const char* path, int reserved);
+BlockHandle QvxReadFileGlobal(void* owner, const char* path, int reserved);
 
 // Cuts a file path in place to its directory ("D:\a\b.txt" -> "D:\a";
 // a drive root keeps its backslash: "D:\b.txt" -> "D:\").
@@ -62,13 +62,13 @@ GlobalBlock* QvxListGlobalNew(void* owner, ListGlobal* list, unsigned flags, siz
 // A copy of `size` bytes of data (size 0: a text with its terminator).
 int QvxListGlobalAdd(void* owner, ListGlobal* list, unsigned flags, size_t size,
                      const void* data, int reserved);
-int QvxListGlobalAppend(void* owner, ListGlobal* list, GlobalHandle& block);
+int QvxListGlobalAppend(void* owner, ListGlobal* list, BlockHandle& block);
 GlobalBlock* QvxListGlobalGet(void* owner, ListGlobal* list, long index);
 unsigned char* QvxListGlobalLock(void* owner, ListGlobal* list, long index);
 void QvxListGlobalUnlock(void* owner, ListGlobal* list, long index);
 // Puts `block` in place and answers the old block; nullptr on failure
 // (a bad index or an empty block), and `block` stays the caller's.
-GlobalHandle QvxListGlobalReplace(void* owner, ListGlobal* list, long index, GlobalHandle& block);
+BlockHandle QvxListGlobalReplace(void* owner, ListGlobal* list, long index, BlockHandle& block);
 void QvxListGlobalFree(void* owner, ListGlobal* list);
 
 int QvxArrayGlobalAdd(void* owner, ArrayGlobal* array, const void* element);

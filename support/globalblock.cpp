@@ -13,9 +13,9 @@ void Reserve1(std::vector<unsigned char>& v) {
 }
 }  // namespace
 
-GlobalHandle GlobalBlockAlloc(size_t size, unsigned flags, void* owner) {
+BlockHandle GlobalBlockAlloc(size_t size, unsigned flags, void* owner) {
     try {
-        GlobalHandle h(new GlobalBlock);
+        BlockHandle h(new GlobalBlock);
         h->bytes.assign(size, 0);
         Reserve1(h->bytes);
         h->flags = flags;

@@ -1,5 +1,5 @@
 // Movable global blocks of the portable core: owned bytes behind a handle.
-// A handle (GlobalHandle) owns its block; functions that only use a block
+// A handle (BlockHandle) owns its block; functions that only use a block
 // take a GlobalBlock*. Lock/unlock keep a count for checks; the bytes never
 // move while a block is alive.
 #pragma once
@@ -30,10 +30,10 @@ struct GlobalBlock {
     const char* text() const { return reinterpret_cast<const char*>(bytes.data()); }
 };
 
-using GlobalHandle = std::unique_ptr<GlobalBlock>;
+using BlockHandle = std::unique_ptr<GlobalBlock>;
 
 // A new zero-filled block of `size` bytes; nullptr when memory runs out.
-GlobalHandle GlobalBlockAlloc(size_t size, unsigned flags = kGhnd, void* owner = nullptr);
+BlockHandle GlobalBlockAlloc(size_t size, unsigned flags = kGhnd, void* owner = nullptr);
 // Resizes keeping the bytes (new bytes zeroed); false when memory runs out.
 bool GlobalBlockReAlloc(GlobalBlock* block, size_t size);
 // The block's first byte (never null for a live block, also of size 0), or

@@ -13,7 +13,7 @@ int nWhichList = 2;
 namespace {
 
 struct BitListEntry {
-    GlobalHandle handle;
+    BlockHandle handle;
     long byteSize = 0;
     long bitCount = 0;
 };
@@ -139,7 +139,7 @@ int AllocBits(int list, long lBits) {
     BitListEntry& e = BitListTable[list];
     e.byteSize = 0;
     e.bitCount = 0;
-    GlobalHandle h = lBits > 0 ? GlobalBlockAlloc(size_t(lBits / 8 + (lBits % 8 != 0))) : nullptr;
+    BlockHandle h = lBits > 0 ? GlobalBlockAlloc(size_t(lBits / 8 + (lBits % 8 != 0))) : nullptr;
     if (!h) {
         BitsMessage(nullptr, 0);
         return 0;

@@ -220,8 +220,8 @@ long handlefilesize(FILE* f) {
     return size;
 }
 
-GlobalHandle GlobalAllocWithError(void* owner, unsigned flags, size_t size) {
-    GlobalHandle h = GlobalBlockAlloc(size, flags | kGmemZeroInit, owner);
+BlockHandle GlobalAllocWithError(void* owner, unsigned flags, size_t size) {
+    BlockHandle h = GlobalBlockAlloc(size, flags | kGmemZeroInit, owner);
     if (!h) {
         DebugLog("GlobalAllocWithError 178:1");
         ErrorBox(owner, 178);

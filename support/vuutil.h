@@ -64,7 +64,7 @@ int readline(FILE* f, char* buf, int n);
 long handlefilesize(FILE* f);
 
 // Zero-filled block; on failure logs, shows message 178 and answers nullptr.
-GlobalHandle GlobalAllocWithError(void* owner, unsigned flags, size_t size);
+BlockHandle GlobalAllocWithError(void* owner, unsigned flags, size_t size);
 // nullptr for a missing block, after message 123 " (global utility)".
 unsigned char* GlobalLockWithError(void* owner, GlobalBlock* block);
 

@@ -12,17 +12,17 @@ using namespace qvx;
 namespace {
 
 TEST(QvxDll, BlocksCopyConcat) {
-    GlobalHandle a = QvxGlobalAlloc(nullptr, kGhnd, 8);
+    BlockHandle a = QvxGlobalAlloc(nullptr, kGhnd, 8);
     ASSERT_TRUE(a);
     EXPECT_EQ(8u, a->size());
     std::strcpy(a->text(), "abc");
-    GlobalHandle c = QvxGlobalCopy(nullptr, a.get());
+    BlockHandle c = QvxGlobalCopy(nullptr, a.get());
     ASSERT_TRUE(c);
     EXPECT_EQ(8u, c->size());
     EXPECT_STREQ("abc", c->text());
     EXPECT_EQ(nullptr, QvxGlobalCopy(nullptr, nullptr));
 
-    GlobalHandle b = QvxGlobalAlloc(nullptr, kGhnd, 3);
+    BlockHandle b = QvxGlobalAlloc(nullptr, kGhnd, 3);
     std::memcpy(b->data(), "xyz", 3);  // no terminator: the block's end bounds it
     struct { const char* t1; GlobalBlock* b1; const char* t2; GlobalBlock* b2; const char* want; } cases[] = {
         {"one", nullptr, "two", nullptr, "onetwo"}, {nullptr, a.get(), nullptr, b.get(), "abcxyz"},
@@ -30,14 +30,14 @@ TEST(QvxDll, BlocksCopyConcat) {
         {nullptr, nullptr, nullptr, nullptr, ""},
     };
     for (auto& k : cases) {
-        GlobalHandle r = QvxGlobalConcat(nullptr, k.t1, k.b1, k.t2, k.b2, 0);
+        BlockHandle r = QvxGlobalConcat(nullptr, k.t1, k.b1, k.t2, k.b2, 0);
         ASSERT_TRUE(r);
         EXPECT_STREQ(k.want, r->text());
         EXPECT_EQ(std::strlen(k.want) + 1, r->size());
     }
     EXPECT_STREQ("abc", a->text());  // the blocks given stay as they were
 
-    GlobalHandle ref = QvxGlobalAlloc(nullptr, kGhnd, 4);
+    BlockHandle ref = QvxGlobalAlloc(nullptr, kGhnd, 4);
     EXPECT_NE(nullptr, QvxGlobalLockRef(nullptr, &ref));
     EXPECT_EQ(1, ref->lockCount);
     QvxGlobalUnlockRef(nullptr, &ref);
@@ -47,7 +47,7 @@ TEST(QvxDll, BlocksCopyConcat) {
 TEST(QvxDll, ReadFileGlobal) {
     std::string dir = qvxtest::MakeTestDir();
     qvxtest::WriteFile(dir + "/t.txt", std::string("ab\0cd", 5));
-    GlobalHandle h = QvxReadFileGlobal(nullptr, (dir + "/t.txt").c_str(), 0);
+    BlockHandle h = QvxReadFileGlobal(nullptr, (dir + "/t.txt").c_str(), 0);
     ASSERT_TRUE(h);
     ASSERT_EQ(6u, h->size());
     EXPECT_EQ(0, std::memcmp(h->data(), "ab\0cd\0", 6));
@@ -97,25 +97,25 @@ TEST(QvxDll, ListOwnership) {
     EXPECT_EQ(nullptr, QvxListGlobalLock(nullptr, &list, -1));
 
     // Append takes the block only on success.
-    GlobalHandle b = QvxGlobalAlloc(nullptr, kGhnd, 2);
+    BlockHandle b = QvxGlobalAlloc(nullptr, kGhnd, 2);
     GlobalBlock* raw = b.get();
     EXPECT_TRUE(QvxListGlobalAppend(nullptr, &list, b));
     EXPECT_FALSE(b);
     EXPECT_EQ(raw, QvxListGlobalGet(nullptr, &list, 3));
-    GlobalHandle none;
+    BlockHandle none;
     EXPECT_FALSE(QvxListGlobalAppend(nullptr, &list, none));
-    GlobalHandle kept = QvxGlobalAlloc(nullptr, kGhnd, 1);
+    BlockHandle kept = QvxGlobalAlloc(nullptr, kGhnd, 1);
     EXPECT_FALSE(QvxListGlobalAppend(nullptr, nullptr, kept));
     EXPECT_TRUE(kept);
 
     // Replace hands the old block back; a bad index leaves the new one ours.
-    GlobalHandle r = QvxGlobalAlloc(nullptr, kGhnd, 7);
+    BlockHandle r = QvxGlobalAlloc(nullptr, kGhnd, 7);
     GlobalBlock* rraw = r.get();
-    GlobalHandle old = QvxListGlobalReplace(nullptr, &list, 2, r);
+    BlockHandle old = QvxListGlobalReplace(nullptr, &list, 2, r);
     EXPECT_EQ(n, old.get());
     EXPECT_FALSE(r);
     EXPECT_EQ(rraw, QvxListGlobalGet(nullptr, &list, 2));
-    GlobalHandle r2 = QvxGlobalAlloc(nullptr, kGhnd, 7);
+    BlockHandle r2 = QvxGlobalAlloc(nullptr, kGhnd, 7);
     EXPECT_FALSE(QvxListGlobalReplace(nullptr, &list, 9, r2));
     EXPECT_TRUE(r2);
     EXPECT_EQ(4, list.count);

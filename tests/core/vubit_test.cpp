@@ -152,12 +152,12 @@ TEST_F(BitsTest, CopyBits) {
     EXPECT_TRUE(CopyBits(8, GetBitsHandle(7), 1));
     EXPECT_EQ((std::vector<uint8_t>{0x12, 0x30}), Bytes(8));
     // Out into a block.
-    GlobalHandle out = GlobalBlockAlloc(5);
+    BlockHandle out = GlobalBlockAlloc(5);
     EXPECT_TRUE(CopyBits(7, out.get(), 0));
     EXPECT_EQ(0x56, out->bytes[2]);
     EXPECT_EQ(0, out->bytes[3]);
     // A block from a file written for more records.
-    GlobalHandle in = GlobalBlockAlloc(4);
+    BlockHandle in = GlobalBlockAlloc(4);
     std::memset(in->data(), 0xFF, 4);
     EXPECT_TRUE(CopyBits(8, in.get(), 1));
     EXPECT_EQ(12, CountBits(8, 0, 12));

@@ -213,7 +213,7 @@ TEST(VuUtil, ReadLineAndFileSize) {
 
 TEST(VuUtil, MemoryWithBoxes) {
     qvxtest::ScopedPortableHost h;
-    GlobalHandle b = GlobalAllocWithError(nullptr, kGmemMoveable, 16);
+    BlockHandle b = GlobalAllocWithError(nullptr, kGmemMoveable, 16);
     ASSERT_TRUE(b);
     EXPECT_EQ(16u, b->size());
     EXPECT_EQ(0, b->bytes[15]);
