@@ -54,6 +54,46 @@ inline unsigned FromMask(long bit) { return 0xFFu >> (bit & 7); }
 // Mask of bits 0..to of a byte.
 inline unsigned UpToMask(long bit) { return (0xFF00u >> ((bit & 7) + 1)) & 0xFFu; }
 
+// Set bits of n bytes, a word at a time; with the processor's popcount
+// instruction where there is one.
+long CountBytesGeneric(const uint8_t* p, size_t n) {
+    long c = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        c += Pop64(w);
+    }
+    for (; i < n; ++i)
+        c += Pop8(p[i]);
+    return c;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+__attribute__((target("popcnt"))) long CountBytesPopcnt(const uint8_t* p, size_t n) {
+    long c = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        c += __builtin_popcountll(w);
+    }
+    for (; i < n; ++i)
+        c += __builtin_popcount(p[i]);
+    return c;
+}
+
+long CountBytes(const uint8_t* p, size_t n) {
+    static const bool hasPopcnt = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return hasPopcnt ? CountBytesPopcnt(p, n) : CountBytesGeneric(p, n);
+}
+#else
+long CountBytes(const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }
+#endif
+
 // Clears the bits of the last byte at or past the bit count.
 void ClearPadding(BitListEntry& e) {
     long used = e.bitCount - (e.byteSize - 1) * 8;  // bits used in the last byte
@@ -194,16 +234,7 @@ long CountBits(int list, long first, long last) {
     unsigned head = FromMask(first), tail = UpToMask(last);
     if (fb == lb)
         return Pop8(p[fb] & head & tail);
-    long n = Pop8(p[fb] & head) + Pop8(p[lb] & tail);
-    long i = fb + 1;
-    for (; i + 8 <= lb; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        n += Pop64(w);
-    }
-    for (; i < lb; ++i)
-        n += Pop8(p[i]);
-    return n;
+    return Pop8(p[fb] & head) + Pop8(p[lb] & tail) + CountBytes(p + fb + 1, size_t(lb - fb - 1));
 }
 
 long NextSetBit(int list, long index) {
