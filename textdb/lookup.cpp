@@ -1,5 +1,7 @@
 #include "textdb/lookup.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -233,7 +235,7 @@ struct Bound {
     bool inclusive = true;
 };
 
-long directwalk(Cursor& c, const Bound& lo, const Bound& hi) {
+long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed = false) {
     long n = 0;
     int32_t d = lo.has ? c.Partial(treeform(lo.key, c), "1: liosrprtl") : c.First();
     if (d <= 0) return 0;
@@ -244,6 +246,7 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi) {
             int hc = keycompare(c.key, hi.key);
             if (hc > 0 || (hc == 0 && !hi.inclusive)) break;
         }
+        if (skipReversed && !c.key.empty() && c.key[0] == ',') continue;
         ++n;
         LookupBits.Set(c.data - 1, c.data - 1);
     } while (c.Next("4: lionext"));
@@ -251,6 +254,32 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi) {
 }
 
 std::string directrangestart;
+
+// Data words around the ','-keys: the key before the block (0 none), the
+// block's first and last key, the key after it (0 none). Data words grow in
+// key order, so a span of keys is a span of data words.
+struct ReversedBlock {
+    bool has = false;
+    int32_t before = 0, first = INT32_MAX, last = INT32_MAX, after = 0;
+};
+
+ReversedBlock findreversedblock(Cursor& c) {
+    ReversedBlock b;
+    int32_t d = c.Partial(",", "block");
+    if (d <= 0 || c.key.empty() || c.key[0] != ',') return b;
+    b.has = true;
+    b.first = c.data;
+    if (c.Prev("block")) b.before = c.data;
+    d = c.Partial("-", "block");
+    if (d > 0 && keycompare(c.key, "-") >= 0) {
+        b.after = c.data;
+        c.Prev("block");
+        b.last = c.data;
+    } else {
+        b.last = d > 0 ? c.data : b.first;
+    }
+    return b;
+}
 
 }  // namespace
 
@@ -338,7 +367,9 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                     break;
                 default: walk = false; break;
                 }
-                if (walk) count += directwalk(c, lo, hi);
+                // Relational terms and ranges never take the reversed keys.
+                bool skip = ix.reverse && rel != kRelNone && (t.empty() || t[0] != ',');
+                if (walk) count += directwalk(c, lo, hi, skip);
             } else if (rel == kRelNone) {
                 int32_t d = c.Search(treeform(t, c));
                 if (d >= 0) {
@@ -355,6 +386,21 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                     }
                 }
             } else {
+                // REVERSE INDEXING: the block of ','-keys, which no relational
+                // term or range takes (unless the term is itself such a key).
+                ReversedBlock blk;
+                if (ix.reverse && (t.empty() || t[0] != ',')) blk = findreversedblock(c);
+                auto span = [&](int32_t s, int32_t e) {
+                    // The span s..e of data words less the block, as runs.
+                    auto run = [&](int32_t a, int32_t b) {
+                        if (a <= 0 || b <= 0 || a > b) return;
+                        append(-3);
+                        setquickresults(a);
+                        setquickresults(b);
+                    };
+                    if (s < blk.first) run(s, blk.before ? std::min(e, blk.before) : 0);
+                    if (e > blk.last) run(blk.after ? std::max(s, blk.after) : 0, e);
+                };
                 int32_t d = c.Partial(treeform(t, c), "92: liosrprtl");
                 if (S.keyExtra == 0 && !onFirst() && keycompare(t, c.key) < 0) {
                     c.Prev("93: lioprev");
@@ -388,24 +434,38 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                         // Only a range whose start found its key gets an end.
                         if (startrangehit && backto(true)) {
                             ++count;
-                            setquickresults(-7);
-                            setquickresults(c.data);
-                            DebugLogf("setting -7 to %ld", static_cast<long>(c.data));
+                            if (blk.has && nQuickCount >= 2 && hQuickPointers[nQuickCount - 2] == -7) {
+                                int32_t s = hQuickPointers[nQuickCount - 1] + 1;
+                                dropquickitems(2);
+                                span(s, c.data);
+                            } else {
+                                setquickresults(-7);
+                                setquickresults(c.data);
+                                DebugLogf("setting -7 to %ld", static_cast<long>(c.data));
+                            }
                         }
                         break;
                     case kRelGreaterEq:
                         if (!(onLast() && above)) {
                             ++count;
-                            append(-1);
-                            setquickresults(c.data);
+                            if (blk.has) {
+                                span(c.data, lastData);
+                            } else {
+                                append(-1);
+                                setquickresults(c.data);
+                            }
                         }
                         break;
                     case kRelLessEq:
                     case kRelLess:
                         if (backto(rel == kRelLessEq)) {
                             ++count;
-                            append(-2);
-                            setquickresults(c.data);
+                            if (blk.has) {
+                                span(firstData, c.data);
+                            } else {
+                                append(-2);
+                                setquickresults(c.data);
+                            }
                         }
                         break;
                     case kRelGreater: {
@@ -417,8 +477,12 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                             }
                         if (found) {
                             ++count;
-                            append(-1);
-                            setquickresults(c.data);
+                            if (blk.has) {
+                                span(c.data, lastData);
+                            } else {
+                                append(-1);
+                                setquickresults(c.data);
+                            }
                         }
                         break;
                     }

@@ -5,6 +5,7 @@
 #include "support/debuglog.h"
 #include "support/expand.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 #include "textdb/keyform.h"
 
 namespace qvx {
@@ -48,6 +49,16 @@ void freequicklists() {
 
 static void ensurequicklists() {
     if (hQuickPointers.size() < static_cast<size_t>(nQuickCount) + 2) growquicklists(0);
+}
+
+void dropquickitems(int n) {
+    while (n-- > 0 && nQuickCount > 0) {
+        --nQuickCount;
+        hQuickPointers[static_cast<size_t>(nQuickCount)] = kQuickEnd;
+        if (nQuickOpIndex > 0) --nQuickOpIndex;
+        if (static_cast<size_t>(nQuickOpIndex) < hQuickOperators.size() && n > 0)
+            hQuickOperators[static_cast<size_t>(nQuickOpIndex)] = 0;
+    }
 }
 
 void setquickoperator(int op) {
@@ -288,7 +299,7 @@ struct Walker {
 
     // Reads the group at `pos` into the work bits; *next gets where the next
     // group starts.
-    bool Group(uint64_t pos, const TermInfoPair* pair, uint64_t* next) {
+    bool Group(uint64_t pos, const TermInfoPair* pair, bool single, uint64_t* next) {
         uint64_t p = pos;
         std::string tail;
         if (layout.tails) {
@@ -324,7 +335,11 @@ struct Walker {
             p += static_cast<uint64_t>(n) * 4;
         }
         *next = p;
-        if (pair && !keygroupbelongs(pair->typed, pair->key, tail, layout, layout.tails)) return true;
+        // On split keys a stretch holds other keys' groups: only a single
+        // group is checked against the term's leftover.
+        if (pair && !(layout.tails && !single) &&
+            !keygroupbelongs(pair->typed, pair->key, tail, layout, layout.tails))
+            return true;
         for (uint32_t i = 0; i < n; ++i) {
             int flag = 0, range = 0;
             long first = static_cast<long>(decodeposting(&entries[i * 4u], &flag, &range));
@@ -343,14 +358,14 @@ struct Walker {
     }
 
     // Every group starting in s..e (e < 0: to the end of the file).
-    bool Stretch(int64_t s, int64_t e, const TermInfoPair* pair) {
+    bool Stretch(int64_t s, int64_t e, const TermInfoPair* pair, bool single) {
         if (s < 0) return true;
         uint64_t pos = static_cast<uint64_t>(s);
         uint64_t end = e < 0 ? in.Size() : static_cast<uint64_t>(e);
         bool toEof = e < 0;
         while (toEof ? pos < in.Size() : pos <= end) {
             uint64_t next = 0;
-            if (!Group(pos, pair, &next)) return false;
+            if (!Group(pos, pair, single, &next)) return false;
             if (next <= pos) return Fail(9);
             pos = next;
         }
@@ -433,8 +448,8 @@ int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restr
         }
         if (read && (s < 0 || (v != -2 && e < 0))) read = false;
         DebugLogf("lQuickStart %li lQuickEnd %li", static_cast<long>(s), static_cast<long>(e));
-        if (read && !w.Stretch(s, e, pair)) return 0;
-        DebugLogf("Before joining bit list 5 has %ld,op=%d", work.Count(), code);
+        if (read && !w.Stretch(s, e, pair, v >= 0)) return 0;
+        if (bDebugLog) DebugLogf("Before joining bit list 5 has %ld,op=%d", work.Count(), code);
         if (code == 1)
             result.Or(work);
         else if (code == 2)
@@ -444,6 +459,50 @@ int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restr
     }
     DebugLog("close b file for unravel");
     return 1;
+}
+
+// ---- bit lists ----
+
+int copytobitlist(const PostingBits& bits, int list) {
+    if (!AllocBits(list, bits.count > 0 ? bits.count : 1)) return 0;
+    unsigned char* p = LockBits(0, list);
+    if (!p) return 0;
+    size_t n = static_cast<size_t>(GetBitsSize(list));
+    if (n > bits.bytes.size()) n = bits.bytes.size();
+    if (n) std::memcpy(p, bits.bytes.data(), n);
+    UnlockBlock(GetBitsHandle(list));
+    return 1;
+}
+
+int copyfrombitlist(int list, PostingBits& bits) {
+    long count = GetBitsCount(list);
+    bits.Reset(count);
+    if (!GetBitsHandle(list)) return 0;
+    unsigned char* p = LockBits(0, list);
+    if (!p) return 0;
+    size_t n = static_cast<size_t>(GetBitsSize(list));
+    if (n > bits.bytes.size()) n = bits.bytes.size();
+    if (n) std::memcpy(bits.bytes.data(), p, n);
+    UnlockBlock(GetBitsHandle(list));
+    return 1;
+}
+
+int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction) {
+    PostingBits subset, result;
+    copyfrombitlist(kBitsSubset, subset);
+    result.count = subset.count;
+    PostingsInput in;
+    if (!hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd) {
+        DebugLog("open b file for unravel");
+        if (!in.Open(path)) {
+            nUnravelError = 1;
+            DebugLog("quickunravel error 1");
+            return 0;
+        }
+    }
+    int ok = unravelquicklists(in, layout, nRestriction, &subset, result);
+    if (!ok) return 0;
+    return copytobitlist(result, kBitsTerm);
 }
 
 }  // namespace qvx

@@ -35,6 +35,8 @@
 //   -7 s -8 e       s to e (a range); -7 s with no -8 e reads nothing
 //   -10             end of the list
 // A stretch s..e is every group starting in s..e, read one after another.
+// The leftover check (keygroupbelongs) applies to every group of a
+// stretch, except on split keys, where it applies to single groups only.
 // Operator word of an item's first word: byte 0 the operator (0 AND, 1 OR,
 // 2 NOT, 3..5 proximity, combined like AND), byte 1 the TermInfo pair + 1.
 #pragma once
@@ -59,6 +61,8 @@ int growquicklists(int bAppend);
 void freequicklists();
 // Appends the item word v - 1; byte 1 of its operator word := ncurrentsearchterm.
 void setquickresults(int32_t v);
+// Forgets the last n item words (their operator words keep the item's code).
+void dropquickitems(int n);
 // The operator code (low byte) of the item to come.
 void setquickoperator(int op);
 
@@ -142,5 +146,14 @@ bool keygroupbelongs(const std::string& typed, const std::string& key, const std
 // -1 keeps main entries only. 1, or 0 on a read, count or expansion failure.
 int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restriction,
                       const PostingBits* subset, PostingBits& result);
+
+// Bit lists (support/vubit.h) to and from the bits of a result.
+int copytobitlist(const PostingBits& bits, int list);
+int copyfrombitlist(int list, PostingBits& bits);
+
+// quickunravel over the postings file at `path`: the subset (list 0) ANDed
+// with the items as above, the result in list 7 (bit count: list 0's).
+// 1, or 0 with the place logged; the caller shows message 3.
+int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction);
 
 }  // namespace qvx
