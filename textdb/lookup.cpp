@@ -548,6 +548,16 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
             if (items == 0) append(0);
         }
     }
+    if (!bQuick) {
+        // The check the postings reader makes of each group: a term cut to
+        // the key size has no hits here either.
+        PostingsLayout l;
+        l.reverse = ix.reverse;
+        l.indexKeySize = ix.keySize;
+        l.bothTrunc = bBothTrunc != 0;
+        l.leftTrunc = bLeftTrunc != 0;
+        if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) LookupBits.Reset(S.recordCount);
+    }
     if (plHits) *plHits = LookupBits.Count();
     return count;
 }

@@ -242,6 +242,7 @@ TEST(Postings, LeftoverCheck) {
         {"ABCDEFGH??", "ABCDEF", "GHIJ", true},
         {"ABCDEF", "ABCDEF", "", true},
         {"ABCDEFGH", "ABCDEF", "", false},
+        {"ABCDEF*", "ABCDEF", "", true},  // a cut truncated term and the key without a tail
         {"ABCDEFGHIJKLMNOP", "ABCDEF", "GHIJKL", true},  // typed cut to INDEXKEYSIZE
         {"ABC**", "ABC**", "", true},
     };
