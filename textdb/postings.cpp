@@ -239,6 +239,8 @@ void PostingsInput::Close() {
     file_ = nullptr;
     mem_ = nullptr;
     size_ = 0;
+    windowAt_ = 0;
+    windowLen_ = 0;
 }
 
 bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
@@ -249,8 +251,23 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
         return true;
     }
     if (!file_ || offset > 0x7FFFFFFFu) return false;
+    const size_t kWindow = 64 * 1024;
+    if (offset >= windowAt_ && offset + n <= windowAt_ + windowLen_) {
+        std::memcpy(out, window_.data() + (offset - windowAt_), n);
+        return true;
+    }
+    if (n > kWindow) {
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        return std::fread(out, 1, n, file_) == n;
+    }
+    window_.resize(kWindow);
+    windowLen_ = 0;
     if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(out, 1, n, file_) == n;
+    windowAt_ = offset;
+    windowLen_ = std::fread(window_.data(), 1, kWindow, file_);
+    if (windowLen_ < n) return false;
+    std::memcpy(out, window_.data(), n);
+    return true;
 }
 
 // ---- key-group check ----

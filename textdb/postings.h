@@ -121,6 +121,10 @@ private:
     FILE* file_ = nullptr;
     const unsigned char* mem_ = nullptr;
     uint64_t size_ = 0;
+    // A window of the file: stretches are read sequentially.
+    std::vector<unsigned char> window_;
+    uint64_t windowAt_ = 0;
+    size_t windowLen_ = 0;
 };
 
 // How the groups of one index are laid out and checked.

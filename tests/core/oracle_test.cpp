@@ -64,11 +64,12 @@ struct IndexCase {
     std::string alphabet;
     int minLen, maxLen, perRecord;
     std::function<std::string(Rng&)> make;                 // a field term
-    std::function<std::string(const std::string&)> canon;  // its comparable form
-    std::function<int(const std::string&, const std::string&)> cmp;  // order of canonical forms
-    std::function<std::string(const std::string&)> typedcanon;       // a typed value's form
+    std::function<long(const std::string&)> canon;  // numeric indexes: the value compared
     bool direct = true;
     std::vector<std::vector<std::string>> terms;  // per record
+    std::vector<std::vector<std::string>> upper;  // the terms in the index's case
+    std::vector<std::vector<std::string>> filed;  // those cut to the key size
+    std::vector<std::vector<long>> values;        // canon of each term
 };
 
 bool glob(const std::string& p, const std::string& t) {
@@ -96,6 +97,8 @@ bool ends(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 
+int sign(long a, long b) { return a < b ? -1 : a > b; }
+
 // Records that hold a term matching the query, by the index's rules.
 std::vector<long> Brute(const IndexCase& ic, const Query& q) {
     std::vector<long> out;
@@ -103,26 +106,33 @@ std::vector<long> Brute(const IndexCase& ic, const Query& q) {
     const KeyIndex& ix = ic.build.ix;
     size_t ks = static_cast<size_t>(ix.keySize);
     auto caps = [&](const std::string& s) { return ix.keepCase ? s : capitals(s); };
-    std::string Q = caps(q.text);
+    std::string Q = caps(q.text), U = caps(q.upper);
+    std::string Qcut = Q.substr(0, std::min(ks, Q.size()));
+    std::string Qhead = Q.empty() ? Q : Q.substr(0, Q.size() - 1), Qtail = Q.size() > 1 ? Q.substr(1) : Q;
+    long qv = 0, uv = 0;
+    if (ic.canon && q.kind != Kind::Prefix && q.kind != Kind::Positions) {
+        qv = ic.canon(q.text);
+        if (q.kind == Kind::Range) uv = ic.canon(q.upper);
+    }
     for (size_t r = 0; r < ic.terms.size(); ++r) {
         bool hit = false;
-        for (const std::string& raw : ic.terms[r]) {
-            std::string full = caps(raw);                        // the whole term
-            std::string c = full.substr(0, std::min(ks, full.size()));  // as filed
+        for (size_t w = 0; w < ic.terms[r].size() && !hit; ++w) {
+            const std::string& full = ic.upper[r][w];  // the whole term
+            const std::string& c = ic.filed[r][w];  // as filed
+            long v = ic.canon ? ic.values[r][w] : 0;
             switch (q.kind) {
             case Kind::All: hit = true; break;
-            case Kind::Exact:
-                if (ic.canon) hit = ic.cmp(ic.canon(raw), ic.typedcanon(q.text)) == 0;
-                else hit = c == Q.substr(0, std::min(ks, Q.size()));
+            case Kind::Exact: hit = ic.canon ? v == qv : c == Qcut; break;
+            case Kind::Prefix:
+                hit = starts(c, Qhead) && (ic.canon ? c.size() > Qhead.size() : true);
                 break;
-            case Kind::Prefix: hit = starts(c, Q.substr(0, Q.size() - 1)) && (ic.canon ? c.size() > Q.size() - 1 : true); break;
             case Kind::Positions: {
                 size_t n = Q.find('?');
                 hit = starts(c, Q.substr(0, n)) && c.size() == Q.size();
                 break;
             }
-            case Kind::Suffix: hit = ends(full, Q.substr(1)); break;
-            case Kind::SuffixOne: hit = ends(full, Q.substr(1)) && full.size() == Q.size(); break;
+            case Kind::Suffix: hit = ends(full, Qtail); break;
+            case Kind::SuffixOne: hit = full.size() == Q.size() && ends(full, Qtail); break;
             case Kind::Contains: {
                 // ',' + reversed, cut to the key size: the last ks - 1 characters.
                 std::string tailPart = full.size() + 1 > ks ? full.substr(full.size() - (ks - 1)) : full;
@@ -131,20 +141,18 @@ std::vector<long> Brute(const IndexCase& ic, const Query& q) {
             }
             case Kind::Glob: hit = glob(Q, c); break;
             case Kind::Rel: {
-                int k = ic.canon ? ic.cmp(ic.canon(raw), ic.typedcanon(q.text)) : keycompare(c, Q);
+                int k = ic.canon ? sign(v, qv) : keycompare(c, Q);
                 hit = (q.rel == kRelLess && k < 0) || (q.rel == kRelLessEq && k <= 0) ||
                       (q.rel == kRelGreater && k > 0) || (q.rel == kRelGreaterEq && k >= 0);
                 break;
             }
             case Kind::Range: {
-                std::string U = caps(q.upper);
-                int lo = ic.canon ? ic.cmp(ic.canon(raw), ic.typedcanon(q.text)) : keycompare(c, Q);
-                int hi = ic.canon ? ic.cmp(ic.canon(raw), ic.typedcanon(q.upper)) : keycompare(c, U);
+                int lo = ic.canon ? sign(v, qv) : keycompare(c, Q);
+                int hi = ic.canon ? sign(v, uv) : keycompare(c, U);
                 hit = lo >= 0 && hi <= 0;
                 break;
             }
             }
-            if (hit) break;
         }
         if (hit) out.push_back(static_cast<long>(r + 1));
     }
@@ -371,11 +379,7 @@ protected:
         // Numbers right-justified.
         IndexCase num = words("NUM", 4, "0123456789", 8, false, false, 1, 5);
         num.make = [](Rng& r) { return std::to_string(r.Below(r.Below(2) ? 100000 : 300)); };
-        num.canon = [](const std::string& s) { return s; };
-        num.typedcanon = num.canon;
-        num.cmp = [](const std::string& a, const std::string& b) {
-            return a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b) < 0 ? -1 : a.compare(b) > 0;
-        };
+        num.canon = [](const std::string& s) { return std::stol(s); };
         num.perRecord = 2;
         o->cases.push_back(num);
         // Signed decimals: two decimals, SIGNED -50.
@@ -389,12 +393,7 @@ protected:
             std::snprintf(b, sizeof b, "%s%d.%02d", k < 0 ? "-" : "", std::abs(k) / 100, std::abs(k) % 100);
             return std::string(b);
         };
-        dec.canon = [](const std::string& s) { return std::to_string(std::lround(std::stod(s) * 100)); };
-        dec.typedcanon = dec.canon;
-        dec.cmp = [](const std::string& a, const std::string& b) {
-            long x = std::stol(a), y = std::stol(b);
-            return x < y ? -1 : x > y;
-        };
+        dec.canon = [](const std::string& s) { return std::lround(std::stod(s) * 100); };
         dec.perRecord = 1;
         o->cases.push_back(dec);
         // Years as offset integers (parameter 19).
@@ -402,12 +401,7 @@ protected:
         year.build.ix.type = 8 | 1;
         year.build.ix.param = 19;
         year.make = [](Rng& r) { return std::to_string(r.Below(121)); };
-        year.canon = [](const std::string& s) { return s; };
-        year.typedcanon = year.canon;
-        year.cmp = [](const std::string& a, const std::string& b) {
-            long x = std::stol(a), y = std::stol(b);
-            return x < y ? -1 : x > y;
-        };
+        year.canon = [](const std::string& s) { return std::stol(s); };
         year.perRecord = 1;
         o->cases.push_back(year);
         // Registry numbers, filed without hyphens.
@@ -417,11 +411,7 @@ protected:
             return std::to_string(50 + r.Below(3000)) + "-" + std::to_string(10 + r.Below(90)) + "-" +
                    std::to_string(r.Below(10));
         };
-        cas.canon = [](const std::string& s) { return removehyphens(s); };
-        cas.typedcanon = cas.canon;
-        cas.cmp = [](const std::string& a, const std::string& b) {
-            return a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b) < 0 ? -1 : a.compare(b) > 0;
-        };
+        cas.canon = [](const std::string& s) { return std::stol(removehyphens(s)); };
         cas.perRecord = 1;
         o->cases.push_back(cas);
 
@@ -432,6 +422,16 @@ protected:
                 if (r == 0 || r == kRecords - 1) n = 1;  // the first and last records hold terms
                 for (int i = 0; i < n; ++i) c.terms[static_cast<size_t>(r)].push_back(c.make(g));
             }
+            c.upper.resize(kRecords);
+            c.values.resize(kRecords);
+            c.filed.resize(kRecords);
+            for (int r = 0; r < kRecords; ++r)
+                for (const std::string& t : c.terms[static_cast<size_t>(r)]) {
+                    c.upper[static_cast<size_t>(r)].push_back(c.build.ix.keepCase ? t : capitals(t));
+                    c.filed[static_cast<size_t>(r)].push_back(
+                        c.upper[static_cast<size_t>(r)].back().substr(0, static_cast<size_t>(c.build.ix.keySize)));
+                    if (c.canon) c.values[static_cast<size_t>(r)].push_back(c.canon(t));
+                }
             std::string err;
             ASSERT_TRUE(qvxtools::WriteIndexFiles(o->base, c.fileNo, c.build, c.terms, &err)) << c.name << err;
         }
