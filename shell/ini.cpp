@@ -62,7 +62,7 @@ enum : unsigned {
     fSuffix = 1,    // key takes the database number above 1
     fLower = 2,     // text lower-cased when present
     fDb = 4,        // target is an offset into *g_db
-    fRequired = 8,  // absent makes the result 0; not touched by the defaults pass
+    fRequired = 8,  // absent or empty makes the result 0; not touched by the defaults pass
     fKeep = 16,     // not touched by the defaults pass
     fLog = 32,      // "key=value" into the debug log
 };
@@ -186,6 +186,7 @@ void RunRow(const Row& r, int n) {
     case kText: {
         char* dst = static_cast<char*>(target);
         bool present = ReadRaw(section, key, v);
+        if (present && v.empty() && (r.flags & fRequired)) present = false;  // names no file
         if (present && r.kind == kPath && v.size() >= r.size) {
             SetPath(dst, r.size, v, key);  // refused: the default follows
             present = false;
@@ -739,7 +740,7 @@ int readinifile(void* hWnd) {
     g_old.autoArrow = getinibool("", old, "AutoArrow", 0);
     g_old.update = getinibool("", old, "Update", 0);
     g_old.text = text("Text", "", textPresent);
-    int result = textPresent ? 1 : 0;
+    int result = textPresent && !g_old.text.empty() ? 1 : 0;
 
     DbFileSet& db = CurrentDb();
     if (!SetPath(db.szSpecFile, kPathLen, g_old.spec, "SpecFile")) g_old.spec.clear();

@@ -221,7 +221,10 @@ TEST_F(Ini, MissingTextOrSpecFileGivesZero) {
     } rows[] = {
         {"[INIT]\r\nSpecFile=a.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\n", 0},
-        {"[INIT]\r\nText=\r\nSpecFile=\r\n", 1},  // present though empty
+        // an empty value names no file: insufficient as well
+        {"[INIT]\r\nText=\r\nSpecFile=a.spc\r\n", 0},
+        {"[INIT]\r\nText=a\r\nSpecFile=\r\n", 0},
+        {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=\r\nSpecFile=b.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nSpecFile=b.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=b\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=b\r\nSpecFile=b.spc\r\n", 1},
@@ -332,6 +335,11 @@ TEST_F(Ini, MigrationPrefersQvxbtreeAndNeedsText) {
     EXPECT_STREQ("a.spc", DbFiles[0].szSpecFile);
     EXPECT_EQ("(absent)", WinIni("QVXBTREE", "SpecFile"));
     EXPECT_EQ("(absent)", WinIni("VIDIDA", "Text"));
+}
+
+TEST_F(Ini, MigrationWithEmptyTextGivesZero) {
+    qvxtest::WriteFile(host_->winIniPath, "[VIDIDA]\r\nText=\r\nSpecFile=b.spc\r\n");
+    EXPECT_EQ(0, readinifile(nullptr));
 }
 
 TEST_F(Ini, MigrationWriteFailureShowsMessage129) {
