@@ -65,6 +65,7 @@ enum : unsigned {
     fRequired = 8,  // absent or empty makes the result 0; not touched by the defaults pass
     fKeep = 16,     // not touched by the defaults pass
     fLog = 32,      // "key=value" into the debug log
+    fNonEmpty = 64, // an empty value takes the default
 };
 
 struct Word {
@@ -186,7 +187,7 @@ void RunRow(const Row& r, int n) {
     case kText: {
         char* dst = static_cast<char*>(target);
         bool present = ReadRaw(section, key, v);
-        if (present && v.empty() && (r.flags & fRequired)) present = false;  // names no file
+        if (present && v.empty() && (r.flags & (fRequired | fNonEmpty))) present = false;
         if (present && r.kind == kPath && v.size() >= r.size) {
             SetPath(dst, r.size, v, key);  // refused: the default follows
             present = false;
@@ -576,7 +577,7 @@ void StepMapping(int n) {
 const Row kDatabaseRows[] = {
     STEP(StepMainBack),
     {"SpecFile", kPath, fSuffix | fDb | fRequired, "", DB(szSpecFile)},
-    {"Structures", kText, fSuffix | fDb | fLower | fKeep, "SI01", nullptr, 81, offsetof(DbFileSet, szStructures)},
+    {"Structures", kText, fSuffix | fDb | fLower | fKeep | fNonEmpty, "SI01", nullptr, 81, offsetof(DbFileSet, szStructures)},
     {"ReportSection", kText, fSuffix, "QVX REPORT2", I(szReportSection), sizeof S.szReportSection},
     {"ReportList", kText, fSuffix, "REPORTLIST", I(szReportList), sizeof S.szReportList},
     {"PrintReportList", kText, fSuffix, "PRINTREPORTLIST", I(szPrintReportList), sizeof S.szPrintReportList},
@@ -727,7 +728,7 @@ int readinifile(void* hWnd) {
     auto text = [&](const char* key, const char* def, bool& present) {
         std::string v = host().ProfileString(old, key, "\x01", "");
         present = v != "\x01";
-        if (!present) v = def;
+        if (!present || v.empty()) v = def;
         Lower(v);
         return v;
     };

@@ -163,6 +163,13 @@ TEST_F(Ini, TextsAndPaths) {
     EXPECT_STREQ("Copy.bmp", S.szCopyrightBackGroundBitmap);
     EXPECT_STREQ("d:\\data\\chem.ftr", S.szFooterFile);
     EXPECT_STREQ("SI01.mpg", S.szMappingFile);  // the default is not lower-cased
+
+    // An empty structure library name gives the default one.
+    ASSERT_EQ(1, Read("Text2=b\r\nSpecFile2=b.spc\r\nStructures=\r\nStructures2=\r\n"));
+    EXPECT_STREQ("SI01", DbFiles[0].szStructures);
+    nCurrentSlave = 1;
+    ASSERT_EQ(1, readdatabasekeys(2));
+    EXPECT_STREQ("SI01", DbFiles[1].szStructures);
 }
 
 TEST_F(Ini, FilesThatMustExist) {
@@ -337,9 +344,10 @@ TEST_F(Ini, MigrationPrefersQvxbtreeAndNeedsText) {
     EXPECT_EQ("(absent)", WinIni("VIDIDA", "Text"));
 }
 
-TEST_F(Ini, MigrationWithEmptyTextGivesZero) {
-    qvxtest::WriteFile(host_->winIniPath, "[VIDIDA]\r\nText=\r\nSpecFile=b.spc\r\n");
+TEST_F(Ini, MigrationWithEmptyValues) {
+    qvxtest::WriteFile(host_->winIniPath, "[VIDIDA]\r\nText=\r\nSpecFile=b.spc\r\nStructures=\r\n");
     EXPECT_EQ(0, readinifile(nullptr));
+    EXPECT_STREQ("si01", DbFiles[0].szStructures);
 }
 
 TEST_F(Ini, MigrationWriteFailureShowsMessage129) {
