@@ -247,7 +247,7 @@ const Word wNameSearch[] = {{"no", 0}, {"Option2", 0}, {"Message1", 2}, {"Option
 
 // ---- steps of Table 1
 void StepNumDatabases(int) {
-    if (S.nNumDatabases < 0) S.nNumDatabases = 0;
+    if (S.nNumDatabases < 1) S.nNumDatabases = 1;  // [INIT] is always database 1
     if (S.nNumDatabases > kMaxDatabases) S.nNumDatabases = kMaxDatabases;
 }
 

@@ -109,6 +109,8 @@ TEST_F(Ini, OneRowPerKind) {
         {"AtomPFont=Arial,-9\r\n", [] { return long(S.lfReportAtomP.lfHeight); }, -9},
         // number of databases and slaves kept to the tables
         {"Number Of Databases=99\r\n", [] { return S.nNumDatabases; }, 4},
+        {"Number Of Databases=0\r\n", [] { return S.nNumDatabases; }, 1},
+        {"Number Of Databases=-3\r\n", [] { return S.nNumDatabases; }, 1},
         {"NumSlaves=-2\r\n", [] { return S.nNumSlaves; }, 0},
         {"Tables=50\r\n", [] { return S.nTables; }, 10},
     };
