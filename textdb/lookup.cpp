@@ -514,6 +514,27 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                     d = c.data;
                 }
                 if (d <= 0) continue;
+                if (bQuick && !inner && n == 0) {
+                    // Every key that begins with the term matches: the run
+                    // ends before the first key of the next prefix.
+                    if (c.key.compare(0, tk.size(), tk) != 0 || c.key.size() < tk.size()) continue;
+                    int32_t s = c.data, e = lastData;
+                    std::string succ = tk;
+                    while (!succ.empty() && static_cast<unsigned char>(succ.back()) == 0xFF) succ.pop_back();
+                    if (!succ.empty()) {
+                        succ.back() = static_cast<char>(static_cast<unsigned char>(succ.back()) + 1);
+                        int32_t d2 = c.Partial(succ, "3: liosrprtl");
+                        if (d2 > 0 && keycompare(c.key, succ) >= 0) {
+                            c.Prev("2: lioprev");
+                            e = c.data;
+                        }
+                    }
+                    ++count;
+                    append(-3);
+                    setquickresults(s);
+                    setquickresults(e);
+                    continue;
+                }
                 bool runOpen = false;
                 int32_t runLast = 0;
                 for (;;) {

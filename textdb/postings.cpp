@@ -151,8 +151,17 @@ bool PostingBits::Test(long i) const {
 
 long PostingBits::Count() const {
     long n = 0;
-    for (unsigned char b : bytes) {
-        unsigned v = b;
+    size_t i = 0, size = bytes.size();
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, &bytes[i], 8);
+        w = w - ((w >> 1) & 0x5555555555555555ULL);
+        w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+        w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        n += static_cast<long>((w * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < size; ++i) {
+        unsigned v = bytes[i];
         while (v) {
             v &= v - 1;
             ++n;
