@@ -33,7 +33,8 @@ void PrintMask(int kind, int number) {
         if (r < 0 || r >= kMaskRows) continue;
         const MaskField& m = t->aRows[r];
         std::printf("  %3d  %-32s", p + 1, m.szLabel);
-        for (int k = 0; k < kRowIndexes && m.aIndex[k] != -1; ++k) {
+        int used = kind == kMaskSearch ? kRowIndexes : 1;
+        for (int k = 0; k < used && m.aIndex[k] != -1; ++k) {
             int ix = m.aIndex[k];
             std::printf(" %s", ix >= 1 && ix <= indexcount() ? DbSpec.aIndex[ix - 1].szName : "-");
         }
