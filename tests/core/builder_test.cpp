@@ -1,4 +1,4 @@
-#include <zlib.h>
+#include "support/expand.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +82,10 @@ TEST(Builder, LongDataAndZlibStore) {
     EXPECT_NE(std::string::npos, ini.find("TextCompressed=zlib"));
     // Record 0: u16 expanded size + one zlib stream of the u32-length fields.
     uint32_t start = U32(cdx, 0), end = U32(cdx, 4);
-    uint32_t size = U16(cdt, start);
-    std::string out(size, '\0');
-    uLongf got = size;
-    ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(&out[0]), &got,
-                               reinterpret_cast<const Bytef*>(cdt.data() + start + 2), end - start - 2));
-    ASSERT_EQ(size, got);
+    std::vector<unsigned char> x;
+    ASSERT_EQ(1, qvx::ExpandString(reinterpret_cast<const unsigned char*>(cdt.data()) + start, end - start, 2,
+                                   "comptext.dat", x));
+    std::string out(x.begin(), x.end());
     EXPECT_EQ(7u, U32(out, 0));
     EXPECT_EQ("Benzene", out.substr(4, 7));
     EXPECT_EQ("Benzol\r\nCyclohexatriene", out.substr(15));

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
-#include <zlib.h>
 
 #include "tools/lib/dataset.h"
+#include "tools/lib/encode.h"
 
 namespace qvxtools {
 
@@ -272,13 +272,9 @@ bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* e
         }
         if (rec.size() > 0xFFFF)
             return Err(error, "record at line " + std::to_string(r.line) + ": over 65535 bytes, cannot be compressed");
-        uLongf size = compressBound(uLong(rec.size()));
-        std::string z(size, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(&z[0]), &size, reinterpret_cast<const Bytef*>(rec.data()),
-                      uLong(rec.size()), Z_BEST_COMPRESSION) != Z_OK)
-            return Err(error, "zlib failed");
-        PutU16(&data, uint32_t(rec.size()));
-        data.append(z.data(), size);
+        Bytes stored;
+        if (!EncodeStored(2, Bytes(rec.begin(), rec.end()), Bytes(), stored)) return Err(error, "zlib failed");
+        data.append(reinterpret_cast<const char*>(stored.data()), stored.size());
     }
     const char* ix = zlib ? ".cdx" : ".rdx";
     const char* dt = zlib ? ".cdt" : ".rdt";
