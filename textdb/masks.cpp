@@ -181,7 +181,7 @@ int readfileline(std::FILE* fp, char* szBuf, int nMax) {
 
 int fieldavailable(int bIndex, int i) {
     if (i == -1) return 1;
-    if (i < 0 || i >= indexcount() || i >= kMaxIndexes) return 0;
+    if (i < 0 || i >= describedindexcount() || i >= kMaxIndexes) return 0;
     const std::string& text = enginedbfiles(Slot()).szText;
     if (bIndex) {
         if (DbSpec.aIndex[i].bQuickIndex) return 1;
@@ -670,7 +670,7 @@ int applysearchformcaptions(const std::vector<std::string>& captions) {
         if (rows >= kMaskRows - 1) break;
         int idx = searchformindex(caption.c_str());
         if (idx < 1) {
-            ErrorBoxText(nullptr, 196, (" " + caption.substr(0, 120)).c_str());
+            ErrorBoxText(nullptr, 193, (" " + caption.substr(0, 120)).c_str());
             continue;
         }
         char line[160];

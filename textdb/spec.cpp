@@ -18,8 +18,8 @@ uint8_t cDataType = 2;
 uint32_t bCatalogue = 0, bPuxType = 0, bFlatData = 0, bLongData = 0, bSgmlDisplay = 0,
          bSgmlStrip = 0;
 int32_t nDataSSS = 0;
-uint32_t nCurrentSlave = 0;
-uint32_t nCurrentDatabase = 1;
+int nCurrentSlave = 0;
+int nCurrentDatabase = 1;
 int32_t nCurrentIndex = 1;
 int32_t nBrowseListSel = 0;
 int32_t lBrowsePosition = 1;
@@ -32,6 +32,7 @@ EngineHooks gEngineHooks;
 namespace {
 
 bool gStarted = false;
+int gDescribed = 0;
 // Field-text buffers are sized from lMaxRecordLen; a hostile index list must
 // not ask for more than this.
 constexpr int64_t kRecordLenCeiling = 16 * 1024 * 1024;
@@ -212,6 +213,8 @@ int closetestindex() {
 
 int indexcount() { return DbSpec.nIndexes[nCurrentSlave]; }
 
+int describedindexcount() { return gDescribed; }
+
 int findindexbyname(const char* name, int nNotFound, int nLen) {
     size_t len = std::strlen(name);
     int n = indexcount();
@@ -341,6 +344,7 @@ int readspecfile(int bAll) {
         return 0;
     }
     long n = ProfileNumber("INDEX", "number");
+    gDescribed = 0;
     if (n <= 0) {
         DbSpec.nIndexes[slot] = 0;
         ErrorBox(nullptr, 13);
@@ -354,6 +358,7 @@ int readspecfile(int bAll) {
         return 0;
     }
     DbSpec.nIndexes[slot] = int32_t(n);
+    gDescribed = int(n);
     parseindexlist();
     DbSpec.nDefaultIndexKeySize = KeySize(ProfileNumber("INDEX", "indexkeysize"), 19);
     DbSpec.nDefaultBrowseKeySize = KeySize(ProfileNumber("INDEX", "browsekeysize"), 19);
@@ -373,6 +378,7 @@ int readspecfile(int bAll) {
     if (!delim.empty()) DbSpec.cPartDelim = uint8_t(delim[0]);
     if (gEngineHooks.pfnClearRecordSlots) gEngineHooks.pfnClearRecordSlots();
     readtocletters();
+    for (int i = int(n); i < kIndexSlots; ++i) DbSpec.aIndex[i].bQuickIndex = 0;
     for (int i = 0; i < n; ++i) {
         IndexSpec& ix = DbSpec.aIndex[i];
         if (!engineinit().bUpdate) {
@@ -389,7 +395,7 @@ int readspecfile(int bAll) {
         int slaves = engineinit().nNumSlaves;
         if (slaves > kMaxSlots - 1) slaves = kMaxSlots - 1;
         for (int s = 0; s <= slaves; ++s) {
-            nCurrentSlave = uint32_t(s);
+            nCurrentSlave = s;
             loaddbmasks();
         }
         nCurrentSlave = 0;

@@ -95,8 +95,8 @@ extern uint32_t bCatalogue, bPuxType, bFlatData, bLongData, bSgmlDisplay, bSgmlS
 extern int32_t nDataSSS;
 
 // The open (sub-)database: slot 0..3 and its 1-based number.
-extern uint32_t nCurrentSlave;
-extern uint32_t nCurrentDatabase;
+extern int nCurrentSlave;
+extern int nCurrentDatabase;
 
 // Engine state reset by initzbtree.
 extern int32_t nCurrentIndex;    // 1-based search row
@@ -122,6 +122,8 @@ enum RecordCountReason : int { kCountOk, kCountNoFile, kCountShort, kCountTooLar
 // when it is missing, short or above kMaxRecordCount.
 int readrecordcountfile(const std::string& text, int* pReason);
 int indexcount();
+// The index count of the specification read last (the one DbSpec describes).
+int describedindexcount();
 int findindexbyname(const char* name, int nNotFound, int nLen);
 int readtocletters();
 int readdatasection();

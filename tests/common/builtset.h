@@ -12,12 +12,16 @@
 
 namespace qvxtest {
 
+// With `sub` the set goes into that folder of the test folder made by the
+// last BuildSet without one (which is not emptied again).
 inline qvxtools::BuiltDataSet BuildSet(const std::string& description, const std::string& sub = "") {
+    static std::string last;
+    if (sub.empty() || last.empty()) last = MakeTestDir();
     qvxtools::DataSetDescription d;
     std::string error;
     qvxtools::BuiltDataSet built;
     EXPECT_TRUE(qvxtools::ParseDataSet(description, &d, &error)) << error;
-    EXPECT_TRUE(qvxtools::BuildDataSet(d, MakeTestDir() + sub, &built, &error)) << error;
+    EXPECT_TRUE(qvxtools::BuildDataSet(d, last + sub, &built, &error)) << error;
     return built;
 }
 

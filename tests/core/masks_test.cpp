@@ -238,3 +238,56 @@ TEST(Masks, SearchFormCaptions) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// With [INIT] "Update" an index counts only when its key and postings files
+// exist; without the flat store a field needs its record file. Mask lines of
+// fields that are not there are dropped.
+TEST(Masks, UnavailableFieldsAreDropped) {
+    qvxtest::ScopedPortableHost h;
+    std::string desc = qvxtest::SmallSet(
+        3,
+        "[dataset]\nupdate = yes\nflatdata = no\n"
+        "[mask search 1 ini]\nrow 1 : One\nrow 2 : Two\nrow 0 : Pseudo\n"
+        "[mask display 1 ini]\nrow 1 : One\nrow 0 : [STRUCTURE]\n");
+    desc.replace(desc.find("sizes = 20 1 1"), 14, "sizes = 200 1 1");  // a long record: the Update warning
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(desc);
+    qvxtest::WriteFile(b.base + ".a00", "");
+    qvxtest::WriteFile(b.base + ".b00", "");
+    qvxtest::WriteFile(b.base + ".a01", "");  // no .b01: index 2 is not there
+    ASSERT_TRUE(loadengineinit(b.iniFile));
+    ASSERT_EQ(1, opentextdataset());
+    EXPECT_EQ(1u, DbSpec.aIndex[0].bQuickIndex);
+    EXPECT_EQ(0u, DbSpec.aIndex[1].bQuickIndex);
+    ASSERT_EQ(2, searchfieldcount());
+    EXPECT_STREQ("One", searchfieldlabel(0));
+    EXPECT_STREQ("Pseudo", searchfieldlabel(1));
+    ASSERT_EQ(1, DisplayFields[0].nRows);
+    EXPECT_STREQ("[STRUCTURE]", displayfieldlabel(0));
+    ASSERT_EQ(1u, h->boxes.size());
+    EXPECT_EQ(0u, h->boxes[0].text.rfind("Some records are longer than 400", 0));
+    EXPECT_EQ(0u, bFlatData);
+}
+
+// Every database slot's masks are loaded; slot 0 stays current.
+TEST(Masks, MasksOfEverySlot) {
+    qvxtest::ScopedPortableHost h;
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(
+        qvxtest::SmallSet(2, "[mask search 1 ini]\nrow 1 : First set\n[init]\nset [INIT] NumSlaves = 1\n"));
+    qvxtools::BuiltDataSet other = qvxtest::BuildSet(
+        qvxtest::SmallSet(2, "[mask search 1 ini]\nrow 2 : Second set\n"), "other");
+    qvxtest::WriteFile(b.iniFile, qvxtest::ReadFile(b.iniFile) + "[SLAVE1]\r\nText=" + other.base +
+                                      "\r\nSpecFile=" + other.specFile + "\r\n");
+    ASSERT_TRUE(loadengineinit(b.iniFile));
+    ASSERT_EQ(1, opentextdataset());
+    EXPECT_EQ(0, nCurrentSlave);
+    ASSERT_EQ(1, SearchFields[0].nRows);
+    EXPECT_STREQ("First set", SearchFields[0].aRows[0].szLabel);
+    ASSERT_EQ(1, SearchFields[1].nRows);
+    EXPECT_STREQ("Second set", SearchFields[1].aRows[0].szLabel);
+}
+
+}  // namespace
