@@ -1,49 +1,50 @@
 #include "textdb/dbsettings.h"
 
-#include <cstdio>
-#include <strings.h>
+#include <cstring>
 
-#include "support/host.h"
+#include "shell/globals.h"
+#include "shell/ini.h"
+#include "support/profile.h"
 
 namespace qvx {
 
 namespace {
 EngineDbFiles gFiles[kMaxSlots];
 EngineInit gInit;
-
-bool Yes(const std::string& v) { return strcasecmp(v.c_str(), "yes") == 0; }
 }  // namespace
 
+// A copy of the INIT reader's settings, taken when they are asked for, so
+// the engine sees the state of the last read.
 const EngineDbFiles& enginedbfiles(int slot) {
     if (slot < 0 || slot >= kMaxSlots) slot = 0;
-    return gFiles[slot];
+    const DbFileSet& d = DbFiles[slot];
+    EngineDbFiles& f = gFiles[slot];
+    f.szText = d.szText;
+    f.szSpecFile = d.szSpecFile;
+    f.szMaskFile = d.szMaskFile;
+    f.szQuickFile = d.szQuickFile;
+    f.szBrowseFile = d.szBrowseFile;
+    f.szFlatPtrFile = d.szFlatPtrFile;
+    return f;
 }
 
-const EngineInit& engineinit() { return gInit; }
+const EngineInit& engineinit() {
+    gInit.bUpdate = InitSettings.bUpdate;
+    gInit.nBTreeOpenFile = InitSettings.nBTreeOpenFile;
+    gInit.nNumSlaves = InitSettings.nNumSlaves;
+    gInit.nMaxBrowseBtree = InitSettings.nMaxBrowseBtree;
+    gInit.bPrintMaskFollowsDisplay = InitSettings.bPrintMaskFollowsDisplay;
+    return gInit;
+}
+
+std::string datapath(const std::string& path) { return NativeFilePath(path); }
 
 int loadengineinit(const std::string& iniPath) {
-    Host& h = host();
-    gInit = EngineInit();
-    gInit.bUpdate = Yes(h.ProfileString("INIT", "Update", "", iniPath));
-    gInit.nBTreeOpenFile = int(h.ProfileInt("TEST", "BTREEOpenFile", 0, iniPath));
-    gInit.nNumSlaves = int(h.ProfileInt("INIT", "NumSlaves", 0, iniPath));
-    gInit.nMaxBrowseBtree = int(h.ProfileInt("INIT", "MAX_BROWSE_BTREE", 0, iniPath));
-    gInit.bPrintMaskFollowsDisplay = Yes(h.ProfileString("INIT", "PrintMaskFollowsDisplay", "", iniPath));
-    for (int s = 0; s < kMaxSlots; ++s) {
-        char section[16];
-        if (s == 0) std::snprintf(section, sizeof section, "INIT");
-        else std::snprintf(section, sizeof section, "SLAVE%d", s);
-        EngineDbFiles& f = gFiles[s];
-        f = EngineDbFiles();
-        if (s > gInit.nNumSlaves) continue;
-        f.szText = h.ProfileString(section, "Text", "", iniPath);
-        f.szSpecFile = h.ProfileString(section, "SpecFile", "", iniPath);
-        f.szMaskFile = h.ProfileString(section, "MaskFile", f.szText, iniPath);
-        f.szQuickFile = h.ProfileString(section, "QuickFile", f.szText, iniPath);
-        f.szBrowseFile = h.ProfileString(section, "BrowseFile", f.szText, iniPath);
-        f.szFlatPtrFile = h.ProfileString(section, "FlatPtrFile", "", iniPath);
-    }
-    return !gFiles[0].szSpecFile.empty() && !gFiles[0].szText.empty();
+    if (iniPath.size() >= sizeof szIniFile) return 0;
+    std::memcpy(szIniFile, iniPath.c_str(), iniPath.size() + 1);
+    nCurrentSlave = 0;
+    if (!readinifile(nullptr)) return 0;
+    return DbFiles[0].szSpecFile[0] != 0 && DbFiles[0].szText[0] != 0;
 }
 
 }  // namespace qvx

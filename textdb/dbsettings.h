@@ -29,6 +29,10 @@ struct EngineInit {
 const EngineDbFiles& enginedbfiles(int slot);
 const EngineInit& engineinit();
 
+// A data-set path as the INIT file writes it, mapped to the file to open
+// (separators and, on case-sensitive file systems, letter case).
+std::string datapath(const std::string& path);
+
 // Reads the INIT file `iniPath` (slot 0 = [INIT], slots 1.. = [SLAVE%d]).
 // Returns 0 when the file names no SpecFile or Text for slot 0.
 int loadengineinit(const std::string& iniPath);

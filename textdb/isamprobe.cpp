@@ -1,28 +1,30 @@
 #include "textdb/isamprobe.h"
 
-#include <cstdio>
+#include "isam/lio.h"
+#include "textdb/dbsettings.h"
 
 namespace qvx {
 
 namespace {
-std::FILE* gTestIndex = nullptr;
-}
+constexpr int kReadOnly = 2;
+LioFile* gTestIndex = nullptr;
+}  // namespace
 
 bool isamcanopen(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    LioFile* f = lioopen(datapath(path).c_str(), kReadOnly);
     if (!f) return false;
-    std::fclose(f);
+    lioclose(f);
     return true;
 }
 
 bool opentestisam(const std::string& path) {
     closetestisam();
-    gTestIndex = std::fopen(path.c_str(), "rb");
+    gTestIndex = lioopen(datapath(path).c_str(), kReadOnly);
     return gTestIndex != nullptr;
 }
 
 void closetestisam() {
-    if (gTestIndex) std::fclose(gTestIndex);
+    if (gTestIndex) lioclose(gTestIndex);
     gTestIndex = nullptr;
 }
 

@@ -114,7 +114,7 @@ const MaskField* RowAtPosition(const FieldTable& t, int iPos) {
 
 // The title a text mask gives on its first ";TITLE " line; false when none.
 bool TextMaskTitle(const std::string& path, std::string* title) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = std::fopen(datapath(path).c_str(), "r");
     if (!f) return false;
     char line[kLineChars + 1];
     bool found = false;
@@ -130,7 +130,7 @@ bool TextMaskTitle(const std::string& path, std::string* title) {
 }
 
 bool FileOpens(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    std::FILE* f = std::fopen(datapath(path).c_str(), "r");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -302,7 +302,7 @@ int loadmaskfile(int nKind, int nMask) {
             for (int32_t& x : row.aIndex) x = -1;
     int row = t->nRows;
     bool textOrAll = true;
-    if (host().FileExists(iniName)) {
+    if (host().FileExists(datapath(iniName))) {
         t->bIniMask = 1;
         textOrAll = false;
         for (int k = 1; k <= 100; ++k) {
@@ -320,7 +320,7 @@ int loadmaskfile(int nKind, int nMask) {
     } else {
         t->bIniMask = 0;
         std::string textName = maskfilename(nKind, nMask, false);
-        std::FILE* f = std::fopen(textName.c_str(), "r");
+        std::FILE* f = std::fopen(datapath(textName).c_str(), "r");
         if (f) {
             char line[kLineChars + 1];
             while (readfileline(f, line, kLineChars) >= 0)
@@ -462,7 +462,7 @@ void readrangewarnings(const std::string& szMaskFile) {
 void readdisplaymasktitle() {
     if (DisplayFields[Slot()].bIniMask) {
         std::string file = maskfilename(kMaskDisplay, nDisplayMask, true);
-        if (!host().FileExists(file)) return;
+        if (!host().FileExists(datapath(file))) return;
         std::string scheme = Ini(file, "TITLE", "Scheme", 79);
         if (scheme.empty()) bDisplayScheme = 0;
         else if (strcasecmp(scheme.c_str(), "yes") == 0) bDisplayScheme = 1;
@@ -486,7 +486,7 @@ void readdisplaymasktitles() {
     for (int n = 1; n <= 9; ++n) {
         aszDisplayMaskTitles[n - 1][0] = 0;
         std::string file = maskfilename(kMaskDisplay, n, true);
-        if (host().FileExists(file))
+        if (host().FileExists(datapath(file)))
             CopyText(aszDisplayMaskTitles[n - 1], 32, Ini(file, "TITLE", "Title", 31).c_str());
     }
 }
@@ -603,8 +603,8 @@ int browselistexists(int bProbe) {
     }
     if (!bProbe) return 1;
     if (nCurrentDatabase == 2)
-        return host().FileExists(
-            changeextension(base, numberedext(second ? ".l%02d" : ".w%02d", i).c_str()));
+        return host().FileExists(datapath(
+            changeextension(base, numberedext(second ? ".l%02d" : ".w%02d", i).c_str())));
     return (DbSpec.aIndex[i].nIndexType[Slot()] & (second ? 2 : 1)) != 0;
 }
 
@@ -617,7 +617,7 @@ void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected
         bool has = false, exists = false;
         if (ini) {
             std::string file = maskfilename(nKind, n, true);
-            if (host().FileExists(file)) {
+            if (host().FileExists(datapath(file))) {
                 exists = true;
                 title = Ini(file, "TITLE", "Title", 90);
                 has = !title.empty();

@@ -18,8 +18,6 @@ uint8_t cDataType = 2;
 uint32_t bCatalogue = 0, bPuxType = 0, bFlatData = 0, bLongData = 0, bSgmlDisplay = 0,
          bSgmlStrip = 0;
 int32_t nDataSSS = 0;
-int nCurrentSlave = 0;
-int nCurrentDatabase = 1;
 int32_t nCurrentIndex = 1;
 int32_t nBrowseListSel = 0;
 int32_t lBrowsePosition = 1;
@@ -386,8 +384,8 @@ int readspecfile(int bAll) {
         } else {
             const std::string& q = files.szQuickFile;
             ix.bQuickIndex =
-                host().FileExists(changeextension(q, numberedext(".a%02d", ix.nIndexFile).c_str())) &&
-                host().FileExists(changeextension(q, numberedext(".b%02d", ix.nIndexFile).c_str()));
+                host().FileExists(datapath(changeextension(q, numberedext(".a%02d", ix.nIndexFile).c_str()))) &&
+                host().FileExists(datapath(changeextension(q, numberedext(".b%02d", ix.nIndexFile).c_str())));
         }
     }
     clearstructuremasks();
@@ -434,7 +432,7 @@ int readrecordcountfile(const std::string& text, int* pReason) {
         return 0;
     }
     std::string path = changeextension(text, ".ndx");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(datapath(path).c_str(), "rb");
     if (!f) {
         if (pReason) *pReason = kCountNoFile;
         return 0;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/globals.h"  // nCurrentSlave, nCurrentDatabase
 #include "textdb/dbsettings.h"
 
 namespace qvx {
@@ -94,9 +95,6 @@ extern uint8_t cDataType;     // 1 talvo, 2 bliv (combined), 3 gaz; 2 until open
 extern uint32_t bCatalogue, bPuxType, bFlatData, bLongData, bSgmlDisplay, bSgmlStrip;
 extern int32_t nDataSSS;
 
-// The open (sub-)database: slot 0..3 and its 1-based number.
-extern int nCurrentSlave;
-extern int nCurrentDatabase;
 
 // Engine state reset by initzbtree.
 extern int32_t nCurrentIndex;    // 1-based search row
