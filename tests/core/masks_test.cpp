@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "builtset.h"
+#include "tools/lib/isamwrite.h"
 
 namespace {
 
@@ -252,12 +253,13 @@ TEST(Masks, UnavailableFieldsAreDropped) {
         3,
         "[dataset]\nupdate = yes\nflatdata = no\n"
         "[mask search 1 ini]\nrow 1 : One\nrow 2 : Two\nrow 0 : Pseudo\n"
-        "[mask display 1 ini]\nrow 1 : One\nrow 0 : [STRUCTURE]\n");
+        "[mask display 1 ini]\nrow 1 : One\nrow 2 : Two\nrow 0 : [STRUCTURE]\n");
     desc.replace(desc.find("sizes = 20 1 1"), 14, "sizes = 200 1 1");  // a long record: the Update warning
     qvxtools::BuiltDataSet b = qvxtest::BuildSet(desc);
     qvxtest::WriteFile(b.base + ".a00", "");
     qvxtest::WriteFile(b.base + ".b00", "");
     qvxtest::WriteFile(b.base + ".a01", "");  // no .b01: index 2 is not there
+    std::remove((b.base + ".r00").c_str());   // field 1 has no record file
     ASSERT_TRUE(loadengineinit(b.iniFile));
     ASSERT_EQ(1, opentextdataset());
     EXPECT_EQ(1u, DbSpec.aIndex[0].bQuickIndex);
@@ -265,11 +267,26 @@ TEST(Masks, UnavailableFieldsAreDropped) {
     ASSERT_EQ(2, searchfieldcount());
     EXPECT_STREQ("One", searchfieldlabel(0));
     EXPECT_STREQ("Pseudo", searchfieldlabel(1));
-    ASSERT_EQ(1, DisplayFields[0].nRows);
-    EXPECT_STREQ("[STRUCTURE]", displayfieldlabel(0));
+    ASSERT_EQ(2, DisplayFields[0].nRows);
+    EXPECT_STREQ("Two", displayfieldlabel(0));
+    EXPECT_STREQ("[STRUCTURE]", displayfieldlabel(1));
     ASSERT_EQ(1u, h->boxes.size());
     EXPECT_EQ(0u, h->boxes[0].text.rfind("Some records are longer than 400", 0));
     EXPECT_EQ(0u, bFlatData);
+}
+
+// [TEST] "BTREEOpenFile" keeps that index's key file open.
+TEST(Masks, TestIndexStaysOpen) {
+    qvxtest::ScopedPortableHost h;
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(qvxtest::SmallSet(2, "[dataset]\ntestindex = 2\n"));
+    std::string error;
+    ASSERT_TRUE(qvxtools::WriteIsamIndex(b.base + ".a01", qvxtools::IsamTreeSpec{8}, {{"KEY", 1}}, &error)) << error;
+    ASSERT_TRUE(loadengineinit(b.iniFile));
+    ASSERT_EQ(1, opentextdataset());
+    EXPECT_TRUE(h->boxes.empty());
+    EXPECT_TRUE(testindexopen());
+    closetestindex();
+    EXPECT_FALSE(testindexopen());
 }
 
 // Every database slot's masks are loaded; slot 0 stays current.

@@ -63,6 +63,7 @@
 //   BASE.spc  specification file
 //   BASE.sfN/.dfN/.pfN/.ifN  INI masks; BASE.smN/.dmN/.pmN/.imN  text masks
 //   BASE.ndx  record count (u32 LE)
+//   BASE.r00 ..    per-field record files (ISAM data files) when flatdata = no
 //   BASE.rdx/.rdt  flat record store, or BASE.cdx/.cdt when compressed:
 //
 //     .rdx  offset 4*r: u32 LE byte offset of record r in .rdt
@@ -147,6 +148,9 @@ bool WriteSpecFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
 bool WriteMaskFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteRecordCount(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// Without the flat store (flatdata = no): field i of every record in the
+// ISAM data file BASE.r%02d (i), one fixed-length record per record.
+bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 
 // The record `r` as the flat store holds it (before compression).

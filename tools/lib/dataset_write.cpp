@@ -7,6 +7,7 @@
 
 #include "tools/lib/dataset.h"
 #include "tools/lib/encode.h"
+#include "tools/lib/isamwrite.h"
 
 namespace qvxtools {
 
@@ -257,6 +258,7 @@ bool FlatRecordBytes(const DataSetDescription& d, const DsRecord& r, std::string
 }
 
 bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+    if (!IsYes(d.Setting("flatdata", "yes"))) return true;
     std::string mode = d.Setting("compress", "none");
     bool zlib = strcasecmp(mode.c_str(), "zlib") == 0;
     if (!zlib && strcasecmp(mode.c_str(), "none") != 0)
@@ -279,6 +281,27 @@ bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* e
     const char* ix = zlib ? ".cdx" : ".rdx";
     const char* dt = zlib ? ".cdt" : ".rdt";
     return SaveBytes(b->base + ix, index, b, error) && SaveBytes(b->base + dt, data, b, error);
+}
+
+bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+    if (IsYes(d.Setting("flatdata", "yes"))) return true;
+    for (size_t i = 0; i < d.indexes.size(); ++i) {
+        std::vector<std::string> texts;
+        size_t longest = 1;
+        for (const DsRecord& r : d.records) {
+            std::string t;
+            for (const auto& f : r.fields)
+                if (d.IndexNumber(f.first) == int(i)) t += (t.empty() ? "" : "\r\n") + f.second;
+            longest = t.size() > longest ? t.size() : longest;
+            texts.push_back(t);
+        }
+        if (longest > 0xFFFF) return Err(error, "field " + d.indexes[i].name + " over 65535 bytes");
+        char ext[16];
+        std::snprintf(ext, sizeof ext, ".r%02d", int(i));
+        if (!WriteIsamData(b->base + ext, int(longest), texts, error)) return false;
+        b->files.push_back(b->base + ext);
+    }
+    return true;
 }
 
 bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
@@ -311,6 +334,7 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
     built->base = dir + d.Setting("base");
     return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
+           WriteFieldRecordFiles(d, built, error) &&
            WriteInitFile(d, built, error);
 }
 
