@@ -5,6 +5,7 @@
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 #include "textdb/masks.h"
 #include "textdb/spec.h"
 
@@ -32,9 +33,41 @@ int readmasterindex() {
     return 1;
 }
 
+namespace {
+const int kRecordLists[] = {kBitsSubset, kBitsStrucText, kBitsText, kBitsShown, kBitsMarked, kBitsPrevious};
+}  // namespace
+
+void freedatasetbitlists() {
+    for (int l : kRecordLists) ClearBits(l, 0, 0, 1);
+    ClearBits(kBitsStruc, 0, 0, 1);
+}
+
+int allocdatasetbitlists() {
+    freedatasetbitlists();
+    long n = lRecordCount;
+    for (int l : kRecordLists) {
+        if (!AllocBits(l, n)) {
+            freedatasetbitlists();
+            return 0;
+        }
+    }
+    if (lStrucCount > 0) {
+        if (!AllocBits(kBitsStruc, lStrucCount)) {
+            freedatasetbitlists();
+            return 0;
+        }
+        SetBits(kBitsStruc, 0, lStrucCount - 1);
+    }
+    if (n > 0) {
+        for (int l : {kBitsSubset, kBitsStrucText, kBitsText, kBitsShown, kBitsPrevious}) SetBits(l, 0, n - 1);
+    }
+    return 1;
+}
+
 void closetextdataset() {
     closezbtree();
     closetestindex();
+    freedatasetbitlists();
     bDataSetOpen = 0;
     lRecordCount = 0;
     DbSpec.nIndexes[nCurrentSlave] = 0;
@@ -66,6 +99,10 @@ int opentextdataset() {
     }
     if (reason != kCountOk) ErrorBoxText(nullptr, 197, (" " + ndx).c_str());
     lRecordCount = count;
+    if (!allocdatasetbitlists()) {
+        closetextdataset();
+        return 0;
+    }
     setbrowseflags(1);
     bDataSetOpen = 1;
     return 1;

@@ -20,6 +20,14 @@ extern uint32_t bDataSetOpen;
 int readtitleindex();
 int readmasterindex();
 
+// Bit lists 0, 1, 2, 5, 6 and 11 for lRecordCount records (and 4 for
+// lStrucCount structures when there are any): 1, 2 and 5 hold every record,
+// 0 and its copy 11 every record of the data set, 6 none. 0 on failure, with
+// every list freed.
+int allocdatasetbitlists();
+// Frees bit lists 0, 1, 2, 4, 5, 6 and 11.
+void freedatasetbitlists();
+
 // Opens the data set of the current database (the INIT settings must have
 // been read); 1 when it can be used, 0 after its message.
 int opentextdataset();

@@ -4,7 +4,7 @@
 
 #include "shell/globals.h"
 #include "shell/ini.h"
-#include "support/profile.h"
+#include "support/hostfile.h"
 
 namespace qvx {
 
@@ -37,7 +37,7 @@ const EngineInit& engineinit() {
     return gInit;
 }
 
-std::string datapath(const std::string& path) { return NativeFilePath(path); }
+std::string datapath(const std::string& path) { return HostPath(path); }
 
 int loadengineinit(const std::string& iniPath) {
     if (iniPath.size() >= sizeof szIniFile) return 0;

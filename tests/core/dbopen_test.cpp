@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "builtset.h"
+#include "support/vubit.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ TEST(DataSetOpen, SampleDictionary) {
     EXPECT_STREQ("Book", szDisplayMaskTitle);
     EXPECT_EQ(9, PrintFields[0].nRows);
     EXPECT_EQ(10u, aMaskNames[7].nIndex);
+    // The bit lists of the opened data set.
+    long n = lRecordCount;
+    for (int l : {0, 1, 2, 5, 11}) EXPECT_EQ(n, CountBits(l, 0, n - 1)) << l;
+    EXPECT_EQ(n, GetBitsCount(6));
+    EXPECT_EQ(0, CountBits(6, 0, n - 1));
+    EXPECT_EQ(nullptr, GetBitsHandle(4));  // no structures
     // Names index: both browse lists by its type bits.
     nCurrentIndex = 1;
     getbrowseflags();
@@ -56,6 +63,7 @@ TEST(DataSetOpen, FailedOpeningLeavesNothingOpen) {
     EXPECT_EQ(0, searchfieldcount());
     EXPECT_EQ(0, DisplayFields[0].nRows);
     EXPECT_EQ(0, lRecordCount);
+    for (int l : {0, 1, 2, 4, 5, 6, 11}) EXPECT_EQ(nullptr, GetBitsHandle(l)) << l;
 }
 
 TEST(DataSetOpen, RecordCountFileProblems) {
