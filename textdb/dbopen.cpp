@@ -6,6 +6,7 @@
 #include "support/host.h"
 #include "support/resource.h"
 #include "support/vubit.h"
+#include "shell/ini.h"
 #include "textdb/masks.h"
 #include "textdb/spec.h"
 
@@ -87,6 +88,8 @@ int opentextdataset() {
         return 0;
     }
     buildmaskindexnames();
+    bMappingFile = InitSettings.szMappingFile[0] != 0 &&
+                   host().FileExists(datapath(InitSettings.szMappingFile));
     readtitleindex();
     readmasterindex();
     int reason = kCountOk;

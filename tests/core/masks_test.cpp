@@ -308,3 +308,57 @@ TEST(Masks, MasksOfEverySlot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// A row's browse buttons follow the browse file of its first index.
+TEST(Masks, BrowseFlagsFollowTheBrowseFile) {
+    qvxtest::ScopedPortableHost h;
+    std::string desc =
+        "[dataset]\nbase = t\n"
+        "[index A]\nsizes = 10 1 1\ntype = N\nbrowsefile = C\n"
+        "[index B]\nsizes = 10 1 1\ntype = L\n"
+        "[index C]\nsizes = 10 1 1\ntype = B\n"
+        "[mask search 1 ini]\nrow B : Bee\nrow A : Ay\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(desc));
+    EXPECT_EQ(3, abIndexBrowseFlags[2]);
+    EXPECT_EQ(2u, anRowBrowseFlags[0]);
+    EXPECT_EQ(3u, anRowBrowseFlags[1]);
+    EXPECT_EQ(2, nCurrentIndex);  // search row 0's first index
+    nCurrentIndex = 2;
+    getbrowseflags();
+    EXPECT_EQ(1u, bBrowseListMain);
+    EXPECT_EQ(1u, bBrowseListSecond);
+    EXPECT_EQ("Ay", browselistchoicelabel());
+    nCurrentIndex = 1;
+    getbrowseflags();
+    EXPECT_EQ(0u, bBrowseListMain);
+    EXPECT_EQ(1u, bBrowseListSecond);
+}
+
+// Choosing a display mask reloads it, and the print mask with it when the
+// INIT file says the print mask follows the display mask.
+TEST(Masks, ReloadDisplayMaskAndPrintFollowing) {
+    qvxtest::ScopedPortableHost h;
+    std::string masks =
+        "[mask display 1 ini]\ntitle = One\nrow 1 : A\n"
+        "[mask display 2 ini]\ntitle = Two\nrow 1 : A\nrow 2 : B\n"
+        "[mask print 2 text]\nrow 2 0 10 : Printed B\n"
+        "[init]\nset [INIT] PrintMaskFollowsDisplay = Yes\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(2, masks)));
+    EXPECT_EQ(3, PrintFields[0].nRows);  // all fields and [STRUCTURE]
+    nDisplayMask = 2;
+    reloaddisplaymask(nullptr);
+    EXPECT_STREQ("Two", szDisplayMaskTitle);
+    EXPECT_EQ(2, DisplayFields[0].nRows);
+    EXPECT_EQ(2, nPrintMask);
+    ASSERT_EQ(1, PrintFields[0].nRows);
+    EXPECT_STREQ("Printed B", printfieldlabel(0));
+    EXPECT_STREQ("Printed B", fieldlabel(0, 0));
+    EXPECT_STREQ("B", fieldlabel(1, 1));
+    nDisplayMask = nPrintMask = 1;
+}
+
+}  // namespace
