@@ -92,3 +92,32 @@ TEST(DataSetOpen, RecordCountFileProblems) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// [INDEX] "title" beyond the index count is 1; with a record mapping file a
+// missing title is 1 and [INDEX] "master" is read.
+TEST(DataSetOpen, TitleAndMasterIndexes) {
+    qvxtest::ScopedPortableHost h;
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, "[dataset]\ntitle = 9\nmaster = 2\n")));
+    EXPECT_EQ(1, nTitleIndex);
+    EXPECT_EQ(0u, bMappingFile);
+    EXPECT_EQ(-1, nMasterIndex);
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, "[dataset]\ntitle = 3\n")));
+    EXPECT_EQ(3, nTitleIndex);
+
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(qvxtest::SmallSet(3, "[dataset]\nmaster = 2\n"));
+    qvxtest::WriteFile(b.dir + "map.mpg", std::string(8, '\0'));
+    std::string ini = qvxtest::ReadFile(b.iniFile);
+    ini.insert(ini.find("[INIT]\r\n") + 8, "MappingFile=" + b.dir + "map\r\n");
+    qvxtest::WriteFile(b.iniFile, ini);
+    ASSERT_TRUE(loadengineinit(b.iniFile));
+    ASSERT_EQ(1, opentextdataset());
+    EXPECT_EQ(1u, bMappingFile);
+    EXPECT_EQ(1, nTitleIndex);
+    EXPECT_EQ(2, nMasterIndex);
+}
+
+}  // namespace
