@@ -516,7 +516,7 @@ int searchfieldindex(int iRow) {
 }
 
 int findmaskrow(int nIndex, int nKind) {
-    if (nIndex >= 0 && (nKind < kMaskSearch || nKind > kMaskPrint)) return -1;
+    if (nIndex == INT_MIN || (nIndex >= 0 && (nKind < kMaskSearch || nKind > kMaskPrint))) return -1;
     const FieldTable* t = masktable(nIndex < 0 ? kMaskSearch : nKind, Slot());
     bool search = nIndex < 0;
     int want = search ? -nIndex : nIndex;
