@@ -1,9 +1,13 @@
 #include "tools/lib/dataset_index.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <strings.h>
 #include <cstdio>
 #include <map>
 
+#include "tools/lib/dataset.h"
 #include "tools/lib/isamwrite.h"
 #include "tools/lib/postingswrite.h"
 
@@ -157,6 +161,124 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
         if (error) *error = e.what();
         return false;
     }
+}
+
+namespace {
+
+std::string setting(const DsIndex& x, const char* key) {
+    for (auto it = x.settings.rbegin(); it != x.settings.rend(); ++it)
+        if (it->first == key) return it->second;
+    return std::string();
+}
+
+int keysize(const std::string& v, int whenZero) {
+    long n = std::atol(v.c_str());
+    if (n == 0) return whenZero;
+    if (n < 1 || n > 90) return 90;
+    return static_cast<int>(n);
+}
+
+// The [INDEX] type code: N 0, L 2, B 3, Fxdd 5 (dd decimals), Sddd 9, WADJ 17, else 1.
+void typecode(const std::string& t, int* type, int* param) {
+    *param = 0;
+    auto digit = [&](size_t i) { return i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); };
+    if (t == "N") *type = 0;
+    else if (t == "L") *type = 2;
+    else if (t == "B") *type = 3;
+    else if (!t.empty() && t[0] == 'F' && digit(2) && digit(3)) *type = 5, *param = (t[2] - '0') * 10 + (t[3] - '0');
+    else if (!t.empty() && t[0] == 'S' && digit(1) && digit(2) && digit(3)) *type = 9, *param = std::atoi(t.substr(1, 3).c_str());
+    else if (t.compare(0, 4, "WADJ") == 0) *type = 17;
+    else *type = 1;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> w;
+    std::string cur;
+    for (char ch : text) {
+        unsigned char u = static_cast<unsigned char>(ch);
+        if (std::isalnum(u) || u >= 0x80 || ch == '-' || ch == '\'') {
+            cur += ch;
+        } else if (!cur.empty()) {
+            w.push_back(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) w.push_back(cur);
+    return w;
+}
+
+}  // namespace
+
+IndexBuildOptions IndexOptionsOf(const DataSetDescription& d, int i) {
+    IndexBuildOptions o;
+    const DsIndex& x = d.indexes[static_cast<size_t>(i)];
+    std::string type = d.Setting("type", "wyl-talvo");
+    o.edition = strcasecmp(type.c_str(), "wyl-talvo") == 0 ? 1 : strcasecmp(type.c_str(), "wyl-gaz") == 0 ? 3 : 2;
+    int deflt = keysize(d.Setting("indexkeysize", "19"), 19);
+    o.ix.keySize = keysize(setting(x, "indexkeysize"), deflt);
+    o.ix.keySize1 = keysize(setting(x, "indexkeysize1"), 0);
+    if (o.ix.keySize1 == o.ix.keySize) o.ix.keySize1 = 0;
+    int code = 0, param = 0;
+    typecode(x.hasRawLine && x.rawLine.size() > 45 ? x.rawLine.substr(45) : x.type, &code, &param);
+    o.ix.type = code == 5 ? 4 | 1 : code == 9 ? 8 | 1 : code == 17 ? 16 | 1 : code;
+    o.ix.param = param;
+    o.ix.signedOffset = std::labs(std::atol(setting(x, "signed").c_str()));
+    o.ix.reverse = strcasecmp(setting(x, "reverse").c_str(), "yes") == 0;
+    o.ix.keepCase = strcasecmp(setting(x, "keepcase").c_str(), "yes") == 0;
+    o.ix.hillOrder = std::atoi(setting(x, "reorder").c_str()) == 3;
+    o.casIndex = o.edition == 2 && x.name == "CASM";
+    o.positions = code == 17;
+    o.compressMethod = 3;
+    return o;
+}
+
+std::vector<std::vector<std::string>> IndexTermsOf(const DataSetDescription& d, int i) {
+    const DsIndex& x = d.indexes[static_cast<size_t>(i)];
+    bool all = x.name.compare(0, 6, "$$$ALL") == 0;
+    int code = 0, param = 0;
+    typecode(x.type, &code, &param);
+    std::vector<std::vector<std::string>> terms;
+    for (const DsRecord& r : d.records) {
+        std::vector<std::string> t;
+        for (const auto& f : r.fields) {
+            if (!all && d.IndexNumber(f.first) != i) continue;
+            if (all || code == 17) {
+                for (const std::string& w : words(f.second)) t.push_back(w);
+                continue;
+            }
+            size_t p = 0;
+            while (p <= f.second.size()) {
+                size_t q = f.second.find_first_of("\r\n", p);
+                std::string line = f.second.substr(p, q == std::string::npos ? std::string::npos : q - p);
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                if (!line.empty()) t.push_back(line);
+                if (q == std::string::npos) break;
+                p = q + 1;
+            }
+        }
+        terms.push_back(t);
+    }
+    return terms;
+}
+
+bool WriteIndexes(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+    if (strcasecmp(d.Setting("indexes", "no").c_str(), "yes") != 0) return true;
+    for (size_t i = 0; i < d.indexes.size(); ++i) {
+        IndexBuildOptions o = IndexOptionsOf(d, static_cast<int>(i));
+        int file = static_cast<int>(i);
+        std::string f = setting(d.indexes[i], "indexfile");
+        if (!f.empty()) {
+            int n = d.IndexNumber(f);
+            if (n >= 0) file = n;
+        }
+        // An index filed into another index's files adds nothing of its own.
+        if (file != static_cast<int>(i)) continue;
+        if (!WriteIndexFiles(b->base, file, o, IndexTermsOf(d, static_cast<int>(i)), error)) return false;
+        for (const char* e : {".a%02d", ".b%02d", ".d%02d", ".e%02d", ".n%02d"})
+            b->files.push_back(b->base + ext(e, file));
+        if (o.positions) b->files.push_back(b->base + ext(".c%02d", file));
+    }
+    return true;
 }
 
 }  // namespace qvxtools

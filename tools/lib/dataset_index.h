@@ -48,4 +48,17 @@ std::vector<IndexedKey> KeysOfTerm(const std::string& term, const IndexBuildOpti
 bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOptions& o,
                      const std::vector<std::vector<std::string>>& terms, std::string* error);
 
+struct DataSetDescription;
+struct BuiltDataSet;
+
+// The key settings and build options of index i of a description, as the
+// specification reader will read them back.
+IndexBuildOptions IndexOptionsOf(const DataSetDescription& d, int i);
+// The terms of each record on index i: one per line of a field text; every
+// word on full-text (WADJ) indexes; every field's words on "$$$ALL" indexes.
+std::vector<std::vector<std::string>> IndexTermsOf(const DataSetDescription& d, int i);
+// The index files of every index of the description when its [dataset]
+// says "indexes = yes" (BuildDataSet calls it).
+bool WriteIndexes(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+
 }  // namespace qvxtools
