@@ -7,6 +7,7 @@
 
 #include "support/debuglog.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 #include "textdb/rowsyntax.h"
 
 namespace qvx {
@@ -112,6 +113,18 @@ struct Cursor {
 std::string treeform(const std::string& term, const Cursor& c) { return cut(term, c.len); }
 
 }  // namespace
+
+int initsearchresult(int nList) {
+    PostingBits b;
+    copyfrombitlist(nList, b);
+    copytobitlist(b, kBitsText);
+    return 1;
+}
+
+int postsearchhook(int nList) {
+    (void)nList;
+    return 1;
+}
 
 const char* subsettitle(int i) { return i >= 0 && i < 7 ? kSubsetTitles[i] : ""; }
 

@@ -69,6 +69,11 @@ const char* subsettitle(int i);
 int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits, LioFile* hTree,
                    int bQuick, PostingsInput* leftover);
 
+// Bit list 2 := bit list nList when a search starts (1); the hook after a
+// search does nothing (1).
+int initsearchresult(int nList);
+int postsearchhook(int nList);
+
 // The term as it meets the B-tree: normalisation steps 1 to 13. For tests.
 struct TermForm {
     std::string typed;      // the form saved as the typed term

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,90 @@ TEST(Lookup, DirectMode) {
     l.Run("C", ix, f, kRelUpper, 0);
     EXPECT_EQ(records(), (std::vector<long>{4, 5}));
     lioclose(f);
+}
+
+}  // namespace
+
+#include "tools/lib/dataset.h"
+#include "tools/lib/dataset_index.h"
+
+namespace {
+
+// The sample dictionary: every term of every indexed field finds exactly the
+// records whose field files the same key.
+TEST(Lookup, SampleDictionary) {
+    qvxtest::ScopedPortableHost host;
+    qvxtools::DataSetDescription d;
+    std::string err;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err)) << err;
+    qvxtools::BuiltDataSet built;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &err)) << err;
+    int checked = 0;
+    for (size_t i = 0; i < d.indexes.size(); ++i) {
+        qvxtools::IndexBuildOptions o = qvxtools::IndexOptionsOf(d, static_cast<int>(i));
+        auto terms = qvxtools::IndexTermsOf(d, static_cast<int>(i));
+        char ext[8];
+        std::snprintf(ext, sizeof ext, ".a%02d", static_cast<int>(i));
+        LioFile* f = lioopen((built.base + ext).c_str(), 0);
+        if (!f) continue;  // filed into another index
+        std::snprintf(ext, sizeof ext, ".b%02d", static_cast<int>(i));
+        PostingsInput in;
+        ASSERT_TRUE(in.Open(built.base + ext));
+        std::vector<std::vector<std::string>> keys(terms.size());
+        for (size_t s = 0; s < terms.size(); ++s)
+            for (const std::string& u : terms[s]) {
+                auto k = qvxtools::KeysOfTerm(u, o);
+                if (!k.empty()) keys[s].push_back(k[0].btree);
+            }
+        for (size_t r = 0; r < terms.size() && r < 40; ++r) {
+            for (const std::string& t : terms[r]) {
+                if (t.size() > static_cast<size_t>(o.ix.keySize) || t[0] == '\'' || t[0] == '"' ||
+                    t.find_first_of("*?") != std::string::npos)
+                    continue;
+                std::string key = qvxtools::KeysOfTerm(t, o)[0].btree;
+                std::vector<long> want;
+                for (size_t s = 0; s < terms.size(); ++s)
+                    if (std::find(keys[s].begin(), keys[s].end(), key) != keys[s].end())
+                        want.push_back(static_cast<long>(s + 1));
+                Lookup l;
+                gLookupSettings.edition = o.edition;
+                gLookupSettings.recordCount = static_cast<long>(terms.size());
+                l.Run(t, o.ix, f);
+                PostingsLayout layout;
+                layout.filler = o.edition != 1;
+                layout.indexKeySize = o.ix.keySize;
+                layout.reverse = o.ix.reverse;
+                PostingBits bits;
+                bits.Reset(static_cast<long>(terms.size()));
+                ASSERT_EQ(unravelquicklists(in, layout, 0, nullptr, bits), 1);
+                std::vector<long> got;
+                for (long b = 0; b < bits.count; ++b)
+                    if (bits.Test(b)) got.push_back(b + 1);
+                EXPECT_EQ(got, want) << d.indexes[i].name << " " << t;
+                ++checked;
+            }
+        }
+        lioclose(f);
+    }
+    EXPECT_GT(checked, 100);
+}
+
+}  // namespace
+
+#include "support/vubit.h"
+
+namespace {
+
+TEST(Lookup, SearchResultHooks) {
+    qvxtest::ScopedPortableHost host;
+    ASSERT_TRUE(AllocBits(kBitsSubset, 20));
+    SetBits(kBitsSubset, 3, 7);
+    EXPECT_EQ(initsearchresult(kBitsSubset), 1);
+    EXPECT_EQ(GetBitsCount(kBitsText), 20);
+    EXPECT_EQ(CountBits(kBitsText, 0, 19), 5);
+    EXPECT_EQ(postsearchhook(kBitsText), 1);
+    ClearBits(kBitsSubset, 0, 0, 1);
+    ClearBits(kBitsText, 0, 0, 1);
 }
 
 }  // namespace
