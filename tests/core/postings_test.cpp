@@ -280,3 +280,37 @@ TEST(Postings, QuickListsAndTermInfo) {
 }
 
 }  // namespace
+
+#include "support/vubit.h"
+
+namespace {
+
+TEST(Postings, BitListsAndFile) {
+    qvxtest::ScopedPortableHost host;
+    Fixture f;
+    f.layout.filler = f.read.filler = true;
+    int32_t a = f.Group(Recs({1, 2, 3, 10, 11, 12, 30}));
+    std::string path = qvxtest::MakeTestDir() + "/p.b00";
+    qvxtest::WriteFile(path, std::string(f.file.begin(), f.file.end()));
+    ASSERT_TRUE(AllocBits(kBitsSubset, 32));
+    SetBits(kBitsSubset, 0, 10);  // records 1 to 11
+    {
+        Items it;
+        it.Add(a);
+        ASSERT_EQ(quickunravelfile(path, f.read, 0), 1);
+        EXPECT_EQ(GetBitsCount(kBitsTerm), 32);
+        EXPECT_EQ(CountBits(kBitsTerm, 0, 31), 5);  // 1 2 3 10 11
+        EXPECT_EQ(NextSetBit(kBitsTerm, 4), 9);
+        // A missing file is a failure the caller reports.
+        EXPECT_EQ(quickunravelfile(path + "x", f.read, 0), 0);
+        EXPECT_EQ(nUnravelError, 1);
+    }
+    // No items: list 7 empty, the file not needed.
+    freequicklists();
+    ASSERT_EQ(quickunravelfile(path + "x", f.read, 0), 1);
+    EXPECT_EQ(CountBits(kBitsTerm, 0, 31), 0);
+    ClearBits(kBitsSubset, 0, 0, 1);
+    ClearBits(kBitsTerm, 0, 0, 1);
+}
+
+}  // namespace
