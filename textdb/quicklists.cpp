@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "shell/ini.h"
+#include "textdb/dbopen.h"
 #include "textdb/dbsettings.h"
 #include "textdb/lookup.h"
 #include "textdb/spec.h"
@@ -27,6 +28,22 @@ KeyIndex keyindexof(int iIndex) {
     k.hillOrder = ix.nReorderBrowseTerms == 3;
     k.rangeWarning = ix.bRangeWarning != 0;
     return k;
+}
+
+LookupSettings lookupsettingsof(int iIndex, void* owner) {
+    LookupSettings s;
+    s.edition = cDataType;
+    bool ed2 = cDataType == 2;
+    s.refIndex = ed2 && DbSpec.anSpecial[kSpSURN] == iIndex;
+    s.casIndex = ed2 && DbSpec.anSpecial[kSpCASM] == iIndex;
+    s.subsetIndex = ed2 && DbSpec.anSpecial[kSpSUBS] == iIndex;
+    s.refExtraByte = InitSettings.refsearchextra != 0;
+    s.rightDigits = InitSettings.bRightDigits != 0;
+    s.keyExtra = InitSettings.nKeyExtra;
+    s.combineTextAndHistory = InitSettings.bCombineHistoryScreen != 0;
+    s.recordCount = lRecordCount;
+    s.owner = owner;
+    return s;
 }
 
 PostingsLayout postingslayoutof(int iIndex, int compressed) {

@@ -9,6 +9,11 @@ namespace qvx {
 
 // The key settings of index iIndex (0-based) of the open (sub-)database.
 KeyIndex keyindexof(int iIndex);
+// What lookupterm reads besides the index, for index iIndex of the open
+// data set: edition, the SURN / CASM / SUBS indexes, the [INIT] switches,
+// the record count (lRecordCount), the boxes' owner.
+struct LookupSettings;
+LookupSettings lookupsettingsof(int iIndex, void* owner);
 // Its postings layout; `compressed` is [INIT] "SearchCompressed".
 PostingsLayout postingslayoutof(int iIndex, int compressed);
 // QuickFile + ".b%02d" (".e%02d" when compressed) with the index file number.

@@ -314,3 +314,42 @@ TEST(Postings, BitListsAndFile) {
 }
 
 }  // namespace
+
+#include "tools/lib/dataset_index.h"
+
+namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+           static_cast<unsigned char>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+// Full-text indexes: the positions of a group begin at (count word offset) * 3 / 2 + 6.
+TEST(Postings, WordPositions) {
+    std::string base = qvxtest::MakeTestDir() + "/ft";
+    qvxtools::IndexBuildOptions o;
+    o.ix.keySize = 10;
+    o.ix.type = 16 | 1;
+    o.edition = 2;
+    o.positions = true;
+    std::string err;
+    ASSERT_TRUE(qvxtools::WriteIndexFiles(base, 0, o, {{"red", "blue", "red"}, {"green", "red"}, {"blue"}}, &err)) << err;
+    std::string b = qvxtest::ReadFile(base + ".b00"), c = qvxtest::ReadFile(base + ".c00");
+    // Groups in key order: BLUE {1, 3}, GREEN {2}, RED {1, 2}; each a filler, a count, entries.
+    size_t at = 0;
+    const uint32_t want[3][2][2] = {{{1, 2}, {3, 1}}, {{2, 1}, {0, 0}}, {{1, 1}, {2, 2}}};
+    for (int g = 0; g < 3; ++g) {
+        size_t count = at + 1;
+        uint32_t n = U32(b, count);
+        ASSERT_EQ(n, g == 1 ? 1u : 2u);
+        size_t p = count * 3 / 2 + 6;
+        for (uint32_t i = 0; i < n; ++i) {
+            ASSERT_LE(p + 6 * (i + 1), c.size());
+            EXPECT_EQ(U32(c, p + 6 * i), want[g][i][0]) << g;
+            EXPECT_EQ(static_cast<unsigned char>(c[p + 6 * i + 4]), want[g][i][1]) << g;
+        }
+        at = count + 4 + 4 * n;
+    }
+}
+
+}  // namespace
