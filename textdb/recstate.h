@@ -1,0 +1,66 @@
+// What the record readers need to know of the open data set and the INIT
+// settings, in one place: the flat store, titles, mapping, font entities and
+// title expansion read it only through these calls.
+#pragma once
+
+#include <string>
+
+namespace qvx {
+namespace recstate {
+
+int DataType();          // cDataType
+int CurrentDatabase();   // nCurrentDatabase (1-based)
+int IndexCount();        // nIndexes of the current database
+long RecordCount();      // lRecordCount
+long StrucCount();       // lStrucCount
+void SetRecordCount(long n);
+void SetStrucCount(long n);
+long MaxRecordLen();     // lMaxRecordLen
+bool FlatData();         // bFlatData
+bool LongData();         // bLongData
+bool SgmlStrip();        // bSgmlStrip
+bool SgmlDisplay();      // bSgmlDisplay
+int TextCompressed();    // cTextCompressed
+std::string FlatPtrFile();
+std::string FlatPtrLocalPath();
+std::string TextPath();
+std::string DisplayHitsFile();
+std::string RefTitlExpandIndexFile();
+std::string ProgramDir();  // with its trailing separator
+// 0-based field of a special-field tag ("TITL", "MOLF" ...), -1 when none.
+int SpecialField(const char* tag);
+// bMappingFile
+int MappingFileLoaded();
+void SetMappingFileLoaded(int b);
+
+}  // namespace recstate
+}  // namespace qvx
+
+// The values behind the calls above, for a reader used on its own (tools,
+// tests) without an opened data set.
+#include <map>
+
+namespace qvx {
+namespace recstate {
+
+struct Values {
+    int cDataType = 2;
+    int nCurrentDatabase = 1;
+    int nIndexes = 0;
+    long lRecordCount = 0;
+    long lStrucCount = 0;
+    long lMaxRecordLen = 0;
+    bool bFlatData = true;
+    bool bLongData = false;
+    bool bSgmlStrip = false;
+    bool bSgmlDisplay = false;
+    int cTextCompressed = 0;
+    std::string szFlatPtrFile, szFlatPtrLocalPath, szText, szDisplayHitsFile;
+    std::string szRefTitlExpandIndexFile, szProgramDir;
+    std::map<std::string, int> special;
+    int bMappingFile = 0;
+};
+Values& Local();
+
+}  // namespace recstate
+}  // namespace qvx
