@@ -64,3 +64,41 @@ Values& Local();
 
 }  // namespace recstate
 }  // namespace qvx
+
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+namespace qvx {
+namespace recstate {
+
+// Opens a data-set file (backslash paths allowed) for binary reading.
+std::FILE* OpenRead(const std::string& path);
+bool Exists(const std::string& path);
+// Expands stored bytes by `method` with the model file `model`; 1 or 0.
+int Expand(const unsigned char* data, size_t size, int method, const std::string& model,
+           std::vector<unsigned char>& out);
+
+}  // namespace recstate
+}  // namespace qvx
+
+namespace qvx {
+namespace recstate {
+
+// Record `n` (from 1) of an ISAM data file: 1 with its bytes, 0 when it
+// cannot be read, -1 when the file does not open as an ISAM file.
+int ReadIsamRecord(const std::string& path, uint32_t n, std::string& out);
+
+// A read-only ISAM B-tree of text keys.
+struct KeyIndex;
+KeyIndex* KeyIndexOpen(const std::string& path);
+void KeyIndexClose(KeyIndex* h);
+// The key's data word, 0 when it is not there, 0xFFFFFFFF on failure.
+uint32_t KeyIndexSearch(KeyIndex* h, const std::string& key);
+// Every key in order: calls fn(key, data) until it answers false.
+// Returns the number of keys visited, -1 on failure.
+long KeyIndexWalk(KeyIndex* h, bool (*fn)(const std::string& key, uint32_t data, void* ctx),
+                  void* ctx);
+
+}  // namespace recstate
+}  // namespace qvx
