@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recfixture.h"
+#include "testutil.h"
+#include "textdb/recmap.h"
+#include "tools/lib/dataset_records.h"
+
+namespace {
+
+std::vector<unsigned char> Bits(long n, std::initializer_list<long> set) {
+    std::vector<unsigned char> b(size_t((n + 7) / 8), 0);
+    for (long i : set) b[size_t(i / 8)] |= static_cast<unsigned char>(0x80u >> (i % 8));
+    return b;
+}
+
+std::vector<long> Set(const std::vector<unsigned char>& b, long n) {
+    std::vector<long> out;
+    for (long i = 0; i < n; ++i)
+        if (b[size_t(i / 8)] & (0x80u >> (i % 8))) out.push_back(i);
+    return out;
+}
+
+TEST(RecordMapBits, RawConversion) {
+    // Text 0 -> 4; 1 -> none (its `more` is not looked at); 2 -> 4, 8, 11;
+    // 3 -> a `more` past the area; 4 -> a run without its 0 word.
+    const std::vector<uint32_t> table = {5, 0xFFFFFFFFu, 0, 0, 5, 2, 1, 99, 2, 5};
+    const std::vector<uint32_t> list = {7, 0, 9, 12, 0, 13, 14};
+    struct {
+        std::initializer_list<long> src;
+        std::vector<long> dst;
+    } cases[] = {
+        {{0}, {4}},
+        {{1}, {}},
+        {{2}, {4, 8, 11}},
+        {{3}, {0}},
+        {{4}, {1, 12}},   // 14 - 1 = 13 is past the 13 structures
+        {{}, {}},
+        {{0, 1, 2, 3, 4}, {0, 1, 4, 8, 11, 12}},
+    };
+    for (const auto& c : cases) {
+        auto src = Bits(70, c.src);  // bits past the 5 table entries are ignored
+        src[8] = 0xFF;
+        std::vector<unsigned char> dst(2, 0xFF);
+        qvx::mapbitlist(table.data(), 5, list.data(), uint32_t(list.size()), src.data(), 70,
+                        dst.data(), 13);
+        EXPECT_EQ(c.dst, Set(dst, 13));
+        EXPECT_EQ(0, dst[1] & 0x07);  // padding cleared
+    }
+}
+
+TEST(RecordMapBits, LongSparseListsAreWalked) {
+    const long n = 100000;
+    std::vector<uint32_t> table(2 * n);
+    for (long t = 0; t < n; ++t) {
+        table[2 * t] = uint32_t(n - t);  // text t -> structure n - 1 - t
+        table[2 * t + 1] = 0xFFFFFFFFu;
+    }
+    auto src = Bits(n, {0, 63, 64, 65, 99999});
+    std::vector<unsigned char> dst(size_t((n + 7) / 8));
+    qvx::mapbitlist(table.data(), n, nullptr, 0, src.data(), n, dst.data(), n);
+    EXPECT_EQ((std::vector<long>{0, 99934, 99935, 99936, 99999}), Set(dst, n));
+}
+
+class RecordMapFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = qvxtest::MakeTestDir();
+        qvx::recordmap.path = dir_ + "vug.idx";
+        st_->lRecordCount = 4;
+        st_->lStrucCount = 3;
+    }
+    void TearDown() override { qvx::freerecordmap(); }
+    recfix::ScopedState st_;
+    qvxtest::ScopedPortableHost host_;
+    std::string dir_;
+};
+
+TEST_F(RecordMapFile, WriterAndReaderAgree) {
+    // Text 1 has no structure; structure 0 belongs to texts 0 and 3.
+    qvxtools::WriteMappingFile(dir_ + "vug", {{0, 2}, {}, {1}, {0}}, 3);
+    ASSERT_EQ(1, qvx::openrecordmap(0, 1));
+    const qvx::RecordMap& m = qvx::recordmap;
+    EXPECT_EQ(4u, m.T);
+    EXPECT_EQ(3u, m.S);
+    EXPECT_EQ((std::vector<uint32_t>{1, 0, 0, 0xFFFFFFFFu, 2, 0xFFFFFFFFu, 1, 0xFFFFFFFFu}),
+              m.tableA);
+    EXPECT_EQ((std::vector<uint32_t>{3, 0}), m.listA);
+    EXPECT_EQ((std::vector<uint32_t>{4, 0}), m.listB);
+    EXPECT_TRUE(host_->boxes.empty());
+}
+
+TEST_F(RecordMapFile, RefusedMaps) {
+    struct {
+        const char* what;
+        std::string bytes;
+        bool missing;
+    } cases[] = {
+        {"no file", "", true},
+        {"short header", std::string("\x04\0\0\0\0\0", 6), false},
+        {"structure count off by one",
+         qvxtools::MappingFileBytes(4, 2, std::vector<uint32_t>(8), {}, std::vector<uint32_t>(4),
+                                    {}),
+         false},
+        {"text count differs",
+         qvxtools::MappingFileBytes(5, 3, std::vector<uint32_t>(10), {},
+                                    std::vector<uint32_t>(6), {}),
+         false},
+        {"areas shorter than the header says",
+         qvxtools::MappingFileBytes(4, 3, std::vector<uint32_t>(8), {},
+                                    std::vector<uint32_t>(5), {}),
+         false},
+    };
+    for (const auto& c : cases) {
+        host_->boxes.clear();
+        std::remove((dir_ + "vug.mpg").c_str());
+        if (!c.missing) qvxtest::WriteFile(dir_ + "vug.mpg", c.bytes);
+        EXPECT_EQ(0, qvx::openrecordmap(0, 1)) << c.what;
+        EXPECT_EQ(c.missing ? 0u : 1u, host_->boxes.size()) << c.what;
+        EXPECT_FALSE(qvx::recordmap.bTables);
+    }
+    // A header claiming huge areas is refused before anything is allocated.
+    std::string huge;
+    for (uint32_t w : {4u, 0x3FFFFFFFu, 3u, 0x3FFFFFFFu}) recfix::Put32(huge, w);
+    qvxtest::WriteFile(dir_ + "vug.mpg", huge);
+    EXPECT_EQ(0, qvx::openrecordmap(0, 1));
+    // Adopting takes the file's text count.
+    qvxtools::WriteMappingFile(dir_ + "vug", {{0}, {1}, {2}, {}, {}, {0}}, 3);
+    EXPECT_EQ(1, qvx::openrecordmap(1, 0));
+    EXPECT_EQ(6, st_->lRecordCount);
+}
+
+}  // namespace
