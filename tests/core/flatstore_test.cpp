@@ -177,6 +177,8 @@ TEST_F(FlatStore, HostileRecords) {
         {"record beyond count", idx0, good, 1, 1, 0, "not in the data set", false},
         {"negative record", idx0, good, 1, -1, 0, "not in the data set", false},
         {"zlib garbage", idx0, garbage, 1, 0, 2, "does not expand", false},
+        {"expands to nonsense", idx0, ZlibMethod2("\xff\xff\xff\x7f"), 1, 0, 2,
+         "runs past the record end", true},
         {"zlib size mismatch", idx0, wrongSize, 1, 0, 2, "does not expand", false},
     };
     for (const Case& c : cases) {
