@@ -37,17 +37,16 @@ void SetMappingFileLoaded(int b) { Local().bMappingFile = b; }
 }  // namespace recstate
 }  // namespace qvx
 
-#include <zlib.h>
+#include <cstring>
+
+#include "isam/lio.h"
+#include "support/expand.h"
+#include "support/hostfile.h"
 
 namespace qvx {
 namespace recstate {
 
-std::FILE* OpenRead(const std::string& path) {
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return std::fopen(p.c_str(), "rb");
-}
+std::FILE* OpenRead(const std::string& path) { return HostFopen(path, "rb"); }
 
 bool Exists(const std::string& path) {
     std::FILE* f = OpenRead(path);
@@ -58,54 +57,81 @@ bool Exists(const std::string& path) {
 
 int Expand(const unsigned char* data, size_t size, int method, const std::string& model,
            std::vector<unsigned char>& out) {
-    out.clear();
-    if (method != 2 || size < 2) return 0;
-    uLongf n = uLongf(data[0] | (data[1] << 8));
-    out.resize(n);
-    if (n == 0) return 1;
-    uLongf got = n;
-    if (uncompress(out.data(), &got, data + 2, uLong(size - 2)) != Z_OK || got != n) {
-        out.clear();
-        return 0;
-    }
-    return 1;
+    return ExpandString(data, size, method, model, out);
 }
-
-}  // namespace recstate
-}  // namespace qvx
-
-namespace qvx {
-namespace recstate {
 
 int ReadIsamRecord(const std::string& path, uint32_t n, std::string& out) {
     out.clear();
-    std::FILE* f = OpenRead(path);
+    LioFile* f = lioopen(path.c_str(), 0);
     if (!f) return -1;
-    unsigned char h[250];
     int r = -1;
-    if (std::fread(h, 1, sizeof h, f) == sizeof h &&
-        (h[0] | h[1] << 8 | h[2] << 16 | uint32_t(h[3]) << 24) == 310u) {
-        unsigned extra = h[16] | h[17] << 8;
-        unsigned reclen = h[58] | h[59] << 8;
-        r = 0;
-        if (n >= 1 && reclen) {
-            long pos = 250L + long(extra) + long(n - 1) * long(reclen);
-            out.resize(reclen);
-            if (std::fseek(f, pos, SEEK_SET) == 0 && std::fread(&out[0], 1, reclen, f) == reclen)
-                r = 1;
-            else
-                out.clear();
-        }
+    if (LioIsData(f)) {
+        std::vector<uint8_t> buf(size_t(LioNodeSize(f)) + 1, 0);
+        int got = lioread(f, n, buf.data());
+        r = got > 0 ? 1 : 0;
+        if (got > 0) out.assign(reinterpret_cast<const char*>(buf.data()), size_t(got));
     }
-    std::fclose(f);
+    lioclose(f);
     return r;
 }
 
-struct KeyIndex {};
-KeyIndex* KeyIndexOpen(const std::string&) { return nullptr; }
-void KeyIndexClose(KeyIndex*) {}
-uint32_t KeyIndexSearch(KeyIndex*, const std::string&) { return 0xFFFFFFFFu; }
-long KeyIndexWalk(KeyIndex*, bool (*)(const std::string&, uint32_t, void*), void*) { return -1; }
+struct KeyIndex {
+    LioFile* file;
+};
+
+KeyIndex* KeyIndexOpen(const std::string& path) {
+    LioFile* f = lioopen(path.c_str(), 0);
+    if (!f) return nullptr;
+    if (LioIsData(f)) {
+        lioclose(f);
+        return nullptr;
+    }
+    return new KeyIndex{f};
+}
+
+void KeyIndexClose(KeyIndex* h) {
+    if (!h) return;
+    lioclose(h->file);
+    delete h;
+}
+
+namespace {
+
+// A stored key without its padding.
+std::string KeyText(const uint8_t* k, size_t n) {
+    while (n && (k[n - 1] == 0 || k[n - 1] == ' ')) --n;
+    return std::string(reinterpret_cast<const char*>(k), n);
+}
+
+}  // namespace
+
+uint32_t KeyIndexSearch(KeyIndex* h, const std::string& key) {
+    if (!h) return 0xFFFFFFFFu;
+    size_t kl = h->file->callerKeyLength;
+    if (key.size() > kl) return 0;
+    std::vector<uint8_t> k(kl + 1, 0);
+    std::memcpy(k.data(), key.data(), key.size());
+    int32_t r = liosearch(h->file, k.data());
+    return r < 0 ? 0xFFFFFFFFu : uint32_t(r);
+}
+
+long KeyIndexWalk(KeyIndex* h, bool (*fn)(const std::string&, uint32_t, void*), void* ctx) {
+    if (!h) return -1;
+    int32_t n = liocount(h->file);
+    if (n < 0) return -1;
+    if (n == 0) return 0;
+    const size_t kl = h->file->callerKeyLength;
+    std::vector<uint8_t> k(kl + 1, 0);
+    int32_t data = liofirst(h->file, k.data());
+    long visited = 0;
+    while (data != -1 && visited < n) {
+        ++visited;
+        if (!fn(KeyText(k.data(), kl), uint32_t(data), ctx)) break;
+        data = lionext(h->file, k.data());
+        if (lioatend(h->file)) break;
+    }
+    return data == -1 && visited == 0 ? -1 : visited;
+}
 
 }  // namespace recstate
 }  // namespace qvx

@@ -10,7 +10,9 @@
 #include "recfixture.h"
 #include "support/debuglog.h"
 #include "testutil.h"
+#include "support/expand.h"
 #include "textdb/flatstore.h"
+#include "tools/lib/dataset_records.h"
 
 namespace {
 
@@ -78,31 +80,82 @@ protected:
     std::string dir_;
 };
 
-TEST_F(FlatStore, RoundTripPlainZlibShortAndLongLengths) {
+TEST_F(FlatStore, RoundTripPlainZlibHuffmanShortAndLongLengths) {
     std::string big(70000, 'q');  // a field past 64 KB with u32 lengths
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) bytes += char(c);  // every byte value but NUL
     const std::vector<Record> records = {
         {"Water", "H2O", "7732-18-5"},
         {"", "", ""},
         {"Ethanol", "", "64-17-5"},
         {"a", "b"},  // a record with fewer fields than the data set
-        {"Benzene", "C6H6", "71-43-2"},
+        {"Benzene", "C<d>6</d>H<d>6</d>", bytes},
     };
-    for (int method : {0, 2}) {
+    const qvxtools::TextStore forms[] = {qvxtools::TextStore::Plain, qvxtools::TextStore::Zlib,
+                                         qvxtools::TextStore::Huffman};
+    qvx::SetExpandModelDir(dir_);
+    for (qvxtools::TextStore form : forms) {
         for (bool longData : {false, true}) {
             std::vector<Record> rs = records;
-            if (longData && method == 0) rs.push_back({big, "x", "y"});
-            Build(rs, method, longData);
+            if (longData && form != qvxtools::TextStore::Zlib) rs.push_back({big, "x", "y"});
+            std::vector<unsigned char> model;
+            if (form == qvxtools::TextStore::Huffman) {
+                model = qvxtools::BuildTextModel(rs, longData);
+                WriteFile(dir_ + "comptext.dat", std::string(model.begin(), model.end()));
+            }
+            qvxtools::WriteRecordStore(st_->szFlatPtrFile, rs, form, longData, model);
+            st_->cTextCompressed = int(form);
+            st_->bLongData = longData;
+            st_->lRecordCount = long(rs.size());
+            st_->nIndexes = 3;
+            ASSERT_EQ(1, qvx::openflatfiles(st_->szFlatPtrFile));
             for (size_t r = 0; r < rs.size(); ++r) {
                 ASSERT_EQ(1, qvx::readflat(long(r))) << r << " " << qvx::flatstoreerror();
+                std::string raw = qvxtools::EncodeFlatRecord(rs[r], longData);
+                ASSERT_EQ(raw, std::string(qvx::RecordSlots[0].block.data(),
+                                           qvx::RecordSlots[0].nLength));
                 for (int f = 0; f < 3; ++f) {
                     std::string want = f < int(rs[r].size()) ? rs[r][f] : "";
                     if (!want.empty()) want += ' ';
                     EXPECT_EQ(want, Field(long(r), f, 0, 80000))
-                        << "method " << method << " record " << r << " field " << f;
+                        << "form " << int(form) << " record " << r << " field " << f;
                 }
             }
+            qvx::closeflatfiles(1);
         }
     }
+    qvx::SetExpandModelDir("");
+}
+
+TEST_F(FlatStore, HuffmanGarbageAndMissingModel) {
+    qvx::SetExpandModelDir(dir_);
+    std::vector<Record> rs = {{"Water", "H2O"}, {"Salt", "NaCl"}};
+    std::vector<unsigned char> model = qvxtools::BuildTextModel(rs, false);
+    qvxtools::WriteRecordStore(st_->szFlatPtrFile, rs, qvxtools::TextStore::Huffman, false, model);
+    st_->cTextCompressed = 1;
+    st_->lRecordCount = 2;
+    st_->nIndexes = 2;
+    qvxtest::ScopedPortableHost host;
+    // No model file: the expander says so, the record fails.
+    ASSERT_EQ(1, qvx::openflatfiles(st_->szFlatPtrFile));
+    EXPECT_EQ(0, qvx::readflat(0));
+    EXPECT_FALSE(host->boxes.empty());
+    // Random bytes in place of the records under the right model.
+    WriteFile(dir_ + "comptext.dat", std::string(model.begin(), model.end()));
+    std::string junk;
+    for (int i = 0; i < 64; ++i) junk += char((i * 73 + 11) & 0xFF);
+    WriteFile(dir_ + "dict.cdt", junk);
+    ASSERT_EQ(1, qvx::openflatfiles(st_->szFlatPtrFile));
+    for (long r = 0; r < 2; ++r) {
+        if (qvx::readflat(r)) {
+            char buf[32];
+            qvx::GetFieldData(r, 1, buf, sizeof buf, 2);  // whatever it gives, it is bounded
+            EXPECT_LT(std::strlen(buf), sizeof buf);
+        } else {
+            EXPECT_STRNE("", qvx::flatstoreerror());
+        }
+    }
+    qvx::SetExpandModelDir("");
 }
 
 TEST_F(FlatStore, LastRecordAndEmptyRecords) {
@@ -320,7 +373,7 @@ TEST_F(FlatStore, PerFieldRecordFiles) {
     st_->nIndexes = 3;
     st_->lRecordCount = 3;
     st_->szText = dir_ + "dict.txt";
-    WriteFile(dir_ + "dict.r00", recfix::IsamDataFile({"Water   ", "Ethanol", ""}, 12));
+    recfix::IsamDataFile(dir_ + "dict.r00", {"Water   ", "Ethanol", ""}, 12);
     WriteFile(dir_ + "dict.r01", "not an isam file at all, far too short");
     EXPECT_EQ("Water", Field(0, 0));
     EXPECT_EQ("Ethanol", Field(1, 0));

@@ -95,7 +95,7 @@ TEST_F(HitTitles, MissingStoreAndPerFieldFiles) {
     st_->bFlatData = false;
     st_->szText = dir_ + "dict";
     st_->lRecordCount = 2;
-    WriteFile(dir_ + "dict.r00", recfix::IsamDataFile({"Water  ", "Ethanol"}, 10));
+    recfix::IsamDataFile(dir_ + "dict.r00", {"Water  ", "Ethanol"}, 10);
     ASSERT_EQ(1, qvx::opentitlesource());
     char buf[6];
     EXPECT_EQ(1, qvx::readrecordtitle(buf, 1, 1, 5, 0));

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
 #include "textdb/recstate.h"
+#include "tools/lib/isamwrite.h"
 
 namespace recfix {
 
@@ -62,31 +65,12 @@ inline std::string Concat(const std::vector<std::string>& stored) {
     return d;
 }
 
-// An ISAM data file of fixed-length records (one member).
-inline std::string IsamDataFile(const std::vector<std::string>& records, unsigned reclen) {
-    std::string h(250, '\0');
-    auto set16 = [&](int at, uint32_t v) {
-        h[at] = char(v & 0xFF);
-        h[at + 1] = char((v >> 8) & 0xFF);
-    };
-    auto set32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) h[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    set32(0, 310);
-    set32(4, 250);
-    set32(8, 1);
-    set16(18, 42);
-    set16(20, 1);
-    set32(24, uint32_t(records.size()));
-    set16(50, 1);
-    set16(54, 6);
-    set16(58, reclen);
-    std::string out = h;
-    for (std::string r : records) {
-        r.resize(reclen, '\0');
-        out += r;
-    }
-    return out;
+// An ISAM data file of fixed-length records (one member) at `path`.
+inline void IsamDataFile(const std::string& path, const std::vector<std::string>& records,
+                         int reclen) {
+    std::string error;
+    if (!qvxtools::WriteIsamData(path, reclen, records, &error))
+        throw std::runtime_error(error);
 }
 
 }  // namespace recfix

@@ -62,7 +62,7 @@ std::string EncodeFlatRecord(const FieldTexts& fields, bool longData) {
 
 std::string HuffmanRecord(const std::string& raw, const std::vector<unsigned char>& model);
 
-void WriteFlatStore(const std::string& base, const std::vector<FieldTexts>& records,
+void WriteRecordStore(const std::string& base, const std::vector<FieldTexts>& records,
                     TextStore form, bool longData, const std::vector<unsigned char>& model) {
     std::string idx, data;
     for (const FieldTexts& r : records) {

@@ -23,7 +23,7 @@ std::string EncodeFlatRecord(const FieldTexts& fields, bool longData);
 // `model` is the "comptext.dat" bytes for Huffman. Throws std::runtime_error
 // when a file cannot be written or a record does not fit its form (a zlib
 // record over 65535 bytes, a u16 length over 65535).
-void WriteFlatStore(const std::string& base, const std::vector<FieldTexts>& records,
+void WriteRecordStore(const std::string& base, const std::vector<FieldTexts>& records,
                     TextStore form, bool longData, const std::vector<unsigned char>& model = {});
 
 // A model for the records' bytes (every byte that occurs has a count).
