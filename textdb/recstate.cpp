@@ -1,5 +1,8 @@
 #include "textdb/recstate.h"
 
+#include "shell/globals.h"
+#include "shell/ini.h"
+
 namespace qvx {
 namespace recstate {
 
@@ -9,7 +12,7 @@ Values& Local() {
 }
 
 int DataType() { return Local().cDataType; }
-int CurrentDatabase() { return Local().nCurrentDatabase; }
+int CurrentDatabase() { return nCurrentDatabase; }
 int IndexCount() { return Local().nIndexes; }
 long RecordCount() { return Local().lRecordCount; }
 long StrucCount() { return Local().lStrucCount; }
@@ -20,13 +23,13 @@ bool FlatData() { return Local().bFlatData; }
 bool LongData() { return Local().bLongData; }
 bool SgmlStrip() { return Local().bSgmlStrip; }
 bool SgmlDisplay() { return Local().bSgmlDisplay; }
-int TextCompressed() { return Local().cTextCompressed; }
-std::string FlatPtrFile() { return Local().szFlatPtrFile; }
-std::string FlatPtrLocalPath() { return Local().szFlatPtrLocalPath; }
-std::string TextPath() { return Local().szText; }
-std::string DisplayHitsFile() { return Local().szDisplayHitsFile; }
-std::string RefTitlExpandIndexFile() { return Local().szRefTitlExpandIndexFile; }
-std::string ProgramDir() { return Local().szProgramDir; }
+int TextCompressed() { return InitSettings.cTextCompressed; }
+std::string FlatPtrFile() { return CurrentDb().szFlatPtrFile; }
+std::string FlatPtrLocalPath() { return InitSettings.szFlatPtrLocalPath; }
+std::string TextPath() { return CurrentDb().szText; }
+std::string DisplayHitsFile() { return InitSettings.szDisplayHitsFile; }
+std::string RefTitlExpandIndexFile() { return InitSettings.szRefTitlExpandIndexFile; }
+std::string ProgramDir() { return szProgramDir; }
 int SpecialField(const char* tag) {
     auto it = Local().special.find(tag ? tag : "");
     return it == Local().special.end() ? -1 : it->second;

@@ -45,7 +45,6 @@ namespace recstate {
 
 struct Values {
     int cDataType = 2;
-    int nCurrentDatabase = 1;
     int nIndexes = 0;
     long lRecordCount = 0;
     long lStrucCount = 0;
@@ -54,9 +53,6 @@ struct Values {
     bool bLongData = false;
     bool bSgmlStrip = false;
     bool bSgmlDisplay = false;
-    int cTextCompressed = 0;
-    std::string szFlatPtrFile, szFlatPtrLocalPath, szText, szDisplayHitsFile;
-    std::string szRefTitlExpandIndexFile, szProgramDir;
     std::map<std::string, int> special;
     int bMappingFile = 0;
 };

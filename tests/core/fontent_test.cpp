@@ -3,19 +3,17 @@
 #include <cstring>
 
 #include "display/fontent.h"
-#include "textdb/recstate.h"
+#include "recfixture.h"
 
 namespace {
 
 class FontEntities : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = qvx::recstate::Local(); }
-    void TearDown() override { qvx::recstate::Local() = saved_; }
     void Use(int type, int db) {
-        qvx::recstate::Local().cDataType = type;
-        qvx::recstate::Local().nCurrentDatabase = db;
+        st_->cDataType = type;
+        st_->nCurrentDatabase = db;
     }
-    qvx::recstate::Values saved_;
+    recfix::ScopedState st_;
 };
 
 TEST_F(FontEntities, BothFormsInDatabaseTwoOfEditionOne) {

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
+#include "shell/globals.h"
+#include "shell/ini.h"
 #include "textdb/recstate.h"
 #include "tools/lib/isamwrite.h"
 
@@ -15,15 +20,74 @@ namespace recfix {
 
 using Record = std::vector<std::string>;  // one text per field
 
+// A setting of the shell or the open data set, written through the name
+// the tests use.
+template <typename T>
+struct Ref {
+    T* p;
+    template <typename U>
+    Ref& operator=(U v) {
+        *p = static_cast<T>(v);
+        return *this;
+    }
+    operator T() const { return *p; }
+};
+
+struct PathRef {
+    char* buf;
+    size_t size;
+    PathRef& operator=(const std::string& v) {
+        std::snprintf(buf, size, "%s", v.c_str());
+        return *this;
+    }
+    operator std::string() const { return buf; }
+};
+
+// What the record readers read, by the names of the settings.
+struct StateView {
+    Ref<int> cDataType{&qvx::recstate::Local().cDataType};
+    Ref<int> nCurrentDatabase{&qvx::nCurrentDatabase};
+    Ref<int> nIndexes{&qvx::recstate::Local().nIndexes};
+    Ref<long> lRecordCount{&qvx::recstate::Local().lRecordCount};
+    Ref<long> lStrucCount{&qvx::recstate::Local().lStrucCount};
+    Ref<bool> bFlatData{&qvx::recstate::Local().bFlatData};
+    Ref<bool> bLongData{&qvx::recstate::Local().bLongData};
+    Ref<bool> bSgmlStrip{&qvx::recstate::Local().bSgmlStrip};
+    Ref<bool> bSgmlDisplay{&qvx::recstate::Local().bSgmlDisplay};
+    Ref<int> cTextCompressed{&qvx::InitSettings.cTextCompressed};
+    PathRef szFlatPtrFile{qvx::CurrentDb().szFlatPtrFile, sizeof qvx::DbFileSet::szFlatPtrFile};
+    PathRef szText{qvx::CurrentDb().szText, sizeof qvx::DbFileSet::szText};
+    PathRef szFlatPtrLocalPath{qvx::InitSettings.szFlatPtrLocalPath,
+                               sizeof qvx::InitSettings.szFlatPtrLocalPath};
+    PathRef szDisplayHitsFile{qvx::InitSettings.szDisplayHitsFile,
+                              sizeof qvx::InitSettings.szDisplayHitsFile};
+    PathRef szRefTitlExpandIndexFile{qvx::InitSettings.szRefTitlExpandIndexFile,
+                                     sizeof qvx::InitSettings.szRefTitlExpandIndexFile};
+    std::map<std::string, int>& special = qvx::recstate::Local().special;
+};
+
 // Saves the reader state on construction and puts it back on destruction.
 class ScopedState {
 public:
-    ScopedState() : saved_(qvx::recstate::Local()) {}
-    ~ScopedState() { qvx::recstate::Local() = saved_; }
-    qvx::recstate::Values* operator->() { return &qvx::recstate::Local(); }
+    ScopedState()
+        : saved_(qvx::recstate::Local()),
+          db_(qvx::CurrentDb()),
+          init_(new qvx::InitSettingsData(qvx::InitSettings)),
+          database_(qvx::nCurrentDatabase) {}
+    ~ScopedState() {
+        qvx::recstate::Local() = saved_;
+        qvx::CurrentDb() = db_;
+        qvx::InitSettings = *init_;
+        qvx::nCurrentDatabase = database_;
+    }
+    StateView* operator->() { return &view_; }
 
 private:
     qvx::recstate::Values saved_;
+    qvx::DbFileSet db_;
+    std::unique_ptr<qvx::InitSettingsData> init_;
+    int database_;
+    StateView view_;
 };
 
 inline void Put16(std::string& s, uint32_t v) {

@@ -9,6 +9,7 @@
 #include "display/formula.h"
 #include "support/sgmltext.h"
 #include "textdb/flatstore.h"
+#include "shell/globals.h"
 #include "textdb/recstate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0];
     v.bLongData = flags & 1;
     v.cDataType = 1 + ((flags >> 1) & 1);
-    v.nCurrentDatabase = 1 + ((flags >> 2) & 1);
+    qvx::nCurrentDatabase = 1 + ((flags >> 2) & 1);
     v.bSgmlStrip = flags & 8;
     v.nIndexes = 1 + (data[1] & 7);
     v.special = {{"TITL", 0}, {"FULLNAME", 1}, {"MOLF", 2}, {"VARD", 3}, {"MISC", 4}};
