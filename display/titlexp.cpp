@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "shell/globals.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -69,7 +70,7 @@ int opentitlefiles() {
     std::string idx = WithExtension(base, ".tdx");
     hTitleIndexFile = recstate::KeyIndexOpen(idx);
     if (!hTitleIndexFile) {
-        ErrorBoxText(nullptr, 86, idx.c_str());
+        ErrorBoxText(hMainWnd, 86, idx.c_str());
         return 0;
     }
     std::string txt = WithExtension(base, ".tdt");
@@ -77,7 +78,7 @@ int opentitlefiles() {
     if (!hTitleTextFile) {
         recstate::KeyIndexClose(hTitleIndexFile);
         hTitleIndexFile = nullptr;
-        ErrorBoxText(nullptr, 86, txt.c_str());
+        ErrorBoxText(hMainWnd, 86, txt.c_str());
         return 0;
     }
     return 1;
@@ -131,7 +132,7 @@ void expandtitles(std::string& text, size_t nMax) {
             p = e + 2;
         }
     } catch (const std::bad_alloc&) {
-        ErrorBoxText(nullptr, 178, "Expand title");
+        ErrorBoxText(hMainWnd, 178, "Expand title");
         return;
     }
     if (work.size() > nMax) work.resize(nMax);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/qvxsgml.h"
+#include "shell/globals.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -36,7 +37,7 @@ long loadsymbols(const std::string& iniFile) {
     try {
         ExpandedSymbolTable.reserve(size_t(n));
     } catch (const std::bad_alloc&) {
-        ErrorBoxText(nullptr, 178, " (SGML Expanded Symbols)");
+        ErrorBoxText(hMainWnd, 178, " (SGML Expanded Symbols)");
         return 0;
     }
     for (long i = 1; i <= n; ++i) {
@@ -110,7 +111,7 @@ int expandsymbols(std::string& text, size_t nMax) {
         }
         out = text;
     } catch (const std::bad_alloc&) {
-        ErrorBoxText(nullptr, 178, " (SGML Reallocated Expanded Symbols)");
+        ErrorBoxText(hMainWnd, 178, " (SGML Reallocated Expanded Symbols)");
         return 0;
     }
     // Replacing never needs more than the first pass measured, so `out` is
