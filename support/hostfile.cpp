@@ -17,11 +17,6 @@ std::string HostPath(const std::string& path) { return path; }
 
 namespace {
 
-bool Exists(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
-}
-
 bool SameNoCase(const char* a, const std::string& b) {
     size_t i = 0;
     for (; a[i] && i < b.size(); ++i)
@@ -34,27 +29,41 @@ bool SameNoCase(const char* a, const std::string& b) {
 
 std::string HostPath(const std::string& path) {
     std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    if (p.empty() || Exists(p)) return p;
-    size_t slash = p.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
-    std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (leaf.empty()) return p;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return p;
-    std::string found;
-    while (struct dirent* e = ::readdir(d)) {
-        if (SameNoCase(e->d_name, leaf)) {
-            found = e->d_name;
-            break;
+    for (char& ch : p)
+        if (ch == '\\') ch = '/';
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
+    std::string cur = p[0] == '/' ? "/" : "";
+    size_t at = p[0] == '/' ? 1 : 0;
+    while (at <= p.size()) {
+        size_t slash = p.find('/', at);
+        if (slash == std::string::npos) slash = p.size();
+        std::string part = p.substr(at, slash - at);
+        std::string tail = slash < p.size() ? p.substr(slash) : "";
+        if (!part.empty()) {
+            std::string cand = cur + part;
+            if (::stat(cand.c_str(), &st) != 0) {
+                std::string found;
+                if (DIR* dir = ::opendir(cur.empty() ? "." : cur.c_str())) {
+                    while (struct dirent* e = ::readdir(dir)) {
+                        if (SameNoCase(e->d_name, part)) {
+                            found = e->d_name;
+                            break;
+                        }
+                    }
+                    ::closedir(dir);
+                }
+                if (found.empty()) return cur + part + tail;
+                cand = cur + found;
+            }
+            cur = cand;
         }
+        if (slash >= p.size()) break;
+        cur += '/';
+        at = slash + 1;
     }
-    ::closedir(d);
-    if (found.empty()) return p;
-    return slash == std::string::npos ? found : p.substr(0, slash + 1) + found;
+    return cur;
 }
-
 #endif
 
 std::FILE* HostFopen(const std::string& path, const char* mode) {

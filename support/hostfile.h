@@ -7,8 +7,8 @@
 namespace qvx {
 
 // fopen for paths that may use '\\' as the separator. On hosts other than
-// Windows the backslashes become '/', and when the exact name is missing the
-// last path component is matched without regard to case.
+// Windows the backslashes become '/', and when the exact name is missing each
+// path component is matched without regard to case.
 std::FILE* HostFopen(const std::string& path, const char* mode);
 
 // The name HostFopen would open (the same separator and case rules); the

@@ -1,6 +1,8 @@
 // Private-profile files with the Windows profile functions' rules.
 #include "support/profile.h"
 
+#include "support/hostfile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -370,46 +372,6 @@ bool PortableProfileWrite(const char* section, const char* key, const char* valu
     return WriteAll(d.path, out);
 }
 
-std::string NativeFilePath(const std::string& path) {
-#ifdef _WIN32
-    return path;
-#else
-    std::string p = path;
-    for (char& ch : p)
-        if (ch == '\\') ch = '/';
-    struct stat st;
-    if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
-    std::string cur = p[0] == '/' ? "/" : "";
-    size_t at = p[0] == '/' ? 1 : 0;
-    while (at <= p.size()) {
-        size_t slash = p.find('/', at);
-        if (slash == std::string::npos) slash = p.size();
-        std::string part = p.substr(at, slash - at);
-        std::string tail = slash < p.size() ? p.substr(slash) : "";
-        if (!part.empty()) {
-            std::string cand = cur + part;
-            if (::stat(cand.c_str(), &st) != 0) {
-                std::string found;
-                if (DIR* dir = ::opendir(cur.empty() ? "." : cur.c_str())) {
-                    while (struct dirent* e = ::readdir(dir)) {
-                        if (SameName(e->d_name, part)) {
-                            found = e->d_name;
-                            break;
-                        }
-                    }
-                    ::closedir(dir);
-                }
-                if (found.empty()) return cur + part + tail;
-                cand = cur + found;
-            }
-            cur = cand;
-        }
-        if (slash >= p.size()) break;
-        cur += '/';
-        at = slash + 1;
-    }
-    return cur;
-#endif
-}
+std::string NativeFilePath(const std::string& path) { return HostPath(path); }
 
 }  // namespace qvx
