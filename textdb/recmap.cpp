@@ -5,7 +5,9 @@
 #include <new>
 
 #include "support/debuglog.h"
+#include "support/globalblock.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 #include "textdb/recstate.h"
 
 namespace qvx {
@@ -159,6 +161,55 @@ int openrecordmap(int bAdopt, int bLoad) {
     std::fclose(hMapFile);
     hMapFile = nullptr;
     return result;
+}
+
+}  // namespace qvx
+
+namespace qvx {
+
+namespace {
+
+// Bit list `to` (its first nTo bits) := the partners of the bits of `from`
+// through one side of the map.
+void ConvertList(int from, int to, long nTo, const std::vector<uint32_t>& table,
+                 uint32_t entries, const std::vector<uint32_t>& list) {
+    long toBits = GetBitsCount(to) < nTo ? GetBitsCount(to) : nTo;
+    unsigned char* src = LockBits(0, from);
+    unsigned char* dst = LockBits(0, to);
+    if (dst && !src) ClearBits(to, 0, toBits - 1, 0);
+    if (src && dst)
+        mapbitlist(table.data(), entries, list.data(), uint32_t(list.size()), src,
+                   GetBitsCount(from), dst, toBits);
+    if (src) UnlockBlock(GetBitsHandle(from));
+    if (dst) UnlockBlock(GetBitsHandle(to));
+}
+
+int Convert(const std::string& szMapFile, int from, int to, long lTexts, long lStrucs,
+            bool toStrucs) {
+    recordmap.path = szMapFile;
+    recstate::SetRecordCount(lTexts);
+    recstate::SetStrucCount(lStrucs);
+    int loaded = openrecordmap(0, 1);
+    recstate::SetMappingFileLoaded(loaded);
+    if (!loaded) return CopyBits(to, GetBitsHandle(from), 1);
+    if (toStrucs)
+        ConvertList(from, to, lStrucs, recordmap.tableA, recordmap.T, recordmap.listA);
+    else
+        ConvertList(from, to, lTexts, recordmap.tableB, recordmap.S, recordmap.listB);
+    freerecordmap();
+    return 1;
+}
+
+}  // namespace
+
+int maptexttostrucs(const std::string& szMapFile, int nTextList, int nStrucList, long lTexts,
+                    long lStrucs) {
+    return Convert(szMapFile, nTextList, nStrucList, lTexts, lStrucs, true);
+}
+
+int translatevugtotext(const std::string& szMapFile, int nTextList, int nStrucList, long lTexts,
+                       long lStrucs) {
+    return Convert(szMapFile, nStrucList, nTextList, lTexts, lStrucs, false);
 }
 
 }  // namespace qvx

@@ -54,6 +54,7 @@ struct StateView {
     Ref<bool> bLongData{&qvx::recstate::Local().bLongData};
     Ref<bool> bSgmlStrip{&qvx::recstate::Local().bSgmlStrip};
     Ref<bool> bSgmlDisplay{&qvx::recstate::Local().bSgmlDisplay};
+    Ref<int> bMappingFile{&qvx::recstate::Local().bMappingFile};
     Ref<int> cTextCompressed{&qvx::InitSettings.cTextCompressed};
     PathRef szFlatPtrFile{qvx::CurrentDb().szFlatPtrFile, sizeof qvx::DbFileSet::szFlatPtrFile};
     PathRef szText{qvx::CurrentDb().szText, sizeof qvx::DbFileSet::szText};

@@ -5,6 +5,7 @@
 
 #include "recfixture.h"
 #include "testutil.h"
+#include "support/vubit.h"
 #include "textdb/recmap.h"
 #include "tools/lib/dataset_records.h"
 
@@ -130,6 +131,72 @@ TEST_F(RecordMapFile, RefusedMaps) {
     qvxtools::WriteMappingFile(dir_ + "vug", {{0}, {1}, {2}, {}, {}, {0}}, 3);
     EXPECT_EQ(1, qvx::openrecordmap(1, 0));
     EXPECT_EQ(6, st_->lRecordCount);
+}
+
+std::vector<long> ListBits(int list) {
+    std::vector<long> out;
+    for (long i = qvx::NextSetBit(list, 0); i >= 0; i = qvx::NextSetBit(list, i + 1))
+        out.push_back(i);
+    return out;
+}
+
+void Fill(int list, long n, std::initializer_list<long> set) {
+    ASSERT_TRUE(qvx::AllocBits(list, n));
+    for (long i : set) qvx::SetBits(list, i, i);
+}
+
+TEST_F(RecordMapFile, BothDirectionsThroughTheBitLists) {
+    // 6 texts, 5 structures: text 1 and 4 have none; text 0 has 0 and 3;
+    // text 2 has 1, 2, 3; text 5 has 0. Structure 4 belongs to nothing.
+    qvxtools::WriteMappingFile(dir_ + "vug", {{0, 3}, {}, {1, 2, 3}, {3}, {}, {0}}, 5);
+    const struct {
+        std::initializer_list<long> texts;
+        std::vector<long> strucs;
+    } forward[] = {
+        {{0}, {0, 3}}, {{1}, {}}, {{1, 4}, {}}, {{2, 3}, {1, 2, 3}},
+        {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3}}, {{}, {}},
+    };
+    for (const auto& c : forward) {
+        Fill(5, 6, c.texts);
+        Fill(4, 5, {0, 1, 2, 3, 4});  // cleared first
+        EXPECT_EQ(1, qvx::maptexttostrucs(dir_ + "vug", 5, 4, 6, 5));
+        EXPECT_EQ(c.strucs, ListBits(4));
+        EXPECT_EQ(1, st_->bMappingFile);
+    }
+    const struct {
+        std::initializer_list<long> strucs;
+        std::vector<long> texts;
+    } back[] = {
+        {{0}, {0, 5}}, {{3}, {0, 2, 3}}, {{4}, {}}, {{1, 2}, {2}}, {{}, {}},
+    };
+    for (const auto& c : back) {
+        Fill(4, 5, c.strucs);
+        Fill(1, 6, {0, 1, 2, 3, 4, 5});
+        EXPECT_EQ(1, qvx::translatevugtotext(dir_ + "vug", 1, 4, 6, 5));
+        EXPECT_EQ(c.texts, ListBits(1));
+    }
+    EXPECT_EQ(6, st_->lRecordCount);
+    EXPECT_EQ(5, st_->lStrucCount);
+    EXPECT_FALSE(qvx::recordmap.bTables);  // freed after each conversion
+    EXPECT_TRUE(host_->boxes.empty());
+    qvx::ClearBits(1, 0, 0, 1);
+    qvx::ClearBits(4, 0, 0, 1);
+    qvx::ClearBits(5, 0, 0, 1);
+}
+
+TEST_F(RecordMapFile, WithoutAUsableMapTheListIsCopied) {
+    // No file; then a map whose structure count is one off.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) qvxtools::WriteMappingFile(dir_ + "vug", {{0}, {1}, {2}, {0}}, 4);
+        Fill(5, 4, {1, 3});
+        Fill(4, 4, {0});
+        EXPECT_EQ(1, qvx::maptexttostrucs(dir_ + "vug", 5, 4, 4, 3));
+        EXPECT_EQ((std::vector<long>{1, 3}), ListBits(4));
+        EXPECT_EQ(0, st_->bMappingFile);
+        EXPECT_EQ(size_t(pass), host_->boxes.size());
+    }
+    qvx::ClearBits(4, 0, 0, 1);
+    qvx::ClearBits(5, 0, 0, 1);
 }
 
 }  // namespace
