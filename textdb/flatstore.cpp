@@ -9,6 +9,7 @@
 #include "support/resource.h"
 #include "support/sgmltext.h"
 #include "textdb/recstate.h"
+#include "textdb/spec.h"
 
 namespace qvx {
 
@@ -19,6 +20,12 @@ std::FILE* hFlatDataFile = nullptr;
 long lFlatDataSize = 0;
 
 namespace {
+
+// Opening a data set marks slot 0 empty.
+const bool bSlotsHooked = [] {
+    if (!gEngineHooks.pfnClearRecordSlots) gEngineHooks.pfnClearRecordSlots = initblockbuffers;
+    return true;
+}();
 
 char szFlatError[200] = "";
 

@@ -1,28 +1,30 @@
 #include "textdb/recstate.h"
 
+#include <cstring>
+
+#include "isam/lio.h"
 #include "shell/globals.h"
 #include "shell/ini.h"
+#include "support/expand.h"
+#include "support/hostfile.h"
+#include "textdb/dbopen.h"
+#include "textdb/spec.h"
 
 namespace qvx {
 namespace recstate {
 
-Values& Local() {
-    static Values v;
-    return v;
-}
-
-int DataType() { return Local().cDataType; }
+int DataType() { return cDataType; }
 int CurrentDatabase() { return nCurrentDatabase; }
-int IndexCount() { return Local().nIndexes; }
-long RecordCount() { return Local().lRecordCount; }
-long StrucCount() { return Local().lStrucCount; }
-void SetRecordCount(long n) { Local().lRecordCount = n; }
-void SetStrucCount(long n) { Local().lStrucCount = n; }
-long MaxRecordLen() { return Local().lMaxRecordLen; }
-bool FlatData() { return Local().bFlatData; }
-bool LongData() { return Local().bLongData; }
-bool SgmlStrip() { return Local().bSgmlStrip; }
-bool SgmlDisplay() { return Local().bSgmlDisplay; }
+int IndexCount() { return indexcount(); }
+long RecordCount() { return lRecordCount; }
+long StrucCount() { return lStrucCount; }
+void SetRecordCount(long n) { lRecordCount = int32_t(n); }
+void SetStrucCount(long n) { lStrucCount = int32_t(n); }
+long MaxRecordLen() { return DbSpec.lMaxRecordLen; }
+bool FlatData() { return bFlatData != 0; }
+bool LongData() { return bLongData != 0; }
+bool SgmlStrip() { return bSgmlStrip != 0; }
+bool SgmlDisplay() { return bSgmlDisplay != 0; }
 int TextCompressed() { return InitSettings.cTextCompressed; }
 std::string FlatPtrFile() { return CurrentDb().szFlatPtrFile; }
 std::string FlatPtrLocalPath() { return InitSettings.szFlatPtrLocalPath; }
@@ -31,23 +33,14 @@ std::string DisplayHitsFile() { return InitSettings.szDisplayHitsFile; }
 std::string RefTitlExpandIndexFile() { return InitSettings.szRefTitlExpandIndexFile; }
 std::string ProgramDir() { return szProgramDir; }
 int SpecialField(const char* tag) {
-    auto it = Local().special.find(tag ? tag : "");
-    return it == Local().special.end() ? -1 : it->second;
+    if (!tag) return -1;
+    for (int f = 0; f < kSpecialCount; ++f)
+        if (std::strcmp(specialfieldtag(qvx::SpecialField(f)), tag) == 0) return DbSpec.anSpecial[f];
+    return -1;
 }
-int MappingFileLoaded() { return Local().bMappingFile; }
-void SetMappingFileLoaded(int b) { Local().bMappingFile = b; }
+int MappingFileLoaded() { return int(bMappingFile); }
+void SetMappingFileLoaded(int b) { bMappingFile = uint32_t(b); }
 
-}  // namespace recstate
-}  // namespace qvx
-
-#include <cstring>
-
-#include "isam/lio.h"
-#include "support/expand.h"
-#include "support/hostfile.h"
-
-namespace qvx {
-namespace recstate {
 
 std::FILE* OpenRead(const std::string& path) { return HostFopen(path, "rb"); }
 

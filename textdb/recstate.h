@@ -1,9 +1,12 @@
 // What the record readers need to know of the open data set and the INIT
-// settings, in one place: the flat store, titles, mapping, font entities and
-// title expansion read it only through these calls.
+// settings, and the few engine services they use, in one place: the flat
+// store, titles, mapping, font entities and title expansion go through here.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qvx {
 namespace recstate {
@@ -33,53 +36,12 @@ int SpecialField(const char* tag);
 int MappingFileLoaded();
 void SetMappingFileLoaded(int b);
 
-}  // namespace recstate
-}  // namespace qvx
-
-// The values behind the calls above, for a reader used on its own (tools,
-// tests) without an opened data set.
-#include <map>
-
-namespace qvx {
-namespace recstate {
-
-struct Values {
-    int cDataType = 2;
-    int nIndexes = 0;
-    long lRecordCount = 0;
-    long lStrucCount = 0;
-    long lMaxRecordLen = 0;
-    bool bFlatData = true;
-    bool bLongData = false;
-    bool bSgmlStrip = false;
-    bool bSgmlDisplay = false;
-    std::map<std::string, int> special;
-    int bMappingFile = 0;
-};
-Values& Local();
-
-}  // namespace recstate
-}  // namespace qvx
-
-#include <cstdio>
-#include <cstdint>
-#include <vector>
-
-namespace qvx {
-namespace recstate {
-
 // Opens a data-set file (backslash paths allowed) for binary reading.
 std::FILE* OpenRead(const std::string& path);
 bool Exists(const std::string& path);
 // Expands stored bytes by `method` with the model file `model`; 1 or 0.
 int Expand(const unsigned char* data, size_t size, int method, const std::string& model,
            std::vector<unsigned char>& out);
-
-}  // namespace recstate
-}  // namespace qvx
-
-namespace qvx {
-namespace recstate {
 
 // Record `n` (from 1) of an ISAM data file: 1 with its bytes, 0 when it
 // cannot be read, -1 when the file does not open as an ISAM file.

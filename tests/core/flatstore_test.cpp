@@ -12,6 +12,11 @@
 #include "testutil.h"
 #include "support/expand.h"
 #include "textdb/flatstore.h"
+#include "textdb/dbopen.h"
+#include "textdb/dbsettings.h"
+#include "textdb/hittitle.h"
+#include "textdb/spec.h"
+#include "tools/lib/dataset.h"
 #include "tools/lib/dataset_records.h"
 
 namespace {
@@ -386,5 +391,89 @@ TEST_F(FlatStore, PerFieldRecordFiles) {
     EXPECT_EQ("", Field(0, 2));  // no file at all: silent
     EXPECT_EQ(1u, host->boxes.size());
 }
+
+}  // namespace
+
+namespace {
+
+// The field texts of a stored record (u16 or u32 lengths).
+std::vector<std::string> SplitRecord(const std::string& rec, bool longData) {
+    std::vector<std::string> out;
+    size_t p = 0, w = longData ? 4 : 2;
+    while (p + w <= rec.size()) {
+        size_t n = 0;
+        for (size_t k = 0; k < w; ++k) n |= size_t(static_cast<unsigned char>(rec[p + k])) << (8 * k);
+        p += w;
+        out.push_back(rec.substr(p, n));
+        p += n;
+    }
+    return out;
+}
+
+class SampleDictionary : public ::testing::TestWithParam<const char*> {
+protected:
+    recfix::ScopedState st_;
+    qvxtest::ScopedPortableHost host_;
+};
+
+TEST_P(SampleDictionary, EveryFieldOfEveryRecordReadsBackByteExact) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d,
+                                          &error))
+        << error;
+    d.settings.emplace_back("compress", GetParam());
+    d.settings.emplace_back("hittitles", "41");
+    qvxtools::BuiltDataSet built;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir() + GetParam(), &built, &error))
+        << error;
+    ASSERT_EQ(1, qvx::loadengineinit(built.iniFile));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    const std::string form = GetParam();
+    EXPECT_EQ(form == "huff" ? 1 : form == "zlib" ? 2 : 0, qvx::InitSettings.cTextCompressed);
+    qvx::SetExpandModelDir(built.dir);
+    ASSERT_EQ(long(d.records.size()), long(qvx::lRecordCount));
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
+    const bool longData = qvx::bLongData != 0;
+    for (size_t r = 0; r < d.records.size(); ++r) {
+        std::string want;
+        ASSERT_TRUE(qvxtools::FlatRecordBytes(d, d.records[r], &want, &error)) << error;
+        ASSERT_EQ(1, qvx::readflat(long(r))) << r << ": " << qvx::flatstoreerror();
+        ASSERT_EQ(want, std::string(qvx::RecordSlots[0].block.data(), qvx::RecordSlots[0].nLength))
+            << "record " << r;
+        std::vector<std::string> fields = SplitRecord(want, longData);
+        ASSERT_EQ(size_t(qvx::indexcount()), fields.size());
+        for (int f = 0; f < qvx::indexcount(); ++f) {
+            std::string text = fields[size_t(f)];
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) text += ' ';
+            std::vector<char> buf(8192);
+            EXPECT_EQ(text.empty() ? 0 : 1,
+                      qvx::GetFieldData(long(r), f, buf.data(), buf.size(), 0));
+            EXPECT_EQ(text, buf.data()) << "record " << r << " field " << f;
+            for (int mode = 2; mode <= 3; ++mode) {
+                qvx::GetFieldData(long(r), f, buf.data(), 64, mode);
+                EXPECT_LT(std::strlen(buf.data()), 64u);
+            }
+        }
+    }
+    qvx::closeflatfiles(1);
+    // The title file holds the title field's text cut to the width.
+    ASSERT_EQ(1, qvx::opentitlesource());
+    ASSERT_NE(nullptr, qvx::hTitleFile);
+    char title[42];
+    ASSERT_EQ(2, qvx::readrecordtitle(title, qvx::nTitleIndex, 10, 41, 0));
+    std::string want;
+    qvxtools::FlatRecordBytes(d, d.records[10], &want, &error);
+    std::string name = SplitRecord(want, longData)[size_t(qvx::nTitleIndex - 1)];
+    name.resize(41, ' ');
+    EXPECT_EQ(name, title);
+    qvx::closetitlesource();
+    qvx::closetextdataset();
+    qvx::SetExpandModelDir("");
+    EXPECT_TRUE(host_->boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SampleDictionary, ::testing::Values("none", "zlib", "huff"));
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "shell/globals.h"
 #include "shell/ini.h"
+#include "textdb/dbopen.h"
 #include "textdb/recstate.h"
+#include "textdb/spec.h"
 #include "tools/lib/isamwrite.h"
 
 namespace recfix {
@@ -43,18 +45,31 @@ struct PathRef {
     operator std::string() const { return buf; }
 };
 
+// The special fields by tag.
+struct SpecialRef {
+    Ref<int32_t> operator[](const std::string& tag) {
+        for (int f = 0; f < qvx::kSpecialCount; ++f)
+            if (tag == qvx::specialfieldtag(qvx::SpecialField(f)))
+                return Ref<int32_t>{&qvx::DbSpec.anSpecial[f]};
+        throw std::invalid_argument("no special field " + tag);
+    }
+    void clear() {
+        for (int32_t& f : qvx::DbSpec.anSpecial) f = -1;
+    }
+};
+
 // What the record readers read, by the names of the settings.
 struct StateView {
-    Ref<int> cDataType{&qvx::recstate::Local().cDataType};
+    Ref<uint8_t> cDataType{&qvx::cDataType};
     Ref<int> nCurrentDatabase{&qvx::nCurrentDatabase};
-    Ref<int> nIndexes{&qvx::recstate::Local().nIndexes};
-    Ref<long> lRecordCount{&qvx::recstate::Local().lRecordCount};
-    Ref<long> lStrucCount{&qvx::recstate::Local().lStrucCount};
-    Ref<bool> bFlatData{&qvx::recstate::Local().bFlatData};
-    Ref<bool> bLongData{&qvx::recstate::Local().bLongData};
-    Ref<bool> bSgmlStrip{&qvx::recstate::Local().bSgmlStrip};
-    Ref<bool> bSgmlDisplay{&qvx::recstate::Local().bSgmlDisplay};
-    Ref<int> bMappingFile{&qvx::recstate::Local().bMappingFile};
+    Ref<int32_t> nIndexes{&qvx::DbSpec.nIndexes[qvx::nCurrentSlave]};
+    Ref<int32_t> lRecordCount{&qvx::lRecordCount};
+    Ref<int32_t> lStrucCount{&qvx::lStrucCount};
+    Ref<uint32_t> bFlatData{&qvx::bFlatData};
+    Ref<uint32_t> bLongData{&qvx::bLongData};
+    Ref<uint32_t> bSgmlStrip{&qvx::bSgmlStrip};
+    Ref<uint32_t> bSgmlDisplay{&qvx::bSgmlDisplay};
+    Ref<uint32_t> bMappingFile{&qvx::bMappingFile};
     Ref<int> cTextCompressed{&qvx::InitSettings.cTextCompressed};
     PathRef szFlatPtrFile{qvx::CurrentDb().szFlatPtrFile, sizeof qvx::DbFileSet::szFlatPtrFile};
     PathRef szText{qvx::CurrentDb().szText, sizeof qvx::DbFileSet::szText};
@@ -64,30 +79,49 @@ struct StateView {
                               sizeof qvx::InitSettings.szDisplayHitsFile};
     PathRef szRefTitlExpandIndexFile{qvx::InitSettings.szRefTitlExpandIndexFile,
                                      sizeof qvx::InitSettings.szRefTitlExpandIndexFile};
-    std::map<std::string, int>& special = qvx::recstate::Local().special;
+    SpecialRef special;
 };
 
-// Saves the reader state on construction and puts it back on destruction.
+// Saves the reader state on construction and puts it back on destruction;
+// starts with no special fields and the flat store on.
 class ScopedState {
 public:
     ScopedState()
-        : saved_(qvx::recstate::Local()),
-          db_(qvx::CurrentDb()),
+        : db_(qvx::CurrentDb()),
           init_(new qvx::InitSettingsData(qvx::InitSettings)),
-          database_(qvx::nCurrentDatabase) {}
+          spec_(new qvx::DatabaseSpec(qvx::DbSpec)),
+          database_(qvx::nCurrentDatabase),
+          type_(qvx::cDataType),
+          flags_{qvx::bFlatData, qvx::bLongData, qvx::bSgmlStrip, qvx::bSgmlDisplay,
+                 qvx::bMappingFile},
+          counts_{qvx::lRecordCount, qvx::lStrucCount} {
+        view_.special.clear();
+        qvx::bFlatData = 1;
+    }
     ~ScopedState() {
-        qvx::recstate::Local() = saved_;
         qvx::CurrentDb() = db_;
         qvx::InitSettings = *init_;
+        qvx::DbSpec = *spec_;
         qvx::nCurrentDatabase = database_;
+        qvx::cDataType = type_;
+        qvx::bFlatData = flags_[0];
+        qvx::bLongData = flags_[1];
+        qvx::bSgmlStrip = flags_[2];
+        qvx::bSgmlDisplay = flags_[3];
+        qvx::bMappingFile = flags_[4];
+        qvx::lRecordCount = counts_[0];
+        qvx::lStrucCount = counts_[1];
     }
     StateView* operator->() { return &view_; }
 
 private:
-    qvx::recstate::Values saved_;
     qvx::DbFileSet db_;
     std::unique_ptr<qvx::InitSettingsData> init_;
+    std::unique_ptr<qvx::DatabaseSpec> spec_;
     int database_;
+    uint8_t type_;
+    uint32_t flags_[5];
+    int32_t counts_[2];
     StateView view_;
 };
 

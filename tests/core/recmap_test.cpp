@@ -7,6 +7,10 @@
 #include "testutil.h"
 #include "support/vubit.h"
 #include "textdb/recmap.h"
+#include "shell/ini.h"
+#include "textdb/dbopen.h"
+#include "textdb/dbsettings.h"
+#include "tools/lib/dataset.h"
 #include "tools/lib/dataset_records.h"
 
 namespace {
@@ -182,6 +186,68 @@ TEST_F(RecordMapFile, BothDirectionsThroughTheBitLists) {
     qvx::ClearBits(1, 0, 0, 1);
     qvx::ClearBits(4, 0, 0, 1);
     qvx::ClearBits(5, 0, 0, 1);
+}
+
+
+const char* kMiniMap = R"([dataset]
+base = mini
+type = wyl-bliv
+title = NAME
+structures = 4
+strucmap = 1: 1 3
+strucmap = 3: 2 1
+strucmap = 4: 4
+journal = Chem. Rev. = Chemical Reviews
+journal = J. Am. Chem. Soc. = Journal of the American Chemical Society
+
+[index NAME]
+sizes = 40 1 1
+type = B
+
+[index TITL]
+sizes = 40 1 1
+type = N
+
+[record]
+NAME = Water
+TITL = (1999)Chem. Rev.
+[record]
+NAME = Salt
+[record]
+NAME = Sugar
+TITL = (2001)J. Am. Chem. Soc.
+[record]
+NAME = Ethanol
+)";
+
+// Builds the small combined-edition data set and opens it.
+void BuildMiniMap(qvxtools::BuiltDataSet* built) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet(kMiniMap, &d, &error)) << error;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), built, &error)) << error;
+    ASSERT_EQ(1, qvx::loadengineinit(built->iniFile));
+    ASSERT_EQ(1, qvx::opentextdataset());
+}
+
+TEST_F(RecordMapFile, BuiltByTheDataSetBuilder) {
+    qvxtools::BuiltDataSet built;
+    BuildMiniMap(&built);
+    qvx::lStrucCount = 4;
+    std::string map = qvx::InitSettings.szMappingFile;
+    ASSERT_FALSE(map.empty());
+    Fill(5, 4, {0, 1, 2, 3});
+    Fill(4, 4, {});
+    EXPECT_EQ(1, qvx::maptexttostrucs(map, 5, 4, 4, 4));
+    EXPECT_EQ((std::vector<long>{0, 1, 2, 3}), ListBits(4));
+    Fill(5, 4, {1});
+    EXPECT_EQ(1, qvx::maptexttostrucs(map, 5, 4, 4, 4));
+    EXPECT_EQ((std::vector<long>{}), ListBits(4));
+    Fill(4, 4, {0});
+    EXPECT_EQ(1, qvx::translatevugtotext(map, 5, 4, 4, 4));
+    EXPECT_EQ((std::vector<long>{0, 2}), ListBits(5));
+    EXPECT_EQ(1, st_->bMappingFile);
+    qvx::closetextdataset();
 }
 
 TEST_F(RecordMapFile, WithoutAUsableMapTheListIsCopied) {

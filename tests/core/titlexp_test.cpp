@@ -8,6 +8,10 @@
 #include "textdb/flatstore.h"
 #include "recfixture.h"
 #include "testutil.h"
+#include "textdb/dbopen.h"
+#include "textdb/dbsettings.h"
+#include "textdb/spec.h"
+#include "tools/lib/dataset.h"
 #include "tools/lib/isamwrite.h"
 
 namespace {
@@ -126,6 +130,75 @@ TEST_F(TitleExpansion, FullTitleToAbbreviation) {
         EXPECT_EQ(c.result, qvx::findtitleabbrev(t, c.exact)) << c.in;
         EXPECT_EQ(c.out, t) << c.in;
     }
+}
+
+
+const char* kMini = R"([dataset]
+base = mini
+type = wyl-bliv
+title = NAME
+structures = 4
+strucmap = 1: 1 3
+strucmap = 3: 2 1
+strucmap = 4: 4
+journal = Chem. Rev. = Chemical Reviews
+journal = J. Am. Chem. Soc. = Journal of the American Chemical Society
+
+[index NAME]
+sizes = 40 1 1
+type = B
+
+[index TITL]
+sizes = 40 1 1
+type = N
+
+[record]
+NAME = Water
+TITL = (1999)Chem. Rev.
+[record]
+NAME = Salt
+[record]
+NAME = Sugar
+TITL = (2001)J. Am. Chem. Soc.
+[record]
+NAME = Ethanol
+)";
+
+// Builds the small combined-edition data set and opens it.
+void BuildMini(qvxtools::BuiltDataSet* built) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet(kMini, &d, &error)) << error;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), built, &error)) << error;
+    ASSERT_EQ(1, qvx::loadengineinit(built->iniFile));
+    ASSERT_EQ(1, qvx::opentextdataset());
+}
+
+TEST(TitleExpansionBuilt, JournalsFromTheDataSetBuilder) {
+    recfix::ScopedState st;
+    qvxtest::ScopedPortableHost host;
+    qvxtools::BuiltDataSet built;
+    BuildMini(&built);
+    ASSERT_EQ(2, int(qvx::cDataType));
+    ASSERT_EQ(1, qvx::opentitlefiles());
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
+    int titl = qvx::DbSpec.anSpecial[qvx::kSpTITL];
+    ASSERT_EQ(1, titl);
+    char buf[80];
+    ASSERT_EQ(1, qvx::readflat(2));
+    EXPECT_EQ(1, qvx::GetFieldData(2, titl, buf, sizeof buf, 2));
+    EXPECT_STREQ("(2001)Journal of the American Chemical Society", buf);
+    EXPECT_EQ(1, qvx::GetFieldData(2, titl, buf, sizeof buf, 0));
+    EXPECT_STREQ("(2001)J. Am. Chem. Soc. ", buf);
+    EXPECT_EQ(1, qvx::GetFieldData(2, titl, buf, 40, 3));  // cut to the buffer
+    EXPECT_STREQ("(2001)Journal of the American Chemical ", buf);
+    std::string t = "chemical reviews";
+    EXPECT_EQ(1, qvx::findtitleabbrev(t, 1));
+    EXPECT_EQ("Chem. Rev.", t);
+    qvx::closeflatfiles(1);
+    qvx::closetitlefiles();
+    qvx::closetextdataset();
+    EXPECT_TRUE(host->boxes.empty());
 }
 
 TEST_F(TitleExpansion, OtherEditionsAndMissingFiles) {

@@ -43,4 +43,12 @@ std::string MappingFileBytes(uint32_t T, uint32_t S, const std::vector<uint32_t>
                              const std::vector<uint32_t>& tableB,
                              const std::vector<uint32_t>& listB);
 
+// The builder's parts for these files (tools/lib/dataset.h): the Huffman
+// store for "compress = huff", and the title, expanded-title and mapping
+// files with their INIT keys, written after the INIT file.
+struct DataSetDescription;
+struct BuiltDataSet;
+bool WriteHuffmanFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+
 }  // namespace qvxtools
