@@ -20,7 +20,6 @@ long RecordCount() { return lRecordCount; }
 long StrucCount() { return lStrucCount; }
 void SetRecordCount(long n) { lRecordCount = int32_t(n); }
 void SetStrucCount(long n) { lStrucCount = int32_t(n); }
-long MaxRecordLen() { return DbSpec.lMaxRecordLen; }
 bool FlatData() { return bFlatData != 0; }
 bool LongData() { return bLongData != 0; }
 bool SgmlStrip() { return bSgmlStrip != 0; }
@@ -31,7 +30,6 @@ std::string FlatPtrLocalPath() { return InitSettings.szFlatPtrLocalPath; }
 std::string TextPath() { return CurrentDb().szText; }
 std::string DisplayHitsFile() { return InitSettings.szDisplayHitsFile; }
 std::string RefTitlExpandIndexFile() { return InitSettings.szRefTitlExpandIndexFile; }
-std::string ProgramDir() { return szProgramDir; }
 int SpecialField(const char* tag) {
     if (!tag) return -1;
     for (int f = 0; f < kSpecialCount; ++f)

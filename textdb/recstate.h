@@ -18,7 +18,6 @@ long RecordCount();      // lRecordCount
 long StrucCount();       // lStrucCount
 void SetRecordCount(long n);
 void SetStrucCount(long n);
-long MaxRecordLen();     // lMaxRecordLen
 bool FlatData();         // bFlatData
 bool LongData();         // bLongData
 bool SgmlStrip();        // bSgmlStrip
@@ -29,7 +28,6 @@ std::string FlatPtrLocalPath();
 std::string TextPath();
 std::string DisplayHitsFile();
 std::string RefTitlExpandIndexFile();
-std::string ProgramDir();  // with its trailing separator
 // 0-based field of a special-field tag ("TITL", "MOLF" ...), -1 when none.
 int SpecialField(const char* tag);
 // bMappingFile

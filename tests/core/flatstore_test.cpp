@@ -474,6 +474,35 @@ TEST_P(SampleDictionary, EveryFieldOfEveryRecordReadsBackByteExact) {
     EXPECT_TRUE(host_->boxes.empty());
 }
 
+TEST(SampleDictionaryFields, PerFieldRecordFilesWithoutTheFlatStore) {
+    recfix::ScopedState st;
+    qvxtest::ScopedPortableHost host;
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d,
+                                          &error))
+        << error;
+    d.settings.emplace_back("flatdata", "no");
+    qvxtools::BuiltDataSet built;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error)) << error;
+    ASSERT_EQ(1, qvx::loadengineinit(built.iniFile));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    ASSERT_EQ(0u, qvx::bFlatData);
+    for (size_t r = 0; r < d.records.size(); ++r) {
+        for (int f = 0; f < qvx::indexcount(); ++f) {
+            std::string want;
+            for (const auto& nv : d.records[r].fields)
+                if (d.IndexNumber(nv.first) == f) want += (want.empty() ? "" : "\r\n") + nv.second;
+            while (!want.empty() && want.back() == ' ') want.pop_back();
+            std::vector<char> buf(8192);
+            EXPECT_EQ(want.empty() ? 0 : 1, qvx::GetFieldData(long(r), f, buf.data(), buf.size(), 2));
+            EXPECT_EQ(want, buf.data()) << "record " << r << " field " << f;
+        }
+    }
+    qvx::closetextdataset();
+    EXPECT_TRUE(host->boxes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SampleDictionary, ::testing::Values("none", "zlib", "huff"));
 
 }  // namespace
