@@ -86,9 +86,9 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     }
     if (recstate::FlatData()) {
         if (!readflat(lRecord)) {
+            // One record that cannot be read does not close the store: the
+            // other titles of the list still read.
             std::string why = std::string(" (") + flatstoreerror() + ")";
-            closeflatfiles(1);
-            bTitlesFromStore = false;
             ErrorBoxText(nullptr, 182, why.c_str());
             return 0;
         }

@@ -82,11 +82,13 @@ TEST_F(HitTitles, FromTheRecords) {
     EXPECT_EQ(0, qvx::readrecordtitle(buf, 2, 2, 41, 0));
     EXPECT_STREQ("", buf);
     EXPECT_EQ(0u, host_->boxes.size());
-    // A record that cannot be read: message 182 naming why, the store is closed.
+    // A record that cannot be read: message 182 naming why; the store stays
+    // open and the next title reads.
     EXPECT_EQ(0, qvx::readrecordtitle(buf, 2, 7, 41, 0));
     ASSERT_EQ(1u, host_->boxes.size());
     EXPECT_NE(std::string::npos, host_->boxes[0].text.find("not in the data set"));
-    EXPECT_EQ(nullptr, qvx::hFlatIndexFile);
+    EXPECT_EQ(1, qvx::readrecordtitle(buf, 2, 1, 41, 0));
+    EXPECT_STREQ("Sodium chloride ", buf);
 }
 
 TEST_F(HitTitles, MissingStoreAndPerFieldFiles) {
