@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "display/formula.h"
+#include "display/titlexp.h"
 #include "shell/ini.h"
 #include "textdb/dbopen.h"
 #include "textdb/dbsettings.h"
@@ -30,6 +32,28 @@ KeyIndex keyindexof(int iIndex) {
     return k;
 }
 
+namespace {
+
+std::string hill(const std::string& formula) {
+    char out[kFormulaBlock];
+    hillorder(formula.c_str(), out, sizeof out);
+    return out;
+}
+
+// The expanded-title files are open only for the search of one title.
+bool titleabbrev(const std::string& title, std::string* abbrev) {
+    opentitlefiles();
+    std::string t = title;
+    int ok = findtitleabbrev(t, 1);
+    closetitlefiles();
+    if (ok) *abbrev = t;
+    return ok != 0;
+}
+
+}  // namespace
+
+std::string hillorderkey(const std::string& formula) { return hill(formula); }
+
 LookupSettings lookupsettingsof(int iIndex, void* owner) {
     LookupSettings s;
     s.edition = cDataType;
@@ -43,6 +67,8 @@ LookupSettings lookupsettingsof(int iIndex, void* owner) {
     s.combineTextAndHistory = InitSettings.bCombineHistoryScreen != 0;
     s.recordCount = lRecordCount;
     s.owner = owner;
+    s.hillorder = hill;
+    s.findtitleabbrev = titleabbrev;
     return s;
 }
 

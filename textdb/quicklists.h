@@ -2,6 +2,8 @@
 // quickunravel over its postings file.
 #pragma once
 
+#include <string>
+
 #include "textdb/keyform.h"
 #include "textdb/postings.h"
 
@@ -14,6 +16,8 @@ KeyIndex keyindexof(int iIndex);
 // the record count (lRecordCount), the boxes' owner.
 struct LookupSettings;
 LookupSettings lookupsettingsof(int iIndex, void* owner);
+// A formula in Hill order (the form REORDERBROWSETERMS 3 indexes file).
+std::string hillorderkey(const std::string& formula);
 // Its postings layout; `compressed` is [INIT] "SearchCompressed".
 PostingsLayout postingslayoutof(int iIndex, int compressed);
 // QuickFile + ".b%02d" (".e%02d" when compressed) with the index file number.

@@ -391,3 +391,25 @@ TEST(Lookup, SearchResultHooks) {
 }
 
 }  // namespace
+
+#include "textdb/quicklists.h"
+
+namespace {
+
+// REORDERBROWSETERMS 3: typed formulae meet the keys in Hill order, as the builder files them.
+TEST(Lookup, HillOrderFormulae) {
+    Tree t({"C2H6O", "C6H6"}, 20, "molf.a00");
+    KeyIndex ix;
+    ix.keySize = 20;
+    ix.keepCase = true;
+    ix.hillOrder = true;
+    Lookup l;
+    gLookupSettings.hillorder = hillorderkey;
+    EXPECT_EQ(l.Run("H6C6", ix, t.f), (Items{t.At("C6H6")}));
+    EXPECT_EQ(TermInfo[0].key, "C6H6");
+    qvxtools::IndexBuildOptions o;
+    o.ix = ix;
+    EXPECT_EQ(qvxtools::KeysOfTerm("OH6C2", o)[0].btree, "C2H6O");
+}
+
+}  // namespace

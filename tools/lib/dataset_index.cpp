@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "textdb/quicklists.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/isamwrite.h"
 #include "tools/lib/postingswrite.h"
@@ -54,6 +55,7 @@ struct Posting {
 std::vector<IndexedKey> KeysOfTerm(const std::string& raw, const IndexBuildOptions& o) {
     std::vector<IndexedKey> out;
     std::string term = o.casIndex ? qvx::removehyphens(raw) : raw;
+    if (o.ix.hillOrder) term = qvx::hillorderkey(term.substr(0, qvx::kMaxPrefixText));
     if (term.empty()) return out;
     size_t width = static_cast<size_t>(o.ix.EffectiveKeySize());
     auto split = [&](const std::string& full) {
