@@ -14,6 +14,10 @@
 //                  REVERSE INDEXING only
 //   relational code 2..5 and range ends 6 (upper) and 7 (lower)
 // Terms and keys are compared in the B-tree's byte order (keycompare).
+// On REVERSE INDEXING indexes relational terms and ranges leave out the
+// ','-keys (their spans become runs around them). Direct mode serves every
+// kind of term from the ".n" tree. A range whose end finds no key, or whose
+// start found none, gives no hits.
 #pragma once
 
 #include <cstdint>
