@@ -1,0 +1,303 @@
+// Start-up, the message loop and the exit code.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/win32/host_win32.h"
+#include "shell/cmdids.h"
+#include "shell/language.h"
+#include "shell/startup.h"
+#include "shell/win32/shellwin.h"
+#include "shell/win32/startsteps.h"
+#include "support/debuglog.h"
+#include "support/host.h"
+#include "support/resource.h"
+
+namespace qvx {
+
+HINSTANCE hInst = nullptr;
+HWND hMainWnd = nullptr;
+HHOOK hMsgFilterHook = nullptr;
+unsigned nWinVersion = 0;
+int nSearchTop = 0;
+int nHistoryPaneWidth = 0;
+HWND hToolBarSeparator = nullptr;
+char szInitialTitle[144] = "";
+// The structure library named on the command line (the INIT file's
+// "Structures" replaces it).
+char szCmdStructures[256] = "";
+
+namespace {
+
+Win32Host g_win32Host;
+
+std::string ImageNameOfWindow(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (!pid || pid == GetCurrentProcessId()) return "";
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!p) return "";
+    char buf[MAX_PATH];
+    DWORD n = sizeof buf;
+    std::string name;
+    if (QueryFullProcessImageNameA(p, 0, buf, &n)) name.assign(buf, n);
+    CloseHandle(p);
+    size_t s = name.find_last_of("\\/");
+    if (s != std::string::npos) name = name.substr(s + 1);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+BOOL CALLBACK CloseVugProc(HWND w, LPARAM) {
+    std::string name = ImageNameOfWindow(w);
+    if (name.empty()) return TRUE;
+    DebugLog("IS IT VUG?");
+    DebugLog(name.c_str());
+    if (name == "vug.exe") {
+        DebugLog("TRY TO CLOSE VUG");
+        PostMessageA(w, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Every "stop" of start-up: the language DLL goes, the hook goes.
+int StopStartup(const char* why) {
+    DebugLogf("cd.c  - start-up stopped: %s", why);
+    freelanguage();
+    if (hMsgFilterHook) {
+        UnhookWindowsHookEx(hMsgFilterHook);
+        hMsgFilterHook = nullptr;
+    }
+    if (hMainWnd) {
+        DestroyWindow(hMainWnd);
+        hMainWnd = nullptr;
+    }
+    return 0;
+}
+
+void FillDrawMetrics(HWND hWnd) {
+    HDC dc = GetDC(hWnd);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    DeviceMetrics m;
+    m.tmHeight = tm.tmHeight;
+    m.tmAveCharWidth = tm.tmAveCharWidth;
+    m.tmAscent = tm.tmAscent;
+    m.tmInternalLeading = tm.tmInternalLeading;
+    m.horzRes = GetDeviceCaps(dc, HORZRES);
+    m.vertRes = GetDeviceCaps(dc, VERTRES);
+    m.horzSize = GetDeviceCaps(dc, HORZSIZE);
+    m.vertSize = GetDeviceCaps(dc, VERTSIZE);
+    m.aspectX = GetDeviceCaps(dc, ASPECTX);
+    m.aspectY = GetDeviceCaps(dc, ASPECTY);
+    SelectObject(dc, old);
+    ReleaseDC(hWnd, dc);
+    filldrawmetrics(m, DrawMetrics);
+}
+
+}  // namespace
+
+// Finds a structure program left running, by the image of the process that
+// owns each top-level window, and asks it to close.
+void closevug() {
+    DebugLog("CALL CLOSE VUG");
+    EnumWindows(CloseVugProc, 0);
+}
+
+int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+    SetHost(&g_win32Host);
+
+    // 1. The program's own files.
+    char path[512];
+    DWORD n = GetModuleFileNameA(hInstance, path, sizeof path);
+    path[n < sizeof path ? n : sizeof path - 1] = 0;
+    setprogrampaths(path);
+    // 2.
+    parsecommandline(lpCmdLine, szCmdStructures);
+    // 3.
+    findinifile();
+    // 4.
+    nLanguage = picklanguage();
+    hMainWnd = nullptr;
+    // 5.
+    HDC sdc = GetDC(nullptr);
+    setscreensize(GetDeviceCaps(sdc, HORZRES), GetDeviceCaps(sdc, VERTRES));
+    ReleaseDC(nullptr, sdc);
+    // 6.
+    if (!start_readinifile()) {
+        MessageBoxA(nullptr, "Insufficient information in INIT file", szExeName, MB_OK);
+        return StopStartup("INIT file");
+    }
+    // 7. A missing DLL has shown its message; the program goes on without it.
+    hInst = hInstance;
+    loadlanguage(nLanguage, FALSE);
+    DWORD v = GetVersion();
+    nWinVersion = unsigned(LOBYTE(LOWORD(v))) * 100 + HIBYTE(LOWORD(v));
+    // 8.
+    if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst))
+        return StopStartup("classes");
+    // 9.
+    setmainwindowsize(Shell.bStartMaximized);
+    // 10. From here on the log is written when [INIT] "Debug" asks for it.
+    InitDebugLog(szDebugLogFile, szIniFile);
+    DebugLogf("cd.c  - start %s, INIT file %s, preferences %s", szModulePath, szIniFile,
+              szPrefsIniFile);
+    DebugLogf("cd.c  - language %d (%s)", nLanguage, LanguageDlls[nLanguage]);
+    // 11.
+    closevug();
+    // 12.
+    std::string title = Shell.szHistoryWindowTitle;
+    if (title.empty()) title = LangString1100(15);
+    hMainWnd = CreateWindowA("ZUZOD", title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, wMainWndCx,
+                             wMainWndCy, nullptr, nullptr, hInst, nullptr);
+    if (!hMainWnd) return StopStartup("main window");
+    DebugLog("cd.c  - main window created");
+    // 13.
+    prunemainmenu();
+    start_createstatusbar(hMainWnd);
+    {
+        std::string s1160 = LangString(1160), s1222 = LangString(1222), s1263 = LangString(1263);
+        nHelpMenuPos = findmenuposition(hMainWnd, s1160.c_str());
+        nOptionsMenuPos = findmenuposition(hMainWnd, s1222.c_str());
+        nSearchMenuPos = findmenuposition(hMainWnd, s1263.c_str());
+    }
+    DebugLogf("cd.c  - menu attached: help %d, options %d, search %d", nHelpMenuPos,
+              nOptionsMenuPos, nSearchMenuPos);
+    // 14.
+    start_welcomescreen(hMainWnd);
+    // 15.
+    hMsgFilterHook = SetWindowsHookExA(WH_MSGFILTER, msgfilterhook, nullptr, GetCurrentThreadId());
+    DebugLog("cd.c  - message filter installed");
+    // 16.
+    hFrontScreenDlg = nullptr;
+    std::snprintf(szInitialTitle, sizeof szInitialTitle, "%s",
+                  host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
+    // 17. The front screen chooses and opens the data set; without it the
+    // INIT file's data set is opened here.
+    if (Shell.iSelectSearchMode) {
+        if (!start_frontscreen(hMainWnd)) {
+            DebugLog("false from select");
+            freelanguage();
+            stop_exitvug();
+            return StopStartup("front screen");
+        }
+    } else if (!start_opendataset(hMainWnd)) {
+        return StopStartup("data set");
+    }
+    DebugLog("cd.c  - data set open");
+    // 18.
+    start_datasetsettings(hMainWnd);
+    // 19.
+    if (Shell.bSgmlDisplay && !start_initsgml(hMainWnd)) {
+        ErrorBox(hMainWnd, 70);
+        freelanguage();
+        return 0;
+    }
+    // 20.
+    DebugLog("launchvug from cd.c: 1");
+    if (Shell.bLoadVugOnStartup && !start_launchvug())
+        MessageBoxA(nullptr, "Can't launch Vug", szExeName, MB_ICONEXCLAMATION);
+    // 21.
+    if (hMainBackBrush) {
+        SetClassLongPtrA(hMainWnd, GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+        DebugLog("cd.c  - hMainBackBrush defined");
+    } else {
+        DebugLog("cd.c  - no hMainBackBrush defined");
+    }
+    // 22.
+    start_clearsavedquery(hMainWnd);
+    // 23.
+    if (!start_allocbitlists(hMainWnd)) return StopStartup("bit lists");
+    DebugLog("cd.c  - bit lists allocated");
+    // 24, 25.
+    start_createhistoryfile(hMainWnd);
+    start_structuremodel();
+    // 26.
+    FillDrawMetrics(hMainWnd);
+    DebugLogf("cd.c  - DrawMetrics label %dx%d, aspect %u:%u", DrawMetrics.nAtomLabelWidth,
+              DrawMetrics.nAtomLabelHeight, DrawMetrics.wAspectX, DrawMetrics.wAspectY);
+    // 27.
+    GetClientRect(hMainWnd, &rcMainClient);
+    rcMainClient.right -= GetSystemMetrics(SM_CXVSCROLL);
+    rcMainClient.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    // 28.
+    if (!start_registerbarclasses(hInst)) return StopStartup("bar classes");
+    // 29.
+    if (Shell.iHistoryRibbonBar == 2) start_createmaintoolbar(hMainWnd);
+    // 30.
+    start_initiatevug(hMainWnd);
+    // 31.
+    nSearchTop = 0;
+    {
+        double scalex = nScreenWidth / 640.0;
+        nHistoryPaneWidth = Shell.bCombineHistoryScreen ? int(150 * scalex) : 150;
+        if (Shell.iHistoryRibbonBar == 2 && Shell.bToggleHistory) nHistoryPaneWidth = 0;
+        int bar = start_maintoolbarheight();
+        if (bar > 0) {
+            RECT rc;
+            GetClientRect(hMainWnd, &rc);
+            nSearchTop = bar;
+            hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME,
+                                              0, bar, rc.right, 5, hMainWnd, nullptr, hInst,
+                                              nullptr);
+            nSearchTop += 5;
+        }
+    }
+    // 32.
+    if (Shell.bCombineHistoryScreen && !start_createsearchscreen(hMainWnd)) {
+        ErrorBox(hMainWnd, 67);
+        return StopStartup("search screen");
+    }
+    // 33.
+    if (!start_createhistorywindow(hMainWnd)) return StopStartup("history window");
+    // 34.
+    enablebuttons(hMainWnd);
+    // 35.
+    showchildwindows();
+    ShowWindow(hMainWnd, nCmdShow);
+    {
+        std::string x = host().ProfileString("INIT", "ExcludeTaskBar", "", szIniFile).substr(0, 80);
+        if (lstrcmpiA(x.c_str(), "Yes") == 0) {
+            bExcludeTaskBar = 1;
+            ShowWindow(hMainWnd, SW_MAXIMIZE);
+        }
+    }
+    UpdateWindow(hMainWnd);
+    DebugLog("cd.c  - main window shown");
+    // 36.
+    start_refreshhistorylist(hMainWnd);
+    // 37.
+    loadaccelerators();
+    // 38.
+    start_afterloop_prepare(hMainWnd);
+
+    // 39. The message loop.
+    DebugLog("cd.c  - message loop");
+    MSG msg;
+    int r;
+    while ((r = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
+        if (r == -1) break;
+        if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) continue;
+        HWND focus = GetFocus();
+        if (hViewWnd && focus == hViewWnd) {
+            if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) continue;
+        } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(hMainWnd, hMainAccel, &msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    start_freehistoryproc();
+    if (hMsgFilterHook) {
+        UnhookWindowsHookEx(hMsgFilterHook);
+        hMsgFilterHook = nullptr;
+    }
+    int code = r == -1 ? 0 : int(msg.wParam);
+    DebugLogf("cd.c  - message loop ended, exit code %d", code);
+    return code;
+}
+
+}  // namespace qvx
