@@ -87,6 +87,51 @@ void removemainmenupopup(HWND hWnd, const char* szCaption) {
     removemainmenupopup(w, szCaption ? szCaption : "");
 }
 
+namespace {
+// Items of a popup for the debug log: ids, "-" for separators, g grey,
+// c checked, a nested popup in brackets.
+std::string ItemsForLog(HMENU m) {
+    std::string out;
+    int n = GetMenuItemCount(m);
+    for (int i = 0; i < n && i < 100; i++) {
+        if (!out.empty()) out += ' ';
+        if (HMENU sub = GetSubMenu(m, i)) {
+            out += "[" + ItemsForLog(sub) + "]";
+            continue;
+        }
+        UINT id = GetMenuItemID(m, i);
+        UINT st = GetMenuState(m, UINT(i), MF_BYPOSITION);
+        if (id == 0 && (st & MF_SEPARATOR)) {
+            out += "-";
+            continue;
+        }
+        out += std::to_string(id);
+        if (st & (MF_GRAYED | MF_DISABLED)) out += 'g';
+        if (st & MF_CHECKED) out += 'c';
+    }
+    return out;
+}
+}  // namespace
+
+void logmenupopup(HMENU popup, int pos) {
+    if (!bDebugLog || !popup) return;
+    std::string caption;
+    if (hMainMenu && GetSubMenu(hMainMenu, pos) == popup) caption = Win32Menu(hMainMenu).ItemText(pos);
+    DebugLogf("cd.c  - popup %d %s\t%s", pos, caption.c_str(), ItemsForLog(popup).c_str());
+}
+
+void logmainmenu() {
+    if (!bDebugLog || !hMainMenu) return;
+    Win32Menu bar(hMainMenu);
+    int n = bar.ItemCount();
+    DebugLogf("cd.c  - menu bar %d", n);
+    for (int i = 0; i < n; i++) {
+        HMENU sub = GetSubMenu(hMainMenu, i);
+        DebugLogf("cd.c  - menu %d %s\t%s", i, bar.ItemText(i).c_str(),
+                  sub ? ItemsForLog(sub).c_str() : "");
+    }
+}
+
 void prunemainmenu() {
     if (!hMainWnd || !hMainMenu) return;
     SetMenu(hMainWnd, hMainMenu);
@@ -95,6 +140,7 @@ void prunemainmenu() {
     nOptionsMenuPos = mp.nOptionsMenuPos;
     nHelpMenuPos = mp.nHelpMenuPos;
     DrawMenuBar(hMainWnd);
+    logmainmenu();
 }
 
 void freelanguage() {
@@ -138,13 +184,13 @@ BOOL loadlanguage(int n, BOOL bPrune) {
         AppLoadErrorBox(hMainWnd, loaderrorcode(e), name);
         return FALSE;
     }
+    nLangLoads++;
+    DebugLogf("load library %s", name);
     bool hadAccel = hMainAccel || hViewAccel;
     HINSTANCE old = hLangInst;
     freelanguage();
     hLangInst = h;
     SetStringModule(h);
-    nLangLoads++;
-    DebugLogf("load library %s", name);
     hMainMenu = LoadMenuA(hLangInst, MAKEINTRESOURCEA(kMainMenuId));
     if (hMainMenu) {
         Win32Menu bar(hMainMenu);

@@ -237,6 +237,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 FillMenuState(s);
                 Win32Menu popup(reinterpret_cast<HMENU>(wParam));
                 mainmenupopupstate(popup, LOWORD(lParam), s);
+                logmenupopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
             }
             return 0;
         case WM_MENUSELECT:

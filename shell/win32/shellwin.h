@@ -48,6 +48,9 @@ int findmenuposition(HWND hWnd, const char* szCaption);
 void removemainmenupopup(HWND hWnd, const char* szCaption);
 // Loads (again) accelerator tables 1 and 2 from the language DLL.
 void loadaccelerators();
+// With the debug log on: the main menu's items and states, one line per popup.
+void logmainmenu();
+void logmenupopup(HMENU popup, int pos);
 
 // A Menu over a Windows menu handle (not owned).
 class Win32Menu : public Menu {

@@ -1,0 +1,297 @@
+// The program itself under the window driver: start-up, menus, keys, the
+// help hook, languages, and the way it ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "qvxdriver.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+const DWORD kWait = 15000;
+
+std::string TestName() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// An INIT file whose data set the program can open; `extra` lines go into [INIT].
+std::string IniText(const std::string& dir, const std::string& extra = "", bool withText = true) {
+    std::string s = "[INIT]\r\n";
+    if (withText) s += "Text=" + dir + "data\\dict\r\n";
+    s += "SpecFile=" + dir + "data\\dict.spc\r\n";
+    s += "Debug=yes\r\n";
+    s += extra;
+    return s;
+}
+
+// Ends the program through the menu's exit command, answering its question Yes.
+void ExitThroughMenu(Program& p) {
+    ASSERT_TRUE(p.Command(14));
+    std::string q = p.AnswerNextBox(IDYES, kWait);
+    EXPECT_EQ("Do you want to end the program?", q);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code)) << "the program did not end";
+    EXPECT_EQ(0u, code);
+}
+
+bool HasId(const std::vector<qvxdrv::MenuEntry>& m, unsigned id) {
+    return std::any_of(m.begin(), m.end(), [&](const qvxdrv::MenuEntry& e) { return e.id == id; });
+}
+
+std::vector<std::string> TopCaptions(const std::vector<qvxdrv::MenuEntry>& m) {
+    std::vector<std::string> v;
+    for (auto& e : m)
+        if (e.depth == 0) v.push_back(e.text);
+    return v;
+}
+
+TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    HWND w = p.WaitMainWindow(kWait);
+    ASSERT_NE(nullptr, w) << "no main window";
+    EXPECT_EQ("QVX Dictionary Search", Program::Text(w));
+    ASSERT_NE(nullptr, GetMenu(w)) << "no menu attached";
+
+    auto menu = p.Menu();
+    // Options goes without the search screen in the main window; only the
+    // default DLL exists, so the language item goes too.
+    EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Help"}), TopCaptions(menu));
+    EXPECT_TRUE(HasId(menu, 14));
+    EXPECT_TRUE(HasId(menu, 64));
+    EXPECT_FALSE(HasId(menu, 300));
+    EXPECT_FALSE(HasId(menu, 46));
+
+    ExitThroughMenu(p);
+    std::string missing;
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(),
+                                {"cd.c  - start", "CALL CLOSE VUG", "main window created",
+                                 "menu attached", "message filter installed", "data set open",
+                                 "launchvug from cd.c: 1", "bit lists allocated", "DrawMetrics",
+                                 "main window shown", "message loop"},
+                                &missing))
+        << "start-up step missing or out of order: " << missing;
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(),
+                                {"message loop", "exit confirmed", "WM_CLOSE", "WM_DESTROY",
+                                 "free library 0", "message loop ended, exit code 0"},
+                                &missing))
+        << "shutdown step missing or out of order: " << missing;
+}
+
+TEST(Program, ExitAnsweredNoKeepsRunningAndWmCloseEndsIt) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.Command(14));
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDNO, kWait));
+    Sleep(200);
+    EXPECT_TRUE(p.Running());
+    EXPECT_TRUE(IsWindow(p.mainWindow()));
+    PostMessageA(p.mainWindow(), WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+}
+
+TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "", false)));
+    ASSERT_TRUE(p.Start());
+    HWND box = p.WaitBox(kWait);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Insufficient information in INIT file", Program::BoxText(box));
+    EXPECT_EQ("qvx", Program::Text(box));  // the caption: the program's base name
+    Program::Answer(box, IDOK);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+}
+
+TEST(Program, IniFoundThroughWinIniGetsTheVugKey) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    std::string data = qvxdrv::FreshDir(TestName() + "-ini");
+    // The program's own name is the key: nothing else in the prefix uses it.
+    Program p(dir, "qvxdisc.exe");
+    ASSERT_TRUE(qvxdrv::WriteText(data + "main.ini", IniText(data)));
+    std::string ini = data + "main.ini";
+    ASSERT_TRUE(WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc", ini.c_str()));
+    WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc.vug", nullptr);
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    char vug[300] = "";
+    GetProfileStringA("QVX - TextSearchPrefs", "qvxdisc.vug", "", vug, sizeof vug);
+    EXPECT_EQ(data + "vug.ini", vug);
+    EXPECT_TRUE(p.WaitLog("INIT file " + ini + ", preferences " + ini));
+    ExitThroughMenu(p);
+    WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc", nullptr);
+    WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc.vug", nullptr);
+}
+
+TEST(Program, IniBesideTheProgramWithoutWinIniKey) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir, "qvxside.exe");
+    WriteProfileStringA("QVX - TextSearchPrefs", "qvxside", nullptr);
+    WriteProfileStringA("QVX - TextSearchPrefs", "qvxside.vug", nullptr);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvxside.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    EXPECT_TRUE(p.WaitLog("INIT file " + dir + "qvxside.ini, preferences win.ini"));
+    char vug[300] = "";
+    GetProfileStringA("QVX - TextSearchPrefs", "qvxside.vug", "", vug, sizeof vug);
+    EXPECT_STREQ("", vug);  // nothing written
+    ExitThroughMenu(p);
+}
+
+TEST(Program, F1InTheMainWindowGoesThroughAcceleratorTable1) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    ASSERT_TRUE(p.Key(VK_F1));
+    EXPECT_TRUE(p.WaitLog("contexthelp context=20000"));
+    ExitThroughMenu(p);
+    std::string missing;
+    // The key came as command 64, not through the message filter.
+    for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("msgfilterhook"));
+}
+
+TEST(Program, F1InADialogReachesTheHelpHook) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.Command(14));
+    HWND box = p.WaitBox(kWait);
+    ASSERT_NE(nullptr, box);
+    HWND focus = GetDlgItem(box, IDNO);
+    ASSERT_TRUE(p.Key(VK_F1, focus ? focus : box));
+    // The exit question's help context is the one asked for.
+    EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (dialog)"));
+    EXPECT_TRUE(p.WaitLog("contexthelp context=20030"));
+    EXPECT_TRUE(IsWindow(box));  // F1 did not reach the box
+    Program::Answer(box, IDYES);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+}
+
+TEST(Program, F1InAMenuReachesTheHelpHook) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    PostMessageA(p.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    Sleep(100);
+    p.Key(VK_DOWN);
+    ASSERT_TRUE(p.WaitLog("cd.c  - popup 0 "));
+    p.Key(VK_F1);
+    EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (menu)"));
+    p.Key(VK_ESCAPE);
+    p.Key(VK_ESCAPE);
+    Sleep(100);
+    ExitThroughMenu(p);
+}
+
+TEST(Program, HelpPopupTakesTheProgramName) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    auto help = p.OpenPopup(3);
+    ASSERT_FALSE(help.empty());
+    EXPECT_TRUE(HasId(help, 64));
+    EXPECT_TRUE(HasId(help, 65));
+    for (auto& e : help) EXPECT_FALSE(e.grayed) << e.id;  // no search runs
+    ExitThroughMenu(p);
+}
+
+TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    // A second language: the English DLL under the German name.
+    ASSERT_TRUE(qvxdrv::CopyBinFile("wylengl32.dll", dir + "wyldeut.dll"));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "Language=wylengl32.dll\r\n")));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    auto menu = p.Menu();
+    EXPECT_TRUE(HasId(menu, 300));
+    EXPECT_TRUE(HasId(menu, 301));
+    EXPECT_FALSE(HasId(menu, 302));
+    auto file = p.OpenPopup(0);
+    ASSERT_FALSE(file.empty()) << "the File popup did not open";
+    for (auto& e : file) {
+        if (e.id == 300) {
+            EXPECT_TRUE(e.checked);
+        }
+        if (e.id == 301) {
+            EXPECT_FALSE(e.checked);
+        }
+        if (e.id == 11) {
+            EXPECT_TRUE(e.grayed);
+        }  // no search screen yet
+    }
+    ASSERT_TRUE(p.Command(301));
+    ASSERT_TRUE(p.WaitLog("load library wyldeut.dll"));
+    EXPECT_TRUE(p.WaitLog("free library 1"));
+    // The new menu is attached and pruned again, now with German checked.
+    file = p.OpenPopup(0);
+    ASSERT_FALSE(file.empty());
+    for (auto& e : file) {
+        if (e.id == 300) {
+            EXPECT_FALSE(e.checked);
+        }
+        if (e.id == 301) {
+            EXPECT_TRUE(e.checked);
+        }
+    }
+    char lang[64] = "";
+    GetPrivateProfileStringA("INIT", "Language", "", lang, sizeof lang, (dir + "qvx.ini").c_str());
+    EXPECT_STREQ("wyldeut.dll", lang);
+    EXPECT_NE(nullptr, GetMenu(p.mainWindow()));
+    EXPECT_EQ("QVX Dictionary Search", Program::Text(p.mainWindow()));
+    // The same language again: no reload.
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(301));
+    Sleep(300);
+    auto after = p.LogLines();
+    for (size_t i = before; i < after.size(); i++)
+        EXPECT_EQ(std::string::npos, after[i].find("load library")) << after[i];
+    ExitThroughMenu(p);
+}
+
+TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    // Present (so it is offered) but no DLL at all.
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "wyldeut.dll", "this is not a library"));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "Language=wylengl32.dll\r\n")));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.Command(301));
+    std::string err = p.AnswerNextBox(IDOK, kWait);
+    EXPECT_NE(std::string::npos, err.find("wyldeut.dll")) << err;
+    EXPECT_NE(nullptr, GetMenu(p.mainWindow()));
+    char lang[64] = "";
+    GetPrivateProfileStringA("INIT", "Language", "", lang, sizeof lang, (dir + "qvx.ini").c_str());
+    EXPECT_STREQ("wylengl32.dll", lang);  // not recorded
+    // The old DLL still serves the exit question's text.
+    ExitThroughMenu(p);
+    for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("free library 0\n"));
+}
+
+}  // namespace
