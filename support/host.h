@@ -48,6 +48,8 @@ public:
 
     // A string of the language resource by number; false when there is none.
     virtual bool LoadLangString(int id, std::string& out) = 0;
+    // A string of the program's own string table (load errors 1600-1622).
+    virtual bool LoadOwnString(int id, std::string& out) { return false; }
 
     // Private-profile access with the Windows profile functions' rules.
     // An empty `file` means WIN.INI. `section` or `key` null lists names

@@ -22,6 +22,7 @@ public:
                 unsigned style) override;
     void Sound(unsigned type) override { sounds.push_back(type); }
     bool LoadLangString(int id, std::string& out) override;
+    bool LoadOwnString(int id, std::string& out) override;
     std::string ProfileString(const char* section, const char* key, const std::string& def,
                               const std::string& file) override;
     long ProfileInt(const char* section, const char* key, long def,

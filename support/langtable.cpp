@@ -1,8 +1,5 @@
 #include "support/langtable.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace qvx {
 
 namespace {
@@ -11,14 +8,17 @@ struct Entry {
     const char* text;
 };
 #define QVX_STR(n, s) {n, s},
-const Entry kStrings[] = {
+const Entry kLangStrings[] = {
 #include "resources/strings/all.inc"
 };
+const Entry kOwnStrings[] = {
+#include "resources/own/load_errors.inc"
+};
 #undef QVX_STR
-}  // namespace
 
-bool BuiltinLangString(int id, std::string& out) {
-    for (const Entry& e : kStrings) {
+template <size_t N>
+bool Find(const Entry (&table)[N], int id, std::string& out) {
+    for (const Entry& e : table) {
         if (e.id == id) {
             out = e.text;
             return true;
@@ -26,5 +26,9 @@ bool BuiltinLangString(int id, std::string& out) {
     }
     return false;
 }
+}  // namespace
+
+bool BuiltinLangString(int id, std::string& out) { return Find(kLangStrings, id, out); }
+bool BuiltinOwnString(int id, std::string& out) { return Find(kOwnStrings, id, out); }
 
 }  // namespace qvx

@@ -1,6 +1,5 @@
 #include "support/resource.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "support/debuglog.h"
@@ -10,33 +9,68 @@ namespace qvx {
 
 int bSearching = 0;
 char szExeName[64] = "qvx";
+const char* (*pfnNameRecordText)(int sub) = nullptr;
 
 namespace {
 char szMsgBuf[256];
 
-// Loads string `id` into szMsgBuf, at most `limit` characters.
-const char* Load(int id, size_t limit = 254) {
-    std::string s;
-    if (!host().LoadLangString(id, s)) s.clear();
-    if (s.size() > limit) s.resize(limit);
-    std::memcpy(szMsgBuf, s.c_str(), s.size() + 1);
-    return szMsgBuf;
-}
-
-// String `id` cut so that `extra` still fits, then `extra`.
-const char* LoadWithExtra(int id, const char* extra) {
-    size_t el = extra ? std::strlen(extra) : 0;
-    if (el >= 253) {
-        std::memcpy(szMsgBuf, extra, 253);
-        szMsgBuf[253] = 0;
-        return szMsgBuf;
-    }
-    Load(id, 253 - el);
-    std::strcat(szMsgBuf, extra ? extra : "");
-    return szMsgBuf;
-}
+// Object-type codes of the chemical elements; entry n has symbol 700 + n.
+const unsigned char kElementCodes[] = {
+    97,  98,  143, 138, 110, 111, 142, 145, 119, 140, 141, 120, 127, 144, 129, 130, 131, 132, 133, 134,
+    135, 136, 121, 122, 123, 124, 125, 126, 112, 113, 114, 139, 146, 116, 115, 118, 117, 137, 0};
 
 const unsigned kErrStyle = kBoxOk | kBoxIconExclamation;
+
+// Puts `s` cut to `limit` characters into szMsgBuf.
+const char* Put(const std::string& s, size_t limit) {
+    size_t n = s.size() < limit ? s.size() : limit;
+    std::memcpy(szMsgBuf, s.data(), n);
+    szMsgBuf[n] = 0;
+    return szMsgBuf;
+}
+
+// String number base + n; -1 (no string) outside the 16-bit range.
+int Id(int base, int n) { return n >= -base && n <= 65535 - base ? base + n : -1; }
+
+std::string LoadText(int id) {
+    std::string s;
+    if (id < 0 || !host().LoadLangString(id, s)) s.clear();
+    return s;
+}
+
+const char* Load(int id, size_t limit = 254) { return Put(LoadText(id), limit); }
+
+// String `id` cut so that `extra` still fits in 253 characters, then `extra`;
+// an extra text of 253 characters or more is cut and the string dropped.
+// `extra` may point into szMsgBuf: it is copied before the buffer is written.
+const char* LoadWithExtra(int id, const char* extra) {
+    std::string tail = extra ? extra : "";
+    std::string s;
+    if (tail.size() < 253) s = LoadText(id).substr(0, 253 - tail.size());
+    return Put(s + tail, 253);
+}
+
+std::string Copy(const char* text) { return text ? text : ""; }
+
+void ShowOrDivert(void* owner, const std::string& text, unsigned style) {
+    if (bSearching)
+        DebugBox(text.c_str());
+    else
+        host().ShowBox(owner, text, BoxCaption(), style);
+}
+
+int Ask(void* owner, const std::string& text, int bOkCancel, bool noticeRule, int id) {
+    if (bSearching) {
+        DebugBox(text.c_str());
+        return 0;
+    }
+    if (!bOkCancel)
+        return host().ShowBox(owner, text, BoxCaption(),
+                              kBoxYesNo | kBoxIconQuestion | kBoxDefButton2) == kAnswerYes;
+    if (noticeRule && id >= 9 && id <= 12)  // notices: OK alone, TRUE once closed
+        return host().ShowBox(owner, text, BoxCaption(), kBoxOk | kBoxIconExclamation) != 0;
+    return host().ShowBox(owner, text, BoxCaption(), kBoxOkCancel | kBoxIconQuestion) == kAnswerOk;
+}
 }  // namespace
 
 std::string BoxCaption() {
@@ -47,84 +81,70 @@ std::string BoxCaption() {
 }
 
 const char* LangString(int id) { return Load(id); }
-const char* LangString700(int n) { return Load(700 + n); }
-const char* LangString800(int n) { return Load(800 + n); }
-const char* LangString1000(int n) { return Load(1000 + n, 253); }
-const char* LangString1100(int n) { return Load(1100 + n, 253); }
-const char* LangString1500(int n) { return Load(1500 + n, 253); }
+const char* LangString700(int n) { return Load(Id(700, n)); }
+const char* LangString800(int n) { return Load(Id(800, n)); }
+const char* LangString1000(int n) { return Load(Id(1000, n), 253); }
+const char* LangString1100(int n) { return Load(Id(1100, n), 253); }
+const char* LangString1500(int n) { return Load(Id(1500, n), 253); }
 
 int LangString900(int n, char* buf, int size) {
     if (!buf || size <= 0) return 0;
-    std::string s;
-    if (!host().LoadLangString(900 + n, s)) s.clear();
-    if (s.size() >= size_t(size)) s.resize(size_t(size) - 1);
-    std::memcpy(buf, s.c_str(), s.size() + 1);
-    return int(s.size());
+    std::string s = LoadText(Id(900, n));
+    size_t len = s.size() < size_t(size) ? s.size() : size_t(size) - 1;
+    std::memcpy(buf, s.data(), len);
+    buf[len] = 0;
+    return int(len);
 }
 
-static void ShowOrDivert(void* owner, const char* text, unsigned style) {
-    if (bSearching) {
-        DebugBox(text);
-        return;
+const char* AtomTypeString(int type, int sub) {
+    if (type == 185) {
+        const char* rec = pfnNameRecordText ? pfnNameRecordText(sub) : nullptr;
+        return Put(rec ? std::string(rec, strnlen(rec, 31)) : std::string(), 254);
     }
-    host().ShowBox(owner, text, BoxCaption(), style);
+    if (type == 152) return Load(Id(800, sub));
+    if (type < 0 || type > 255) return Put(std::string(), 0);
+    return Load(Id(400, type));
+}
+
+int ElementCode(int n) {
+    if (n < 0 || n >= int(sizeof kElementCodes)) return 0;
+    return kElementCodes[n];
 }
 
 void ErrorBox(void* owner, int n) {
     host().Sound(0);
-    Load(100 + n);
+    std::string text = Load(Id(100, n));
     if (bSearching)
-        DebugBox(szMsgBuf);
+        DebugBox(text.c_str());
     else if (n != 65535)
-        host().ShowBox(owner, szMsgBuf, BoxCaption(), kErrStyle);
+        host().ShowBox(owner, text, BoxCaption(), kErrStyle);
 }
 
 void ErrorBoxText(void* owner, int n, const char* extra) {
     host().Sound(0);
-    LoadWithExtra(100 + n, extra);
-    ShowOrDivert(owner, szMsgBuf, kErrStyle);
+    ShowOrDivert(owner, LoadWithExtra(Id(100, n), extra), kErrStyle);
 }
 
 void SystemModalErrorBox(void* owner, int n) {
     host().Sound(0);
-    Load(50 + n);
-    ShowOrDivert(owner, szMsgBuf, kErrStyle | kBoxSystemModal);
+    ShowOrDivert(owner, Load(Id(50, n)), kErrStyle | kBoxSystemModal);
 }
 
 void BitsMessage(void* owner, int n) {
     host().Sound(0);
-    Load(1400 + n);
-    host().ShowBox(owner, szMsgBuf, BoxCaption(), kErrStyle);
+    host().ShowBox(owner, Load(Id(1400, n)), BoxCaption(), kErrStyle);
 }
 
 void AppLoadErrorBox(void* owner, int code, const char* extra) {
-    int id = code < 0 || code > 31 ? -1 : (code == 9 || code > 21 ? 1622 : 1600 + code);
-    if (id < 0)
-        szMsgBuf[0] = 0;
-    else
-        Load(id);
-    size_t used = std::strlen(szMsgBuf);
-    std::snprintf(szMsgBuf + used, sizeof szMsgBuf - used, "%.*s", int(254 - used),
-                  extra ? extra : "");
+    std::string tail = Copy(extra);
+    std::string s;
+    if (code >= 0 && code <= 31) {
+        int id = (code == 9 || code > 21) ? 1622 : 1600 + code;
+        if (!host().LoadOwnString(id, s)) s.clear();
+    }
+    Put(s.substr(0, 254) + tail, 254);
     host().Sound(0);
     host().ShowBox(owner, szMsgBuf, BoxCaption(), kErrStyle);
-}
-
-static int Ask(void* owner, const char* text, int bOkCancel, bool okOnlyRule, int id) {
-    if (bSearching) {
-        DebugBox(text);
-        return 0;
-    }
-    unsigned style;
-    if (!bOkCancel)
-        style = kBoxYesNo | kBoxIconQuestion | kBoxDefButton2;
-    else if (okOnlyRule && id >= 9 && id <= 12)
-        style = kBoxOk | kBoxIconExclamation;
-    else
-        style = kBoxOkCancel | kBoxIconQuestion;
-    int a = host().ShowBox(owner, text, BoxCaption(), style);
-    if (style == (kBoxOk | kBoxIconExclamation)) return 1;
-    return a == kAnswerYes || a == kAnswerOk;
 }
 
 int AskYesNo(void* owner, int id, int bOkCancel) {
@@ -136,10 +156,11 @@ int AskYesNoText(void* owner, int id, int bOkCancel, const char* extra) {
 }
 
 int BeepMessageBox(void* owner, const char* text, const char* caption, unsigned style) {
+    std::string t = Copy(text), c = Copy(caption);
     unsigned icon = style & 0xf0;
     if (icon == kBoxIconStop || icon == kBoxIconQuestion || icon == kBoxIconExclamation)
         host().Sound(icon);
-    return host().ShowBox(owner, text ? text : "", caption ? caption : "", style);
+    return host().ShowBox(owner, t, c, style);
 }
 
 }  // namespace qvx

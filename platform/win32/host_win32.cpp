@@ -1,5 +1,6 @@
 #include "platform/win32/host_win32.h"
 
+#include <cstring>
 #include <vector>
 
 namespace qvx {
@@ -11,13 +12,48 @@ int Win32Host::ShowBox(void* owner, const std::string& text, const std::string& 
 
 void Win32Host::Sound(unsigned type) { MessageBeep(type); }
 
-bool Win32Host::LoadLangString(int id, std::string& out) {
-    if (!langModule) return false;
+namespace {
+bool LoadFrom(HINSTANCE module, int id, std::string& out) {
+    if (!module || id < 0 || id > 65535) return false;
     char buf[1024];
-    int n = LoadStringA(langModule, UINT(id), buf, sizeof buf);
+    int n = LoadStringA(module, UINT(id), buf, sizeof buf);
     if (n <= 0) return false;
     out.assign(buf, size_t(n));
     return true;
+}
+}  // namespace
+
+bool Win32Host::LoadLangString(int id, std::string& out) { return LoadFrom(langModule, id, out); }
+
+bool Win32Host::LoadOwnString(int id, std::string& out) {
+    return LoadFrom(ownModule ? ownModule : GetModuleHandleA(nullptr), id, out);
+}
+
+bool Win32Host::LoadLanguageDll(const char* file) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || !file) return false;
+    char* slash = std::strrchr(path, '\\');
+    size_t dir = slash ? size_t(slash - path + 1) : 0;
+    if (dir + std::strlen(file) >= MAX_PATH) return false;
+    std::strcpy(path + dir, file);
+    HINSTANCE h = LoadLibraryA(path);
+    if (!h) return false;
+    FreeLanguageDll();
+    langModule = h;
+    ownsLangModule_ = true;
+    return true;
+}
+
+void Win32Host::FreeLanguageDll() {
+    if (ownsLangModule_ && langModule) FreeLibrary(langModule);
+    langModule = nullptr;
+    ownsLangModule_ = false;
+}
+
+HINSTANCE LangModule() {
+    Win32Host* w = dynamic_cast<Win32Host*>(&host());
+    return w ? w->langModule : nullptr;
 }
 
 std::string Win32Host::ProfileString(const char* section, const char* key,

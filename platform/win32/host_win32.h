@@ -10,10 +10,13 @@ namespace qvx {
 
 class Win32Host : public Host {
 public:
+    ~Win32Host() override { FreeLanguageDll(); }
+
     int ShowBox(void* owner, const std::string& text, const std::string& caption,
                 unsigned style) override;
     void Sound(unsigned type) override;
     bool LoadLangString(int id, std::string& out) override;
+    bool LoadOwnString(int id, std::string& out) override;
     std::string ProfileString(const char* section, const char* key, const std::string& def,
                               const std::string& file) override;
     long ProfileInt(const char* section, const char* key, long def,
@@ -24,8 +27,21 @@ public:
     uint32_t TickCount() override;
     bool FileExists(const std::string& path) override;
 
+    // Loads `file` from the program's folder as the language module (freeing
+    // one loaded before); false, with langModule unchanged, when it will not load.
+    bool LoadLanguageDll(const char* file = "wylengl32.dll");
+    void FreeLanguageDll();
+
     // The module whose string table serves LoadLangString (the language DLL).
     HINSTANCE langModule = nullptr;
+    // The module whose string table serves LoadOwnString; nullptr: the program.
+    HINSTANCE ownModule = nullptr;
+
+private:
+    bool ownsLangModule_ = false;
 };
+
+// The language module of the installed host when it is a Win32Host, else nullptr.
+HINSTANCE LangModule();
 
 }  // namespace qvx

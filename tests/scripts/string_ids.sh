@@ -1,0 +1,12 @@
+#!/bin/sh
+# Every string number is defined once, and every strings file is in all.inc.
+src=$2
+[ "$3" = 1 ] && exit 77
+cd "$src/resources/strings" || exit 1
+dups=$(grep -ho 'QVX_STR([0-9]*' *.inc | sort | uniq -d)
+[ -z "$dups" ] || { echo "string numbers defined twice: $dups"; exit 1; }
+for f in *.inc; do
+  [ "$f" = all.inc ] && continue
+  grep -q "resources/strings/$f" all.inc || { echo "$f is not in all.inc"; exit 1; }
+done
+echo "string numbers unique"
