@@ -295,3 +295,108 @@ TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::CopyBinFile("wylengl32.dll", dir + "wyldeut.dll"));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    char old[64] = "";
+    GetProfileStringA("intl", "sLanguage", "", old, sizeof old);
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    WriteProfileStringA("intl", "sLanguage", "deu");
+    // All sections changed (lParam NULL) counts as "intl".
+    EXPECT_TRUE(p.Send(WM_WININICHANGE, 0, 0));
+    WriteProfileStringA("intl", "sLanguage", old[0] ? old : nullptr);
+    EXPECT_TRUE(p.WaitLog("load library wyldeut.dll"));
+    char lang[64] = "";
+    GetPrivateProfileStringA("INIT", "Language", "", lang, sizeof lang, (dir + "qvx.ini").c_str());
+    EXPECT_STREQ("", lang);
+    ExitThroughMenu(p);
+}
+
+// The language DLL's menus, accelerators and captions agree with what the
+// program looks for in them.
+class LanguageDll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h = LoadLibraryA((qvxdrv::BinDir() + "wylengl32.dll").c_str());
+        ASSERT_NE(nullptr, h);
+    }
+    void TearDown() override {
+        if (h) FreeLibrary(h);
+    }
+    std::string Str(int id) {
+        char buf[256];
+        int n = LoadStringA(h, UINT(id), buf, sizeof buf);
+        return n > 0 ? std::string(buf, size_t(n)) : "";
+    }
+    static std::string Caption(HMENU m, int pos) {
+        char buf[128];
+        int n = GetMenuStringA(m, UINT(pos), buf, sizeof buf, MF_BYPOSITION);
+        return n > 0 ? std::string(buf, size_t(n)) : "";
+    }
+    static int Find(HMENU m, const std::string& caption) {
+        for (int i = 0; i < GetMenuItemCount(m); i++)
+            if (lstrcmpiA(Caption(m, i).c_str(), caption.c_str()) == 0) return i;
+        return -1;
+    }
+    std::vector<ACCEL> Accels(int id) {
+        HACCEL a = LoadAcceleratorsA(h, MAKEINTRESOURCEA(id));
+        std::vector<ACCEL> v;
+        if (!a) return v;
+        v.resize(size_t(CopyAcceleratorTableA(a, nullptr, 0)));
+        CopyAcceleratorTableA(a, v.data(), int(v.size()));
+        return v;
+    }
+    HMODULE h = nullptr;
+};
+
+TEST_F(LanguageDll, MainMenuCaptionsAreTheSteeringStrings) {
+    HMENU m = LoadMenuA(h, MAKEINTRESOURCEA(1400));
+    ASSERT_NE(nullptr, m);
+    EXPECT_GE(Find(m, Str(1160)), 0) << "Help popup captioned " << Str(1160);
+    EXPECT_GE(Find(m, Str(1263)), 0) << "Search popup";
+    EXPECT_GE(Find(m, Str(1222)), 0) << "Options popup";
+    // Position 0 holds the language popup; its caption contains string 1147.
+    HMENU file = GetSubMenu(m, 0);
+    bool found = false;
+    for (int i = 0; i < GetMenuItemCount(file); i++)
+        if (GetSubMenu(file, i) && Caption(file, i).find(Str(1147)) != std::string::npos) {
+            found = true;
+            EXPECT_EQ(0u, GetMenuItemID(file, i - 1)) << "a separator stands above it";
+            EXPECT_EQ(12, GetMenuItemCount(GetSubMenu(file, i)));
+        }
+    EXPECT_TRUE(found);
+    DestroyMenu(m);
+    HMENU v = LoadMenuA(h, MAKEINTRESOURCEA(1401));
+    ASSERT_NE(nullptr, v);
+    EXPECT_GE(Find(v, Str(1160)), 0);
+    EXPECT_GE(Find(v, Str(1256)), 0);
+    EXPECT_GE(Find(v, "&Format"), 0);
+    EXPECT_GE(Find(v, "&Report"), 0);
+    DestroyMenu(v);
+}
+
+TEST_F(LanguageDll, AcceleratorTables) {
+    auto has = [](const std::vector<ACCEL>& t, WORD key, BYTE mods, WORD cmd) {
+        for (const ACCEL& a : t)
+            if (a.key == key && (a.fVirt & ~FNOINVERT) == (mods | FVIRTKEY) && a.cmd == cmd)
+                return true;
+        return false;
+    };
+    auto main = Accels(1), view = Accels(2);
+    ASSERT_FALSE(main.empty());
+    ASSERT_FALSE(view.empty());
+    EXPECT_TRUE(has(main, VK_F1, 0, 64));
+    EXPECT_TRUE(has(main, 'P', FCONTROL, 111));
+    EXPECT_TRUE(has(view, VK_F1, 0, 183));
+    EXPECT_TRUE(has(view, 'P', FCONTROL, 100));
+    EXPECT_TRUE(has(view, 'C', FCONTROL, 123));
+}
+
+}  // namespace
