@@ -284,7 +284,8 @@ TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     ASSERT_TRUE(p.Command(301));
     std::string err = p.AnswerNextBox(IDOK, kWait);
-    EXPECT_NE(std::string::npos, err.find("wyldeut.dll")) << err;
+    // The Windows error maps to the program's own load message, with the file.
+    EXPECT_EQ("Cannot Load Application: Executable file invalid wyldeut.dll", err);
     EXPECT_NE(nullptr, GetMenu(p.mainWindow()));
     char lang[64] = "";
     GetPrivateProfileStringA("INIT", "Language", "", lang, sizeof lang, (dir + "qvx.ini").c_str());
