@@ -320,6 +320,26 @@ TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
     ExitThroughMenu(p);
 }
 
+TEST(Program, ExcludeTaskBarMaximisesAndScrollsWhenNarrowed) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "ExcludeTaskBar=yes\r\n")));
+    ASSERT_TRUE(p.Start());
+    HWND w = p.WaitMainWindow(kWait);
+    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL);
+    ShowWindow(w, SW_RESTORE);
+    SetWindowPos(w, nullptr, 0, 0, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+    EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL) << "narrow: a horizontal scroll bar";
+    SetWindowPos(w, nullptr, 0, 0, 1280, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+    EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL) << "wide again: no scroll bar";
+    ExitThroughMenu(p);
+}
+
 // The language DLL's menus, accelerators and captions agree with what the
 // program looks for in them.
 class LanguageDll : public ::testing::Test {
