@@ -187,7 +187,6 @@ BOOL loadlanguage(int n, BOOL bPrune) {
     nLangLoads++;
     DebugLogf("load library %s", name);
     bool hadAccel = hMainAccel || hViewAccel;
-    HINSTANCE old = hLangInst;
     freelanguage();
     hLangInst = h;
     SetStringModule(h);
@@ -199,9 +198,11 @@ BOOL loadlanguage(int n, BOOL bPrune) {
     if (bPrune && hMainMenu) prunemainmenu();
     // The front screen's class names the DLL it lives in.
     if (bFrontScreenClassRegistered) {
-        UnregisterClassA("FrontScreenDlgClass", old);
+        UnregisterClassA("FrontScreenDlgClass", hFrontScreenClassInst);
         bFrontScreenClassRegistered = 0;
-        registerfrontscreenclass(hInst);
+        ATOM a = registerfrontscreenclass(hInst);
+        DebugLogf("cd.c  - FrontScreenDlgClass registered again for %s: %s", name,
+                  a ? "ok" : "failed");
     }
     if (hadAccel) loadaccelerators();
     start_setmainwindowtexts();

@@ -22,6 +22,7 @@ HBRUSH hMainBackBrush = nullptr;
 RECT rcMainClient = {0, 0, 0, 0};
 int bExcludeTaskBar = 0;
 int bFrontScreenClassRegistered = 0;
+HINSTANCE hFrontScreenClassInst = nullptr;
 
 ATOM registerviewclass(HINSTANCE h) {
     WNDCLASSA wc{};
@@ -40,13 +41,18 @@ ATOM registerfrontscreenclass(HINSTANCE h) {
     wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_BYTEALIGNWINDOW;
     wc.lpfnWndProc = DefDlgProcA;
     wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.hInstance = hLangInst;
+    // The class lives in the language DLL that holds dialog 49; without one
+    // it stays with the program until a DLL loads.
+    wc.hInstance = hLangInst ? hLangInst : h;
     wc.hIcon = LoadIconA(h, "cd_icon");
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "FrontScreenDlgClass";
     ATOM a = RegisterClassA(&wc);
-    if (a) bFrontScreenClassRegistered = 1;
+    if (a) {
+        bFrontScreenClassRegistered = 1;
+        hFrontScreenClassInst = wc.hInstance;
+    }
     return a;
 }
 

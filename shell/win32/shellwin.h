@@ -27,6 +27,7 @@ extern int bExcludeTaskBar;
 extern int bExitConfirmed;
 extern long lHelpContext;
 extern int bFrontScreenClassRegistered;  // under the current language DLL
+extern HINSTANCE hFrontScreenClassInst;  // the module it was registered with
 
 // Classes.
 ATOM registerclasses(HINSTANCE h);

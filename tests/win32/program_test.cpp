@@ -248,6 +248,7 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     ASSERT_TRUE(p.Command(301));
     ASSERT_TRUE(p.WaitLog("load library wyldeut.dll"));
     EXPECT_TRUE(p.WaitLog("free library 1"));
+    EXPECT_TRUE(p.WaitLog("FrontScreenDlgClass registered again for wyldeut.dll: ok"));
     // The new menu is attached and pruned again, now with German checked.
     file = p.OpenPopup(0);
     ASSERT_FALSE(file.empty());
@@ -298,6 +299,23 @@ TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
 }  // namespace
 
 namespace {
+
+TEST(Program, StartsWithoutAnyLanguageDll) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(DeleteFileA((dir + "wylengl32.dll").c_str()));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ("Cannot Load Application: File not found wylengl32.dll", p.AnswerNextBox(IDOK, kWait));
+    HWND w = p.WaitMainWindow(kWait);
+    ASSERT_NE(nullptr, w) << "the program goes on without strings and menus";
+    EXPECT_EQ(nullptr, GetMenu(w));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+}
 
 TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
     std::string dir = qvxdrv::FreshDir(TestName());
