@@ -439,3 +439,74 @@ TEST_F(LanguageDll, AcceleratorTables) {
 }
 
 }  // namespace
+
+#include "platform/win32/host_win32.h"
+#include "shell/language.h"
+#include "shell/win32/shellwin.h"
+
+namespace {
+
+// The language routines in this process, on windows of its own.
+class ShellLanguage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = qvx::SetHost(&host);
+        qvx::hInst = GetModuleHandleA(nullptr);
+        main = CreateWindowA("STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                             nullptr, qvx::hInst, nullptr);
+        view = CreateWindowA("STATIC", "view", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                             nullptr, qvx::hInst, nullptr);
+        ASSERT_NE(nullptr, main);
+        qvx::hMainWnd = main;
+    }
+    void TearDown() override {
+        qvx::freelanguage();
+        qvx::hMainWnd = nullptr;
+        qvx::hViewWnd = nullptr;
+        DestroyWindow(main);
+        DestroyWindow(view);
+        qvx::SetHost(old);
+    }
+    qvx::Win32Host host;
+    qvx::Host* old = nullptr;
+    HWND main = nullptr, view = nullptr;
+};
+
+TEST_F(ShellLanguage, FreeingDetachesMenusBeforeDestroyingThem) {
+    ASSERT_TRUE(qvx::loadlanguage(0, TRUE));
+    ASSERT_NE(nullptr, qvx::hMainMenu);
+    EXPECT_EQ(qvx::hMainMenu, GetMenu(main));
+    qvx::hViewWnd = view;
+    qvx::hViewMenu = LoadMenuA(qvx::hLangInst, MAKEINTRESOURCEA(1401));
+    ASSERT_TRUE(SetMenu(view, qvx::hViewMenu));
+    HMENU mainMenu = qvx::hMainMenu, viewMenu = qvx::hViewMenu;
+    qvx::freelanguage();
+    EXPECT_EQ(nullptr, GetMenu(main));
+    EXPECT_EQ(nullptr, GetMenu(view));
+    EXPECT_FALSE(IsMenu(mainMenu));
+    EXPECT_FALSE(IsMenu(viewMenu));
+    EXPECT_EQ(nullptr, qvx::hLangInst);
+    EXPECT_EQ(nullptr, qvx::LangModule());
+    // The windows still work without a menu.
+    EXPECT_TRUE(SetWindowTextA(view, "still here"));
+}
+
+TEST_F(ShellLanguage, AFailedLoadKeepsTheLoadedDll) {
+    ASSERT_TRUE(qvx::loadlanguage(0, TRUE));
+    HINSTANCE before = qvx::hLangInst;
+    HMENU menu = qvx::hMainMenu;
+    {
+        qvxdrv::InProcessBoxAnswer answer(IDOK);
+        // Language 5 ("wylfinn.dll") is not there.
+        EXPECT_FALSE(qvx::loadlanguage(5, TRUE));
+        EXPECT_EQ("Cannot Load Application: File not found wylfinn.dll", answer.Text());
+    }
+    EXPECT_EQ(before, qvx::hLangInst);
+    EXPECT_EQ(menu, qvx::hMainMenu);
+    EXPECT_EQ(menu, GetMenu(main));
+    EXPECT_EQ(before, qvx::LangModule());
+    char buf[64];
+    EXPECT_GT(LoadStringA(qvx::hLangInst, 1115, buf, sizeof buf), 0);
+}
+
+}  // namespace

@@ -326,6 +326,51 @@ bool Program::WaitLog(const std::string& part, DWORD timeoutMs) const {
     return false;
 }
 
+InProcessBoxAnswer::InProcessBoxAnswer(int id, DWORD timeoutMs)
+    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+InProcessBoxAnswer::~InProcessBoxAnswer() { Text(); }
+
+std::string InProcessBoxAnswer::Text() {
+    if (thread_) {
+        WaitForSingleObject(thread_, timeout_ + 5000);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return text_;
+}
+
+namespace {
+BOOL CALLBACK FindThreadBox(HWND w, LPARAM lp) {
+    char cls[16];
+    if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
+    auto* self = static_cast<InProcessBoxAnswer*>(p);
+    DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < self->timeout_) {
+        HWND box = nullptr;
+        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&box));
+        if (box) {
+            Sleep(50);
+            self->text_ = Program::BoxText(box);
+            HWND b = GetDlgItem(box, self->id_);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing) {
     size_t i = 0;

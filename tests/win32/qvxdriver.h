@@ -87,6 +87,24 @@ private:
     HWND main_ = nullptr;
 };
 
+// Answers the next message box that a thread of this process shows (for
+// routines run in the test process itself): a watcher thread presses `id`
+// and keeps the box's text. Gives up after `timeoutMs`.
+class InProcessBoxAnswer {
+public:
+    explicit InProcessBoxAnswer(int id, DWORD timeoutMs = 10000);
+    ~InProcessBoxAnswer();
+    // Waits for the watcher; the text of the box answered ("" when none came).
+    std::string Text();
+
+private:
+    static DWORD WINAPI Run(void* self);
+    int id_;
+    DWORD timeout_, tid_;
+    HANDLE thread_ = nullptr;
+    std::string text_;
+};
+
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing = nullptr);
