@@ -12,12 +12,7 @@
 namespace qvx {
 
 char szModulePath[512] = "";
-char szProgramDir[260] = "";
-char szIniFile[144] = "";
-char szPrefsIniFile[144] = "";
 char szVugIniFile[144] = "";
-int nScreenWidth = 640;
-int nScreenHeight = 480;
 float fFrontScreenScale = 1.25f;
 unsigned short wMainWndCx = 0, wMainWndCy = 0;
 DrawMetricsRec DrawMetrics;

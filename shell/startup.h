@@ -4,17 +4,16 @@
 
 #include <cstdint>
 
+#include "shell/globals.h"
+
 namespace qvx {
 
 // Written once at start (szExeName lives with the message boxes, szDebugLogFile
 // with the debug log).
+// (szIniFile, szPrefsIniFile, szProgramDir and the screen size live with the
+// shared settings in shell/globals.h.)
 extern char szModulePath[512];
-extern char szProgramDir[260];
-extern char szIniFile[144];
-extern char szPrefsIniFile[144];
 extern char szVugIniFile[144];
-extern int nScreenWidth;   // 640 until measured
-extern int nScreenHeight;  // 480 until measured
 extern float fFrontScreenScale;
 extern unsigned short wMainWndCx, wMainWndCy;
 

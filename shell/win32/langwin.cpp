@@ -134,12 +134,12 @@ void logmainmenu() {
 
 void prunemainmenu() {
     if (!hMainWnd || !hMainMenu) return;
-    SetMenu(hMainWnd, hMainMenu);
+    SetMenu(MainWnd(), hMainMenu);
     Win32Menu bar(hMainMenu);
     MenuPositions mp = prunemenu(bar, Shell.bCombineHistoryScreen, Shell.bUpdate);
     nOptionsMenuPos = mp.nOptionsMenuPos;
     nHelpMenuPos = mp.nHelpMenuPos;
-    DrawMenuBar(hMainWnd);
+    DrawMenuBar(MainWnd());
     logmainmenu();
 }
 
@@ -153,8 +153,8 @@ void freelanguage() {
     }
     // Detach a menu before destroying it: a window must never keep a dead menu.
     if (hMainMenu) {
-        if (hMainWnd && IsWindow(hMainWnd) && GetMenu(hMainWnd) == hMainMenu)
-            SetMenu(hMainWnd, nullptr);
+        if (hMainWnd && IsWindow(MainWnd()) && GetMenu(MainWnd()) == hMainMenu)
+            SetMenu(MainWnd(), nullptr);
         DestroyMenu(hMainMenu);
         hMainMenu = nullptr;
     }
@@ -181,7 +181,7 @@ BOOL loadlanguage(int n, BOOL bPrune) {
     if (!h) {
         DWORD e = GetLastError();
         DebugLogf("cannot load %s: error %lu", name, (unsigned long)e);
-        AppLoadErrorBox(hMainWnd, loaderrorcode(e), name);
+        AppLoadErrorBox(MainWnd(), loaderrorcode(e), name);
         return FALSE;
     }
     nLangLoads++;

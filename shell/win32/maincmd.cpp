@@ -37,7 +37,7 @@ void ExitSequence(HWND hWnd) {
     bExitConfirmed = 0;
     stop_savehistory(hWnd);
     DebugLog("cd.c  - exit confirmed");
-    SendMessageA(hMainWnd, WM_CLOSE, 0, 0);
+    SendMessageA(MainWnd(), WM_CLOSE, 0, 0);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void showchildwindows() {
-    if (hMainWnd) UpdateWindow(hMainWnd);
+    if (hMainWnd) UpdateWindow(MainWnd());
 }
 
 void enablebuttons(HWND hWnd) { start_enablebuttons(hWnd); }

@@ -4,13 +4,15 @@
 
 #include <windows.h>
 
+#include "shell/globals.h"
 #include "shell/menus.h"
 
 namespace qvx {
 
 extern HINSTANCE hInst;
 extern HINSTANCE hLangInst;
-extern HWND hMainWnd;
+// The main window (kept as an opaque handle with the shared settings).
+inline HWND MainWnd() { return static_cast<HWND>(hMainWnd); }
 extern HWND hViewWnd;       // the record window, 0 when none
 extern HWND hNavigatorDlg;  // the modeless record navigator, 0 when none
 extern HWND hFrontScreenDlg;

@@ -96,7 +96,7 @@ void start_setmainwindowtexts() {
     if (!hMainWnd) return;
     std::string title = Shell.szHistoryWindowTitle;
     if (title.empty()) title = std::string(LangString1100(15));
-    SetWindowTextA(hMainWnd, title.c_str());
+    SetWindowTextA(MainWnd(), title.c_str());
 }
 
 void start_reloadviewmenu() {}

@@ -16,7 +16,6 @@
 namespace qvx {
 
 HINSTANCE hInst = nullptr;
-HWND hMainWnd = nullptr;
 HHOOK hMsgFilterHook = nullptr;
 unsigned nWinVersion = 0;
 int nSearchTop = 0;
@@ -70,7 +69,7 @@ int StopStartup(const char* why) {
         hMsgFilterHook = nullptr;
     }
     if (hMainWnd) {
-        DestroyWindow(hMainWnd);
+        DestroyWindow(MainWnd());
         hMainWnd = nullptr;
     }
     return 0;
@@ -157,17 +156,17 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     DebugLog("cd.c  - main window created");
     // 13.
     prunemainmenu();
-    start_createstatusbar(hMainWnd);
+    start_createstatusbar(MainWnd());
     {
         std::string s1160 = LangString(1160), s1222 = LangString(1222), s1263 = LangString(1263);
-        nHelpMenuPos = findmenuposition(hMainWnd, s1160.c_str());
-        nOptionsMenuPos = findmenuposition(hMainWnd, s1222.c_str());
-        nSearchMenuPos = findmenuposition(hMainWnd, s1263.c_str());
+        nHelpMenuPos = findmenuposition(MainWnd(), s1160.c_str());
+        nOptionsMenuPos = findmenuposition(MainWnd(), s1222.c_str());
+        nSearchMenuPos = findmenuposition(MainWnd(), s1263.c_str());
     }
     DebugLogf("cd.c  - menu attached: help %d, options %d, search %d", nHelpMenuPos,
               nOptionsMenuPos, nSearchMenuPos);
     // 14.
-    start_welcomescreen(hMainWnd);
+    start_welcomescreen(MainWnd());
     // 15.
     hMsgFilterHook = SetWindowsHookExA(WH_MSGFILTER, msgfilterhook, nullptr, GetCurrentThreadId());
     DebugLog("cd.c  - message filter installed");
@@ -178,21 +177,21 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     // 17. The front screen chooses and opens the data set; without it the
     // INIT file's data set is opened here.
     if (Shell.iSelectSearchMode) {
-        if (!start_frontscreen(hMainWnd)) {
+        if (!start_frontscreen(MainWnd())) {
             DebugLog("false from select");
             freelanguage();
             stop_exitvug();
             return StopStartup("front screen");
         }
-    } else if (!start_opendataset(hMainWnd)) {
+    } else if (!start_opendataset(MainWnd())) {
         return StopStartup("data set");
     }
     DebugLog("cd.c  - data set open");
     // 18.
-    start_datasetsettings(hMainWnd);
+    start_datasetsettings(MainWnd());
     // 19.
-    if (Shell.bSgmlDisplay && !start_initsgml(hMainWnd)) {
-        ErrorBox(hMainWnd, 70);
+    if (Shell.bSgmlDisplay && !start_initsgml(MainWnd())) {
+        ErrorBox(MainWnd(), 70);
         freelanguage();
         return 0;
     }
@@ -202,33 +201,33 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
         MessageBoxA(nullptr, "Can't launch Vug", szExeName, MB_ICONEXCLAMATION);
     // 21.
     if (hMainBackBrush) {
-        SetClassLongPtrA(hMainWnd, GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+        SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
         DebugLog("cd.c  - hMainBackBrush defined");
     } else {
         DebugLog("cd.c  - no hMainBackBrush defined");
     }
     // 22.
-    start_clearsavedquery(hMainWnd);
+    start_clearsavedquery(MainWnd());
     // 23.
-    if (!start_allocbitlists(hMainWnd)) return StopStartup("bit lists");
+    if (!start_allocbitlists(MainWnd())) return StopStartup("bit lists");
     DebugLog("cd.c  - bit lists allocated");
     // 24, 25.
-    start_createhistoryfile(hMainWnd);
+    start_createhistoryfile(MainWnd());
     start_structuremodel();
     // 26.
-    FillDrawMetrics(hMainWnd);
+    FillDrawMetrics(MainWnd());
     DebugLogf("cd.c  - DrawMetrics label %dx%d, aspect %u:%u", DrawMetrics.nAtomLabelWidth,
               DrawMetrics.nAtomLabelHeight, DrawMetrics.wAspectX, DrawMetrics.wAspectY);
     // 27.
-    GetClientRect(hMainWnd, &rcMainClient);
+    GetClientRect(MainWnd(), &rcMainClient);
     rcMainClient.right -= GetSystemMetrics(SM_CXVSCROLL);
     rcMainClient.bottom -= GetSystemMetrics(SM_CYHSCROLL);
     // 28.
     if (!start_registerbarclasses(hInst)) return StopStartup("bar classes");
     // 29.
-    if (Shell.iHistoryRibbonBar == 2) start_createmaintoolbar(hMainWnd);
+    if (Shell.iHistoryRibbonBar == 2) start_createmaintoolbar(MainWnd());
     // 30.
-    start_initiatevug(hMainWnd);
+    start_initiatevug(MainWnd());
     // 31.
     nSearchTop = 0;
     {
@@ -238,41 +237,41 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
         int bar = start_maintoolbarheight();
         if (bar > 0) {
             RECT rc;
-            GetClientRect(hMainWnd, &rc);
+            GetClientRect(MainWnd(), &rc);
             nSearchTop = bar;
             hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME,
-                                              0, bar, rc.right, 5, hMainWnd, nullptr, hInst,
+                                              0, bar, rc.right, 5, MainWnd(), nullptr, hInst,
                                               nullptr);
             nSearchTop += 5;
         }
     }
     // 32.
-    if (Shell.bCombineHistoryScreen && !start_createsearchscreen(hMainWnd)) {
-        ErrorBox(hMainWnd, 67);
+    if (Shell.bCombineHistoryScreen && !start_createsearchscreen(MainWnd())) {
+        ErrorBox(MainWnd(), 67);
         return StopStartup("search screen");
     }
     // 33.
-    if (!start_createhistorywindow(hMainWnd)) return StopStartup("history window");
+    if (!start_createhistorywindow(MainWnd())) return StopStartup("history window");
     // 34.
-    enablebuttons(hMainWnd);
+    enablebuttons(MainWnd());
     // 35.
     showchildwindows();
-    ShowWindow(hMainWnd, nCmdShow);
+    ShowWindow(MainWnd(), nCmdShow);
     {
         std::string x = host().ProfileString("INIT", "ExcludeTaskBar", "", szIniFile).substr(0, 80);
         if (lstrcmpiA(x.c_str(), "Yes") == 0) {
             bExcludeTaskBar = 1;
-            ShowWindow(hMainWnd, SW_MAXIMIZE);
+            ShowWindow(MainWnd(), SW_MAXIMIZE);
         }
     }
-    UpdateWindow(hMainWnd);
+    UpdateWindow(MainWnd());
     DebugLog("cd.c  - main window shown");
     // 36.
-    start_refreshhistorylist(hMainWnd);
+    start_refreshhistorylist(MainWnd());
     // 37.
     loadaccelerators();
     // 38.
-    start_afterloop_prepare(hMainWnd);
+    start_afterloop_prepare(MainWnd());
 
     // 39. The message loop.
     DebugLog("cd.c  - message loop");
@@ -284,7 +283,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
         HWND focus = GetFocus();
         if (hViewWnd && focus == hViewWnd) {
             if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) continue;
-        } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(hMainWnd, hMainAccel, &msg)) {
+        } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(MainWnd(), hMainAccel, &msg)) {
             continue;
         }
         TranslateMessage(&msg);
