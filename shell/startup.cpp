@@ -6,6 +6,12 @@
 #include <string>
 
 #include "support/debuglog.h"
+#include "support/vubit.h"
+#if __has_include("textdb/dbopen.h")
+#include "textdb/dbopen.h"
+#include "textdb/masks.h"
+#define QVX_HAVE_DBOPEN 1
+#endif
 #include "support/host.h"
 #include "support/resource.h"
 
@@ -95,7 +101,7 @@ int findinifile() {
         return 1;
     }
     CopyTo(szIniFile, sizeof szIniFile, WithExtension(szModulePath, ".ini"));
-    CopyTo(szPrefsIniFile, sizeof szPrefsIniFile, "win.ini");
+    szPrefsIniFile[0] = 0;  // empty: WIN.INI
     szVugIniFile[0] = 0;
     return 0;
 }
@@ -130,6 +136,54 @@ void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out) {
     out.rcAtomHit[1] = int32_t(-y);
     out.rcAtomHit[2] = int32_t(x + 1);
     out.rcAtomHit[3] = int32_t(y + 1);
+}
+
+BlockHandle ghMaskOps;
+int nMaskRows = 0;
+
+#ifndef QVX_HAVE_DBOPEN
+// Until the data-set code is in: no data set, no rows.
+static long lRecordCount = 0, lStrucCount = 0;
+static int searchfieldcount() { return 0; }
+#endif
+
+namespace {
+const int kDataSetLists[] = {0, 1, 2, 4, 5, 6, 11};
+}
+
+void initbitlists() {
+    long n = lRecordCount;
+    if (n > 0) {
+        SetBits(kBitsSubset, 0, n - 1);
+        SetBits(kBitsStrucText, 0, n - 1);
+        SetBits(kBitsText, 0, n - 1);
+        SetBits(kBitsShown, 0, n - 1);
+        ClearBits(kBitsMarked, 0, n - 1, 0);
+    }
+    CopyBits(kBitsPrevious, GetBitsHandle(kBitsSubset), 1);
+    if (lStrucCount > 0) SetBits(kBitsStruc, 0, lStrucCount - 1);
+}
+
+int allocbitlists(void* hWnd) {
+    // The structure count comes from the structure database once it is read.
+    if (lRecordCount < 0) {
+        ErrorBox(hMainWnd, 86);
+        return 0;
+    }
+    for (int list : {0, 1, 2, 5, 6, 11}) AllocBits(list, lRecordCount);
+    if (lStrucCount != 0) AllocBits(kBitsStruc, lStrucCount);
+    initbitlists();
+    nMaskRows = searchfieldcount();
+    ghMaskOps = GlobalBlockAlloc(102, kGhnd, hWnd);
+    if (!ghMaskOps) {
+        SystemModalErrorBox(hMainWnd, 0);
+        return 0;
+    }
+    return 1;
+}
+
+void freebitlists() {
+    for (int list : kDataSetLists) ClearBits(list, 0, 0, 1);
 }
 
 }  // namespace qvx

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "shell/globals.h"
+#include "support/globalblock.h"
 
 namespace qvx {
 
@@ -30,7 +31,8 @@ void setprogrampaths(const char* modulePath);
 int parsecommandline(const char* lpCmdLine, char* szStructures);
 
 // Finds the INIT file: WIN.INI [QVX - TextSearchPrefs] key szExeName, else
-// the program path with ".ini". Sets szIniFile, szPrefsIniFile and
+// the program path with ".ini" (the preferences then go to WIN.INI, which
+// szPrefsIniFile names by being empty). Sets szIniFile, szPrefsIniFile and
 // szVugIniFile; when found through WIN.INI also writes the "<exe>.vug" key.
 // Returns 1 when WIN.INI named the file.
 int findinifile();
@@ -65,5 +67,18 @@ struct DeviceMetrics {
 // The half bond gap in millimetres that sizes the atom hit box.
 constexpr double kBondGap2Mm = 3.0;
 void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out);
+
+// The data set's bit lists: 0, 1, 2, 5, 6 and 11 over the records, 4 over
+// the structures. 1, or 0 after message 186 (record count not known) or the
+// system-modal message 50 (no connector block).
+int allocbitlists(void* hWnd);
+// Lists 0 and 11 all records, 1, 2 and 5 all records, 4 all structures,
+// 6 (the marks) empty.
+void initbitlists();
+// Frees the seven lists (their bit counts stay).
+void freebitlists();
+// One connector code per search-mask row (102 bytes), and the rows.
+extern BlockHandle ghMaskOps;
+extern int nMaskRows;
 
 }  // namespace qvx

@@ -136,7 +136,7 @@ void prunemainmenu() {
     if (!hMainWnd || !hMainMenu) return;
     SetMenu(MainWnd(), hMainMenu);
     Win32Menu bar(hMainMenu);
-    MenuPositions mp = prunemenu(bar, Shell.bCombineHistoryScreen, Shell.bUpdate);
+    MenuPositions mp = prunemenu(bar, InitSettings.bCombineHistoryScreen, InitSettings.bUpdate);
     nOptionsMenuPos = mp.nOptionsMenuPos;
     nHelpMenuPos = mp.nHelpMenuPos;
     DrawMenuBar(MainWnd());
@@ -193,7 +193,7 @@ BOOL loadlanguage(int n, BOOL bPrune) {
     hMainMenu = LoadMenuA(hLangInst, MAKEINTRESOURCEA(kMainMenuId));
     if (hMainMenu) {
         Win32Menu bar(hMainMenu);
-        trimmainmenu(bar, Shell.bTextSearchColour);
+        trimmainmenu(bar, InitSettings.bTextSearchColour);
     }
     if (bPrune && hMainMenu) prunemainmenu();
     // The front screen's class names the DLL it lives in.

@@ -106,10 +106,10 @@ namespace {
 
 void FillMenuState(MainMenuState& s) {
     s.nIniLanguage = nIniLanguage;
-    s.bCombineHistoryScreen = Shell.bCombineHistoryScreen;
-    s.szHelpMenuText = Shell.szHelpMenuText;
+    s.bCombineHistoryScreen = InitSettings.bCombineHistoryScreen;
+    s.szHelpMenuText = InitSettings.szHelpMenuText;
     s.szExeName = szExeName;
-    s.bToggleHistory = Shell.bToggleHistory;
+    s.bToggleHistory = InitSettings.bToggleHistory;
     s.bSearchRunning = start_searchrunning() != 0;
     s.nHelpMenuPos = nHelpMenuPos;
     s.nOptionsMenuPos = nOptionsMenuPos;
@@ -136,7 +136,7 @@ void PaintBackground(HWND hWnd) {
         if (hMainBackBrush) {
             FillRect(dc, &ps.rcPaint, hMainBackBrush);
         } else {
-            HBRUSH b = CreateSolidBrush(Shell.rgbMainBack);
+            HBRUSH b = CreateSolidBrush(InitSettings.rgbMainBack);
             FillRect(dc, &ps.rcPaint, b);
             DeleteObject(b);
         }
@@ -161,10 +161,11 @@ void CloseMain(HWND hWnd) {
         DeleteObject(hMainBackBrush);
         hMainBackBrush = nullptr;
     }
+    ghMaskOps.reset();
     stop_exitvug();
     stop_savehistory(hWnd);
     DestroyWindow(hWnd);
-    if (Shell.bSgmlDisplay) stop_freesgml(hWnd);
+    if (bSgmlDisplay) stop_freesgml(hWnd);
 }
 
 // Shutdown part 2: WM_DESTROY.
@@ -215,8 +216,13 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 DebugLog("cd.c  - WM_ENDSESSION");
                 stop_savehistory(hWnd);
                 stop_close_begin(hWnd);
+                if (hMainBackBrush) {
+                    DeleteObject(hMainBackBrush);
+                    hMainBackBrush = nullptr;
+                }
                 freelanguage();
                 stop_destroy_data(hWnd);
+                ghMaskOps.reset();
                 stop_exitvug();
             }
             return 0;

@@ -1,56 +1,30 @@
 #include "shell/win32/startsteps.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
+#include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
 #include "support/host.h"
+#if __has_include("textdb/dbopen.h")
+#include "textdb/dbopen.h"
+#include "textdb/dbsettings.h"
+#define QVX_HAVE_DBOPEN 1
+#endif
 #include "support/resource.h"
 
 namespace qvx {
 
-ShellSettings Shell;
 long lHelpContext = 20000;
 
-namespace {
-
-std::string Ini(const char* key, size_t max = 80) {
-    std::string v = host().ProfileString("INIT", key, "", szIniFile);
-    if (v.size() > max) v.resize(max);
-    return v;
-}
-
-bool IniBool(const char* key, bool def) {
-    std::string v = Ini(key);
-    if (v.empty()) return def;
-    for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return v == "yes";
-}
-
-std::string LowerIni(const char* key) {
-    std::string v = Ini(key);
-    for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return v;
-}
-
-}  // namespace
 
 int start_readinifile() {
-    Shell.szHistoryWindowTitle = Ini("HistoryWindowTitle", 143);
-    Shell.szHelpMenuText = Ini("HelpMenuText", 143);
-    Shell.bStartMaximized = IniBool("StartMaximized", false);
-    std::string sel = LowerIni("SelectSearchMode");
-    Shell.iSelectSearchMode = sel == "yes" ? 1 : sel == "all" ? 2 : 0;
-    Shell.bLoadVugOnStartup = IniBool("LoadVugOnStartup", true);
-    Shell.bCombineHistoryScreen = IniBool("CombineTextAndHistory", false);
-    Shell.bUpdate = IniBool("Update", false);
-    Shell.bTextSearchColour = IniBool("TextSearchColour", false);
-    Shell.bToggleHistory = IniBool("ToggleHistory", false);
-    std::string hr = LowerIni("HistoryRibbonBar");
-    Shell.iHistoryRibbonBar = hr == "top" ? 1 : hr == "toolbar" ? 2 : 0;
-    return !Ini("Text", 143).empty() && !Ini("SpecFile", 143).empty();
+    // A new INIT file written from old WIN.INI settings names this language.
+    std::snprintf(szLanguageDll, sizeof szLanguageDll, "%s", LanguageDlls[nIniLanguage]);
+    return readinifile(hMainWnd);
 }
 
 int start_registerstatusbarclass(HINSTANCE) { return 1; }
@@ -60,12 +34,22 @@ WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
 int start_frontscreen(HWND) { return 1; }
-int start_opendataset(HWND) { return 1; }
+// Without the front screen the INIT file's data set is opened here, so the
+// program can be used without one.
+int start_opendataset(HWND) {
+#ifdef QVX_HAVE_DBOPEN
+    // The engine takes its file paths from the INIT file just read.
+    loadengineinit(szIniFile);
+    return opentextdataset();
+#else
+    return 1;
+#endif
+}
 void start_datasetsettings(HWND) {}
 int start_initsgml(HWND) { return 1; }
 int start_launchvug() { return 1; }
 void start_clearsavedquery(HWND) {}
-int start_allocbitlists(HWND) { return 1; }
+int start_allocbitlists(HWND hWnd) { return allocbitlists(hWnd); }
 void start_createhistoryfile(HWND) {}
 void start_structuremodel() {}
 int start_registerbarclasses(HINSTANCE) { return 1; }
@@ -94,7 +78,7 @@ void start_command(HWND, WPARAM, LPARAM) {}
 
 void start_setmainwindowtexts() {
     if (!hMainWnd) return;
-    std::string title = Shell.szHistoryWindowTitle;
+    std::string title = InitSettings.szHistoryWindowTitle;
     if (title.empty()) title = std::string(LangString1100(15));
     SetWindowTextA(MainWnd(), title.c_str());
 }
@@ -108,6 +92,15 @@ void stop_exitvug() {}
 void stop_savehistory(HWND) {}
 void stop_freesgml(HWND) {}
 void stop_destroy_fonts() {}
-void stop_destroy_data(HWND) {}
+void stop_destroy_data(HWND) {
+#ifdef QVX_HAVE_DBOPEN
+    closezbtree();
+    closetestindex();
+#endif
+    DebugLog("cd.c  - text database closed");
+    freebitlists();
+    DebugLog("cd.c  - bit lists freed");
+    // The run's temporary history file is deleted here once the history exists.
+}
 
 }  // namespace qvx

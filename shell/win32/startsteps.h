@@ -7,26 +7,18 @@
 
 #include <string>
 
+#include "shell/ini.h"
 #include "shell/menus.h"
+#if __has_include("textdb/spec.h")
+#include "textdb/spec.h"
+#else
+namespace qvx {
+constexpr unsigned bSgmlDisplay = 0;  // until the data set's switches are read
+}
+#endif
 
 namespace qvx {
 
-// The INIT settings the shell itself reads, taken after each INIT read.
-struct ShellSettings {
-    std::string szHistoryWindowTitle;
-    std::string szHelpMenuText;
-    bool bStartMaximized = false;
-    int iSelectSearchMode = 0;
-    bool bLoadVugOnStartup = true;
-    bool bCombineHistoryScreen = false;
-    bool bUpdate = false;
-    bool bTextSearchColour = false;
-    bool bToggleHistory = false;
-    int iHistoryRibbonBar = 0;
-    bool bSgmlDisplay = false;
-    COLORREF rgbMainBack = RGB(192, 192, 192);
-};
-extern ShellSettings Shell;
 
 // Start-up.
 int start_readinifile();                          // step 6: 0 = incomplete INIT file

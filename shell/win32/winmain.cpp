@@ -6,6 +6,7 @@
 #include "platform/win32/host_win32.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
+#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
@@ -97,6 +98,48 @@ void FillDrawMetrics(HWND hWnd) {
     filldrawmetrics(m, DrawMetrics);
 }
 
+LogFont ToLogFont(const LOGFONTA& f) {
+    LogFont l;
+    l.lfHeight = f.lfHeight;
+    l.lfWidth = f.lfWidth;
+    l.lfEscapement = f.lfEscapement;
+    l.lfOrientation = f.lfOrientation;
+    l.lfWeight = f.lfWeight;
+    l.lfItalic = f.lfItalic;
+    l.lfUnderline = f.lfUnderline;
+    l.lfStrikeOut = f.lfStrikeOut;
+    l.lfCharSet = f.lfCharSet;
+    l.lfOutPrecision = f.lfOutPrecision;
+    l.lfClipPrecision = f.lfClipPrecision;
+    l.lfQuality = f.lfQuality;
+    l.lfPitchAndFamily = f.lfPitchAndFamily;
+    std::memcpy(l.lfFaceName, f.lfFaceName, sizeof l.lfFaceName);
+    l.lfFaceName[sizeof l.lfFaceName - 1] = 0;
+    return l;
+}
+
+void SetIniDefaultsFromSystem() {
+    LOGFONTA f{};
+    if (GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f)) lfStockSystemFixed = ToLogFont(f);
+    if (GetObjectA(GetStockObject(OEM_FIXED_FONT), sizeof f, &f)) lfStockOemFixed = ToLogFont(f);
+    rgbWindowText = Colour(GetSysColor(COLOR_WINDOWTEXT));
+}
+
+void MakeMainBackBrush(Colour c) {
+    if (hMainBackBrush) {
+        DebugLog("ini.c delete hMainBackBrush");
+        DeleteObject(hMainBackBrush);
+    }
+    hMainBackBrush = CreateSolidBrush(COLORREF(c));
+    DebugLog(hMainBackBrush ? "ini.c created hMainBackBrush" : "ini.c cannot create hMainBackBrush");
+    if (hMainBackBrush && hMainWnd)
+        SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+}
+
+void SetMainTitle(const char* title) {
+    if (hMainWnd) SetWindowTextA(MainWnd(), title);
+}
+
 }  // namespace
 
 // Finds a structure program left running, by the image of the process that
@@ -125,7 +168,10 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     HDC sdc = GetDC(nullptr);
     setscreensize(GetDeviceCaps(sdc, HORZRES), GetDeviceCaps(sdc, VERTRES));
     ReleaseDC(nullptr, sdc);
-    // 6.
+    // 6. The reader's defaults from the system, and what it does to windows.
+    SetIniDefaultsFromSystem();
+    iniHooks.mainBackColour = MakeMainBackBrush;
+    iniHooks.historyWindowTitle = SetMainTitle;
     if (!start_readinifile()) {
         MessageBoxA(nullptr, "Insufficient information in INIT file", szExeName, MB_OK);
         return StopStartup("INIT file");
@@ -139,16 +185,16 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst))
         return StopStartup("classes");
     // 9.
-    setmainwindowsize(Shell.bStartMaximized);
+    setmainwindowsize(InitSettings.bStartMaximized);
     // 10. From here on the log is written when [INIT] "Debug" asks for it.
     InitDebugLog(szDebugLogFile, szIniFile);
     DebugLogf("cd.c  - start %s, INIT file %s, preferences %s", szModulePath, szIniFile,
-              szPrefsIniFile);
+              szPrefsIniFile[0] ? szPrefsIniFile : "win.ini");
     DebugLogf("cd.c  - language %d (%s)", nLanguage, LanguageDlls[nLanguage]);
     // 11.
     closevug();
     // 12.
-    std::string title = Shell.szHistoryWindowTitle;
+    std::string title = InitSettings.szHistoryWindowTitle;
     if (title.empty()) title = LangString1100(15);
     hMainWnd = CreateWindowA("ZUZOD", title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, wMainWndCx,
                              wMainWndCy, nullptr, nullptr, hInst, nullptr);
@@ -176,7 +222,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
                   host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
     // 17. The front screen chooses and opens the data set; without it the
     // INIT file's data set is opened here.
-    if (Shell.iSelectSearchMode) {
+    if (InitSettings.iSelectSearchMode) {
         if (!start_frontscreen(MainWnd())) {
             DebugLog("false from select");
             freelanguage();
@@ -190,14 +236,15 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     // 18.
     start_datasetsettings(MainWnd());
     // 19.
-    if (Shell.bSgmlDisplay && !start_initsgml(MainWnd())) {
+    if (bSgmlDisplay) readsgmlsymbols();
+    if (bSgmlDisplay && !start_initsgml(MainWnd())) {
         ErrorBox(MainWnd(), 70);
         freelanguage();
         return 0;
     }
     // 20.
     DebugLog("launchvug from cd.c: 1");
-    if (Shell.bLoadVugOnStartup && !start_launchvug())
+    if (InitSettings.bLoadVugOnStartup && !start_launchvug())
         MessageBoxA(nullptr, "Can't launch Vug", szExeName, MB_ICONEXCLAMATION);
     // 21.
     if (hMainBackBrush) {
@@ -225,15 +272,15 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     // 28.
     if (!start_registerbarclasses(hInst)) return StopStartup("bar classes");
     // 29.
-    if (Shell.iHistoryRibbonBar == 2) start_createmaintoolbar(MainWnd());
+    if (InitSettings.iHistoryRibbonBar == 2) start_createmaintoolbar(MainWnd());
     // 30.
     start_initiatevug(MainWnd());
     // 31.
     nSearchTop = 0;
     {
         double scalex = nScreenWidth / 640.0;
-        nHistoryPaneWidth = Shell.bCombineHistoryScreen ? int(150 * scalex) : 150;
-        if (Shell.iHistoryRibbonBar == 2 && Shell.bToggleHistory) nHistoryPaneWidth = 0;
+        nHistoryPaneWidth = InitSettings.bCombineHistoryScreen ? int(150 * scalex) : 150;
+        if (InitSettings.iHistoryRibbonBar == 2 && InitSettings.bToggleHistory) nHistoryPaneWidth = 0;
         int bar = start_maintoolbarheight();
         if (bar > 0) {
             RECT rc;
@@ -246,7 +293,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
         }
     }
     // 32.
-    if (Shell.bCombineHistoryScreen && !start_createsearchscreen(MainWnd())) {
+    if (InitSettings.bCombineHistoryScreen && !start_createsearchscreen(MainWnd())) {
         ErrorBox(MainWnd(), 67);
         return StopStartup("search screen");
     }

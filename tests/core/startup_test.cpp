@@ -75,7 +75,7 @@ TEST_F(IniDiscovery, WithoutWinIniKeyTheIniIsBesideTheProgram) {
     qvxtest::WriteFile(h->winIniPath, "[QVX - TextSearchPrefs]\nother=x\n");
     EXPECT_EQ(0, findinifile());
     EXPECT_EQ(dir + "QVX.ini", szIniFile);
-    EXPECT_STREQ("win.ini", szPrefsIniFile);
+    EXPECT_STREQ("", szPrefsIniFile);  // WIN.INI
     EXPECT_STREQ("", szVugIniFile);
     // Nothing is written.
     EXPECT_EQ("[QVX - TextSearchPrefs]\nother=x\n", qvxtest::ReadFile(h->winIniPath));

@@ -6,6 +6,11 @@
 #include <cstdio>
 
 #include "qvxdriver.h"
+#include "testutil.h"
+#if __has_include("tools/lib/dataset.h")
+#include "tools/lib/dataset.h"
+#define QVX_HAVE_BUILDER 1
+#endif
 
 namespace {
 
@@ -17,14 +22,46 @@ std::string TestName() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// An INIT file whose data set the program can open; `extra` lines go into [INIT].
-std::string IniText(const std::string& dir, const std::string& extra = "", bool withText = true) {
-    std::string s = "[INIT]\r\n";
-    if (withText) s += "Text=" + dir + "data\\dict\r\n";
-    s += "SpecFile=" + dir + "data\\dict.spc\r\n";
-    s += "Debug=yes\r\n";
-    s += extra;
-    return s;
+// The sample dictionary, built once per run; its INIT file's text ("" when
+// it did not build).
+const std::string& SampleIniText() {
+#ifndef QVX_HAVE_BUILDER
+    // Until the builder is in: a data set that is not there.
+    static const std::string none = "[INIT]\r\nText=c:\\none\\dict\r\nSpecFile=c:\\none\\dict.spc\r\n";
+    return none;
+#else
+    static const std::string text = [] {
+        std::string out = qvxdrv::FreshDir("sample-dictionary");
+        qvxtools::DataSetDescription d;
+        qvxtools::BuiltDataSet b;
+        std::string err;
+        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
+            !qvxtools::BuildDataSet(d, out, &b, &err)) {
+            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
+            return std::string();
+        }
+        return qvxdrv::ReadText(b.iniFile);
+    }();
+    return text;
+#endif
+}
+
+// The sample dictionary's INIT file with the debug log on and `extra` lines
+// in [INIT]; without its "Text" key when `withText` is false.
+std::string IniText(const std::string& /*dir*/, const std::string& extra = "", bool withText = true) {
+    std::string in = SampleIniText(), out;
+    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
+    size_t pos = 0;
+    while (pos < in.size()) {
+        size_t e = in.find('\n', pos);
+        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+        pos = e == std::string::npos ? in.size() : e + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!withText && line.rfind("Text=", 0) == 0) continue;
+        out += line + "\r\n";
+        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
+    }
+    return out;
 }
 
 // Ends the program through the menu's exit command, answering its question Yes.
@@ -54,7 +91,7 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
     ASSERT_TRUE(p.Start());
     HWND w = p.WaitMainWindow(kWait);
-    ASSERT_NE(nullptr, w) << "no main window";
+    ASSERT_NE(nullptr, w) << "no main window; box: " << p.boxSeen();
     EXPECT_EQ("QVX Dictionary Search", Program::Text(w));
     ASSERT_NE(nullptr, GetMenu(w)) << "no menu attached";
 
@@ -69,16 +106,20 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
 
     ExitThroughMenu(p);
     std::string missing;
-    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(),
-                                {"cd.c  - start", "CALL CLOSE VUG", "main window created",
-                                 "menu attached", "message filter installed", "data set open",
-                                 "launchvug from cd.c: 1", "bit lists allocated", "DrawMetrics",
-                                 "main window shown", "message loop"},
-                                &missing))
+    std::vector<std::string> steps = {"cd.c  - start", "CALL CLOSE VUG", "main window created",
+                                      "menu attached", "message filter installed",
+#ifdef QVX_HAVE_BUILDER
+                                      "open database",
+#endif
+                                      "data set open", "launchvug from cd.c: 1",
+                                      "bit lists allocated", "DrawMetrics", "main window shown",
+                                      "message loop"};
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), steps, &missing))
         << "start-up step missing or out of order: " << missing;
     EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(),
                                 {"message loop", "exit confirmed", "WM_CLOSE", "WM_DESTROY",
-                                 "free library 0", "message loop ended, exit code 0"},
+                                 "free library 0", "text database closed", "bit lists freed",
+                                 "message loop ended, exit code 0"},
                                 &missing))
         << "shutdown step missing or out of order: " << missing;
 }
@@ -113,6 +154,28 @@ TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
     DWORD code = 99;
     ASSERT_TRUE(p.WaitExit(kWait, &code));
     EXPECT_EQ(0u, code);
+}
+
+TEST(Program, AMissingDataSetShowsTheOpeningErrorAndEnds) {
+#ifndef QVX_HAVE_BUILDER
+    GTEST_SKIP() << "the data-set opening is not in this build";
+#endif
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    // A data set that is not there.
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", "[INIT]\r\nDebug=yes\r\nText=" + dir +
+                                                       "none\\dict\r\nSpecFile=" + dir +
+                                                       "none\\dict.spc\r\n"));
+    ASSERT_TRUE(p.Start());
+    std::string err = p.AnswerNextBox(IDOK, kWait);
+    EXPECT_FALSE(err.empty()) << "no opening error";
+    // Anything more the opening shows is answered too.
+    for (int i = 0; i < 3 && p.Running(); i++) p.AnswerNextBox(IDOK, 1000);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code));
+    EXPECT_EQ(0u, code);
+    EXPECT_TRUE(p.WaitLog("start-up stopped: data set"));
+    EXPECT_TRUE(p.WaitLog("free library 0"));
 }
 
 TEST(Program, IniFoundThroughWinIniGetsTheVugKey) {

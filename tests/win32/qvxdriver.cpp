@@ -119,6 +119,11 @@ HWND Program::WaitMainWindow(DWORD timeoutMs) {
     DWORD t0 = GetTickCount();
     do {
         if (HWND w = FindTop(pi_.dwProcessId, "ZUZOD")) return main_ = w;
+        if (HWND b = FindTop(pi_.dwProcessId, "#32770")) {
+            Pause(50);
+            boxSeen_ = BoxText(b);
+            return nullptr;
+        }
         if (!Running()) return nullptr;
         Pause(20);
     } while (GetTickCount() - t0 < timeoutMs);

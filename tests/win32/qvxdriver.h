@@ -41,8 +41,11 @@ public:
     std::string logPath() const;
 
     bool Start(const std::string& args = "");
-    // The main window "ZUZOD" of this process, visible; nullptr on timeout.
+    // The main window "ZUZOD" of this process, visible; nullptr on timeout,
+    // when the program ends, or when a message box comes first (its text is
+    // then in boxSeen()).
     HWND WaitMainWindow(DWORD timeoutMs = 10000);
+    const std::string& boxSeen() const { return boxSeen_; }
     HWND mainWindow() const { return main_; }
     // A visible dialog or message box (#32770) of this process; nullptr on timeout.
     HWND WaitBox(DWORD timeoutMs = 10000);
@@ -85,6 +88,7 @@ private:
     std::string dir_, exe_;
     PROCESS_INFORMATION pi_{};
     HWND main_ = nullptr;
+    std::string boxSeen_;
 };
 
 // Answers the next message box that a thread of this process shows (for
