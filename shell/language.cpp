@@ -29,9 +29,7 @@ std::string Lower(std::string s) {
 }
 
 bool DefaultProbe(const char* name) {
-    std::string dir = szProgramDir;
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-    return host().FileExists(dir + name) || host().FileExists(name);
+    return host().FileExists(std::string(szProgramDir) + name) || host().FileExists(name);
 }
 
 LanguageDllProbe g_probe = DefaultProbe;

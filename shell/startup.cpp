@@ -62,7 +62,8 @@ void setprogrampaths(const char* modulePath) {
     if (dot != std::string::npos) name.resize(dot);
     CopyTo(szExeName, sizeof szExeName, name);
 
-    // Drive and directory, lower-cased, no trailing backslash except for a root.
+    // Drive and directory, lower-cased, ending in a backslash (as the shared
+    // settings expect; a missing leading backslash of the directory is added).
     std::string drive, dir = p.substr(0, n);
     if (dir.size() >= 2 && dir[1] == ':') {
         drive = dir.substr(0, 2);
@@ -70,6 +71,7 @@ void setprogrampaths(const char* modulePath) {
     }
     if (!dir.empty() && dir[0] != '\\' && dir[0] != '/') dir = "\\" + dir;
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
     CopyTo(szProgramDir, sizeof szProgramDir, Lower(drive + dir));
 
     CopyTo(szDebugLogFile, sizeof szDebugLogFile, WithExtension(p, ".zzz"));

@@ -21,8 +21,8 @@ extern unsigned short wMainWndCx, wMainWndCy;
 // The WIN.INI section that names the INIT file and holds the preferences.
 extern const char kPrefsSection[];  // "QVX - TextSearchPrefs"
 
-// szModulePath, szProgramDir, szExeName and szDebugLogFile from the full
-// path of the program file.
+// szModulePath, szProgramDir (lower-cased, with a trailing backslash),
+// szExeName and szDebugLogFile from the full path of the program file.
 void setprogrampaths(const char* modulePath);
 
 // "-l"/"-L" followed by a structure library name of under 256 characters

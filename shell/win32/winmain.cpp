@@ -136,6 +136,12 @@ void MakeMainBackBrush(Colour c) {
         SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
 }
 
+// A language DLL is found by name alone, through the system's search.
+bool LanguageDllOnPath(const char* name) {
+    char found[MAX_PATH];
+    return SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr) != 0;
+}
+
 void SetMainTitle(const char* title) {
     if (hMainWnd) SetWindowTextA(MainWnd(), title);
 }
@@ -151,6 +157,7 @@ void closevug() {
 
 int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     SetHost(&g_win32Host);
+    SetLanguageDllProbe(LanguageDllOnPath);
 
     // 1. The program's own files.
     char path[512];

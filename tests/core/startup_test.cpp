@@ -48,14 +48,14 @@ TEST(Startup, ParseCommandLine) {
 TEST(Startup, ProgramPaths) {
     setprogrampaths("C:\\Program Files\\QVX\\Qvx32.EXE");
     EXPECT_STREQ("C:\\Program Files\\QVX\\Qvx32.EXE", szModulePath);
-    EXPECT_STREQ("c:\\program files\\qvx", szProgramDir);
+    EXPECT_STREQ("c:\\program files\\qvx\\", szProgramDir);
     EXPECT_STREQ("Qvx32", szExeName);
     EXPECT_STREQ("C:\\Program Files\\QVX\\Qvx32.zzz", szDebugLogFile);
 
-    setprogrampaths("D:\\QVX.EXE");  // a root keeps its backslash
+    setprogrampaths("D:\\QVX.EXE");  // a root: one backslash
     EXPECT_STREQ("d:\\", szProgramDir);
     setprogrampaths("e:bin\\a.b\\prog");  // no extension; the missing backslash is added
-    EXPECT_STREQ("e:\\bin\\a.b", szProgramDir);
+    EXPECT_STREQ("e:\\bin\\a.b\\", szProgramDir);
     EXPECT_STREQ("prog", szExeName);
     EXPECT_STREQ("e:bin\\a.b\\prog.zzz", szDebugLogFile);
 }
