@@ -75,6 +75,11 @@ private:
     std::vector<std::unique_ptr<Win32Menu>> subs_;
 };
 
+// One message of the loop: the record navigator's dialog first, then
+// accelerator table 2 while the record window has the focus, table 1
+// otherwise; the rest is translated and dispatched.
+void loopmessage(MSG& msg);
+
 // The program: start-up, message loop, the exit code.
 int qvxwinmain(HINSTANCE hInstance, HINSTANCE hPrev, LPSTR lpCmdLine, int nCmdShow);
 

@@ -148,6 +148,18 @@ void SetMainTitle(const char* title) {
 
 }  // namespace
 
+void loopmessage(MSG& msg) {
+    if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) return;
+    HWND focus = GetFocus();
+    if (hViewWnd && focus == hViewWnd) {
+        if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) return;
+    } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(MainWnd(), hMainAccel, &msg)) {
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
 // Finds a structure program left running, by the image of the process that
 // owns each top-level window, and asks it to close.
 void closevug() {
@@ -333,15 +345,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     int r;
     while ((r = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
         if (r == -1) break;
-        if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) continue;
-        HWND focus = GetFocus();
-        if (hViewWnd && focus == hViewWnd) {
-            if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) continue;
-        } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(MainWnd(), hMainAccel, &msg)) {
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        loopmessage(msg);
     }
     start_freehistoryproc();
     if (hMsgFilterHook) {

@@ -573,3 +573,67 @@ TEST_F(ShellLanguage, AFailedLoadKeepsTheLoadedDll) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<HWND, unsigned>> g_commands;
+
+LRESULT CALLBACK RecordCommands(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND) g_commands.push_back({w, LOWORD(wp)});
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(ShellLanguage, AcceleratorTableFollowsTheFocus) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordCommands;
+    wc.hInstance = qvx::hInst;
+    wc.lpszClassName = "QvxAccelProbe";
+    RegisterClassA(&wc);
+    HWND m = CreateWindowA("QvxAccelProbe", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                           200, nullptr, nullptr, qvx::hInst, nullptr);
+    HWND v = CreateWindowA("QvxAccelProbe", "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                           200, nullptr, nullptr, qvx::hInst, nullptr);
+    ASSERT_TRUE(m && v);
+    qvx::hMainWnd = m;
+    qvx::hViewWnd = v;
+    ASSERT_TRUE(qvx::loadlanguage(0, FALSE));
+    qvx::loadaccelerators();
+    ASSERT_TRUE(qvx::hMainAccel && qvx::hViewAccel);
+    auto pressF1 = [](HWND target) {
+        g_commands.clear();
+        PostMessageA(target, WM_KEYDOWN, VK_F1, 1 | (MapVirtualKeyA(VK_F1, 0) << 16));
+        MSG msg;
+        DWORD t0 = GetTickCount();
+        while (GetTickCount() - t0 < 2000) {
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                Sleep(10);
+                continue;
+            }
+            bool key = msg.message == WM_KEYDOWN;
+            qvx::loopmessage(msg);
+            if (key) break;
+        }
+    };
+    SetActiveWindow(v);
+    SetFocus(v);
+    ASSERT_EQ(v, GetFocus());
+    pressF1(v);
+    ASSERT_EQ(1u, g_commands.size());
+    EXPECT_EQ(v, g_commands[0].first);
+    EXPECT_EQ(183u, g_commands[0].second);  // table 2: the record window's help
+    SetActiveWindow(m);
+    SetFocus(m);
+    ASSERT_EQ(m, GetFocus());
+    pressF1(m);
+    ASSERT_EQ(1u, g_commands.size());
+    EXPECT_EQ(m, g_commands[0].first);
+    EXPECT_EQ(64u, g_commands[0].second);  // table 1: the main window's help
+    qvx::freelanguage();
+    qvx::hViewWnd = nullptr;
+    qvx::hMainWnd = main;
+    DestroyWindow(v);
+    DestroyWindow(m);
+    qvx::hMainAccel = qvx::hViewAccel = nullptr;
+}
+
+}  // namespace
