@@ -7,11 +7,8 @@
 
 #include "support/debuglog.h"
 #include "support/vubit.h"
-#if __has_include("textdb/dbopen.h")
 #include "textdb/dbopen.h"
 #include "textdb/masks.h"
-#define QVX_HAVE_DBOPEN 1
-#endif
 #include "support/host.h"
 #include "support/resource.h"
 
@@ -143,15 +140,6 @@ void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out) {
 BlockHandle ghMaskOps;
 int nMaskRows = 0;
 
-#ifndef QVX_HAVE_DBOPEN
-// Until the data-set code is in: no data set, no rows.
-static long lRecordCount = 0, lStrucCount = 0;
-static int searchfieldcount() { return 0; }
-#endif
-
-namespace {
-const int kDataSetLists[] = {0, 1, 2, 4, 5, 6, 11};
-}
 
 void initbitlists() {
     long n = lRecordCount;
@@ -172,9 +160,9 @@ int allocbitlists(void* hWnd) {
         ErrorBox(hMainWnd, 86);
         return 0;
     }
-    for (int list : {0, 1, 2, 5, 6, 11}) AllocBits(list, lRecordCount);
-    if (lStrucCount != 0) AllocBits(kBitsStruc, lStrucCount);
-    initbitlists();
+    // Lists 0, 1, 2, 5, 6 and 11 over the records, 4 over the structures,
+    // filled as initbitlists does.
+    if (!allocdatasetbitlists()) return 0;
     nMaskRows = searchfieldcount();
     ghMaskOps = GlobalBlockAlloc(102, kGhnd, hWnd);
     if (!ghMaskOps) {
@@ -184,8 +172,6 @@ int allocbitlists(void* hWnd) {
     return 1;
 }
 
-void freebitlists() {
-    for (int list : kDataSetLists) ClearBits(list, 0, 0, 1);
-}
+void freebitlists() { freedatasetbitlists(); }
 
 }  // namespace qvx

@@ -9,11 +9,8 @@
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
 #include "support/host.h"
-#if __has_include("textdb/dbopen.h")
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
-#define QVX_HAVE_DBOPEN 1
-#endif
+#include "textdb/spec.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -36,15 +33,7 @@ void start_welcomescreen(HWND) {}
 int start_frontscreen(HWND) { return 1; }
 // Without the front screen the INIT file's data set is opened here, so the
 // program can be used without one.
-int start_opendataset(HWND) {
-#ifdef QVX_HAVE_DBOPEN
-    // The engine takes its file paths from the INIT file just read.
-    loadengineinit(szIniFile);
-    return opentextdataset();
-#else
-    return 1;
-#endif
-}
+int start_opendataset(HWND) { return opentextdataset(); }
 void start_datasetsettings(HWND) {}
 int start_initsgml(HWND) { return 1; }
 int start_launchvug() { return 1; }
@@ -93,10 +82,8 @@ void stop_savehistory(HWND) {}
 void stop_freesgml(HWND) {}
 void stop_destroy_fonts() {}
 void stop_destroy_data(HWND) {
-#ifdef QVX_HAVE_DBOPEN
     closezbtree();
     closetestindex();
-#endif
     DebugLog("cd.c  - text database closed");
     freebitlists();
     DebugLog("cd.c  - bit lists freed");

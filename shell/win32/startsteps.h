@@ -9,13 +9,7 @@
 
 #include "shell/ini.h"
 #include "shell/menus.h"
-#if __has_include("textdb/spec.h")
 #include "textdb/spec.h"
-#else
-namespace qvx {
-constexpr unsigned bSgmlDisplay = 0;  // until the data set's switches are read
-}
-#endif
 
 namespace qvx {
 

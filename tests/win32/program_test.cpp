@@ -7,10 +7,7 @@
 
 #include "qvxdriver.h"
 #include "testutil.h"
-#if __has_include("tools/lib/dataset.h")
 #include "tools/lib/dataset.h"
-#define QVX_HAVE_BUILDER 1
-#endif
 
 namespace {
 
@@ -25,11 +22,6 @@ std::string TestName() {
 // The sample dictionary, built once per run; its INIT file's text ("" when
 // it did not build).
 const std::string& SampleIniText() {
-#ifndef QVX_HAVE_BUILDER
-    // Until the builder is in: a data set that is not there.
-    static const std::string none = "[INIT]\r\nText=c:\\none\\dict\r\nSpecFile=c:\\none\\dict.spc\r\n";
-    return none;
-#else
     static const std::string text = [] {
         std::string out = qvxdrv::FreshDir("sample-dictionary");
         qvxtools::DataSetDescription d;
@@ -43,7 +35,6 @@ const std::string& SampleIniText() {
         return qvxdrv::ReadText(b.iniFile);
     }();
     return text;
-#endif
 }
 
 // The sample dictionary's INIT file with the debug log on and `extra` lines
@@ -108,9 +99,7 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     std::string missing;
     std::vector<std::string> steps = {"cd.c  - start", "CALL CLOSE VUG", "main window created",
                                       "menu attached", "message filter installed",
-#ifdef QVX_HAVE_BUILDER
                                       "open database",
-#endif
                                       "data set open", "launchvug from cd.c: 1",
                                       "bit lists allocated", "DrawMetrics", "main window shown",
                                       "message loop"};
@@ -157,9 +146,6 @@ TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
 }
 
 TEST(Program, AMissingDataSetShowsTheOpeningErrorAndEnds) {
-#ifndef QVX_HAVE_BUILDER
-    GTEST_SKIP() << "the data-set opening is not in this build";
-#endif
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
     // A data set that is not there.
