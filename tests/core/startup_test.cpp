@@ -11,6 +11,8 @@
 #include "shell/startup.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
 #include "testutil.h"
 
 namespace {
@@ -155,6 +157,29 @@ TEST(Startup, ScreenScaleAndMainWindowSize) {
     EXPECT_EQ(575, wMainWndCy);
     setmainwindowsize(true);
     EXPECT_EQ(600, wMainWndCy);
+}
+
+TEST(Startup, AllocBitListsForTheOpenDataSet) {
+    qvxtest::ScopedPortableHost h;
+    int32_t saveCount = lRecordCount, saveStrucs = lStrucCount;
+    lRecordCount = -1;  // not known: the engine has not been started
+    EXPECT_EQ(0, allocbitlists(nullptr));
+    ASSERT_EQ(1u, h->boxes.size());
+    EXPECT_EQ(LangString(186), h->boxes[0].text);
+
+    lRecordCount = 20;
+    lStrucCount = 0;
+    ASSERT_EQ(1, allocbitlists(nullptr));
+    for (int list : {0, 1, 2, 5, 11}) EXPECT_EQ(20, CountBits(list, 0, 19)) << list;
+    EXPECT_EQ(0, CountBits(kBitsMarked, 0, 19));
+    EXPECT_EQ(nullptr, GetBitsHandle(kBitsStruc));  // no structures: list 4 stays empty
+    ASSERT_TRUE(ghMaskOps);
+    EXPECT_EQ(102u, ghMaskOps->size());
+    freebitlists();
+    for (int list : {0, 1, 2, 4, 5, 6, 11}) EXPECT_EQ(nullptr, GetBitsHandle(list)) << list;
+    ghMaskOps.reset();
+    lRecordCount = saveCount;
+    lStrucCount = saveStrucs;
 }
 
 // Which language DLLs "exist" in a test.
