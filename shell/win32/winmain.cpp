@@ -244,7 +244,6 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     if (InitSettings.iSelectSearchMode) {
         if (!start_frontscreen(MainWnd())) {
             DebugLog("false from select");
-            freelanguage();
             stop_exitvug();
             return StopStartup("front screen");
         }
