@@ -157,7 +157,7 @@ void initbitlists() {
 int allocbitlists(void* hWnd) {
     // The structure count comes from the structure database once it is read.
     if (lRecordCount < 0) {
-        ErrorBox(hMainWnd, 86);
+        ErrorBox(hMainWnd, 186);
         return 0;
     }
     // Lists 0, 1, 2, 5, 6 and 11 over the records, 4 over the structures,

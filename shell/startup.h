@@ -69,8 +69,9 @@ constexpr double kBondGap2Mm = 3.0;
 void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out);
 
 // The data set's bit lists: 0, 1, 2, 5, 6 and 11 over the records, 4 over
-// the structures. 1, or 0 after message 186 (record count not known) or the
-// system-modal message 50 (no connector block).
+// the structures. 1, or 0 after message 186 (the record data cannot be
+// read: the record count is not known) or the system-modal message 50 (no
+// connector block).
 int allocbitlists(void* hWnd);
 // Lists 0 and 11 all records, 1, 2 and 5 all records, 4 all structures,
 // 6 (the marks) empty.

@@ -165,7 +165,7 @@ TEST(Startup, AllocBitListsForTheOpenDataSet) {
     lRecordCount = -1;  // not known: the engine has not been started
     EXPECT_EQ(0, allocbitlists(nullptr));
     ASSERT_EQ(1u, h->boxes.size());
-    EXPECT_EQ(LangString(186), h->boxes[0].text);
+    EXPECT_EQ(LangString(286), h->boxes[0].text);  // message 186
 
     lRecordCount = 20;
     lStrucCount = 0;
