@@ -95,7 +95,12 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     EXPECT_FALSE(HasId(menu, 300));
     EXPECT_FALSE(HasId(menu, 46));
 
-    ExitThroughMenu(p);
+    // File, Exit, as a user picks it; then Yes to the question.
+    ASSERT_TRUE(p.MenuKeys('f', 'x'));
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWait, &code)) << "the program did not end";
+    EXPECT_EQ(0u, code);
     std::string missing;
     std::vector<std::string> steps = {"cd.c  - start", "CALL CLOSE VUG", "main window created",
                                       "menu attached", "message filter installed",

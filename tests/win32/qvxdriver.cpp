@@ -177,6 +177,13 @@ bool Program::Command(unsigned id) {
     return main_ && PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0) != 0;
 }
 
+bool Program::MenuKeys(char popup, char item) {
+    if (!main_) return false;
+    if (!PostMessageA(main_, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(popup))) return false;
+    Pause(200);
+    return PostMessageA(main_, WM_CHAR, WPARAM(item), 1) != 0;
+}
+
 bool Program::Key(UINT vk, HWND w) {
     if (!w) w = main_;
     if (!w) return false;

@@ -58,6 +58,9 @@ public:
     std::string AnswerNextBox(int id, DWORD timeoutMs = 10000);
 
     bool Command(unsigned id);
+    // Picks a menu item the way a user does with the keyboard: Alt with the
+    // popup's mnemonic, then the item's mnemonic.
+    bool MenuKeys(char popup, char item);
     // A key press (down and up) posted to `w` (the main window when null).
     bool Key(UINT vk, HWND w = nullptr);
     // Sends a message with a timeout; false when it did not get through.
