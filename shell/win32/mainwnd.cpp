@@ -153,7 +153,7 @@ void LanguageFollowUp(LPARAM lParam) {
     if (n != nLanguage && languagedllexists(n) && loadlanguage(n, TRUE)) nLanguage = n;
 }
 
-// Shutdown part 1: WM_CLOSE.
+// Shutdown, first half: WM_CLOSE.
 void CloseMain(HWND hWnd) {
     DebugLog("cd.c  - WM_CLOSE");
     stop_close_begin(hWnd);
@@ -168,7 +168,7 @@ void CloseMain(HWND hWnd) {
     if (bSgmlDisplay) stop_freesgml(hWnd);
 }
 
-// Shutdown part 2: WM_DESTROY.
+// Shutdown, second half: WM_DESTROY.
 void DestroyMain(HWND hWnd) {
     DebugLog("cd.c  - WM_DESTROY");
     stop_destroy_fonts();
