@@ -29,6 +29,8 @@ TEST(Builder, BadDescriptions) {
         {"base = x\n", "line 1: statement before any section"},
         {"[dataset]\n", "line 1: [dataset] base is missing"},
         {"[dataset]\nbase = x\n[index A]\nsizes = 1 2\n", "line 4: sizes = three numbers expected"},
+        // Column 29 is both the name's last and the first size's first character.
+        {"[dataset]\nbase = x\n[index A]\nsizes = 10000 2 1\n", "line 4: the first size has at most four digits"},
         {"[dataset]\nbase = x\n[index A]\n[record]\nB = 1\n", "line 5: no index named B"},
         {"[dataset]\nbase = x\n[mask find 1]\n", "line 3: mask kind"},
         {"[dataset]\nbase = x\n[mask search 10]\n", "line 3: mask number"},

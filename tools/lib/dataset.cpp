@@ -189,8 +189,10 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                     ix.size1 = std::atol(w[0].c_str());
                     ix.size2 = std::atol(w[1].c_str());
                     ix.size3 = std::atol(w[2].c_str());
-                    if (ix.size1 > 99999 || ix.size2 > 99999 || ix.size3 > 99999)
+                    if (ix.size2 > 99999 || ix.size3 > 99999)
                         return Fail(error, lineNo, "a size has at most five digits");
+                    // Written from column 29, which the reader also takes as the name's last.
+                    if (ix.size1 > 9999) return Fail(error, lineNo, "the first size has at most four digits");
                 } else if (key == "type") {
                     if (value.empty() || value.size() > 4) return Fail(error, lineNo, "type code of 1 to 4 characters");
                     ix.type = value;
