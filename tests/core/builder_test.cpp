@@ -36,6 +36,9 @@ TEST(Builder, BadDescriptions) {
         {"[dataset]\nbase = x\n[mask search 10]\n", "line 3: mask number"},
         {"[dataset]\nbase = x\n[mask search 1 ini]\nrow 1 Label\n", "line 4: mask row without ':'"},
         {"[dataset]\nbase = x\n[mask search 1 text]\nrow 1 1 2 3 : L\n", "line 4: too many layout numbers"},
+        // INI mask keys the reader looks at: 01 to 100.
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow2 1 : L\n", "line 4: mask key must be 1 to 100"},
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow@100 1 : L\nrow 1 : M\n", "line 5: mask key must be 1 to 100"},
         {"[dataset]\nbase = x\n[wrong]\n", "line 3: unknown section"},
         {"[dataset]\nbase = x\n[index ABCDEFGHIJKLMNOPQRSTUVWXYZ1234]\n", "line 3: index name longer"},
     };

@@ -73,6 +73,10 @@ bool ParseRow(const std::string& t, DsMask* m, int* nextKey, std::string* why) {
         r.key = r.second ? *nextKey - 1 : *nextKey;
     }
     if (!r.second) *nextKey = r.key + 1;
+    if (m->ini && (r.key < 1 || r.key > 100)) {
+        *why = "mask key must be 1 to 100";
+        return false;
+    }
     if (w.size() < 2) {
         *why = "mask row without a field";
         return false;
