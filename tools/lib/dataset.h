@@ -24,7 +24,7 @@
 //                                  (tools/lib/dataset_index.h)
 //
 //   [index NAME]                   one per index, in field order; NAME at most
-//     sizes = 40 2 1                 29 characters; first, second, third size
+//     sizes = 40 2 1                 29 characters; first (at most 9999), second, third size
 //     type = B                       N L B Fxdd Sddd WADJ (or any text)
 //     fieldtype = REF                [FIELDTYPE]
 //     attribute = 1                  [INDEX] "AT%d"
