@@ -1,0 +1,73 @@
+#include "support/hostfile.h"
+
+#include <cctype>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace qvx {
+
+#ifdef _WIN32
+
+std::string HostPath(const std::string& path) { return path; }
+
+#else
+
+namespace {
+
+bool SameNoCase(const char* a, const std::string& b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return a[i] == 0 && i == b.size();
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& path) {
+    std::string p = path;
+    for (char& ch : p)
+        if (ch == '\\') ch = '/';
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) == 0) return p;
+    std::string cur = p[0] == '/' ? "/" : "";
+    size_t at = p[0] == '/' ? 1 : 0;
+    while (at <= p.size()) {
+        size_t slash = p.find('/', at);
+        if (slash == std::string::npos) slash = p.size();
+        std::string part = p.substr(at, slash - at);
+        std::string tail = slash < p.size() ? p.substr(slash) : "";
+        if (!part.empty()) {
+            std::string cand = cur + part;
+            if (::stat(cand.c_str(), &st) != 0) {
+                std::string found;
+                if (DIR* dir = ::opendir(cur.empty() ? "." : cur.c_str())) {
+                    while (struct dirent* e = ::readdir(dir)) {
+                        if (SameNoCase(e->d_name, part)) {
+                            found = e->d_name;
+                            break;
+                        }
+                    }
+                    ::closedir(dir);
+                }
+                if (found.empty()) return cur + part + tail;
+                cand = cur + found;
+            }
+            cur = cand;
+        }
+        if (slash >= p.size()) break;
+        cur += '/';
+        at = slash + 1;
+    }
+    return cur;
+}
+#endif
+
+std::FILE* HostFopen(const std::string& path, const char* mode) {
+    return std::fopen(HostPath(path).c_str(), mode);
+}
+
+}  // namespace qvx

@@ -1,0 +1,76 @@
+// The fourteen numbered bit lists: one bit per record, addressed by number.
+//
+// Layout of a list's bytes (shared with the history, bookmark, subset and
+// main-entry files and the structure-search link, so it is fixed):
+//
+//   byte i / 8, mask 0x80 >> (i % 8)   bit of record i (most significant bit
+//                                      of a byte = lowest record number)
+//   byte size = (bit count + 7) / 8    exactly; no rounding to words
+//   bits at or past the bit count      always 0 (every operation keeps them so)
+//
+// Indexes are 0-based; ranges are inclusive (callers pass count - 1 as the
+// last). An index out of range, or a list with no memory, changes nothing:
+// counts answer 0, searches -1. Work is done 64 bits at a time.
+#pragma once
+
+#include "support/globalblock.h"
+
+namespace qvx {
+
+constexpr int kBitLists = 14;
+
+// The table's entries; fixed numbers used throughout the program.
+enum BitListNumber : int {
+    kBitsSubset = 0,       // records of the open subset
+    kBitsStrucText = 1,    // structure hits as text records
+    kBitsText = 2,         // text-search result, the usual hit list
+    kBitsWork = 3,         // work list of one search
+    kBitsStruc = 4,        // structure hits as structure records
+    kBitsShown = 5,        // shown from the structure side; postings work list
+    kBitsMarked = 6,       // bookmarks
+    kBitsTerm = 7,         // 7..10 search-row evaluation work lists
+    kBitsGroup = 8,
+    kBitsIndexOr = 9,
+    kBitsRow = 10,
+    kBitsPrevious = 11,    // previous hits
+    kBitsRefMap1 = 12,     // 12, 13 reference-entry mapping
+    kBitsRefMap2 = 13,
+};
+
+// The current hit list's number (2 after a search); set and read by callers.
+extern int nWhichList;
+
+// Allocates `lBits` zeroed bits (0 is taken as 1), freeing what the list had.
+// FALSE after BitsMessage 0 (the list then has no memory).
+int AllocBits(int list, long lBits);
+// Resizes keeping the bits (allocates when the list has none). TRUE on success.
+int ReAllocBits(int list, long lBits);
+// bFree 0: clears first..last. bFree != 0: frees the list (bit count kept).
+void ClearBits(int list, long first, long last, int bFree);
+void SetBits(int list, long first, long last);
+// Set bits in first..last inclusive.
+long CountBits(int list, long first, long last);
+// First set bit at or after `index`, or -1.
+long NextSetBit(int list, long index);
+// First clear bit at or after `index` below the bit count, or -1.
+long NextClearBit(int list, long index);
+// Last set bit before `index`; `index` itself when there is none; -1 when
+// index < 1 or index > bit count.
+long PrevSetBit(int list, long index);
+// Pointer to byte `offset` of the list (locked; unlock GetBitsHandle(list)
+// with UnlockBlock), or nullptr (BitsMessage 6 when a lock fails).
+unsigned char* LockBits(long offset, int list);
+// Whole bytes between the list and `block` (bIntoList: block -> list), the
+// smaller of the two sizes. FALSE for a missing block or list.
+int CopyBits(int list, GlobalBlock* block, int bIntoList);
+// The list's block (nullptr when not allocated), byte size, bit count.
+GlobalBlock* GetBitsHandle(int list);
+long GetBitsSize(int list);
+long GetBitsCount(int list);
+// B = A AND B, A OR B, A AND NOT B over the smaller byte size; bytes of B
+// beyond it keep their value.
+void ANDBITLISTS(int a, int b);
+void ORBITLISTS(int a, int b);
+void NOTBITLISTS(int a, int b);
+
+}  // namespace qvx

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "profile_cases.h"
+#include "support/profile.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace profilecases;
+using qvx::PortableProfileInt;
+using qvx::PortableProfileString;
+using qvx::PortableProfileStringBuf;
+using qvx::PortableProfileWrite;
+
+std::string Show(const char* s) { return s ? std::string("\"") + s + "\"" : "null"; }
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = qvxtest::MakeTestDir();
+        for (const Fixture& f : kFixtures) qvxtest::WriteFile(Path(f.name), f.bytes);
+    }
+    std::string Path(const std::string& name) const { return dir_ + name; }
+    std::string dir_;
+};
+
+TEST_F(Profile, ReadsAsTheProfileFunctions) {
+    for (const StringCase& c : kStrings) {
+        SCOPED_TRACE(std::string(c.file) + " [" + Show(c.section) + "] " + Show(c.key) +
+                     " size " + std::to_string(c.size));
+        char buf[512];
+        std::memset(buf, '#', sizeof buf);
+        unsigned long n = PortableProfileStringBuf(c.section, c.key, c.def, buf, c.size, Path(c.file));
+        EXPECT_EQ(c.ret, n);
+        EXPECT_EQ(c.want, std::string(buf, c.want.size()));
+        if (c.size > 0) {
+            EXPECT_EQ(0, buf[c.size - 1 < n ? c.size - 1 : n]) << "not terminated";
+        }
+        EXPECT_EQ('#', buf[c.size]) << "wrote past the buffer";
+        if (c.size == 256 && c.section && c.key) {
+            EXPECT_EQ(c.want, PortableProfileString(c.section, c.key, c.def ? c.def : "", Path(c.file)));
+        }
+    }
+}
+
+TEST_F(Profile, ListsEndInDoubleNul) {
+    std::string l = PortableProfileString("Sec", nullptr, "", Path("rules.ini"));
+    EXPECT_EQ(std::string("Key1\0key1\0q1\0q2\0q3\0q4\0q5\0q6\0empty\0tab\0eq\0\0", 42), l);
+    EXPECT_EQ(std::string("dd\0", 3), PortableProfileString("None", nullptr, "dd", Path("rules.ini")));
+    char buf[10];
+    PortableProfileStringBuf("Sec", nullptr, "", buf, sizeof buf, Path("rules.ini"));
+    EXPECT_EQ(std::string("Key1\0key\0\0", 10), std::string(buf, 10));
+}
+
+TEST_F(Profile, IntegersAsGetPrivateProfileInt) {
+    for (const IntCase& c : kInts) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.want, PortableProfileInt("Nums", c.key, -3, Path("rules.ini")));
+    }
+    EXPECT_EQ(7, PortableProfileInt("Nums", "n1", 7, Path("absent.ini")));
+}
+
+TEST_F(Profile, WritesReadBackAndKeepTheRest) {
+    std::string f = Path("w.ini");
+    qvxtest::WriteFile(f, kWriteStart);
+    for (const WriteStep& w : kWrites) {
+        SCOPED_TRACE(Show(w.section) + " " + Show(w.key) + " " + Show(w.value));
+        EXPECT_TRUE(PortableProfileWrite(w.section, w.key, w.value, f));
+    }
+    const char* want[] = {"", "dup", "", "v", "", "x", "v2", "", "line", "t"};
+    for (size_t i = 0; i < sizeof want / sizeof want[0]; i++)
+        EXPECT_EQ(want[i], PortableProfileString(kReadBack[i].section, kReadBack[i].key, "", f))
+            << kReadBack[i].section << "/" << kReadBack[i].key;
+    EXPECT_EQ(std::string("z\0\0", 3), PortableProfileString("One", nullptr, "", f));
+    EXPECT_EQ(std::string("Two\0one\0Three\0Q\0Sp\0\0", 20), PortableProfileString(nullptr, nullptr, "", f));
+    // Comments, blank lines and spacing of untouched lines stay as they were.
+    EXPECT_EQ(
+        "; head comment\r\ntop=t\r\n\r\n[Two]\r\nx2=line\r\n[one]\r\nz=dup\r\n[Three]\r\nk=v\r\n"
+        "[Q]\r\nq=\"x\"\r\ne=\r\n[Sp]\r\nkk=v2\r\n",
+        qvxtest::ReadFile(f));
+}
+
+TEST_F(Profile, WriteEdgeCases) {
+    struct Row {
+        const char* start;
+        const char* section;
+        const char* key;
+        const char* value;
+        bool ok;
+        const char* after;  // null: file must not exist
+    } rows[] = {
+        {nullptr, "New", "k", "v", true, "[New]\r\nk=v\r\n"},
+        {nullptr, "New", "k", nullptr, true, nullptr},
+        {nullptr, "New", nullptr, nullptr, true, nullptr},
+        {"[New]\r\nk=v\r\n", "new", nullptr, nullptr, true, ""},
+        {"[A]\nk=v\n\n\n[B]\ny=1", "B", "z", "2", true, "[A]\nk=v\n\n\n[B]\ny=1\nz=2\n"},
+        {"[A]\nk=v\n\n\n[B]\ny=1", "A", "n", "3", true, "[A]\nk=v\nn=3\n\n\n[B]\ny=1"},
+        {"\xEF\xBB\xBF[A]\r\nk=v\r\n", "a", "K", "z", true, "\xEF\xBB\xBF[A]\r\nk=z\r\n"},
+        {"\xEF\xBB\xBF", "A", "k", "v", true, "\xEF\xBB\xBF[A]\r\nk=v\r\n"},
+        {"k0=v0\n[A]\nk=v\n", "", "k0", "n0", true, "k0=n0\n[A]\nk=v\n"},
+        {"[A]\n", "", "t", "1", true, "t=1\n[A]\n"},
+        {"[A]\r\nnoeq\r\n", "A", "noeq", "1", true, "[A]\r\nnoeq=1\r\n"},
+        {"[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", nullptr, true, "[A]\r\n[a]\r\nk=2\r\n"},
+        {"[A]\r\nk=1\r\n", nullptr, "k", "v", false, "[A]\r\nk=1\r\n"},
+        {"[A]\r\nk=1\r\n", "A\r\n[B", "k", "v", false, "[A]\r\nk=1\r\n"},
+        {"[A]\r\nk=1\r\n", "A", "k\nx", "v", false, "[A]\r\nk=1\r\n"},
+    };
+    int i = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(i);
+        std::string f = Path("e" + std::to_string(i++) + ".ini");
+        if (r.start) qvxtest::WriteFile(f, r.start);
+        EXPECT_EQ(r.ok, PortableProfileWrite(r.section, r.key, r.value, f));
+        if (r.after) EXPECT_EQ(r.after, qvxtest::ReadFile(f));
+        else EXPECT_FALSE(qvx::host().FileExists(f));
+    }
+    EXPECT_FALSE(PortableProfileWrite("A", "k", "v", Path("no/such/dir/x.ini")));
+}
+
+TEST_F(Profile, HostileFilesReadWithoutHarm) {
+    std::string huge = "[L]\r\nlong=" + std::string(300000, 'x') + "\r\nafter=1\r\n";
+    std::string noClose = "[L\r\nk=1\r\n[L]\r\nafter=1";
+    std::string many;
+    for (int i = 0; i < 100000; i++) many += "[S" + std::to_string(i) + "]\nk" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    many += "[L]\nafter=1\n";
+    std::string junk;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200000; i++) junk += char(rng());
+    junk += "\n[L]\nafter=1\n";
+    for (const std::string* bytes : {&huge, &noClose, &many, &junk}) {
+        std::string f = Path("hostile.ini");
+        qvxtest::WriteFile(f, *bytes);
+        EXPECT_EQ("1", PortableProfileString("L", "after", "", f));
+        EXPECT_EQ(1, PortableProfileInt("L", "after", 0, f));
+        char small[8];
+        EXPECT_LE(PortableProfileStringBuf("L", "long", "", small, sizeof small, f), 7u);
+        PortableProfileString(nullptr, nullptr, "", f);
+        EXPECT_TRUE(PortableProfileWrite("L", "added", "2", f));
+        EXPECT_EQ("2", PortableProfileString("L", "added", "", f));
+        EXPECT_EQ("1", PortableProfileString("L", "after", "", f));
+    }
+    qvxtest::WriteFile(Path("hostile.ini"), huge);
+    EXPECT_EQ(300000u, PortableProfileString("L", "long", "", Path("hostile.ini")).size());
+}
+
+TEST_F(Profile, RereadsAFileChangedBetweenReads) {
+    std::string f = Path("c.ini");
+    qvxtest::WriteFile(f, "[A]\nk=1\n");
+    EXPECT_EQ("1", PortableProfileString("A", "k", "", f));
+    qvxtest::WriteFile(f, "[A]\nk=2\n");
+    EXPECT_EQ("2", PortableProfileString("A", "k", "", f));
+}
+
+#ifndef _WIN32
+TEST_F(Profile, DataSetPathsMatchFilesIgnoringCase) {
+    std::filesystem::create_directories(Path("Data/CHEM"));
+    qvxtest::WriteFile(Path("Data/CHEM/Dict.SPC"), "x");
+    EXPECT_EQ(Path("Data/CHEM/Dict.SPC"), qvx::NativeFilePath(dir_ + "data\\chem\\dict.spc"));
+    EXPECT_EQ(Path("Data/CHEM/new.ini"), qvx::NativeFilePath(dir_ + "DATA/chem/new.ini"));
+    EXPECT_EQ(Path("Data/nope/x"), qvx::NativeFilePath(dir_ + "data\\nope\\x"));
+    qvxtest::WriteFile(Path("Data/CHEM/Set.ini"), "[A]\r\nk=v\r\n");
+    EXPECT_EQ("v", PortableProfileString("A", "k", "", dir_ + "DATA\\chem\\set.INI"));
+}
+#endif
+
+}  // namespace
