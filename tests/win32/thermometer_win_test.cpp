@@ -46,7 +46,8 @@ TEST(ThermometerWin, ShowPaintHide) {
     COLORREF inside = GetPixel(dc, 50, 10);
     COLORREF outside = GetPixel(dc, 150, 10);
     ReleaseDC(thermo, dc);
-    if (inside != CLR_INVALID) {
+    ASSERT_NE(CLR_INVALID, inside) << "the window cannot be read back";
+    {
         EXPECT_EQ(bar, inside);
         EXPECT_NE(bar, outside);
     }
