@@ -107,7 +107,7 @@ std::string rewriteranges(void*, const std::string& row) {
             valid = true;
         } else {
             start = j;
-            while (start > 0 && row[size_t(start - 1)] != ' ') --start;
+            while (start > 0 && row[size_t(start - 1)] != ' ' && row[size_t(start - 1)] != '(') --start;
             valid = false;
             for (long k = start; k <= j; ++k)
                 if (std::strchr("<=>", row[size_t(k)]) == nullptr) valid = true;

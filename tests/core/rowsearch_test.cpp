@@ -521,3 +521,33 @@ TEST(RowSearch, ProgressAfterEveryTerm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A language whose AND word is not "AND": ranges still work.
+class GermanHost : public qvx::PortableHost {
+public:
+    bool LoadLangString(int id, std::string& out) override {
+        if (id == 1125) {
+            out = "UND";
+            return true;
+        }
+        return PortableHost::LoadLangString(id, out);
+    }
+};
+
+TEST(RowSearch, RangesInAnotherLanguage) {
+    Fixture f;
+    GermanHost german;
+    qvx::Host* old = qvx::SetHost(&german);
+    f.plan.aIndex[0] = 2;
+    std::string row = qvx::rewriteranges(nullptr, "30 - 50 UND 40");
+    long r = f.Run(row);
+    qvx::SetHost(old);
+    EXPECT_EQ(std::string::npos, row.find("AND"));
+    EXPECT_EQ(1, r);
+    EXPECT_EQ((Records{4}), ListRecords(2));
+    EXPECT_TRUE(german.boxes.empty());
+}
+
+}  // namespace

@@ -114,6 +114,7 @@ TEST(RowSyntax, RangeRewriteTable) {
         {"x AND 1 - 2", "x AND  " + L + " 1  AND " + U + "  2"},
         {"'abc d' - z", " " + L + " 'abc d'  AND " + U + "  z"},
         {"- 5", "- 5"},
+        {"a OR (10 - 20)", "a OR ( " + L + " 10  AND " + U + "  20)"},  // the bound stops at '('
     };
     for (auto& c : cases) EXPECT_EQ(c.out, qvx::rewriteranges(nullptr, c.in)) << c.in;
 }
