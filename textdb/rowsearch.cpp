@@ -127,6 +127,7 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     // sign: a bound alone, taken as an exact term, would find other records.
     int rc;
     if (kept.relation == kRelUpper && !kept.lowerText.empty()) {
+        src.beginrange();
         rc = Lookup(ctx, nAlt, kept.lowerText, kRelLower, bAltQuick);
         if (rc != -1) rc = Lookup(ctx, nAlt, kept.text, kRelUpper, bAltQuick);
     } else {
@@ -187,7 +188,10 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
         char* next = nullptr;
         char* term = nextterm(ctx.owner, pos, &relation, &next);
         if (!term) break;
-        if (relation == kRelLower) DebugLog("set startrangehit to FALSE");
+        if (relation == kRelLower) {
+            DebugLog("set startrangehit to FALSE");
+            src.beginrange();
+        }
         if (relation != kRelUpper) src.freshterm();
 
         if (term[0] == '(' && relation == kRelNone && term == pos + std::strspn(pos, " ")) {

@@ -64,6 +64,8 @@ public:
 
     // Empties the quick lists before a fresh term (first operator word 0).
     virtual void freshterm() = 0;
+    // A range begins (its lower bound is looked up next).
+    virtual void beginrange() {}
     // Looks a term up (the text may be changed) with the operator byte
     // bOp (relational code high nibble, Boolean code low nibble); the
     // matches go into list 5 (direct mode) or the quick lists. -1 refused.
@@ -123,9 +125,14 @@ struct RowLevelContext {
 };
 long evalterms(const RowLevelContext& ctx, const std::string& text);
 
-// The engine's entry, for the search screen and tools: builds the plan of
-// search-mask row `nRow` (1-based) from the open data set and runs it with
-// the engine's term source. Defined in rowsource.cpp.
+// The engine's side, over the open data set (rowsource.cpp).
+// The term source over the open data set's index files.
+RowTermSource& enginetermsource();
+// The plan of search-mask row `nRow` (1-based); 0 when the row has no index.
+int makerowplan(int nRow, RowPlan* plan);
+// Runs search-mask row `nRow` (1-based) with the engine's term source; the
+// search screen calls it for each row with text after rewriteranges. The
+// two flags are 0 in every call.
 long runsearchline(void* owner, std::string& text, int nRow, int nConnector, long* plTotal,
                    int bByIndex, int bFirstOnly);
 

@@ -188,6 +188,8 @@ int checklineformat(void* owner, const char* rowText, int, unsigned char* cError
     };
     for (;;) {
         skipBlanks();
+        // Opening parentheses of groups stand before the term they open.
+        while (p < len && (row[p] == '(' || row[p] == ' ')) ++p;
         if (p >= len) return 1;
         ++nRowTerms;
         const size_t termStart = p;
