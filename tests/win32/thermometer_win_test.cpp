@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/ini.h"
+#include "textdb/rowsearch.h"
 #include "textdb/rowsyntax.h"
 #include "textdb/thermometer.h"
 #include "textdb/win32/thermometer_win.h"
@@ -34,6 +36,7 @@ TEST(ThermometerWin, ShowPaintHide) {
     EXPECT_FALSE(IsWindowVisible(header));
     EXPECT_EQ(201, qvx::rcThermometer.right);
     EXPECT_EQ(20, qvx::rcThermometer.bottom);
+    EXPECT_EQ(&qvx::paintrowprogress, qvx::pfnRowProgress) << "rows repaint the bar while it shows";
 
     // Two steps, the first done: the bar covers x 1..99 and leaves the rest.
     qvx::nSearchSteps = 2;
@@ -52,8 +55,22 @@ TEST(ThermometerWin, ShowPaintHide) {
         EXPECT_NE(bar, outside);
     }
 
+    // A row's repaint after its first term on the combined screen: one of
+    // two terms of the second step done reaches 150 of 200.
+    qvx::InitSettings.bCombineHistoryScreen = 1;
+    qvx::thissearch = 2;
+    qvx::nRowTerms = 2;
+    qvx::nRowTermsDone = 1;
+    qvx::paintrowprogress(nullptr);
+    dc = GetDC(thermo);
+    EXPECT_EQ(bar, GetPixel(dc, 140, 10));
+    EXPECT_NE(bar, GetPixel(dc, 160, 10));
+    ReleaseDC(thermo, dc);
+    qvx::InitSettings.bCombineHistoryScreen = 0;
+
     qvx::hidethermometer(thermo);
     Pump();
+    EXPECT_EQ(nullptr, qvx::pfnRowProgress);
     EXPECT_FALSE(IsWindowVisible(thermo));
     EXPECT_TRUE(IsWindowVisible(header));
     // Painting after hiding has no brush of its own and must not fail.

@@ -1,5 +1,7 @@
 #include "textdb/win32/thermometer_win.h"
 
+#include "shell/ini.h"
+#include "textdb/rowsearch.h"
 #include "textdb/thermometer.h"
 
 namespace qvx {
@@ -20,6 +22,13 @@ void showthermometer(HWND hWnd) {
         UpdateWindow(hWnd);
     }
     if (hSearchHeaderWnd) ShowWindow(hSearchHeaderWnd, SW_HIDE);
+    pfnRowProgress = paintrowprogress;
+}
+
+void paintrowprogress(void* hSearchDlg) {
+    HWND w = InitSettings.bCombineHistoryScreen ? hThermometerWnd
+                                                : GetDlgItem(static_cast<HWND>(hSearchDlg), 387);
+    if (w) paintthermometer(w, &rcThermometer);
 }
 
 BOOL paintthermometer(HWND hWnd, const RECT* pRect) {
@@ -38,6 +47,7 @@ BOOL paintthermometer(HWND hWnd, const RECT* pRect) {
 }
 
 void hidethermometer(HWND hWnd) {
+    if (pfnRowProgress == paintrowprogress) pfnRowProgress = nullptr;
     if (hSearchHeaderWnd) ShowWindow(hSearchHeaderWnd, SW_SHOWNORMAL);
     if (hWnd) ShowWindow(hWnd, SW_HIDE);
     if (hBarBrush) {
