@@ -318,7 +318,11 @@ int lioclose(LioFile* handle) {
     if (handle->mode & 0x40) LioPut16(h + kLhLockWord, 0);
     int result = 0;
     if (!set->data) ReleaseSet(set);
-    if (std::fclose(set->fp) != 0) result = FAIL(kLioRtClose, kLioErrClose);
+    // A failed close is recorded; only a data file answers -1 for it.
+    if (std::fclose(set->fp) != 0) {
+        FAIL(kLioRtClose, kLioErrClose);
+        if (set->data) result = -1;
+    }
     delete set;
     return result;
 }

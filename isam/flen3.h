@@ -132,6 +132,8 @@ inline uint32_t LioRoot(const LioFile* f) { return LioU32(f->header + kLhRoot); 
 void lioinit();
 // Opens an ISAM file read-only; member 0's block, or nullptr (see LioLastError).
 LioFile* lioopen(const char* path, int mode);
+// 0, or -1 for a handle that is not member 0 (error 20) and for a data file
+// whose close fails (error 9; an index file records it and answers 0).
 int lioclose(LioFile* handle);
 // Records in use (data member) or keys (index member).
 int32_t liocount(LioFile* handle);

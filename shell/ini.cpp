@@ -62,9 +62,10 @@ enum : unsigned {
     fSuffix = 1,    // key takes the database number above 1
     fLower = 2,     // text lower-cased when present
     fDb = 4,        // target is an offset into *g_db
-    fRequired = 8,  // absent makes the result 0; not touched by the defaults pass
+    fRequired = 8,  // absent or empty makes the result 0; not touched by the defaults pass
     fKeep = 16,     // not touched by the defaults pass
     fLog = 32,      // "key=value" into the debug log
+    fNonEmpty = 64, // an empty value takes the default
 };
 
 struct Word {
@@ -186,6 +187,7 @@ void RunRow(const Row& r, int n) {
     case kText: {
         char* dst = static_cast<char*>(target);
         bool present = ReadRaw(section, key, v);
+        if (present && v.empty() && (r.flags & (fRequired | fNonEmpty))) present = false;
         if (present && r.kind == kPath && v.size() >= r.size) {
             SetPath(dst, r.size, v, key);  // refused: the default follows
             present = false;
@@ -245,7 +247,7 @@ const Word wNameSearch[] = {{"no", 0}, {"Option2", 0}, {"Message1", 2}, {"Option
 
 // ---- steps of Table 1
 void StepNumDatabases(int) {
-    if (S.nNumDatabases < 0) S.nNumDatabases = 0;
+    if (S.nNumDatabases < 1) S.nNumDatabases = 1;  // [INIT] is always database 1
     if (S.nNumDatabases > kMaxDatabases) S.nNumDatabases = kMaxDatabases;
 }
 
@@ -575,7 +577,7 @@ void StepMapping(int n) {
 const Row kDatabaseRows[] = {
     STEP(StepMainBack),
     {"SpecFile", kPath, fSuffix | fDb | fRequired, "", DB(szSpecFile)},
-    {"Structures", kText, fSuffix | fDb | fLower | fKeep, "SI01", nullptr, 81, offsetof(DbFileSet, szStructures)},
+    {"Structures", kText, fSuffix | fDb | fLower | fKeep | fNonEmpty, "SI01", nullptr, 81, offsetof(DbFileSet, szStructures)},
     {"ReportSection", kText, fSuffix, "QVX REPORT2", I(szReportSection), sizeof S.szReportSection},
     {"ReportList", kText, fSuffix, "REPORTLIST", I(szReportList), sizeof S.szReportList},
     {"PrintReportList", kText, fSuffix, "PRINTREPORTLIST", I(szPrintReportList), sizeof S.szPrintReportList},
@@ -726,7 +728,7 @@ int readinifile(void* hWnd) {
     auto text = [&](const char* key, const char* def, bool& present) {
         std::string v = host().ProfileString(old, key, "\x01", "");
         present = v != "\x01";
-        if (!present) v = def;
+        if (!present || v.empty()) v = def;
         Lower(v);
         return v;
     };
@@ -739,7 +741,7 @@ int readinifile(void* hWnd) {
     g_old.autoArrow = getinibool("", old, "AutoArrow", 0);
     g_old.update = getinibool("", old, "Update", 0);
     g_old.text = text("Text", "", textPresent);
-    int result = textPresent ? 1 : 0;
+    int result = textPresent && !g_old.text.empty() ? 1 : 0;
 
     DbFileSet& db = CurrentDb();
     if (!SetPath(db.szSpecFile, kPathLen, g_old.spec, "SpecFile")) g_old.spec.clear();

@@ -87,6 +87,7 @@ int getinistring(const char* ini, const char* section, const char* key, const ch
         if (n == size_t(size)) {
             buf[size - 1] = 0;
             if (size >= 2) buf[size - 2] = 0;
+            if (v.size() > n) return size >= 2 ? size - 2 : 0;  // cut short
         }
         return int(n ? n - 1 : 0);
     }

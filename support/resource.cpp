@@ -122,7 +122,8 @@ void ErrorBox(void* owner, int n) {
 
 void ErrorBoxText(void* owner, int n, const char* extra) {
     host().Sound(0);
-    ShowOrDivert(owner, LoadWithExtra(Id(100, n), extra), kErrStyle);
+    std::string text = LoadWithExtra(Id(100, n), extra);
+    if (bSearching || n != 65535) ShowOrDivert(owner, text, kErrStyle);
 }
 
 void SystemModalErrorBox(void* owner, int n) {

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#define QVX_GETPID _getpid
+#else
+#include <unistd.h>
+#define QVX_GETPID getpid
+#endif
+
 namespace qvxtest {
 
 std::string MakeTestDir() {
@@ -14,7 +22,8 @@ std::string MakeTestDir() {
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
     for (char& c : name)
         if (c == '/') c = '_';
-    fs::path dir = fs::temp_directory_path() / "qvx-tests" / name;
+    // One folder per process, so concurrent runs of the same test never meet.
+    fs::path dir = fs::temp_directory_path() / "qvx-tests" / std::to_string(QVX_GETPID()) / name;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

@@ -109,6 +109,8 @@ TEST_F(Ini, OneRowPerKind) {
         {"AtomPFont=Arial,-9\r\n", [] { return long(S.lfReportAtomP.lfHeight); }, -9},
         // number of databases and slaves kept to the tables
         {"Number Of Databases=99\r\n", [] { return S.nNumDatabases; }, 4},
+        {"Number Of Databases=0\r\n", [] { return S.nNumDatabases; }, 1},
+        {"Number Of Databases=-3\r\n", [] { return S.nNumDatabases; }, 1},
         {"NumSlaves=-2\r\n", [] { return S.nNumSlaves; }, 0},
         {"Tables=50\r\n", [] { return S.nTables; }, 10},
     };
@@ -163,6 +165,13 @@ TEST_F(Ini, TextsAndPaths) {
     EXPECT_STREQ("Copy.bmp", S.szCopyrightBackGroundBitmap);
     EXPECT_STREQ("d:\\data\\chem.ftr", S.szFooterFile);
     EXPECT_STREQ("SI01.mpg", S.szMappingFile);  // the default is not lower-cased
+
+    // An empty structure library name gives the default one.
+    ASSERT_EQ(1, Read("Text2=b\r\nSpecFile2=b.spc\r\nStructures=\r\nStructures2=\r\n"));
+    EXPECT_STREQ("SI01", DbFiles[0].szStructures);
+    nCurrentSlave = 1;
+    ASSERT_EQ(1, readdatabasekeys(2));
+    EXPECT_STREQ("SI01", DbFiles[1].szStructures);
 }
 
 TEST_F(Ini, FilesThatMustExist) {
@@ -221,7 +230,10 @@ TEST_F(Ini, MissingTextOrSpecFileGivesZero) {
     } rows[] = {
         {"[INIT]\r\nSpecFile=a.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\n", 0},
-        {"[INIT]\r\nText=\r\nSpecFile=\r\n", 1},  // present though empty
+        // an empty value names no file: insufficient as well
+        {"[INIT]\r\nText=\r\nSpecFile=a.spc\r\n", 0},
+        {"[INIT]\r\nText=a\r\nSpecFile=\r\n", 0},
+        {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=\r\nSpecFile=b.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nSpecFile=b.spc\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=b\r\n", 0},
         {"[INIT]\r\nText=a\r\nSpecFile=a.spc\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=b\r\nSpecFile=b.spc\r\n", 1},
@@ -332,6 +344,12 @@ TEST_F(Ini, MigrationPrefersQvxbtreeAndNeedsText) {
     EXPECT_STREQ("a.spc", DbFiles[0].szSpecFile);
     EXPECT_EQ("(absent)", WinIni("QVXBTREE", "SpecFile"));
     EXPECT_EQ("(absent)", WinIni("VIDIDA", "Text"));
+}
+
+TEST_F(Ini, MigrationWithEmptyValues) {
+    qvxtest::WriteFile(host_->winIniPath, "[VIDIDA]\r\nText=\r\nSpecFile=b.spc\r\nStructures=\r\n");
+    EXPECT_EQ(0, readinifile(nullptr));
+    EXPECT_STREQ("si01", DbFiles[0].szStructures);
 }
 
 TEST_F(Ini, MigrationWriteFailureShowsMessage129) {

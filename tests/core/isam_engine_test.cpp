@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "isam/btreev33.h"
 #include "support/hostfile.h"
@@ -301,6 +306,27 @@ TEST_F(IsamEngine, CloseNeedsMemberZero) {
     EXPECT_EQ(-1, qvx::liosearch(f + 1, U(Pad("b", 4))));  // member 1 is empty
     EXPECT_EQ(qvx::kLioErrEmpty, qvx::LioLastError.error);
     EXPECT_EQ(0, qvx::lioclose(f));
+}
+
+// A close that fails records error 9; only a data file answers -1 for it.
+TEST_F(IsamEngine, FailedCloseRecordsError9) {
+    std::string err;
+    ASSERT_TRUE(qvxtools::WriteIsamData(dir_ + "d.r00", 8, {"rec"}, &err)) << err;
+    ASSERT_TRUE(qvxtools::WriteIsamIndex(dir_ + "t.a00", {4}, {{"a", 1}}, &err)) << err;
+    struct {
+        const char* name;
+        int result;
+    } cases[] = {{"t.a00", 0}, {"d.r00", -1}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvx::LioFile* f = qvx::lioopen((dir_ + c.name).c_str(), 2);
+        ASSERT_NE(nullptr, f);
+        ASSERT_EQ(0, close(fileno(f->fp)));  // the file's own close then fails
+        qvx::LioLastError = {};
+        EXPECT_EQ(c.result, qvx::lioclose(f));
+        EXPECT_EQ(qvx::kLioErrClose, qvx::LioLastError.error);
+        EXPECT_EQ(qvx::kLioRtClose, qvx::LioLastError.routine);
+    }
 }
 
 TEST_F(IsamEngine, HostFopenAcceptsBackslashesAndAnyCase) {

@@ -123,6 +123,15 @@ TEST_F(Prefs, SwitchesAndStrings) {
     EXPECT_STREQ("mixed c", buf);
     EXPECT_EQ(3, getinistring(szIniFile, "INIT", "none", "Def", buf, sizeof buf, 0));
     EXPECT_STREQ("Def", buf);
+    // Key lists: a list cut short ends in two NULs and gives size - 2.
+    Ini("[L]\r\nalpha=1\r\nbeta=2\r\n");
+    char list[16];
+    EXPECT_EQ(11, getinistring(szIniFile, "L", nullptr, "", list, sizeof list, 0));
+    EXPECT_EQ(0, std::memcmp(list, "alpha\0beta\0", 12));
+    EXPECT_EQ(6, getinistring(szIniFile, "L", nullptr, "", list, 8, 0));
+    EXPECT_EQ(0, std::memcmp(list, "alpha\0", 7));
+    EXPECT_EQ(0, list[6]);
+    EXPECT_EQ(0, list[7]);
     int v = 0;
     EXPECT_EQ(1, getiniint(szIniFile, "INIT", "none", 42, &v));
     EXPECT_EQ(42, v);

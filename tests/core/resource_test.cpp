@@ -216,6 +216,28 @@ TEST_F(ResourceTest, ErrorBox65535BeepsAndShowsNothing) {
     qvx::ErrorBox(nullptr, 65535);
     EXPECT_TRUE(h.boxes.empty());
     EXPECT_EQ(1u, h.sounds.size());
+    // ErrorBoxText keeps the same rule; during a search both go to the debug box.
+    struct Case {
+        bool text;
+        int searching;
+        size_t boxes;
+    } cases[] = {{false, 0, 0}, {true, 0, 0}, {false, 1, 1}, {true, 1, 1}};
+    qvx::bDebugLog = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << c.text << " searching " << c.searching);
+        h.boxes.clear();
+        h.sounds.clear();
+        qvx::bSearching = c.searching;
+        if (c.text)
+            qvx::ErrorBoxText(nullptr, 65535, " (place)");
+        else
+            qvx::ErrorBox(nullptr, 65535);
+        EXPECT_EQ(1u, h.sounds.size());
+        ASSERT_EQ(c.boxes, h.boxes.size());
+        if (c.boxes) {
+            EXPECT_EQ("ZUZOD", h.boxes[0].caption);
+        }
+    }
 }
 
 // AskYesNo: style and answer by string number, bOkCancel and the user's button.

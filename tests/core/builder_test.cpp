@@ -1,0 +1,121 @@
+#include "support/expand.h"
+
+#include <gtest/gtest.h>
+
+#include "builtset.h"
+
+namespace {
+
+using qvxtools::DataSetDescription;
+
+uint32_t U32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+uint32_t U16(const std::string& s, size_t at) { return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8; }
+
+const char* kTwoRecords =
+    "[dataset]\nbase = two\n"
+    "[index NAME]\nsizes = 20 1 1\ntype = B\n"
+    "[index SYNS]\nsizes = 20 1 4\ntype = L\n"
+    "[record]\nNAME = Benzene\nSYNS = Benzol\nSYNS = Cyclohexatriene\n"
+    "[record]\nSYNS = Ether\n";
+
+TEST(Builder, BadDescriptions) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"base = x\n", "line 1: statement before any section"},
+        {"[dataset]\n", "line 1: [dataset] base is missing"},
+        {"[dataset]\nbase = x\n[index A]\nsizes = 1 2\n", "line 4: sizes = three numbers expected"},
+        {"[dataset]\nbase = x\n[index A]\n[record]\nB = 1\n", "line 5: no index named B"},
+        {"[dataset]\nbase = x\n[mask find 1]\n", "line 3: mask kind"},
+        {"[dataset]\nbase = x\n[mask search 10]\n", "line 3: mask number"},
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow 1 Label\n", "line 4: mask row without ':'"},
+        {"[dataset]\nbase = x\n[mask search 1 text]\nrow 1 1 2 3 : L\n", "line 4: too many layout numbers"},
+        {"[dataset]\nbase = x\n[wrong]\n", "line 3: unknown section"},
+        {"[dataset]\nbase = x\n[index ABCDEFGHIJKLMNOPQRSTUVWXYZ1234]\n", "line 3: index name longer"},
+    };
+    for (const Case& c : cases) {
+        DataSetDescription d;
+        std::string error;
+        EXPECT_FALSE(qvxtools::ParseDataSet(c.text, &d, &error)) << c.text;
+        EXPECT_EQ(0u, error.rfind(c.error, 0)) << error;
+    }
+    // Writers refuse what the files cannot hold.
+    DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet("[dataset]\nbase = x\n[index A]\n[mask display 1 ini]\nrow B : L\n", &d, &error));
+    qvxtools::BuiltDataSet b;
+    EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error));
+    EXPECT_EQ("mask row names no index: B", error);
+}
+
+TEST(Builder, PlainFlatStoreAndRecordCount) {
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(kTwoRecords);
+    std::string ndx = qvxtest::ReadFile(b.base + ".ndx");
+    ASSERT_EQ(4u, ndx.size());
+    EXPECT_EQ(2u, U32(ndx, 0));
+    std::string rdx = qvxtest::ReadFile(b.base + ".rdx"), rdt = qvxtest::ReadFile(b.base + ".rdt");
+    ASSERT_EQ(8u, rdx.size());
+    EXPECT_EQ(0u, U32(rdx, 0));
+    std::string syns = "Benzol\r\nCyclohexatriene";
+    uint32_t second = 2 + 7 + 2 + uint32_t(syns.size());
+    EXPECT_EQ(second, U32(rdx, 4));
+    EXPECT_EQ(7u, U16(rdt, 0));
+    EXPECT_EQ("Benzene", rdt.substr(2, 7));
+    EXPECT_EQ(syns.size(), U16(rdt, 9));
+    EXPECT_EQ(syns, rdt.substr(11, syns.size()));
+    EXPECT_EQ(0u, U16(rdt, second));  // record 2 has no NAME
+    EXPECT_EQ(5u, U16(rdt, second + 2));
+    EXPECT_EQ(second + 4 + 5, rdt.size());
+}
+
+TEST(Builder, LongDataAndZlibStore) {
+    std::string text = std::string(kTwoRecords);
+    text.insert(text.find("[index"), "longdata = yes\ncompress = zlib\n");
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(text);
+    std::string cdx = qvxtest::ReadFile(b.base + ".cdx"), cdt = qvxtest::ReadFile(b.base + ".cdt");
+    ASSERT_EQ(8u, cdx.size());
+    std::string ini = qvxtest::ReadFile(b.iniFile);
+    EXPECT_NE(std::string::npos, ini.find("TextCompressed=zlib"));
+    // Record 0: u16 expanded size + one zlib stream of the u32-length fields.
+    uint32_t start = U32(cdx, 0), end = U32(cdx, 4);
+    std::vector<unsigned char> x;
+    ASSERT_EQ(1, qvx::ExpandString(reinterpret_cast<const unsigned char*>(cdt.data()) + start, end - start, 2,
+                                   "comptext.dat", x));
+    std::string out(x.begin(), x.end());
+    EXPECT_EQ(7u, U32(out, 0));
+    EXPECT_EQ("Benzene", out.substr(4, 7));
+    EXPECT_EQ("Benzol\r\nCyclohexatriene", out.substr(15));
+}
+
+// The columns of the files the readers take apart.
+TEST(Builder, IndexAndMaskLineColumns) {
+    qvxtools::BuiltDataSet b = qvxtest::BuildSet(
+        "[dataset]\nbase = cols\n[index NAME]\nsizes = 40 2 1\ntype = FP02\n"
+        "[mask search 1 ini]\nrow NAME 1 2 3 4 5 6 7 8 9 10 11 -1 : Name\n"
+        "[mask print 1 text]\ncomment = c\nrow NAME -1 12 : Name\n");
+    std::string spec = qvxtest::ReadFile(b.specFile);
+    size_t at = spec.find("1=NAME");
+    ASSERT_NE(std::string::npos, at);
+    std::string line = spec.substr(at + 2, spec.find('\r', at) - at - 2);
+    ASSERT_GE(line.size(), 49u);
+    EXPECT_EQ("   40", line.substr(29, 5));
+    EXPECT_EQ("    2", line.substr(34, 5));
+    EXPECT_EQ("    1", line.substr(39, 5));
+    EXPECT_EQ("FP02", line.substr(45, 4));
+    std::string sf = qvxtest::ReadFile(b.base + ".sf1");
+    at = sf.find("01=");
+    ASSERT_NE(std::string::npos, at);
+    std::string ml = sf.substr(at + 3, sf.find('\r', at) - at - 3);
+    EXPECT_EQ("01", ml.substr(0, 2));
+    EXPECT_EQ("  1", ml.substr(3, 3));
+    EXPECT_EQ(" 11", ml.substr(43, 3));
+    EXPECT_EQ(" -1", ml.substr(47, 3));
+    EXPECT_EQ("Name", ml.substr(51));
+    EXPECT_EQ(";c\r\n01  -1  12 Name\r\n", qvxtest::ReadFile(b.base + ".pm1"));
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the sample dictionary with qvxbuild and opens it with qvxinfo.
+# Arguments: bin folder, source folder, 1 for the Windows build.
+bin="$1"; src="$2"; win="$3"
+[ "$win" = "1" ] && exit 77
+out="${TMPDIR:-/tmp}/qvx-sample-info.$$"
+trap 'rm -rf "$out"' EXIT
+"$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out" >/dev/null || { echo "qvxbuild failed"; exit 1; }
+info=$("$bin/qvxinfo" "$out/compounds.ini") || { echo "qvxinfo failed"; exit 1; }
+echo "$info"
+fail=0
+expect() {
+    echo "$info" | grep -q -- "$1" || { echo "missing in qvxinfo output: $1"; fail=1; }
+}
+expect "^edition: 1, flat record store"
+expect "^records: 196"
+expect "^indexes: 10 "
+expect "^special fields: \$\$\$ALL3=10"
+expect "^search mask 1 (INI): 8 rows"
+expect "Name  *NAME SYNS"
+expect "^display mask title: Book"
+expect "^print mask 1 (text or all fields): 9 rows"
+exit $fail

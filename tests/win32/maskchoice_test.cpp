@@ -1,0 +1,135 @@
+// The mask chooser and the browse-list choice run for real from the language
+// DLL's templates, driven from a second thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "builtset.h"
+#include "platform/win32/host_win32.h"
+#include "textdb/win32/maskchoice.h"
+
+namespace {
+
+// Waits for a dialog of the calling thread, runs `act` on it from the
+// watcher thread, then presses `press`.
+class DialogDriver {
+public:
+    DialogDriver(std::function<void(HWND)> act, int press)
+        : act_(std::move(act)), press_(press), tid_(GetCurrentThreadId()) {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~DialogDriver() {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
+private:
+    static BOOL CALLBACK Find(HWND w, LPARAM lp) {
+        char cls[16];
+        if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && !std::strcmp(cls, "#32770")) {
+            *reinterpret_cast<HWND*>(lp) = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI Run(LPVOID p) {
+        auto* self = static_cast<DialogDriver*>(p);
+        DWORD start = GetTickCount();
+        HWND dlg = nullptr;
+        while (!dlg && GetTickCount() - start < 30000) {
+            Sleep(20);
+            EnumThreadWindows(self->tid_, Find, reinterpret_cast<LPARAM>(&dlg));
+        }
+        if (!dlg) return 0;
+        Sleep(100);
+        self->act_(dlg);
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(self->press_, BN_CLICKED), 0);
+        return 0;
+    }
+
+    std::function<void(HWND)> act_;
+    int press_;
+    DWORD tid_;
+    HANDLE thread_ = nullptr;
+};
+
+class MaskChoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.LoadLanguageDll());
+        old = qvx::SetHost(&host);
+        std::string masks =
+            "[mask display 1 ini]\ntitle = First\nrow 1 : A\n"
+            "[mask display 3 ini]\ntitle = Third\nrow 2 : B\n"
+            "[mask search 1 ini]\nrow 1 : Names\n";
+        std::string desc = qvxtest::SmallSet(2, masks);
+        desc.replace(desc.find("type = N"), 8, "type = B");
+        ASSERT_EQ(1, qvxtest::BuildAndOpen(desc));
+    }
+    void TearDown() override { qvx::SetHost(old); }
+
+    qvx::Win32Host host;
+    qvx::Host* old = nullptr;
+};
+
+TEST_F(MaskChoice, ChooserListsMasksAndReturnsTheChoice) {
+    std::vector<std::string> lines;
+    {
+        DialogDriver d(
+            [&](HWND dlg) {
+                HWND list = GetDlgItem(dlg, 317);
+                LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+                for (LRESULT i = 0; i < n; ++i) {
+                    char buf[128] = "";
+                    SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(buf));
+                    lines.push_back(buf);
+                }
+                char title[64] = "";
+                GetWindowTextA(dlg, title, sizeof title);
+                lines.push_back(title);
+                SendMessageA(list, LB_SETCURSEL, 1, 0);
+            },
+            IDOK);
+        EXPECT_EQ(2, qvx::runmaskchooser(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ((std::vector<std::string>{"First", "Third", "Choose Display Mask"}), lines);
+    EXPECT_STREQ("Third", qvx::szDisplayMaskTitle);
+    {
+        DialogDriver d([](HWND) {}, IDCANCEL);
+        EXPECT_EQ(0, qvx::runmaskchooser(nullptr, qvx::kMaskSearch));
+    }
+}
+
+TEST_F(MaskChoice, BrowseListChoice) {
+    qvx::nCurrentIndex = 1;
+    std::string label;
+    {
+        DialogDriver d(
+            [&](HWND dlg) {
+                char buf[128] = "";
+                GetDlgItemTextA(dlg, 501, buf, sizeof buf);
+                label = buf;
+            },
+            IDOK);
+        EXPECT_EQ(1, qvx::runbrowselistchoice(nullptr));
+    }
+    EXPECT_EQ("Names", label);
+    {
+        DialogDriver d(
+            [](HWND dlg) {
+                SendMessageA(GetDlgItem(dlg, 322), BM_CLICK, 0, 0);
+            },
+            IDOK);
+        EXPECT_EQ(3, qvx::runbrowselistchoice(nullptr));
+    }
+    {
+        DialogDriver d([](HWND) {}, IDCANCEL);
+        EXPECT_EQ(-1, qvx::runbrowselistchoice(nullptr));
+    }
+}
+
+}  // namespace

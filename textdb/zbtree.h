@@ -1,0 +1,8 @@
+// The text engine's description of the open data set: specification file,
+// masks and the opening sequence.
+#pragma once
+
+#include "textdb/dbopen.h"
+#include "textdb/dbsettings.h"
+#include "textdb/masks.h"
+#include "textdb/spec.h"
