@@ -372,6 +372,7 @@ long runsearchrow(void* owner, std::string& text, const RowPlan& plan, int nConn
             return -1;
         }
         text = quoted;
+        nRowTerms = 1;  // one phrase
     }
     long r = searchline(owner, text, plan, nConnector, plTotal, source);
     source.freequick();

@@ -344,6 +344,7 @@ TEST(RowSearch, QuotedRetryAndCheckFailures) {
         ASSERT_EQ(1u, f.src.looked.size());
         EXPECT_EQ("0:\"acetic acid\"", f.src.looked[0]);
         EXPECT_EQ(0, f.Box());
+        EXPECT_EQ(1, qvx::nRowTerms) << "the phrase is one step of the bar";
     }
     {
         Fixture f;
