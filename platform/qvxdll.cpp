@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/hostfile.h"
 #include "support/host.h"
 #include "support/vuutil.h"
 
@@ -67,7 +68,7 @@ BlockHandle QvxGlobalConcat(void* owner, const char* text1, const GlobalBlock* b
 BlockHandle QvxReadFileGlobal(void* owner, const char* path, int reserved) {
     if (!path)
         return nullptr;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = HostFopen(path, "rb");
     if (!f)
         return nullptr;
     long size = handlefilesize(f);

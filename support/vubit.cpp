@@ -352,9 +352,15 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList) {
             std::memcpy(src, own->data(), n);
     }
     UnlockBlock(block);
-    // A block written for a longer list may carry bits past our count.
-    if (bIntoList)
+    // A block written for a longer list may carry bits past our count; so
+    // may another list's block that we were copied into.
+    if (bIntoList) {
         ClearPadding(*e);
+    } else {
+        for (int i = 0; i < kBitLists; ++i)
+            if (BitListEntry* t = Live(i); t && t->handle.get() == block)
+                ClearPadding(*t);
+    }
     return 1;
 }
 

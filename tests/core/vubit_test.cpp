@@ -168,6 +168,18 @@ TEST_F(BitsTest, CopyBits) {
     EXPECT_FALSE(CopyBits(9, in.get(), 1));
 }
 
+// Copying a list out into another list's block must not leave bits past
+// that list's count.
+TEST_F(BitsTest, CopyBitsOutKeepsTargetPaddingClear) {
+    ASSERT_TRUE(AllocBits(7, 16));
+    ASSERT_TRUE(AllocBits(8, 10));
+    SetBits(7, 0, 15);
+    EXPECT_TRUE(CopyBits(7, GetBitsHandle(8), 0));
+    EXPECT_EQ((std::vector<uint8_t>{0xFF, 0xC0}), Bytes(8));
+    EXPECT_EQ(10, CountBits(8, 0, 10));
+    EXPECT_EQ(9, PrevSetBit(8, 10));
+}
+
 TEST_F(BitsTest, FreedListActsEmpty) {
     ASSERT_TRUE(AllocBits(6, 50));
     SetBits(6, 0, 49);

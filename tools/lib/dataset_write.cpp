@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "tools/lib/dataset.h"
+#include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/isamwrite.h"
 
@@ -260,6 +261,7 @@ bool FlatRecordBytes(const DataSetDescription& d, const DsRecord& r, std::string
 bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
     if (!IsYes(d.Setting("flatdata", "yes"))) return true;
     std::string mode = d.Setting("compress", "none");
+    if (strcasecmp(mode.c_str(), "huff") == 0) return WriteHuffmanFlatStore(d, b, error);
     bool zlib = strcasecmp(mode.c_str(), "zlib") == 0;
     if (!zlib && strcasecmp(mode.c_str(), "none") != 0)
         return Err(error, "compress must be none or zlib");
@@ -335,7 +337,7 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
     return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
            WriteFieldRecordFiles(d, built, error) &&
-           WriteInitFile(d, built, error);
+           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error);
 }
 
 }  // namespace qvxtools
