@@ -29,8 +29,9 @@ int readtitleindex() {
 
 int readmasterindex() {
     nMasterIndex = -1;
-    if (bMappingFile)
-        nMasterIndex = int32_t(host().ProfileInt("INDEX", "master", 0, currentspecfile()));
+    if (!bMappingFile) return 1;
+    long m = host().ProfileInt("INDEX", "master", 0, currentspecfile());
+    if (m > 0 && m <= indexcount()) nMasterIndex = int32_t(m);
     return 1;
 }
 

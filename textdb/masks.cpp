@@ -414,6 +414,9 @@ void resetsearchmask(int bReload) {
     FieldTable* t = masktable(kMaskSearch, Slot());
     t->nRows = 0;
     clearmaskfields(t, Slot());
+    // A search row lists its indexes until the first -1: none stays behind.
+    for (auto& row : t->aRows)
+        for (int32_t& x : row.aIndex) x = -1;
     ClearOrderMaps(kMaskSearch);
     std::memset(t->anRestriction, 0, sizeof t->anRestriction);
     if (bReload) {

@@ -29,11 +29,16 @@ TEST(Builder, BadDescriptions) {
         {"base = x\n", "line 1: statement before any section"},
         {"[dataset]\n", "line 1: [dataset] base is missing"},
         {"[dataset]\nbase = x\n[index A]\nsizes = 1 2\n", "line 4: sizes = three numbers expected"},
+        // Column 29 is both the name's last and the first size's first character.
+        {"[dataset]\nbase = x\n[index A]\nsizes = 10000 2 1\n", "line 4: the first size has at most four digits"},
         {"[dataset]\nbase = x\n[index A]\n[record]\nB = 1\n", "line 5: no index named B"},
         {"[dataset]\nbase = x\n[mask find 1]\n", "line 3: mask kind"},
         {"[dataset]\nbase = x\n[mask search 10]\n", "line 3: mask number"},
         {"[dataset]\nbase = x\n[mask search 1 ini]\nrow 1 Label\n", "line 4: mask row without ':'"},
         {"[dataset]\nbase = x\n[mask search 1 text]\nrow 1 1 2 3 : L\n", "line 4: too many layout numbers"},
+        // INI mask keys the reader looks at: 01 to 100.
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow2 1 : L\n", "line 4: mask key must be 1 to 100"},
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow@100 1 : L\nrow 1 : M\n", "line 5: mask key must be 1 to 100"},
         {"[dataset]\nbase = x\n[wrong]\n", "line 3: unknown section"},
         {"[dataset]\nbase = x\n[index ABCDEFGHIJKLMNOPQRSTUVWXYZ1234]\n", "line 3: index name longer"},
     };

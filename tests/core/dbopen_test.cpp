@@ -108,16 +108,30 @@ TEST(DataSetOpen, TitleAndMasterIndexes) {
     ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, "[dataset]\ntitle = 3\n")));
     EXPECT_EQ(3, nTitleIndex);
 
-    qvxtools::BuiltDataSet b = qvxtest::BuildSet(qvxtest::SmallSet(3, "[dataset]\nmaster = 2\n"));
-    qvxtest::WriteFile(b.dir + "map.mpg", std::string(8, '\0'));
-    std::string ini = qvxtest::ReadFile(b.iniFile);
-    ini.insert(ini.find("[INIT]\r\n") + 8, "MappingFile=" + b.dir + "map\r\n");
-    qvxtest::WriteFile(b.iniFile, ini);
-    ASSERT_TRUE(loadengineinit(b.iniFile));
-    ASSERT_EQ(1, opentextdataset());
-    EXPECT_EQ(1u, bMappingFile);
-    EXPECT_EQ(1, nTitleIndex);
-    EXPECT_EQ(2, nMasterIndex);
+    // With a mapping file: "master" as written, -1 when 0, missing or beyond the last index.
+    struct Case {
+        const char* extra;
+        int master;
+    } cases[] = {
+        {"[dataset]\nmaster = 2\n", 2},
+        {"[dataset]\nmaster = 3\n", 3},
+        {"", -1},
+        {"[spec]\nset [INDEX] master = 0\n", -1},
+        {"[spec]\nset [INDEX] master = 4\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        qvxtools::BuiltDataSet b = qvxtest::BuildSet(qvxtest::SmallSet(3, c.extra));
+        qvxtest::WriteFile(b.dir + "map.mpg", std::string(8, '\0'));
+        std::string ini = qvxtest::ReadFile(b.iniFile);
+        ini.insert(ini.find("[INIT]\r\n") + 8, "MappingFile=" + b.dir + "map\r\n");
+        qvxtest::WriteFile(b.iniFile, ini);
+        ASSERT_TRUE(loadengineinit(b.iniFile));
+        ASSERT_EQ(1, opentextdataset());
+        EXPECT_EQ(1u, bMappingFile);
+        EXPECT_EQ(1, nTitleIndex);
+        EXPECT_EQ(c.master, nMasterIndex);
+    }
 }
 
 }  // namespace

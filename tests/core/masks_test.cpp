@@ -236,6 +236,11 @@ TEST(Masks, SearchFormCaptions) {
     EXPECT_EQ(0, parsemaskline(kMaskSearch, 0, &row, &order, "", 0, 1, 1));
     EXPECT_EQ(1, parsemaskline(kMaskSearch, 0, &row, &order, "02 Formula", 0, 1, 1));
     EXPECT_STREQ("Formula", row.szLabel);
+    // A caption that covered two indexes in the mask covers only its first.
+    ASSERT_EQ(1, BuildAndOpen(SmallSet(3, "[mask search 1 ini]\nrow 1 : Name\nrow2@01 3 : Name\n")));
+    ASSERT_EQ((std::vector<int>{1, 3}), RowIndexes(SearchFields[0].aRows[0]));
+    EXPECT_EQ(1, applysearchformcaptions({"Name"}));
+    EXPECT_EQ((std::vector<int>{1}), RowIndexes(SearchFields[0].aRows[0]));
 }
 
 }  // namespace

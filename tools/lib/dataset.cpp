@@ -73,6 +73,10 @@ bool ParseRow(const std::string& t, DsMask* m, int* nextKey, std::string* why) {
         r.key = r.second ? *nextKey - 1 : *nextKey;
     }
     if (!r.second) *nextKey = r.key + 1;
+    if (m->ini && (r.key < 1 || r.key > 100)) {
+        *why = "mask key must be 1 to 100";
+        return false;
+    }
     if (w.size() < 2) {
         *why = "mask row without a field";
         return false;
@@ -189,8 +193,10 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                     ix.size1 = std::atol(w[0].c_str());
                     ix.size2 = std::atol(w[1].c_str());
                     ix.size3 = std::atol(w[2].c_str());
-                    if (ix.size1 > 99999 || ix.size2 > 99999 || ix.size3 > 99999)
+                    if (ix.size2 > 99999 || ix.size3 > 99999)
                         return Fail(error, lineNo, "a size has at most five digits");
+                    // Written from column 29, which the reader also takes as the name's last.
+                    if (ix.size1 > 9999) return Fail(error, lineNo, "the first size has at most four digits");
                 } else if (key == "type") {
                     if (value.empty() || value.size() > 4) return Fail(error, lineNo, "type code of 1 to 4 characters");
                     ix.type = value;

@@ -22,7 +22,7 @@
 //     testindex = 0                  [TEST] "BTREEOpenFile"
 //
 //   [index NAME]                   one per index, in field order; NAME at most
-//     sizes = 40 2 1                 29 characters; first, second, third size
+//     sizes = 40 2 1                 29 characters; first (at most 9999), second, third size
 //     type = B                       N L B Fxdd Sddd WADJ (or any text)
 //     fieldtype = REF                [FIELDTYPE]
 //     attribute = 1                  [INDEX] "AT%d"

@@ -1,0 +1,85 @@
+// The portable steps of start-up: the program's own paths, the command line,
+// finding the INIT file, screen metrics and the main window's size.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/globals.h"
+#include "support/globalblock.h"
+
+namespace qvx {
+
+// Written once at start (szExeName lives with the message boxes, szDebugLogFile
+// with the debug log).
+// (szIniFile, szPrefsIniFile, szProgramDir and the screen size live with the
+// shared settings in shell/globals.h.)
+extern char szModulePath[512];
+extern char szVugIniFile[144];
+extern float fFrontScreenScale;
+extern unsigned short wMainWndCx, wMainWndCy;
+
+// The WIN.INI section that names the INIT file and holds the preferences.
+extern const char kPrefsSection[];  // "QVX - TextSearchPrefs"
+
+// szModulePath, szProgramDir (lower-cased, with a trailing backslash),
+// szExeName and szDebugLogFile from the full path of the program file.
+void setprogrampaths(const char* modulePath);
+
+// "-l"/"-L" followed by a structure library name of under 256 characters
+// sets `szStructures` (256 bytes); an empty line gives "SI01" when no name
+// is set yet; anything else is ignored. Returns 1 when the name was taken.
+int parsecommandline(const char* lpCmdLine, char* szStructures);
+
+// Finds the INIT file: WIN.INI [QVX - TextSearchPrefs] key szExeName, else
+// the program path with ".ini" (the preferences then go to WIN.INI, which
+// szPrefsIniFile names by being empty). Sets szIniFile, szPrefsIniFile and
+// szVugIniFile; when found through WIN.INI also writes the "<exe>.vug" key.
+// Returns 1 when WIN.INI named the file.
+int findinifile();
+
+// nScreenWidth/Height and fFrontScreenScale.
+void setscreensize(int width, int height);
+// wMainWndCx/Cy: the screen's width; its height when maximised at start,
+// else 460 of the 480 design units.
+void setmainwindowsize(bool bStartMaximized);
+
+// Metrics of the screen for structure drawing.
+struct DrawMetricsRec {
+    int32_t nAtomLabelHeight = 0;
+    int32_t nAtomLabelWidth = 0;
+    int32_t nAtomLabelDy = 0;
+    int32_t nAtomLabelDx = 0;
+    double dPixPerMmX = 0;
+    double dPixPerMmY = 0;
+    uint16_t wAspectX = 0;
+    uint16_t wAspectY = 0;
+    double dAspectYX = 0;
+    int32_t rcAtomHit[4] = {0, 0, 0, 0};  // left, top, right, bottom
+};
+extern DrawMetricsRec DrawMetrics;
+
+// What the device reports: text metrics of the font selected and GetDeviceCaps values.
+struct DeviceMetrics {
+    int tmHeight = 0, tmAveCharWidth = 0, tmAscent = 0, tmInternalLeading = 0;
+    int horzRes = 0, vertRes = 0, horzSize = 0, vertSize = 0;
+    int aspectX = 0, aspectY = 0;
+};
+// The half bond gap in millimetres that sizes the atom hit box.
+constexpr double kBondGap2Mm = 3.0;
+void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out);
+
+// The data set's bit lists: 0, 1, 2, 5, 6 and 11 over the records, 4 over
+// the structures. 1, or 0 after message 186 (the record data cannot be
+// read: the record count is not known) or the system-modal message 50 (no
+// connector block).
+int allocbitlists(void* hWnd);
+// Lists 0 and 11 all records, 1, 2 and 5 all records, 4 all structures,
+// 6 (the marks) empty.
+void initbitlists();
+// Frees the seven lists (their bit counts stay).
+void freebitlists();
+// One connector code per search-mask row (102 bytes), and the rows.
+extern BlockHandle ghMaskOps;
+extern int nMaskRows;
+
+}  // namespace qvx

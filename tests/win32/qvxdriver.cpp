@@ -1,0 +1,400 @@
+#include "qvxdriver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace qvxdrv {
+
+namespace {
+
+struct FindCtx {
+    DWORD pid;
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<FindCtx*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != c->pid || !IsWindowVisible(w)) return TRUE;
+    char cls[64];
+    if (!GetClassNameA(w, cls, sizeof cls) || lstrcmpiA(cls, c->cls) != 0) return TRUE;
+    c->found = w;
+    return FALSE;
+}
+
+HWND FindTop(DWORD pid, const char* cls) {
+    FindCtx c{pid, cls, nullptr};
+    EnumWindows(FindProc, LPARAM(&c));
+    return c.found;
+}
+
+// Lets posted messages and other processes move on.
+void Pause(DWORD ms) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(ms);
+}
+
+}  // namespace
+
+std::string BinDir() {
+    char p[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, p, sizeof p);
+    std::string s(p, n);
+    return s.substr(0, s.find_last_of("\\/") + 1);
+}
+
+std::string FreshDir(const std::string& name) {
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    std::string base = std::string(tmp) + "qvx-program\\";
+    CreateDirectoryA(base.c_str(), nullptr);
+    std::string d = base + name + "\\";
+    // Empty it: files only, the tests make no sub-folders except on purpose.
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((d + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((d + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    CreateDirectoryA(d.c_str(), nullptr);
+    return d;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    return bool(f);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool CopyBinFile(const std::string& name, const std::string& to) {
+    return CopyFileA((BinDir() + name).c_str(), to.c_str(), FALSE) != 0;
+}
+
+Program::Program(std::string dir, std::string exeName) : dir_(std::move(dir)), exe_(std::move(exeName)) {
+    CopyBinFile("qvx.exe", exePath());
+    CopyBinFile("wylengl32.dll", dir_ + "wylengl32.dll");
+}
+
+Program::~Program() {
+    Kill();
+}
+
+std::string Program::logPath() const {
+    std::string p = exePath();
+    return p.substr(0, p.find_last_of('.')) + ".zzz";
+}
+
+bool Program::Start(const std::string& args) {
+    std::string cmd = "\"" + exePath() + "\"";
+    if (!args.empty()) cmd += " " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (!CreateProcessA(exePath().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        dir_.c_str(), &si, &pi_)) {
+        pi_ = {};
+        return false;
+    }
+    WaitForInputIdle(pi_.hProcess, 5000);
+    return true;
+}
+
+HWND Program::WaitMainWindow(DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (HWND w = FindTop(pi_.dwProcessId, "ZUZOD")) return main_ = w;
+        if (HWND b = FindTop(pi_.dwProcessId, "#32770")) {
+            Pause(50);
+            boxSeen_ = BoxText(b);
+            return nullptr;
+        }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+HWND Program::WaitBox(DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (HWND w = FindTop(pi_.dwProcessId, "#32770")) {
+            Pause(50);  // let it finish showing its controls
+            return w;
+        }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::string Program::Text(HWND w) {
+    char buf[1024];
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(w, WM_GETTEXT, sizeof buf, LPARAM(buf), SMTO_ABORTIFHUNG, 3000, &n))
+        return "";
+    return std::string(buf, size_t(n));
+}
+
+std::string Program::BoxText(HWND box) {
+    HWND t = GetDlgItem(box, 0xFFFF);
+    return t ? Text(t) : "";
+}
+
+bool Program::Answer(HWND box, int id) {
+    HWND b = GetDlgItem(box, id);
+    if (!b) return false;
+    return PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b)) != 0;
+}
+
+std::string Program::AnswerNextBox(int id, DWORD timeoutMs) {
+    HWND b = WaitBox(timeoutMs);
+    if (!b) return "";
+    std::string t = BoxText(b);
+    Answer(b, id);
+    // Wait until it has gone.
+    DWORD t0 = GetTickCount();
+    while (IsWindow(b) && GetTickCount() - t0 < 5000) Pause(20);
+    return t;
+}
+
+bool Program::Command(unsigned id) {
+    return main_ && PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0) != 0;
+}
+
+bool Program::MenuKeys(char popup, char item) {
+    if (!main_) return false;
+    if (!PostMessageA(main_, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(popup))) return false;
+    Pause(200);
+    return PostMessageA(main_, WM_CHAR, WPARAM(item), 1) != 0;
+}
+
+bool Program::Key(UINT vk, HWND w) {
+    if (!w) w = main_;
+    if (!w) return false;
+    UINT scan = MapVirtualKeyA(vk, 0);
+    return PostMessageA(w, WM_KEYDOWN, vk, LPARAM(1 | (scan << 16))) &&
+           PostMessageA(w, WM_KEYUP, vk, LPARAM(1 | (scan << 16) | 0xC0000000u));
+}
+
+bool Program::Send(UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs) {
+    DWORD_PTR r = 0;
+    return main_ && SendMessageTimeoutA(main_, msg, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &r);
+}
+
+std::vector<MenuEntry> Program::ParseItems(const std::string& items, int depth) {
+    std::vector<MenuEntry> out;
+    std::istringstream in(items);
+    std::string tok;
+    while (in >> tok) {
+        while (!tok.empty() && tok[0] == '[') {
+            MenuEntry p;
+            p.depth = depth;
+            p.id = 0xFFFFFFFFu;
+            out.push_back(p);
+            depth++;
+            tok.erase(0, 1);
+        }
+        int close = 0;
+        while (!tok.empty() && tok.back() == ']') {
+            close++;
+            tok.pop_back();
+        }
+        if (!tok.empty()) {
+            MenuEntry e;
+            e.depth = depth;
+            if (tok != "-") {
+                e.id = unsigned(std::strtoul(tok.c_str(), nullptr, 10));
+                e.grayed = tok.find('g') != std::string::npos;
+                e.checked = tok.find('c') != std::string::npos;
+            }
+            out.push_back(e);
+        }
+        depth -= close;
+    }
+    return out;
+}
+
+std::vector<MenuEntry> Program::Menu() const {
+    std::vector<MenuEntry> out;
+    auto lines = LogLines();
+    size_t start = lines.size();
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].rfind("cd.c  - menu bar ", 0) == 0) {
+            start = i;
+            break;
+        }
+    for (size_t i = start + 1; i < lines.size(); i++) {
+        const std::string& l = lines[i];
+        if (l.rfind("cd.c  - menu ", 0) != 0) break;
+        size_t sp = l.find(' ', 13), tab = l.find('\t');
+        if (sp == std::string::npos || tab == std::string::npos) break;
+        MenuEntry top;
+        top.text = l.substr(sp + 1, tab - sp - 1);
+        top.id = 0xFFFFFFFFu;
+        out.push_back(top);
+        auto items = ParseItems(l.substr(tab + 1), 1);
+        out.insert(out.end(), items.begin(), items.end());
+    }
+    return out;
+}
+
+std::vector<MenuEntry> Program::OpenPopup(int pos, DWORD timeoutMs) {
+    if (!main_) return {};
+    std::string tag = "cd.c  - popup " + std::to_string(pos) + " ";
+    size_t before = LogLines().size();
+    PostMessageA(main_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    Pause(100);
+    for (int i = 0; i < pos; i++) {
+        Key(VK_RIGHT);
+        Pause(30);
+    }
+    Key(VK_DOWN);
+    std::vector<MenuEntry> out;
+    DWORD t0 = GetTickCount();
+    while (out.empty() && GetTickCount() - t0 < timeoutMs) {
+        auto lines = LogLines();
+        for (size_t i = before; i < lines.size(); i++)
+            if (lines[i].rfind(tag, 0) == 0) {
+                size_t tab = lines[i].find('\t');
+                if (tab != std::string::npos) out = ParseItems(lines[i].substr(tab + 1), 1);
+                if (out.empty()) out.push_back(MenuEntry{});  // an empty popup
+            }
+        if (out.empty()) Pause(20);
+    }
+    // Close the popup and leave the menu bar.
+    Key(VK_ESCAPE);
+    Pause(50);
+    Key(VK_ESCAPE);
+    Pause(100);
+    return out;
+}
+
+bool Program::Running() const {
+    if (!pi_.hProcess) return false;
+    return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool Program::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
+    if (!pi_.hProcess) return false;
+    DWORD t0 = GetTickCount();
+    while (WaitForSingleObject(pi_.hProcess, 20) == WAIT_TIMEOUT) {
+        if (GetTickCount() - t0 >= timeoutMs) return false;
+        Pause(0);
+    }
+    DWORD c = 0;
+    GetExitCodeProcess(pi_.hProcess, &c);
+    if (exitCode) *exitCode = c;
+    return true;
+}
+
+void Program::Kill() {
+    if (pi_.hProcess) {
+        if (Running()) {
+            TerminateProcess(pi_.hProcess, 99);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+        pi_ = {};
+    }
+    main_ = nullptr;
+}
+
+std::vector<std::string> Program::LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadText(logPath()));
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        // "hh:mm:ss.mmm " first
+        lines.push_back(l.size() >= 13 && l[2] == ':' && l[12] == ' ' ? l.substr(13) : l);
+    }
+    return lines;
+}
+
+bool Program::WaitLog(const std::string& part, DWORD timeoutMs) const {
+    DWORD t0 = GetTickCount();
+    do {
+        for (const std::string& l : LogLines())
+            if (l.find(part) != std::string::npos) return true;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return false;
+}
+
+InProcessBoxAnswer::InProcessBoxAnswer(int id, DWORD timeoutMs)
+    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+InProcessBoxAnswer::~InProcessBoxAnswer() { Text(); }
+
+std::string InProcessBoxAnswer::Text() {
+    if (thread_) {
+        WaitForSingleObject(thread_, timeout_ + 5000);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return text_;
+}
+
+namespace {
+BOOL CALLBACK FindThreadBox(HWND w, LPARAM lp) {
+    char cls[16];
+    if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
+    auto* self = static_cast<InProcessBoxAnswer*>(p);
+    DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < self->timeout_) {
+        HWND box = nullptr;
+        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&box));
+        if (box) {
+            Sleep(50);
+            self->text_ = Program::BoxText(box);
+            HWND b = GetDlgItem(box, self->id_);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
+             std::string* missing) {
+    size_t i = 0;
+    for (const std::string& p : parts) {
+        while (i < lines.size() && lines[i].find(p) == std::string::npos) i++;
+        if (i == lines.size()) {
+            if (missing) *missing = p;
+            return false;
+        }
+        i++;
+    }
+    return true;
+}
+
+}  // namespace qvxdrv

@@ -1,0 +1,119 @@
+// A window-level driver for the program: starts qvx.exe in a prepared
+// folder, waits for its windows, reads texts and menus, sends commands and
+// keys, answers message boxes, and checks how it ended. Every wait has a
+// timeout; a program still running when the driver goes is killed.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace qvxdrv {
+
+// The folder of the running test program (qvx.exe and the language DLL are built beside it).
+std::string BinDir();
+// A fresh folder for one test (under the temporary folder, emptied first); ends in a backslash.
+std::string FreshDir(const std::string& name);
+bool WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+bool CopyBinFile(const std::string& name, const std::string& to);
+
+struct MenuEntry {
+    int depth = 0;        // 0 for the menu bar's items
+    std::string text;
+    unsigned id = 0;      // 0xFFFFFFFF for a popup
+    bool grayed = false;
+    bool checked = false;
+};
+
+class Program {
+public:
+    // `dir` receives the program as `exeName` and the English language DLL.
+    Program(std::string dir, std::string exeName = "qvx.exe");
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    std::string exePath() const { return dir_ + exe_; }
+    // The debug log: the program path with ".zzz".
+    std::string logPath() const;
+
+    bool Start(const std::string& args = "");
+    // The main window "ZUZOD" of this process, visible; nullptr on timeout,
+    // when the program ends, or when a message box comes first (its text is
+    // then in boxSeen()).
+    HWND WaitMainWindow(DWORD timeoutMs = 10000);
+    const std::string& boxSeen() const { return boxSeen_; }
+    HWND mainWindow() const { return main_; }
+    // A visible dialog or message box (#32770) of this process; nullptr on timeout.
+    HWND WaitBox(DWORD timeoutMs = 10000);
+    // The text of a message box.
+    static std::string BoxText(HWND box);
+    static std::string Text(HWND w);
+    // Presses button `id` (IDOK, IDYES ...) of a box.
+    static bool Answer(HWND box, int id);
+    // Waits for a box and answers it; returns its text ("" when none came).
+    std::string AnswerNextBox(int id, DWORD timeoutMs = 10000);
+
+    bool Command(unsigned id);
+    // Picks a menu item the way a user does with the keyboard: Alt with the
+    // popup's mnemonic, then the item's mnemonic.
+    bool MenuKeys(char popup, char item);
+    // A key press (down and up) posted to `w` (the main window when null).
+    bool Key(UINT vk, HWND w = nullptr);
+    // Sends a message with a timeout; false when it did not get through.
+    bool Send(UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 5000);
+
+    // The main menu as the program logged it after its latest pruning (the
+    // program writes it with [INIT] "Debug" on; menus of another process
+    // cannot be read directly under Wine). Top-level items have depth 0 and
+    // their caption; the items below them depth 1 and more.
+    std::vector<MenuEntry> Menu() const;
+    // Opens top-level popup `pos` through the keyboard (Alt, then Right
+    // `pos` times, then Down) and returns its items as the program logged
+    // them with its states; the menu is closed again. Empty on timeout.
+    std::vector<MenuEntry> OpenPopup(int pos, DWORD timeoutMs = 5000);
+    // Parses the items part of a logged menu line.
+    static std::vector<MenuEntry> ParseItems(const std::string& items, int depth);
+
+    bool WaitExit(DWORD timeoutMs, DWORD* exitCode);
+    bool Running() const;
+    void Kill();
+
+    // Debug-log lines without their time stamps.
+    std::vector<std::string> LogLines() const;
+    // Waits until a log line contains `part`.
+    bool WaitLog(const std::string& part, DWORD timeoutMs = 5000) const;
+
+private:
+    std::string dir_, exe_;
+    PROCESS_INFORMATION pi_{};
+    HWND main_ = nullptr;
+    std::string boxSeen_;
+};
+
+// Answers the next message box that a thread of this process shows (for
+// routines run in the test process itself): a watcher thread presses `id`
+// and keeps the box's text. Gives up after `timeoutMs`.
+class InProcessBoxAnswer {
+public:
+    explicit InProcessBoxAnswer(int id, DWORD timeoutMs = 10000);
+    ~InProcessBoxAnswer();
+    // Waits for the watcher; the text of the box answered ("" when none came).
+    std::string Text();
+
+private:
+    static DWORD WINAPI Run(void* self);
+    int id_;
+    DWORD timeout_, tid_;
+    HANDLE thread_ = nullptr;
+    std::string text_;
+};
+
+// True when the lines contain, in this order, lines holding each of `parts`.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
+             std::string* missing = nullptr);
+
+}  // namespace qvxdrv
