@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/lib/dataset.h"
+#include "tools/lib/dataset_index.h"
+
 namespace qvxtools {
 
 namespace {
@@ -120,7 +123,9 @@ const char* OpWord(std::mt19937& rng, int op) {
 }
 
 // A random term for a caption, written into `out`.
-Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, std::string* out) {
+// A row holds at most one range (the row check allows one upper bound).
+Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, bool* rangeUsed,
+                std::string* out) {
     Term t;
     const SearchSetRecord& r = Rec(s, long(rng() % s.records.size()));
     if (cap.words) {
@@ -159,7 +164,9 @@ Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, std::
         }
         return t;
     }
-    switch (rng() % 3) {
+    unsigned kind = rng() % 3;
+    if (kind == 1 && *rangeUsed) kind = 0;
+    switch (kind) {
         case 0: {
             t.kind = Term::kExact;
             t.text = std::to_string(r.weight);
@@ -170,6 +177,7 @@ Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, std::
             long a = 1 + long(rng() % 999), b = 1 + long(rng() % 999);
             if (a > b) std::swap(a, b);
             t.kind = Term::kRange;
+            *rangeUsed = true;
             t.lo = a;
             t.hi = b;
             *out = std::to_string(a) + " - " + std::to_string(b);
@@ -189,7 +197,7 @@ Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, std::
 
 // Items of a level and their text; groups only at the row level.
 std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Caption& cap,
-                              bool allowGroup, std::string* text) {
+                              bool allowGroup, bool* rangeUsed, std::string* text) {
     std::vector<Item> items;
     const int n = 1 + int(rng() % 3);
     for (int i = 0; i < n; ++i) {
@@ -200,11 +208,11 @@ std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Capti
         if (allowGroup && rng() % 5 == 0) {
             it.group = true;
             std::string inner;
-            it.items = RandomItems(rng, s, cap, false, &inner);
+            it.items = RandomItems(rng, s, cap, false, rangeUsed, &inner);
             *text += "(" + inner + ")";
         } else {
             std::string t;
-            it.term = RandomTerm(rng, s, cap, &t);
+            it.term = RandomTerm(rng, s, cap, rangeUsed, &t);
             *text += t;
         }
         items.push_back(it);
@@ -213,6 +221,33 @@ std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Capti
 }
 
 }  // namespace
+
+std::string SearchSetField(const SearchSetRecord& r, int index) {
+    return FieldText(r, Field(index));
+}
+
+qvx::KeyIndex SearchSetKeyIndex(int index) {
+    qvx::KeyIndex k;
+    static const int sizes[] = {20, 20, 20, 20, 6};
+    k.keySize = sizes[index < 0 || index > 4 ? 0 : index];
+    k.reverse = index == kName || index == kSyn;
+    return k;
+}
+
+bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* error) {
+    DataSetDescription d;
+    if (!ParseDataSet(SearchSetDescription(set), &d, error)) return false;
+    BuiltDataSet built;
+    if (!BuildDataSet(d, dir, &built, error)) return false;
+    std::vector<std::vector<std::string>> terms(set.records.size());
+    for (int i = 0; i < int(d.indexes.size()); ++i) {
+        IndexBuildOptions o;
+        o.ix = SearchSetKeyIndex(i);
+        for (size_t r = 0; r < set.records.size(); ++r) terms[r].assign(1, SearchSetField(set.records[r], i));
+        if (!WriteIndexFiles(built.base, i, o, terms, error)) return false;
+    }
+    return true;
+}
 
 SearchSet MakeSearchSet(unsigned seed, long count) {
     std::mt19937 rng(seed);
@@ -260,7 +295,8 @@ SearchQuery RandomSearch(std::mt19937& rng, const SearchSet& set, int maxRows) {
         row.connector = i == 0 ? 0 : connectors[rng() % 6];
         row.caption = cap.label;
         std::string text;
-        row.items = RandomItems(rng, set, cap, true, &text);
+        bool rangeUsed = false;
+        row.items = RandomItems(rng, set, cap, true, &rangeUsed, &text);
         if (rng() % 10 == 0) text = "(" + text + ")";  // round the whole row: not a group
         row.text = text;
         q.push_back(row);

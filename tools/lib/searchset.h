@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "textdb/keyform.h"
+
 namespace qvxtools {
 
 struct SearchSetRecord {
@@ -33,6 +35,14 @@ struct SearchSet {
 SearchSet MakeSearchSet(unsigned seed, long count);
 // The data-set description (the builder's .qds text) of the set.
 std::string SearchSetDescription(const SearchSet& set);
+// The text of index i (0-based: NAME SYN CODE CODE2 WT) of a record, and the
+// key settings the description gives that index.
+std::string SearchSetField(const SearchSetRecord& r, int index);
+qvx::KeyIndex SearchSetKeyIndex(int index);
+// Builds the data set into `dir` (its INIT file is dir/gen.ini) with the key
+// B-trees and postings of every index, plain and compressed, and their
+// direct trees.
+bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* error);
 
 // A term of a generated row, for brute force.
 struct SearchTerm {

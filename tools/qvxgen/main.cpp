@@ -1,7 +1,8 @@
-// qvxgen SEED RECORDS SEARCHES OUTDIR: writes a generated search test set
-// (OUTDIR/gen.qds, for qvxbuild), SEARCHES random searches in the form
-// `qvxq search` reads (OUTDIR/searches.txt, a blank line between searches)
-// and their brute-force answers (OUTDIR/expected.txt, the same way).
+// qvxgen SEED RECORDS SEARCHES OUTDIR: builds a generated search test set in
+// OUTDIR (its description gen.qds, the data set gen.ini and its files with
+// the key B-trees and postings of every index), SEARCHES random searches in
+// the form `qvxq search` reads (searches.txt, a blank line between searches)
+// and their brute-force answers (expected.txt, the same way).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "tools/lib/searchset.h"
+
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     qds << qvxtools::SearchSetDescription(set);
+    std::string error;
+    if (!qvxtools::BuildSearchSet(set, dir, &error)) {
+        std::fprintf(stderr, "qvxgen: %s\n", error.c_str());
+        return 1;
+    }
     std::mt19937 rng(seed * 7919u + 1u);
     for (long i = 0; i < searches; ++i) {
         qvxtools::SearchQuery q = qvxtools::RandomSearch(rng, set);
