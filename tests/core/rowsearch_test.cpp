@@ -552,3 +552,32 @@ TEST(RowSearch, RangesInAnotherLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edition 2: a row on the reference index marks the search as a reference
+// search; a title search with wildcards there is refused by the check.
+TEST(RowSearch, ReferenceIndexOfEdition2) {
+    Fixture f;
+    f.plan.nEdition = 2;
+    f.plan.nRefIndex = 0;
+    qvx::bRefSearch = 0;
+    EXPECT_EQ(1, f.Run("water"));
+    EXPECT_EQ(1u, qvx::bRefSearch);
+    Fixture g;
+    g.plan.nEdition = 2;
+    g.plan.nRefIndex = 1;
+    qvx::bRefSearch = 0;
+    g.Run("water");
+    EXPECT_EQ(0u, qvx::bRefSearch) << "another index";
+    Fixture h;
+    h.plan.nEdition = 2;
+    h.plan.nRefIndex = 0;
+    EXPECT_EQ(-1, h.Run("TITL=benz*"));
+    ASSERT_EQ(1u, h.host->boxes.size());
+    EXPECT_EQ(std::string(qvx::LangString(12)), h.host->boxes[0].text);
+    EXPECT_TRUE(h.src.looked.empty());
+    EXPECT_EQ(0u, qvx::bSearchValid);
+}
+
+}  // namespace
