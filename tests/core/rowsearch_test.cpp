@@ -581,3 +581,55 @@ TEST(RowSearch, ReferenceIndexOfEdition2) {
 }
 
 }  // namespace
+
+namespace {
+
+// The syntax cases end to end: what is looked up, what is found, what is said.
+TEST(RowSearch, SyntaxCasesEndToEnd) {
+    struct Case {
+        std::string row;
+        int edition, index, fullText;
+        std::vector<std::string> looked;  // "index:term" in order
+        Records want;
+        int message;  // 0: none shown
+    };
+    const std::string range = qvx::rewriteranges(nullptr, "10 - 20");
+    const Case cases[] = {
+        // two words: error 12, retried as one phrase
+        {"acetic acid", 1, 0, 0, {"0:\"acetic acid\""}, {0}, 0},
+        // a phrase and a word: message 12, not retried
+        {"\"acetic acid\" x", 1, 0, 0, {}, {}, 12},
+        // the AND word last: error 9, retried
+        {"water AND", 1, 0, 0, {"0:\"water AND\""}, {}, 0},
+        // a range: its two bounds, one term
+        {range, 1, 2, 0, {"2:10", "2:20"}, {1, 2}, 0},
+        // a hyphen without blanks is part of the word
+        {"a-b", 1, 0, 0, {"0:a-b"}, {}, 0},
+        // a group in edition 1; message 10 in edition 2; a whole-row pair is no group
+        {"benzene OR (water OR acid)", 1, 0, 0, {"0:benzene", "0:water", "0:acid"}, {0, 1, 2, 9, 10}, 0},
+        {"benzene OR (water OR acid)", 2, 0, 0, {"0:benzene"}, {}, 10},
+        {"(water OR acid)", 2, 0, 0, {"0:water", "0:acid"}, {0, 2, 9, 10}, 0},
+        // no precedence: (a OR b) AND c
+        {"benzene OR acid AND \"benzoic acid\"", 1, 0, 0,
+         {"0:benzene", "0:acid", "0:\"benzoic acid\""}, {2}, 0},
+        // proximity on a full-text index combines like AND; elsewhere error 12 and the phrase
+        {"acid NTW5 benzoic*", 1, 0, 1, {"0:acid", "0:benzoic*"}, {2}, 0},
+        {"acid NTW5 benzoic*", 1, 0, 0, {"0:\"acid NTW5 benzoic*\""}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.plan.nEdition = c.edition;
+        f.plan.aIndex[0] = c.index;
+        f.plan.bFullText = c.fullText;
+        long r = f.Run(c.row);
+        EXPECT_EQ(c.looked, f.src.looked) << c.row;
+        EXPECT_EQ(c.message, f.Box()) << c.row;
+        if (c.message) {
+            EXPECT_EQ(-1, r) << c.row;
+        } else {
+            EXPECT_EQ(c.want, ListRecords(2)) << c.row;
+        }
+    }
+}
+
+}  // namespace
