@@ -97,11 +97,15 @@ struct TermKept {
     int nTermCount = 0;     // term records before the lookup
 };
 
-int Lookup(const RowLevelContext& ctx, int iIndex, const std::string& term, int bOp, int bQuick) {
+// Term lookup on a writable copy of the term (the lookup may change it).
+int Lookup(const RowLevelContext& ctx, int iIndex, const std::string& term, int bOp, int bQuick,
+           long* plHits = nullptr) {
     std::vector<char> buf(term.begin(), term.end());
     buf.resize(kMaxTermLength + 2, 0);
     long hits = 0;
-    return ctx.source->lookupterm(buf.data(), iIndex, bOp, &hits, bQuick);
+    int r = ctx.source->lookupterm(buf.data(), iIndex, bOp, &hits, bQuick);
+    if (plHits) *plHits = hits;
+    return r;
 }
 
 // The alternative index of a term: its records are ORed into list 7.
@@ -226,10 +230,8 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
             ++nRowTermsDone;
             DebugLogf("search for %s in index %d", term, ctx.iIndex);
             int bOp = relation | (relation == kRelUpper ? int(nLastOperator & 0x0F) : 0);
-            std::vector<char> buf(kept.text.begin(), kept.text.end());
-            buf.resize(kMaxTermLength + 2, 0);
             long hits = 0;
-            if (src.lookupterm(buf.data(), ctx.iIndex, bOp, &hits, ctx.bQuick) == -1) {
+            if (Lookup(ctx, ctx.iIndex, kept.text, bOp, ctx.bQuick, &hits) == -1) {
                 --nNestDepth;
                 return -1;
             }
