@@ -42,8 +42,7 @@ bool ProximityWord(const std::string& w, const char* op, int* distance) {
     if (w.empty()) return false;
     size_t n = w.size() < 3 ? w.size() : 3;
     if (std::strncmp(w.c_str(), op, n) != 0) return false;
-    if (w.size() > 3 && !std::isdigit(static_cast<unsigned char>(w[3]))) return false;
-    if (w.size() > 3) {
+    if (w.size() > 3 && std::isdigit(static_cast<unsigned char>(w[3]))) {
         long d = 0;
         for (size_t i = 3; i < w.size() && std::isdigit(static_cast<unsigned char>(w[i])); ++i)
             d = d < 100000 ? d * 10 + (w[i] - '0') : d;

@@ -43,6 +43,9 @@ TEST(RowSyntax, CheckTable) {
         {"a NTW5 b", true, 1, 0, 0, "proximity on full text"},
         {"a NTW5 b", false, 0, 12, 0, "proximity elsewhere"},
         {"a NT b", true, 1, 0, 0, "short proximity word"},
+        {"a NTWX b", true, 1, 0, 0, "first three characters make the proximity word"},
+        {"a NTSENT b", true, 1, 0, 0, "a longer proximity word"},
+        {"a NTX b", true, 0, 12, 0, "disagrees within three characters"},
         {"a ntw b", true, 0, 12, 0, "proximity words keep their case"},
         {"a foo b", true, 0, 12, 0, "other word on full text"},
         {"    ", false, 1, 0, 0, "blanks only"},
@@ -77,6 +80,14 @@ TEST(RowSyntax, ProximityDistanceAndTermCount) {
     EXPECT_EQ(12, qvx::nProximityDistance);
     EXPECT_EQ(1, qvx::bProximity);
     EXPECT_EQ(2, qvx::nRowTerms);
+    // Without a digit in fourth place the distance stays.
+    qvx::resetrowsyntax();
+    qvx::bFullTextIndex = 1;
+    char text[] = "NTPARA b";
+    char* next;
+    EXPECT_EQ(qvx::kOpNtp, qvx::nextoperator(text, &next));
+    EXPECT_EQ(1, qvx::nProximityDistance);
+    EXPECT_EQ(1, qvx::bProximity);
 }
 
 TEST(RowSyntax, ReferenceTitleWithWildcardAsksAndFails) {
