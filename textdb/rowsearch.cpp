@@ -95,6 +95,7 @@ struct TermKept {
     int relation = 0;       // relational code of the term
     std::string lowerText;  // a range: its lower bound
     int nTermCount = 0;     // term records before the lookup
+    int nLowerCount = 0;    // a range: term records before its lower bound
 };
 
 // Term lookup on a writable copy of the term (the lookup may change it).
@@ -115,7 +116,9 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     DebugLog("use alternative in zbtree3.c");
     src.freshterm();
     CopyList(12, 7, ctx.plan->lRecordCount);
-    src.settermcount(kept.nTermCount);
+    // A range is looked up again whole: its records replace both bounds'.
+    const bool range = kept.relation == kRelUpper && !kept.lowerText.empty();
+    src.settermcount(range ? kept.nLowerCount : kept.nTermCount);
     CopyList(5, 0, ctx.plan->lRecordCount);
 
     int r = src.openindex(nAlt);
@@ -130,7 +133,7 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     // A range is looked up again as a range and a relational term with its
     // sign: a bound alone, taken as an exact term, would find other records.
     int rc;
-    if (kept.relation == kRelUpper && !kept.lowerText.empty()) {
+    if (range) {
         src.beginrange();
         rc = Lookup(ctx, nAlt, kept.lowerText, kRelLower, bAltQuick);
         if (rc != -1) rc = Lookup(ctx, nAlt, kept.text, kRelUpper, bAltQuick);
@@ -182,6 +185,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
     nLastOperator = 0;
     int rangeOperator = -1;  // the operator written before a range's lower bound
     std::string lowerText;
+    int lowerCount = 0;
 
     const int level = nNestDepth == 1 ? 10 : 8;
     if (level == 8) CopyList(8, 0, plan.lRecordCount);
@@ -224,7 +228,10 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
             kept.text = term;
             kept.relation = relation;
             kept.nTermCount = src.termcount();
-            if (relation == kRelUpper) kept.lowerText = lowerText;
+            if (relation == kRelUpper) {
+                kept.lowerText = lowerText;
+                kept.nLowerCount = lowerCount;
+            }
 
             CopyList(5, 0, plan.lRecordCount);
             ++nRowTermsDone;
@@ -242,6 +249,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
             if (relation == kRelLower) {
                 rangeOperator = int(nLastOperator);
                 lowerText = kept.text;
+                lowerCount = kept.nTermCount;
             } else {
                 if (!TermRecords(ctx, ctx.iIndex, ctx.bQuick)) {
                     DebugLog("search error 3");

@@ -66,6 +66,7 @@ public:
     int terms = 0;
     int failUnravel = 0;
     int failLookup = 0;
+    int limitTerms = 0;  // refuse a lookup beyond 255 term records, as the engine does
     int lastLeft = 0, lastRight = 0;
     long recordCount = 0;
 
@@ -85,6 +86,7 @@ public:
         EXPECT_TRUE(open.count(iIndex)) << "lookup in a closed index " << iIndex;
         looked.push_back(std::to_string(iIndex) + ":" + szTerm);
         if (failLookup) return -1;
+        if (limitTerms && terms >= qvx::kMaxRowTermInfo) return -1;
         ++terms;
         std::string t = szTerm;
         lastLeft = !t.empty() && t[0] == '*';
@@ -461,6 +463,22 @@ TEST(RowSearch, TooManyTermsIsRefused) {
     EXPECT_EQ(qvx::kMsgTooManyTerms, g.Box());
     EXPECT_EQ(size_t(qvx::kMaxRowTermInfo), g.src.looked.size());
     EXPECT_TRUE(g.src.open.empty());
+}
+
+// A range looked up again in the alternative takes the place of both its
+// bounds' term records, so a row within the limit stays within it.
+TEST(RowSearch, AlternativeRangeStaysWithinTheTermLimit) {
+    std::string row = "t0";
+    for (int i = 1; i < qvx::kMaxRowTermInfo - 2; ++i) row += " OR t" + std::to_string(i);
+    row += " OR 1000 - 2000";
+    Fixture f;
+    f.src.limitTerms = 1;
+    f.plan.aIndex[0] = 2;
+    f.src.indexes[2].nAlternative = 0;
+    f.src.indexes[0].keys[3].push_back("1500");
+    EXPECT_EQ(1, f.Run(qvx::rewriteranges(nullptr, row)));
+    EXPECT_EQ(0, f.Box());
+    EXPECT_EQ((Records{3}), ListRecords(2));
 }
 
 TEST(RowSearch, FailuresShowOneMessage) {
