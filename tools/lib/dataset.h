@@ -20,6 +20,8 @@
 //     toc = A B N                    [TOC] letters
 //     update = no                    [INIT] "Update"
 //     testindex = 0                  [TEST] "BTREEOpenFile"
+//     indexes = yes                  key B-trees, postings, direct trees
+//                                  (tools/lib/dataset_index.h)
 //
 //   [index NAME]                   one per index, in field order; NAME at most
 //     sizes = 40 2 1                 29 characters; first (at most 9999), second, third size

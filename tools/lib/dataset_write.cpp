@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "tools/lib/dataset.h"
+#include "tools/lib/dataset_index.h"
 #include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/isamwrite.h"
@@ -336,7 +337,7 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
     built->base = dir + d.Setting("base");
     return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
-           WriteFieldRecordFiles(d, built, error) &&
+           WriteFieldRecordFiles(d, built, error) && WriteIndexes(d, built, error) &&
            WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error);
 }
 

@@ -1,0 +1,183 @@
+#include "textdb/keyform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/debuglog.h"
+
+namespace qvx {
+
+int KeyIndex::EffectiveKeySize() const {
+    int n = keySize1 > 0 ? keySize1 : keySize;
+    if (n < 1) n = 1;
+    if (n > static_cast<int>(kMaxKeySize)) n = static_cast<int>(kMaxKeySize);
+    return n;
+}
+
+int keycompare(const std::string& a, const std::string& b) {
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string keytext(const unsigned char* key, size_t size) {
+    size_t n = 0;
+    while (n < size && key[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(key), n);
+}
+
+int stripwildcards(std::string& term) {
+    size_t n = term.size();
+    if (n >= 2 && term[n - 1] == '*' && term[n - 2] == '*') {
+        term.erase(n - 1);
+        return -1;
+    }
+    if (n >= 1 && term[n - 1] == '*') {
+        term.erase(n - 1);
+        return 0;
+    }
+    size_t q = n;
+    while (q > 0 && term[q - 1] == '?') --q;
+    if (q == n) return -1;
+    term.erase(q);
+    return static_cast<int>(n - q);
+}
+
+size_t innerwildcard(const std::string& term) {
+    size_t w = term.find_first_of("*?");
+    if (w == std::string::npos) return w;
+    if (term == "*" || term == "?") return std::string::npos;
+    if (term.find_first_not_of('?', w) == std::string::npos) return std::string::npos;
+    size_t n = term.size();
+    if (n >= 2 && term[n - 1] == '*' && term[n - 2] == '*' && w == n - 2) return std::string::npos;
+    if (w == n - 1) return std::string::npos;
+    return w;
+}
+
+bool digitterm(const std::string& text) {
+    if (text.empty() || text == "*") return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '?' || c == '*')) return false;
+    return true;
+}
+
+std::string rightjustifydigits(const std::string& text, int width) {
+    if (!digitterm(text) || width <= 0 || text.size() >= static_cast<size_t>(width)) return text;
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string convertfloat(const std::string& term, const KeyIndex& ix, int width) {
+    std::string t = term == "." ? std::string(".0") : term;
+    DebugLogf("convertfloat %s", t.c_str());
+    if (t.empty()) return term;
+    const char* s = t.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s, &end);
+    if (end == s || *end != 0 || !std::isfinite(v)) return term;
+    // Hexadecimal and "inf"/"nan" forms are no decimal numbers.
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
+              c == ' '))
+            return term;
+    if (ix.signedOffset != 0) v += static_cast<double>(std::labs(ix.signedOffset));
+    if (ix.param != 0) v *= std::pow(10.0, ix.param);
+    if (!std::isfinite(v) || std::fabs(v) > 1e60) return term;
+    // Halves round away from zero on every build; no "-0".
+    v = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    if (v == 0) v = 0.0;
+    char buf[128];
+    if (width < 0) width = 0;
+    if (width > 90) width = 90;
+    int n = std::snprintf(buf, sizeof buf, "%*.0f", width, v);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return term;
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string makeintegerkey(const std::string& term, const KeyIndex& ix, int width) {
+    const char* s = term.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 10);
+    if (end == s || *end != 0 || errno != 0) return term;
+    v += 100LL * ix.param;
+    if (v < INT_MIN || v > INT_MAX) return term;
+    std::string digits = std::to_string(v);
+    return rightjustifydigits(digits, width);
+}
+
+std::string reversedkey(const std::string& term) {
+    return "," + std::string(term.rbegin(), term.rend());
+}
+
+std::string capitals(const std::string& text) {
+    std::string r = text;
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string stripquotes(const std::string& term) {
+    if (term.empty() || (term[0] != '"' && term[0] != '\'')) return term;
+    char q = term[0];
+    std::string r = term.substr(1);
+    if (!r.empty() && r.back() == q) r.pop_back();
+    return r;
+}
+
+std::string removehyphens(const std::string& term) {
+    std::string r;
+    r.reserve(term.size());
+    for (char c : term)
+        if (c != '-') r += c;
+    return r;
+}
+
+namespace {
+const char* const kRefPrefixes[] = {"AUTH=", "PTEE=", "RTAG=", "TITL=", "VOLN=", "YEAR="};
+const char kRefCodes[] = {'A', 'P', 'R', 'T', 'V', 'Y'};
+}  // namespace
+
+int referenceprefix(const std::string& term, std::string* rest) {
+    for (int i = 0; i < 6; ++i) {
+        if (term.size() < 5) break;
+        if (capitals(term.substr(0, 5)) == kRefPrefixes[i]) {
+            if (rest) *rest = term.substr(5);
+            return i + 1;
+        }
+    }
+    if (rest) *rest = term;
+    return 0;
+}
+
+char referencecode(int row) { return row >= 1 && row <= 6 ? kRefCodes[row - 1] : 0; }
+
+std::string storedkey(const std::string& term, const KeyIndex& ix) {
+    std::string t = ix.keepCase ? term : capitals(term);
+    size_t full = static_cast<size_t>(ix.keySize > 0 ? ix.keySize : 1);
+    if (full > kMaxKeySize) full = kMaxKeySize;
+    int width = ix.EffectiveKeySize();
+    if (t.size() > full) t.erase(full);
+    // The B-tree part goes through the same steps as a looked-up term.
+    std::string head = t.substr(0, static_cast<size_t>(width));
+    std::string tail = t.size() > head.size() ? t.substr(head.size()) : std::string();
+    if (tail.empty()) {
+        head = rightjustifydigits(head, width);
+        if (ix.Decimal())
+            head = convertfloat(head, ix, width);
+        else if (ix.OffsetInteger())
+            head = makeintegerkey(head, ix, width);
+    }
+    while (!ix.SplitKey() && !head.empty() && head.back() == ' ') head.pop_back();
+    return head + tail;
+}
+
+}  // namespace qvx

@@ -1,0 +1,599 @@
+#include "textdb/lookup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "support/debuglog.h"
+#include "support/resource.h"
+#include "support/vubit.h"
+#include "textdb/rowsyntax.h"
+
+namespace qvx {
+
+LookupSettings gLookupSettings;
+int bRightTrunc = 0, bLeftTrunc = 0, bBothTrunc = 0;
+int startrangehit = 0;
+int bLookupRefused = 0;
+PostingBits LookupBits;
+uint64_t nLookupSteps = 0;
+
+namespace {
+
+// Language strings of the lookup (no base): 6 the range warning, 11 a refused
+// left truncation or inner wildcard.
+constexpr int kStrRangeWarning = 6;
+constexpr int kStrNoReverse = 11;
+constexpr int kMsgTruncRelation = 2;
+
+const char* const kSubsetTitles[7] = {"Alkaloids",        "Vitamins",  "Biochemicals",
+                                      "Natural Products", "Xenobiotics", "Pharmaceuticals",
+                                      "Flavours and Fragrances"};
+const char kSubsetCodes[7] = {'A', 'V', 'B', 'N', 'X', 'P', 'F'};
+
+bool isWild(char c) { return c == '*' || c == '?'; }
+
+std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+// Glob match of `pat` ('*' any run, '?' one character) against all of `text`.
+bool globmatch(const std::string& pat, const std::string& text) {
+    size_t p = 0, t = 0, starP = std::string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pat.size() && (pat[p] == '?' || (pat[p] != '*' && pat[p] == text[t]))) {
+            ++p;
+            ++t;
+        } else if (p < pat.size() && pat[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p] == '*') ++p;
+    return p == pat.size();
+}
+
+// The B-tree cursor with the key buffers of one lookup.
+struct Cursor {
+    LioFile* f;
+    size_t len;
+    std::vector<uint8_t> in, out;
+    std::string key;  // the key reached, as text
+    int32_t data = 0;
+
+    explicit Cursor(LioFile* h) : f(h), len(h ? h->callerKeyLength : 0), in(len + 1), out(len + 1) {}
+
+    void Load(const std::string& term) {
+        std::fill(in.begin(), in.end(), 0);
+        std::memcpy(in.data(), term.data(), term.size() < len ? term.size() : len);
+    }
+    int32_t Took(int32_t d, const char* what) {
+        ++nLookupSteps;
+        data = d;
+        key = keytext(out.data(), len);
+        DebugLogf("%s gives %ld and: %s", what, static_cast<long>(d), key.c_str());
+        return d;
+    }
+    int32_t Search(const std::string& term) {
+        Load(term);
+        DebugLogf("5: when searching for: %s", term.c_str());
+        ++nLookupSteps;
+        int32_t d = liosearch(f, in.data());
+        data = d;
+        key = term.substr(0, len);
+        DebugLogf("5: liosearch gives %ld: %s", static_cast<long>(d), key.c_str());
+        return d;
+    }
+    int32_t Partial(const std::string& term, const char* what) {
+        Load(term);
+        return Took(liosrprtl(f, in.data(), out.data()), what);
+    }
+    int32_t First() { return Took(liofirst(f, out.data()), "liofirst"); }
+    int32_t Last() { return Took(liolast(f, out.data()), "liolast"); }
+    // False at the end (the cursor stays on the last / first key).
+    bool Next(const char* what) {
+        int32_t d = lionext(f, out.data());
+        if (d < 0 || lioatend(f)) return false;
+        Took(d, what);
+        return true;
+    }
+    bool Prev(const char* what) {
+        int32_t d = lioprev(f, out.data());
+        if (d < 0 || lioatend(f)) return false;
+        Took(d, what);
+        return true;
+    }
+};
+
+// Term size bound in the B-tree comparisons: the tree's key length.
+std::string treeform(const std::string& term, const Cursor& c) { return cut(term, c.len); }
+
+}  // namespace
+
+int initsearchresult(int nList) {
+    PostingBits b;
+    copyfrombitlist(nList, b);
+    copytobitlist(b, kBitsText);
+    return 1;
+}
+
+int postsearchhook(int nList) {
+    (void)nList;
+    return 1;
+}
+
+const char* subsettitle(int i) { return i >= 0 && i < 7 ? kSubsetTitles[i] : ""; }
+
+TermForm normaliseterm(const std::string& input, const KeyIndex& ix) {
+    const LookupSettings& S = gLookupSettings;
+    TermForm f;
+    std::string t = cut(input, kMaxTermText);
+    // 1. Quotes (double or single).
+    t = stripquotes(t);
+    DebugLogf("1 %s", t.c_str());
+    // 2. Edition 2 indexes found by tag.
+    if (S.edition == 2) {
+        if (S.refIndex) {
+            DebugLog("new ref searching");
+            std::string b = cut(t, kMaxPrefixText), rest;
+            int row = referenceprefix(b, &rest);
+            if (row) {
+                std::string code = S.refExtraByte ? std::string(1, referencecode(row)) : std::string();
+                if (row == 4) {
+                    std::string abbrev;
+                    if (!S.findtitleabbrev || !S.findtitleabbrev(rest, &abbrev)) {
+                        DebugLog(S.refExtraByte ? "extra: term not in expanded titles"
+                                                : "term not in expanded titles");
+                        f.noTitle = true;
+                        return f;
+                    }
+                    rest = abbrev;
+                }
+                b = code + rest;
+            }
+            t = cut(b, kMaxPrefixText);
+        }
+        if (S.casIndex) t = removehyphens(cut(t, kMaxPrefixText));
+        if (S.subsetIndex) {
+            for (int i = 0; i < 7; ++i)
+                if (t == kSubsetTitles[i]) {
+                    t = std::string(1, kSubsetCodes[i]);
+                    break;
+                }
+        }
+    }
+    DebugLogf("2 %s", t.c_str());
+    // 3. Hill order of formulae.
+    if (ix.hillOrder && S.hillorder) t = cut(S.hillorder(cut(t, kMaxPrefixText)), kMaxPrefixText);
+    DebugLogf("3 %s", t.c_str());
+    // 4. Capitals.
+    if (!ix.keepCase) t = capitals(t);
+    DebugLogf("4 %s", t.c_str());
+    // 6, 7. Truncation at either end.
+    f.rightTrunc = !t.empty() && isWild(t.back());
+    if (f.rightTrunc) DebugLog("right trunc");
+    if (t.size() >= 2 && isWild(t[0])) {
+        if (!ix.reverse) {
+            f.refused = true;
+            return f;
+        }
+        DebugLog("left trunc");
+        f.leftTrunc = true;
+        f.bothTrunc = f.rightTrunc;
+        t = reversedkey(cut(t, kMaxTermText - 1));
+    }
+    // 8. Wildcards inside the term.
+    size_t w = innerwildcard(t);
+    if (w != std::string::npos && !ix.reverse) {
+        f.refused = true;
+        return f;
+    }
+    // 9. The typed form.
+    f.typed = t;
+    // 10. Split at the first inner wildcard.
+    if (w != std::string::npos) {
+        f.endPattern = t.substr(w);
+        f.wildcardMode = t[w] == '*' ? 1 : 2;
+        t = t.substr(0, w) + "*";
+    }
+    // 11. The key size.
+    size_t width = static_cast<size_t>(ix.EffectiveKeySize());
+    t = cut(t, width);
+    f.cutLength = t.size();
+    // 12. Right-justified numbers.
+    if (S.rightDigits && digitterm(t)) {
+        std::string r = rightjustifydigits(t, static_cast<int>(width));
+        f.justified = r != t;
+        t = r;
+    }
+    // 13. Numeric conversions.
+    if (ix.Decimal())
+        t = convertfloat(t, ix, static_cast<int>(width));
+    else if (ix.OffsetInteger())
+        t = makeintegerkey(t, ix, static_cast<int>(width));
+    f.key = t;
+    return f;
+}
+
+int analyseendstring(const std::string& head, const std::string& key, const std::string& end,
+                     const KeyIndex& ix, int32_t lData, PostingsInput* leftover) {
+    std::string text = key;
+    if (ix.SplitKey() && leftover && leftover->IsOpen()) {
+        unsigned char l = 0;
+        if (lData < 1 || !leftover->Read(static_cast<uint64_t>(lData - 1), &l, 1)) {
+            DebugLog("analyseendstring error 3.0");
+            return 0;
+        }
+        std::string tail(l, '\0');
+        if (l && !leftover->Read(static_cast<uint64_t>(lData), &tail[0], l)) {
+            DebugLog("analyseendstring error 3.1");
+            return 0;
+        }
+        text += tail;
+    }
+    if (text.size() < head.size()) return 0;
+    return globmatch(end, text.substr(head.size())) ? 1 : 0;
+}
+
+namespace {
+
+// Direct mode: records of every key from the lower to the upper bound.
+struct Bound {
+    bool has = false;
+    std::string key;
+    bool inclusive = true;
+};
+
+long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed = false) {
+    long n = 0;
+    int32_t d = lo.has ? c.Partial(treeform(lo.key, c), "1: liosrprtl") : c.First();
+    if (d <= 0) return 0;
+    do {
+        int lc = lo.has ? keycompare(c.key, lo.key) : 1;
+        if (lo.has && (lc < 0 || (lc == 0 && !lo.inclusive))) continue;
+        if (hi.has) {
+            int hc = keycompare(c.key, hi.key);
+            if (hc > 0 || (hc == 0 && !hi.inclusive)) break;
+        }
+        if (skipReversed && !c.key.empty() && c.key[0] == ',') continue;
+        ++n;
+        LookupBits.Set(c.data - 1, c.data - 1);
+    } while (c.Next("4: lionext"));
+    return n;
+}
+
+std::string directrangestart;
+
+// Data words around the ','-keys: the key before the block (0 none), the
+// block's first and last key, the key after it (0 none). Data words grow in
+// key order, so a span of keys is a span of data words.
+struct ReversedBlock {
+    bool has = false;
+    int32_t before = 0, first = INT32_MAX, last = INT32_MAX, after = 0;
+};
+
+ReversedBlock findreversedblock(Cursor& c) {
+    ReversedBlock b;
+    int32_t d = c.Partial(",", "block");
+    if (d <= 0 || c.key.empty() || c.key[0] != ',') return b;
+    b.has = true;
+    b.first = c.data;
+    if (c.Prev("block")) b.before = c.data;
+    d = c.Partial("-", "block");
+    if (d > 0 && keycompare(c.key, "-") >= 0) {
+        b.after = c.data;
+        c.Prev("block");
+        b.last = c.data;
+    } else {
+        b.last = d > 0 ? c.data : b.first;
+    }
+    return b;
+}
+
+}  // namespace
+
+int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits, LioFile* hTree,
+                   int bQuick, PostingsInput* leftover) {
+    const LookupSettings& S = gLookupSettings;
+    bRightTrunc = bLeftTrunc = bBothTrunc = 0;
+    bLookupRefused = 0;
+    if (plHits) *plHits = 0;
+    if (term.empty() || !hTree) return -1;
+    if (term.size() > kMaxTermText) term.erase(kMaxTermText);
+
+    // Truncation flags from the term as typed (after quotes and prefixes).
+    TermForm f = normaliseterm(term, ix);
+    if (f.noTitle) return 0;
+    LookupBits.Reset(S.recordCount);
+    if (f.refused) {
+        AskYesNo(S.owner, kStrNoReverse, 1);
+        bLookupRefused = 1;
+        return -1;
+    }
+    bRightTrunc = f.rightTrunc;
+    bLeftTrunc = f.leftTrunc;
+    bBothTrunc = f.bothTrunc;
+    if (!newterminfo(100)) return -1;
+    DebugLog("truncate? - should we save this as full term?");
+    if (!setterminfo(1, f.typed)) return -1;
+    term = f.key;
+    std::string t = f.key;
+    bool inner = f.wildcardMode != 0;
+    std::string head = inner ? t.substr(0, t.size() - 1) : std::string();
+
+    Cursor c(hTree);
+    int32_t lastData = c.Last();
+    if (lastData <= 0) return 0;
+    std::string lastKey = c.key;
+    int32_t firstData = c.First();
+    std::string firstKey = c.key;
+    int rel = bOp & 0xF0;
+    if (!setterminfo(0, t)) return -1;
+    int32_t count = 0;
+    int items = 0;  // items appended for this term
+    auto append = [&](int32_t v) {
+        if (items > 0) setquickoperator(kOpOr);
+        ++items;
+        setquickresults(v);
+    };
+    auto onLast = [&]() { return c.key == lastKey && c.data == lastData; };
+    auto onFirst = [&]() { return c.key == firstKey && c.data == firstData; };
+
+    if (t == "*") {
+        if (bQuick) {
+            append(-1);
+            setquickresults(firstData);
+        } else {
+            Bound none;
+            count += directwalk(c, none, none);
+        }
+    } else {
+        int n = stripwildcards(t);
+        if (n < 0) {
+            if (!ix.SplitKey())
+                while (!t.empty() && t.back() == ' ') t.pop_back();
+            if (rel != kRelNone && ix.rangeWarning)
+                AskYesNo(S.combineTextAndHistory ? S.owner : nullptr, kStrRangeWarning, 1);
+            if (!bQuick) {
+                // Direct mode: the records of the keys, straight from the tree.
+                Bound lo, hi;
+                bool walk = true;
+                switch (rel) {
+                case kRelNone: lo = {true, t, true}; hi = {true, t, true}; break;
+                case kRelLessEq: hi = {true, t, true}; break;
+                case kRelLess: hi = {true, t, false}; break;
+                case kRelGreaterEq: lo = {true, t, true}; break;
+                case kRelGreater: lo = {true, t, false}; break;
+                case kRelLower:
+                    directrangestart = t;
+                    startrangehit = keycompare(t, lastKey) <= 0 ? 1 : 0;
+                    walk = false;
+                    break;
+                case kRelUpper:
+                    walk = startrangehit != 0;
+                    lo = {true, directrangestart, true};
+                    hi = {true, t, true};
+                    break;
+                default: walk = false; break;
+                }
+                // Relational terms and ranges never take the reversed keys.
+                bool skip = ix.reverse && rel != kRelNone && (t.empty() || t[0] != ',');
+                if (walk) count += directwalk(c, lo, hi, skip);
+            } else if (rel == kRelNone) {
+                int32_t d = c.Search(treeform(t, c));
+                if (d >= 0) {
+                    ++count;
+                    append(d);
+                    // Split keys outside edition 1: every key that shares the cut term.
+                    if (d > 0 && ix.SplitKey() && S.edition != 1) {
+                        std::string tk = treeform(t, c);
+                        // liosearch leaves the cursor on the first equal key.
+                        while (c.Next("94: lionext") && c.key == tk) {
+                            ++count;
+                            append(c.data);
+                        }
+                    }
+                }
+            } else {
+                // REVERSE INDEXING: the block of ','-keys, which no relational
+                // term or range takes (unless the term is itself such a key).
+                ReversedBlock blk;
+                if (ix.reverse && (t.empty() || t[0] != ',')) blk = findreversedblock(c);
+                auto span = [&](int32_t s, int32_t e) {
+                    // The span s..e of data words less the block, as runs.
+                    auto run = [&](int32_t a, int32_t b) {
+                        if (a <= 0 || b <= 0 || a > b) return;
+                        append(-3);
+                        setquickresults(a);
+                        setquickresults(b);
+                    };
+                    if (s < blk.first) run(s, blk.before ? std::min(e, blk.before) : 0);
+                    if (e > blk.last) run(blk.after ? std::max(s, blk.after) : 0, e);
+                };
+                int32_t d = c.Partial(treeform(t, c), "92: liosrprtl");
+                if (S.keyExtra == 0 && !onFirst() && keycompare(t, c.key) < 0) {
+                    c.Prev("93: lioprev");
+                    if (keycompare(t, c.key) != 0) c.Next("94: lionext");
+                    d = c.data;
+                }
+                if (d > 0) {
+                    bool above = keycompare(t, c.key) > 0;  // only on the last key
+                    // Steps back to the last key below (or, `orEqual`, not above) the term.
+                    auto backto = [&](bool orEqual) {
+                        for (;;) {
+                            int cmp = keycompare(c.key, t);
+                            if (cmp < 0 || (orEqual && cmp == 0)) return true;
+                            if (!c.Prev("95: lioprev")) return false;
+                        }
+                    };
+                    switch (rel) {
+                    case kRelLower:
+                        DebugLog("start of range");
+                        if (!(onLast() && above)) {
+                            startrangehit = 1;
+                            DebugLog("set startrangehit to TRUE");
+                            ++count;
+                            append(-6);
+                            setquickresults(c.data);
+                            DebugLogf("setting -6 to %ld", static_cast<long>(c.data));
+                        }
+                        break;
+                    case kRelUpper:
+                        DebugLog("end of range");
+                        // Only a range whose start found its key gets an end.
+                        if (startrangehit && backto(true)) {
+                            ++count;
+                            if (blk.has && nQuickCount >= 2 && hQuickPointers[nQuickCount - 2] == -7) {
+                                int32_t s = hQuickPointers[nQuickCount - 1] + 1;
+                                dropquickitems(2);
+                                span(s, c.data);
+                            } else {
+                                setquickresults(-7);
+                                setquickresults(c.data);
+                                DebugLogf("setting -7 to %ld", static_cast<long>(c.data));
+                            }
+                        }
+                        break;
+                    case kRelGreaterEq:
+                        if (!(onLast() && above)) {
+                            ++count;
+                            if (blk.has) {
+                                span(c.data, lastData);
+                            } else {
+                                append(-1);
+                                setquickresults(c.data);
+                            }
+                        }
+                        break;
+                    case kRelLessEq:
+                    case kRelLess:
+                        if (backto(rel == kRelLessEq)) {
+                            ++count;
+                            if (blk.has) {
+                                span(firstData, c.data);
+                            } else {
+                                append(-2);
+                                setquickresults(c.data);
+                            }
+                        }
+                        break;
+                    case kRelGreater: {
+                        bool found = true;
+                        while (keycompare(c.key, t) <= 0)
+                            if (!c.Next("99: lionext")) {
+                                found = false;
+                                break;
+                            }
+                        if (found) {
+                            ++count;
+                            if (blk.has) {
+                                span(c.data, lastData);
+                            } else {
+                                append(-1);
+                                setquickresults(c.data);
+                            }
+                        }
+                        break;
+                    }
+                    default: break;
+                    }
+                }
+            }
+        } else {
+            // Truncated terms.
+            LookupBits.Reset(S.recordCount);
+            if (rel != kRelNone) {
+                ErrorBox(S.combineTextAndHistory ? S.owner : nullptr, kMsgTruncRelation);
+                return 0;
+            }
+            size_t width = static_cast<size_t>(ix.EffectiveKeySize());
+            size_t passes = 1;
+            if (f.justified && f.cutLength < width) passes = width - f.cutLength + 1;
+            for (size_t pass = 0; pass < passes; ++pass) {
+                if (pass > 0) {
+                    if (t.empty() || t[0] != ' ') break;
+                    t.erase(0, 1);
+                    if (inner && !head.empty() && head[0] == ' ') head.erase(0, 1);
+                }
+                std::string tk = treeform(t, c);
+                int32_t d = c.Partial(tk, "1: liosrprtl");
+                if (S.keyExtra == 0 && !onFirst() && keycompare(t, c.key) < 0) {
+                    c.Prev("2: lioprev");
+                    if (keycompare(t, c.key) != 0) c.Next("3: lionext");
+                    d = c.data;
+                }
+                if (d <= 0) continue;
+                if (bQuick && !inner && n == 0) {
+                    // Every key that begins with the term matches: the run
+                    // ends before the first key of the next prefix.
+                    if (c.key.compare(0, tk.size(), tk) != 0 || c.key.size() < tk.size()) continue;
+                    int32_t s = c.data, e = lastData;
+                    std::string succ = tk;
+                    while (!succ.empty() && static_cast<unsigned char>(succ.back()) == 0xFF) succ.pop_back();
+                    if (!succ.empty()) {
+                        succ.back() = static_cast<char>(static_cast<unsigned char>(succ.back()) + 1);
+                        int32_t d2 = c.Partial(succ, "3: liosrprtl");
+                        if (d2 > 0 && keycompare(c.key, succ) >= 0) {
+                            c.Prev("2: lioprev");
+                            e = c.data;
+                        }
+                    }
+                    ++count;
+                    append(-3);
+                    setquickresults(s);
+                    setquickresults(e);
+                    continue;
+                }
+                bool runOpen = false;
+                int32_t runLast = 0;
+                for (;;) {
+                    if (c.key.compare(0, tk.size(), tk) != 0 || c.key.size() < tk.size()) break;
+                    bool lenOk = n == 0 || c.key.size() == tk.size() + static_cast<size_t>(n);
+                    if (inner) {
+                        if (analyseendstring(head, c.key, f.endPattern, ix, c.data, leftover)) {
+                            ++count;
+                            if (bQuick)
+                                append(c.data);
+                            else
+                                LookupBits.Set(c.data - 1, c.data - 1);
+                        }
+                    } else if (lenOk) {
+                        ++count;
+                        if (!bQuick) {
+                            LookupBits.Set(c.data - 1, c.data - 1);
+                        } else if (!runOpen) {
+                            append(-3);
+                            setquickresults(c.data);
+                            runOpen = true;
+                        }
+                        runLast = c.data;
+                    } else if (runOpen) {
+                        setquickresults(runLast);
+                        runOpen = false;
+                    }
+                    if (onLast() || !c.Next("4: lionext")) break;
+                }
+                if (runOpen) setquickresults(runLast);
+            }
+            if (items == 0) append(0);
+        }
+    }
+    if (!bQuick) {
+        // The check the postings reader makes of each group: a term cut to
+        // the key size has no hits here either.
+        PostingsLayout l;
+        l.reverse = ix.reverse;
+        l.indexKeySize = ix.keySize;
+        l.bothTrunc = bBothTrunc != 0;
+        l.leftTrunc = bLeftTrunc != 0;
+        if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) LookupBits.Reset(S.recordCount);
+    }
+    if (plHits) *plHits = LookupBits.Count();
+    return count;
+}
+
+}  // namespace qvx

@@ -1,0 +1,535 @@
+#include "textdb/postings.h"
+
+#include <cstring>
+
+#include "support/debuglog.h"
+#include "support/expand.h"
+#include "support/resource.h"
+#include "support/vubit.h"
+#include "textdb/keyform.h"
+
+namespace qvx {
+
+std::vector<int32_t> hQuickPointers;
+std::vector<int32_t> hQuickOperators;
+int nQuickCount = 0;
+int nQuickOpIndex = 0;
+std::vector<TermInfoPair> TermInfo;
+int ncurrentsearchterm = 0;
+int nUnravelError = 0;
+
+// ---- quick lists ----
+
+int growquicklists(int bAppend) {
+    try {
+        if (!bAppend && nQuickCount == 0) {
+            hQuickPointers.assign(4, kQuickEnd);
+            hQuickOperators.assign(4, 0);
+            return 1;
+        }
+        ++nQuickCount;
+        size_t words = static_cast<size_t>(nQuickCount) + 4;
+        hQuickPointers.resize(words, kQuickEnd);
+        hQuickOperators.resize(words, 0);
+        for (size_t i = static_cast<size_t>(nQuickCount); i < words; ++i) hQuickPointers[i] = kQuickEnd;
+        return 1;
+    } catch (...) {
+        freequicklists();
+        ErrorBoxText(nullptr, 178, ": hQuickPointers");
+        return 0;
+    }
+}
+
+void freequicklists() {
+    std::vector<int32_t>().swap(hQuickPointers);
+    std::vector<int32_t>().swap(hQuickOperators);
+    nQuickCount = 0;
+    nQuickOpIndex = 0;
+}
+
+static void ensurequicklists() {
+    if (hQuickPointers.size() < static_cast<size_t>(nQuickCount) + 2) growquicklists(0);
+}
+
+void dropquickitems(int n) {
+    while (n-- > 0 && nQuickCount > 0) {
+        --nQuickCount;
+        hQuickPointers[static_cast<size_t>(nQuickCount)] = kQuickEnd;
+        if (nQuickOpIndex > 0) --nQuickOpIndex;
+        if (static_cast<size_t>(nQuickOpIndex) < hQuickOperators.size() && n > 0)
+            hQuickOperators[static_cast<size_t>(nQuickOpIndex)] = 0;
+    }
+}
+
+void setquickoperator(int op) {
+    ensurequicklists();
+    size_t slot = static_cast<size_t>(nQuickOpIndex);
+    if (slot >= hQuickOperators.size()) hQuickOperators.resize(slot + 1, 0);
+    hQuickOperators[slot] = (hQuickOperators[slot] & ~0xFF) | (op & 0xFF);
+}
+
+void setquickresults(int32_t v) {
+    ensurequicklists();
+    size_t slot = static_cast<size_t>(nQuickOpIndex);
+    if (slot >= hQuickOperators.size()) hQuickOperators.resize(slot + 1, 0);
+    int32_t w = hQuickOperators[slot];
+    w = (w & 0xFF) | ((ncurrentsearchterm & 0xFF) << 8);
+    hQuickOperators[slot] = w;
+    DebugLogf("setquickresults, nop1=%d,ncurrentsearchterm=%d,lpQuickOperators=%ld,lptr=%ld", w & 0xFF,
+              ncurrentsearchterm, static_cast<long>(w), static_cast<long>(v));
+    int at = nQuickCount;
+    if (!growquicklists(1)) return;
+    ++nQuickOpIndex;
+    hQuickPointers[static_cast<size_t>(at)] = v - 1;
+}
+
+// ---- term texts ----
+
+int newterminfo(int n) {
+    (void)n;
+    if (ncurrentsearchterm >= kMaxTermInfo) {
+        ErrorBoxText(nullptr, 178, " (TermInfo)");
+        return 0;
+    }
+    TermInfo.push_back(TermInfoPair());
+    ++ncurrentsearchterm;
+    return 1;
+}
+
+int setterminfo(int bTyped, const std::string& text) {
+    if (TermInfo.empty()) {
+        ErrorBoxText(nullptr, 123, " (TermInfo)");
+        return 0;
+    }
+    std::string t = text.substr(0, kTermInfoText);
+    if (bTyped)
+        TermInfo.back().typed = t;
+    else
+        TermInfo.back().key = t;
+    return 1;
+}
+
+void clearterminfo() {
+    TermInfo.clear();
+    ncurrentsearchterm = 0;
+}
+
+void freeterminfo() {
+    std::vector<TermInfoPair>().swap(TermInfo);
+    ncurrentsearchterm = 0;
+}
+
+// ---- bits ----
+
+void PostingBits::Reset(long bits) {
+    if (bits < 0) bits = 0;
+    count = bits;
+    bytes.assign(static_cast<size_t>((bits + 7) / 8), 0);
+}
+
+void PostingBits::Set(long first, long last) {
+    if (first < 0) first = 0;
+    if (last >= count) last = count - 1;
+    if (first > last) return;
+    long i = first;
+    while (i <= last && (i & 7) != 0) {
+        bytes[static_cast<size_t>(i >> 3)] |= static_cast<unsigned char>(0x80u >> (i & 7));
+        ++i;
+    }
+    if (i + 8 <= last + 1) {
+        long fullEnd = (last + 1) & ~7L;
+        std::memset(&bytes[static_cast<size_t>(i >> 3)], 0xFF, static_cast<size_t>((fullEnd - i) >> 3));
+        i = fullEnd;
+    }
+    for (; i <= last; ++i) bytes[static_cast<size_t>(i >> 3)] |= static_cast<unsigned char>(0x80u >> (i & 7));
+}
+
+bool PostingBits::Test(long i) const {
+    if (i < 0 || i >= count) return false;
+    return (bytes[static_cast<size_t>(i >> 3)] & (0x80u >> (i & 7))) != 0;
+}
+
+long PostingBits::Count() const {
+    long n = 0;
+    size_t i = 0, size = bytes.size();
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, &bytes[i], 8);
+        w = w - ((w >> 1) & 0x5555555555555555ULL);
+        w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+        w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        n += static_cast<long>((w * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < size; ++i) {
+        unsigned v = bytes[i];
+        while (v) {
+            v &= v - 1;
+            ++n;
+        }
+    }
+    return n;
+}
+
+void PostingBits::And(const PostingBits& o) {
+    size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
+    for (size_t i = 0; i < n; ++i) bytes[i] &= o.bytes[i];
+    for (size_t i = n; i < bytes.size(); ++i) bytes[i] = 0;
+}
+
+void PostingBits::Or(const PostingBits& o) {
+    size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
+    for (size_t i = 0; i < n; ++i) bytes[i] |= o.bytes[i];
+}
+
+void PostingBits::AndNot(const PostingBits& o) {
+    size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
+    for (size_t i = 0; i < n; ++i) bytes[i] &= static_cast<unsigned char>(~o.bytes[i]);
+}
+
+// ---- entries ----
+
+uint32_t decodeposting(const unsigned char* e, int* flag, int* range) {
+    uint32_t b0 = e[0];
+    if ((b0 & 0xF0) == 0xF0) b0 &= 0x0F;
+    if (flag) *flag = e[3];
+    if (range) *range = (e[0] & 0xF0) != 0;
+    return b0 * 65536u + static_cast<uint32_t>(e[1]) * 256u + e[2];
+}
+
+static uint32_t u32le(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+int expandpostingsblock(const std::vector<unsigned char>& block, int method,
+                        std::vector<unsigned char>& entries, uint32_t* count) {
+    entries.clear();
+    if (count) *count = 0;
+    std::vector<unsigned char> out;
+    if (block.empty() || !ExpandString(block.data(), block.size(), method, "compwmf.dat", out)) return 0;
+    if (out.size() < 4) return 0;
+    uint32_t n = u32le(out.data());
+    if (n > (out.size() - 4) / 4) return 0;
+    entries.assign(out.begin() + 4, out.begin() + 4 + static_cast<long>(n) * 4);
+    if (count) *count = n;
+    return 1;
+}
+
+// ---- input ----
+
+PostingsInput::~PostingsInput() { Close(); }
+
+bool PostingsInput::Open(const std::string& path) {
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return false;
+    if (std::fseek(file_, 0, SEEK_END) != 0) {
+        Close();
+        return false;
+    }
+    long n = std::ftell(file_);
+    if (n < 0) {
+        Close();
+        return false;
+    }
+    size_ = static_cast<uint64_t>(n);
+    return true;
+}
+
+void PostingsInput::SetMemory(const unsigned char* data, size_t size) {
+    Close();
+    static const unsigned char kEmpty = 0;
+    mem_ = data ? data : &kEmpty;
+    size_ = data ? size : 0;
+}
+
+void PostingsInput::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    mem_ = nullptr;
+    size_ = 0;
+    windowAt_ = 0;
+    windowLen_ = 0;
+}
+
+bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
+    if (offset > size_ || n > size_ - offset) return false;
+    if (n == 0) return true;
+    if (mem_) {
+        std::memcpy(out, mem_ + offset, n);
+        return true;
+    }
+    if (!file_ || offset > 0x7FFFFFFFu) return false;
+    const size_t kWindow = 64 * 1024;
+    if (offset >= windowAt_ && offset + n <= windowAt_ + windowLen_) {
+        std::memcpy(out, window_.data() + (offset - windowAt_), n);
+        return true;
+    }
+    if (n > kWindow) {
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        return std::fread(out, 1, n, file_) == n;
+    }
+    window_.resize(kWindow);
+    windowLen_ = 0;
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    windowAt_ = offset;
+    windowLen_ = std::fread(window_.data(), 1, kWindow, file_);
+    if (windowLen_ < n) return false;
+    std::memcpy(out, window_.data(), n);
+    return true;
+}
+
+// ---- key-group check ----
+
+// stripwildcards on a copy, telling whether the term was truncated.
+static bool striptrunc(std::string& t) { return stripwildcards(t) >= 0; }
+
+bool keygroupbelongs(const std::string& typed, const std::string& key, const std::string& tail,
+                     const PostingsLayout& layout, bool hasTail) {
+    bool skip = layout.bothTrunc && layout.leftTrunc;
+    const std::string& T = typed;
+    bool begins = !T.empty() && (T[0] == '*' || T[0] == '?');
+    if (innerwildcard(T) == std::string::npos || begins)
+        skip = false;
+    else if (layout.reverse)
+        skip = true;
+    if (skip) return true;
+    // A split-key group without a tail is the tail check with an empty tail.
+    if (!hasTail) return T.size() <= key.size();
+    std::string t = T, k = key;
+    bool trunc = striptrunc(t);
+    striptrunc(k);
+    size_t ks = layout.indexKeySize > 0 ? static_cast<size_t>(layout.indexKeySize) : 1;
+    if (t.size() > ks) t.erase(ks);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    std::string full = k + tail;
+    DebugLogf("szKeySize1FullTerm %s reformed key %s", t.c_str(), full.c_str());
+    if (!trunc) return full == t;
+    return t.size() <= full.size() && full.compare(0, t.size(), t) == 0;
+}
+
+// ---- the walk ----
+
+namespace {
+
+struct Walker {
+    PostingsInput& in;
+    const PostingsLayout& layout;
+    int restriction;
+    PostingBits& work;
+
+    bool Fail(int n) {
+        nUnravelError = n;
+        DebugLogf("quickunravel error %d", n);
+        return false;
+    }
+
+    // Reads the group at `pos` into the work bits; *next gets where the next
+    // group starts.
+    bool Group(uint64_t pos, const TermInfoPair* pair, bool single, uint64_t* next) {
+        uint64_t p = pos;
+        std::string tail;
+        if (layout.tails) {
+            unsigned char l = 0;
+            if (!in.Read(p, &l, 1)) return Fail(3);
+            ++p;
+            tail.resize(l);
+            if (l && !in.Read(p, &tail[0], l)) return Fail(3);
+            p += l;
+        } else if (layout.filler) {
+            ++p;
+        }
+        unsigned char cw[4];
+        if (!in.Read(p, cw, 4)) return Fail(3);
+        p += 4;
+        uint32_t word = u32le(cw);
+        std::vector<unsigned char> entries;
+        uint32_t n = 0;
+        if ((word & 0x80000000u) && layout.compressed) {
+            DebugLog("top bit set, so expand block");
+            uint32_t size = word & 0x7FFFFFFFu;
+            if (size > in.Size() - p) return Fail(8);
+            std::vector<unsigned char> block(size);
+            if (size && !in.Read(p, block.data(), size)) return Fail(8);
+            p += size;
+            DebugLogf("lBlock=%ld,%lx", static_cast<long>(size), static_cast<unsigned long>(word));
+            if (!expandpostingsblock(block, layout.compressed, entries, &n)) return Fail(51);
+        } else {
+            n = word;
+            if (n > (in.Size() - p) / 4) return Fail(8);
+            entries.resize(static_cast<size_t>(n) * 4);
+            if (n && !in.Read(p, entries.data(), entries.size())) return Fail(8);
+            p += static_cast<uint64_t>(n) * 4;
+        }
+        *next = p;
+        // On split keys a stretch holds other keys' groups: only a single
+        // group is checked against the term's leftover.
+        if (pair && !(layout.tails && !single) &&
+            !keygroupbelongs(pair->typed, pair->key, tail, layout, layout.tails))
+            return true;
+        for (uint32_t i = 0; i < n; ++i) {
+            int flag = 0, range = 0;
+            long first = static_cast<long>(decodeposting(&entries[i * 4u], &flag, &range));
+            long last = first;
+            if (range) {
+                if (i + 1 >= n) return Fail(6);  // a range mark on the last entry
+                ++i;
+                last = static_cast<long>(decodeposting(&entries[i * 4u], &flag));
+            }
+            if (restriction == -1 && flag != 1) continue;
+            if (first < 1) first = 1;
+            if (last < first) continue;
+            work.Set(first - 1, last - 1);
+        }
+        return true;
+    }
+
+    // Every group starting in s..e (e < 0: to the end of the file).
+    bool Stretch(int64_t s, int64_t e, const TermInfoPair* pair, bool single) {
+        if (s < 0) return true;
+        uint64_t pos = static_cast<uint64_t>(s);
+        uint64_t end = e < 0 ? in.Size() : static_cast<uint64_t>(e);
+        bool toEof = e < 0;
+        while (toEof ? pos < in.Size() : pos <= end) {
+            uint64_t next = 0;
+            if (!Group(pos, pair, single, &next)) return false;
+            if (next <= pos) return Fail(9);
+            pos = next;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restriction,
+                      const PostingBits* subset, PostingBits& result) {
+    nUnravelError = 0;
+    long bits = result.count;
+    const std::vector<int32_t>& P = hQuickPointers;
+    const std::vector<int32_t>& O = hQuickOperators;
+    int32_t first = P.empty() ? kQuickEnd : P[0];
+    DebugLogf("*lpQuickPointers=%ld", static_cast<long>(first));
+    if (first == kQuickEnd || nQuickCount == 0) {
+        result.Reset(bits);
+        return 1;
+    }
+    if (!in.IsOpen()) {
+        nUnravelError = 1;
+        DebugLog("quickunravel error 1");
+        return 0;
+    }
+    if (subset) {
+        result = *subset;
+        result.count = bits;
+        result.bytes.resize(static_cast<size_t>((bits + 7) / 8), 0);
+    } else {
+        result.Reset(bits);
+        result.Set(0, bits - 1);
+    }
+    PostingBits work;
+    Walker w{in, layout, restriction, work};
+    size_t count = static_cast<size_t>(nQuickCount);
+    if (count > P.size()) count = P.size();
+    auto word = [&](size_t i) -> int32_t { return i < count ? P[i] : kQuickEnd; };
+    size_t i = 0;
+    while (i < count && P[i] != kQuickEnd) {
+        work.Reset(bits);
+        int32_t op = i < O.size() ? O[i] : 0;
+        int code = op & 0xFF;
+        int term = (op >> 8) & 0xFF;
+        const TermInfoPair* pair =
+            term >= 1 && static_cast<size_t>(term) <= TermInfo.size() ? &TermInfo[term - 1] : nullptr;
+        int32_t v = P[i];
+        int64_t s = -1, e = -1;
+        bool read = true;
+        if (v >= 0) {
+            s = e = v;
+            i += 1;
+        } else if (v == -2) {
+            s = word(i + 1);
+            e = -1;
+            i += 2;
+        } else if (v == -3) {
+            s = 0;
+            e = word(i + 1);
+            i += 2;
+        } else if (v == -4) {
+            s = word(i + 1);
+            e = word(i + 2);
+            i += 3;
+        } else if (v == -7) {
+            s = word(i + 1);
+            DebugLogf("range start, lpQuickStart=%ld", static_cast<long>(s));
+            if (word(i + 2) == -8) {
+                e = word(i + 3);
+                DebugLogf("range end, lpQuickEnd=%ld", static_cast<long>(e));
+                i += 4;
+            } else {
+                read = false;  // a range whose end found no key
+                i += 2;
+            }
+        } else {
+            read = false;  // -1, or a word no item starts with
+            i += (v == -8) ? 2 : 1;
+        }
+        if (read && (s < 0 || (v != -2 && e < 0))) read = false;
+        DebugLogf("lQuickStart %li lQuickEnd %li", static_cast<long>(s), static_cast<long>(e));
+        if (read && !w.Stretch(s, e, pair, v >= 0)) return 0;
+        if (bDebugLog) DebugLogf("Before joining bit list 5 has %ld,op=%d", work.Count(), code);
+        if (code == 1)
+            result.Or(work);
+        else if (code == 2)
+            result.AndNot(work);
+        else
+            result.And(work);
+    }
+    DebugLog("close b file for unravel");
+    return 1;
+}
+
+// ---- bit lists ----
+
+int copytobitlist(const PostingBits& bits, int list) {
+    if (!AllocBits(list, bits.count > 0 ? bits.count : 1)) return 0;
+    unsigned char* p = LockBits(0, list);
+    if (!p) return 0;
+    size_t n = static_cast<size_t>(GetBitsSize(list));
+    if (n > bits.bytes.size()) n = bits.bytes.size();
+    if (n) std::memcpy(p, bits.bytes.data(), n);
+    UnlockBlock(GetBitsHandle(list));
+    return 1;
+}
+
+int copyfrombitlist(int list, PostingBits& bits) {
+    long count = GetBitsCount(list);
+    bits.Reset(count);
+    if (!GetBitsHandle(list)) return 0;
+    unsigned char* p = LockBits(0, list);
+    if (!p) return 0;
+    size_t n = static_cast<size_t>(GetBitsSize(list));
+    if (n > bits.bytes.size()) n = bits.bytes.size();
+    if (n) std::memcpy(bits.bytes.data(), p, n);
+    UnlockBlock(GetBitsHandle(list));
+    return 1;
+}
+
+int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction) {
+    PostingBits subset, result;
+    copyfrombitlist(kBitsSubset, subset);
+    result.count = subset.count;
+    PostingsInput in;
+    if (!hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd) {
+        DebugLog("open b file for unravel");
+        if (!in.Open(path)) {
+            nUnravelError = 1;
+            DebugLog("quickunravel error 1");
+            return 0;
+        }
+    }
+    int ok = unravelquicklists(in, layout, nRestriction, &subset, result);
+    if (!ok) return 0;
+    return copytobitlist(result, kBitsTerm);
+}
+
+}  // namespace qvx
