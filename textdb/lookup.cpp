@@ -354,7 +354,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     } else {
         int n = stripwildcards(t);
         if (n < 0) {
-            if (!ix.SplitKey())
+            if (rel == kRelNone && !ix.SplitKey())
                 while (!t.empty() && t.back() == ' ') t.pop_back();
             if (rel != kRelNone && ix.rangeWarning)
                 AskYesNo(S.combineTextAndHistory ? S.owner : nullptr, kStrRangeWarning, 1);

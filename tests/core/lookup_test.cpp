@@ -149,6 +149,25 @@ TEST(Lookup, RelationalAndRanges) {
     EXPECT_EQ(l.Boxes(), 1u);
 }
 
+TEST(Lookup, TrailingBlanksOnlyForExactTerms) {
+    // An exact term loses its trailing blanks; a relational term keeps them.
+    Tree t({"ABC", "ABC D", "ABD"}, 8, "blanks.a00");
+    KeyIndex ix;
+    ix.keySize = 8;
+    struct Case {
+        int op;
+        Items items;
+    } cases[] = {
+        {kRelNone, {t.At("ABC")}},
+        {kRelGreaterEq, {-2, t.At("ABC D")}},
+        {kRelLess, {-3, t.At("ABC")}},
+    };
+    for (const Case& c : cases) {
+        Lookup l;
+        EXPECT_EQ(l.Run("ABC ", ix, t.f, c.op), c.items) << c.op;
+    }
+}
+
 TEST(Lookup, ByteOrderNotLocale) {
     // Hyphen, apostrophe, capitals and a byte above 127 in the B-tree's order.
     Tree t({"A'B", "A-B", "AB", "Ab", "A\xe9"}, 8, "order.a00");
