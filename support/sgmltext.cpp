@@ -71,11 +71,9 @@ const ExpandedSymbol* FindSymbol(const std::string& text, size_t pos) {
     return nullptr;
 }
 
-// A character of an entity name: letters, digits, punctuation but for the
-// markup characters that start or end something else.
+// A character of an entity name: a letter, a digit or any punctuation.
 bool NameChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (c == '&' || c == '<' || c == '>') return false;
     return std::isalnum(u) || std::ispunct(u);
 }
 

@@ -1,5 +1,6 @@
 #include "textdb/recstate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "isam/lio.h"
@@ -116,15 +117,22 @@ long KeyIndexWalk(KeyIndex* h, bool (*fn)(const std::string&, uint32_t, void*), 
     if (n == 0) return 0;
     const size_t kl = h->file->callerKeyLength;
     std::vector<uint8_t> k(kl + 1, 0);
+    // A key whose data word is -1 is passed over and the walk goes on; a
+    // failed step leaves the key as it was and ends the walk.
     int32_t data = liofirst(h->file, k.data());
+    if (data == -1 && std::all_of(k.begin(), k.end(), [](uint8_t b) { return b == 0; }))
+        return -1;
+    std::vector<uint8_t> prev;
     long visited = 0;
-    while (data != -1 && visited < n) {
+    for (;;) {
         ++visited;
-        if (!fn(KeyText(k.data(), kl), uint32_t(data), ctx)) break;
+        if (data != -1 && !fn(KeyText(k.data(), kl), uint32_t(data), ctx)) break;
+        if (visited >= n) break;
+        prev = k;
         data = lionext(h->file, k.data());
-        if (lioatend(h->file)) break;
+        if (lioatend(h->file) || (data == -1 && k == prev)) break;
     }
-    return data == -1 && visited == 0 ? -1 : visited;
+    return visited;
 }
 
 }  // namespace recstate

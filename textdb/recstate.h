@@ -51,8 +51,9 @@ KeyIndex* KeyIndexOpen(const std::string& path);
 void KeyIndexClose(KeyIndex* h);
 // The key's data word, 0 when it is not there, 0xFFFFFFFF on failure.
 uint32_t KeyIndexSearch(KeyIndex* h, const std::string& key);
-// Every key in order: calls fn(key, data) until it answers false.
-// Returns the number of keys visited, -1 on failure.
+// Every key in order: calls fn(key, data) until it answers false; a key
+// whose data word is -1 is passed over. Returns the number of keys visited,
+// -1 when the keys cannot be counted or the first cannot be read.
 long KeyIndexWalk(KeyIndex* h, bool (*fn)(const std::string& key, uint32_t data, void* ctx),
                   void* ctx);
 

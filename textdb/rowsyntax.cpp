@@ -107,7 +107,7 @@ std::string rewriteranges(void*, const std::string& row) {
             valid = true;
         } else {
             start = j;
-            while (start > 0 && row[size_t(start - 1)] != ' ') --start;
+            while (start > 0 && row[size_t(start - 1)] != ' ' && row[size_t(start - 1)] != '(') --start;
             valid = false;
             for (long k = start; k <= j; ++k)
                 if (std::strchr("<=>", row[size_t(k)]) == nullptr) valid = true;
@@ -188,6 +188,8 @@ int checklineformat(void* owner, const char* rowText, int, unsigned char* cError
     };
     for (;;) {
         skipBlanks();
+        // Opening parentheses of groups stand before the term they open.
+        while (p < len && (row[p] == '(' || row[p] == ' ')) ++p;
         if (p >= len) return 1;
         ++nRowTerms;
         const size_t termStart = p;

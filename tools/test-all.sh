@@ -39,7 +39,7 @@ if cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j "$jobs"; then
     n=$(basename "$f" _fuzz)
     corpus=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$n" ] && cp -r "tests/fuzz/corpus/$n/." "$corpus/"
-    if "$f" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$corpus" >"build/fuzz/$n.log" 2>&1; then
+    if "$f" -seed=1 -runs=200000 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 "$corpus" >"build/fuzz/$n.log" 2>&1; then
       summary+=("fuzz $n: clean")
     else
       status=1; summary+=("fuzz $n: FAILED (build/fuzz/$n.log)"); tail -40 "build/fuzz/$n.log"

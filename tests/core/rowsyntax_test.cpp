@@ -34,6 +34,9 @@ TEST(RowSyntax, CheckTable) {
         {"(a OR b) AND c", false, 1, 0, 0, "parentheses balanced"},
         {"(a OR b AND c", false, 0, 0, 104, "unbalanced"},
         {"\"(a\" OR b", false, 1, 0, 0, "parenthesis inside quotes"},
+        {"(>= 724)", false, 1, 0, 0, "a sign after an opening parenthesis"},
+        {"a AND ( < 5 OR b)", false, 1, 0, 0, "a sign after a parenthesis and a blank"},
+        {"(\"acetic acid\" OR x)", false, 1, 0, 0, "a quoted term after a parenthesis"},
         {"\"a", false, 0, 0, 107, "odd quotes"},
         {"a AND <", false, 0, 0, 108, "sign without value"},
         {">= 100", false, 1, 0, 0, "blank between sign and value"},
@@ -114,6 +117,7 @@ TEST(RowSyntax, RangeRewriteTable) {
         {"x AND 1 - 2", "x AND  " + L + " 1  AND " + U + "  2"},
         {"'abc d' - z", " " + L + " 'abc d'  AND " + U + "  z"},
         {"- 5", "- 5"},
+        {"a OR (10 - 20)", "a OR ( " + L + " 10  AND " + U + "  20)"},  // the bound stops at '('
     };
     for (auto& c : cases) EXPECT_EQ(c.out, qvx::rewriteranges(nullptr, c.in)) << c.in;
 }

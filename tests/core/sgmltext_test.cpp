@@ -132,7 +132,9 @@ TEST(SgmlConverters, DecodeEntities) {
         {"x&f1c97;y", "xy"},
         {"&abcdefghijklmnopqrs;", ""},  // 19 characters
         {"&abcdefghijklmnopqrst;", "&abcdefghijklmnopqrst;"},
-        {"&&deg;", "&"},
+        {"&&deg;", ""},                // '&' is a punctuation character too
+        {"x&a<b>;y", "xy"},
+        {"&amp;&deg;", "&"},           // the decoded '&' starts nothing
         {"tail&", "tail&"},
         {"&amp;&amp;", "&&"},
     };

@@ -224,7 +224,7 @@ TEST(SpecFile, MissingIndexLinesAndTestIndex) {
     EXPECT_STREQ("", DbSpec.aIndex[2].szName);
     EXPECT_EQ(0, DbSpec.aIndex[2].nIndexType[0]);
     ASSERT_EQ(1u, h->boxes.size());
-    EXPECT_EQ(0u, h->boxes[0].text.rfind("The test index cannot be opened", 0));
+    EXPECT_EQ(0u, h->boxes[0].text.rfind("An index file of the data set cannot be opened", 0));
     EXPECT_FALSE(testindexopen());
 }
 

@@ -130,6 +130,20 @@ TEST_F(TitleExpansion, FullTitleToAbbreviation) {
         EXPECT_EQ(c.result, qvx::findtitleabbrev(t, c.exact)) << c.in;
         EXPECT_EQ(c.out, t) << c.in;
     }
+    // A key whose data word is -1 is passed over; the walk goes on after it.
+    qvx::closetitlefiles();
+    keys_.push_back({"Acta", 0xFFFFFFFFu});
+    qvxtools::IsamTreeSpec spec;
+    spec.keyLength = 24;
+    std::string error;
+    ASSERT_TRUE(qvxtools::WriteIsamIndex(dir_ + "journals.tdx", spec, keys_, &error)) << error;
+    ASSERT_EQ(1, qvx::opentitlefiles());
+    std::string t = "Chemical Reviews";
+    EXPECT_EQ(1, qvx::findtitleabbrev(t, 1));
+    EXPECT_EQ("Chem. Rev.", t);
+    t = "Acta";
+    qvx::expandtitle(t);
+    EXPECT_EQ("Acta", t);
 }
 
 

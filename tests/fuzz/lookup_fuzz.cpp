@@ -59,6 +59,13 @@ void Init() {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+    // The trees stay open for the whole run; close them at exit so the leak
+    // check sees only what the inputs leak.
+    std::atexit([] {
+        for (Kind& k : gKinds)
+            for (LioFile*& t : k.tree)
+                if (t) lioclose(t), t = nullptr;
+    });
 }
 
 }  // namespace

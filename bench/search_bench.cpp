@@ -1,0 +1,98 @@
+// Searches on a generated data set of 100,000 records: one-row searches (an
+// exact name, "BENZ*", a weight range) and a three-row combination, run the
+// way the search screen runs them (range rewrite, runsearchline per row).
+// The time column is milliseconds per search, items per second searches per
+// second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/host_portable.h"
+#include "support/vubit.h"
+#include "textdb/rowsearch.h"
+#include "textdb/zbtree.h"
+#include "tools/lib/searchset.h"
+
+namespace {
+
+struct Row {
+    int connector;
+    const char* caption;
+    const char* text;
+};
+
+// The data set, built once and opened for every benchmark.
+struct Opened {
+    qvx::PortableHost host;
+    std::string dir;
+    bool ok = false;
+
+    Opened() {
+        qvx::SetHost(&host);
+        namespace fs = std::filesystem;
+        dir = (fs::temp_directory_path() / ("qvx-search-bench-" + std::to_string(std::random_device()()))).string();
+        std::string error;
+        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, 100000);
+        if (!qvxtools::BuildSearchSet(set, dir, &error)) {
+            std::fprintf(stderr, "search_bench: %s\n", error.c_str());
+            return;
+        }
+        ok = qvx::loadengineinit(dir + "/gen.ini") && qvx::opentextdataset();
+    }
+    ~Opened() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Opened& DataSet() {
+    static Opened o;
+    return o;
+}
+
+int RowOf(const char* caption) {
+    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
+    for (int r = 0; r < t.nRows; ++r)
+        if (std::string(t.aRows[r].szLabel).rfind(caption, 0) == 0) return r + 1;
+    return 0;
+}
+
+void Search(benchmark::State& state, std::vector<Row> rows) {
+    if (!DataSet().ok) {
+        state.SkipWithError("the data set could not be built or opened");
+        return;
+    }
+    std::vector<int> numbers;
+    for (const Row& r : rows) numbers.push_back(RowOf(r.caption));
+    long hits = 0;
+    for (auto _ : state) {
+        qvx::AllocBits(2, qvx::lRecordCount);
+        qvx::CopyBits(2, qvx::GetBitsHandle(0), 1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::string text = qvx::rewriteranges(nullptr, rows[i].text);
+            if (qvx::runsearchline(nullptr, text, numbers[i], i ? rows[i].connector : 0, &hits, 0, 0) < 0) {
+                state.SkipWithError("a row failed");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hits"] = double(hits);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Search, exact_name, {{0, "Name", "BENZOL"}})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, truncated_BENZ, {{0, "Name", "BENZ*"}})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, weight_range, {{0, "Weight", "100 - 300"}})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, any_name_left_truncated, {{0, "Any name", "*NOL"}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, three_rows,
+                  {{0, "Name", "BEN* OR TOL*"}, {0, "Weight", "100 - 300"}, {2, "Code", "K1*"}})
+    ->Unit(benchmark::kMillisecond);

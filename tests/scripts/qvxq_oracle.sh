@@ -1,0 +1,76 @@
+#!/bin/sh
+# Random multi-row searches through qvxq give the brute-force answers, on a
+# generated data set with postings files, with compressed postings, and with
+# two indexes served from their direct trees; and qvxq answers on the sample
+# dictionary.
+# Args: bin dir, source dir, 1 for the Windows build.
+bin="$1"
+src="$2"
+[ "$3" = 1 ] && exit 77
+for t in qvxq qvxgen qvxbuild; do
+    [ -x "$bin/$t" ] || { echo "no $t"; exit 77; }
+done
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-oracle.XXXXXX") || exit 1
+trap 'rm -rf "$dir"' EXIT
+
+fail=0
+for seed in 1 2 3; do
+    d="$dir/set$seed"
+    "$bin/qvxgen" $seed 400 200 "$d" || exit 1
+    "$bin/qvxq" search "$d/gen.ini" <"$d/searches.txt" >"$d/got.txt"
+    if ! cmp -s "$d/expected.txt" "$d/got.txt"; then
+        echo "seed $seed: answers differ from brute force"
+        diff "$d/expected.txt" "$d/got.txt" | head -20
+        fail=1
+    fi
+done
+
+# Direct mode: with Update set, an index whose postings files are missing is
+# searched through its ".n" tree, and answers the same.
+d="$dir/set1"
+rm -f "$d/gen.a01" "$d/gen.b01" "$d/gen.a04" "$d/gen.b04"
+sed 's/^Update=.*/Update=Yes/' "$d/gen.ini" >"$d/direct.ini"
+grep -q '^Update=Yes' "$d/direct.ini" || { echo "no Update key in gen.ini"; exit 1; }
+"$bin/qvxq" info "$d/direct.ini" | grep -q "SYN .*direct" || { echo "SYN is not in direct mode"; fail=1; }
+"$bin/qvxq" search "$d/direct.ini" <"$d/searches.txt" >"$d/direct.txt"
+if ! cmp -s "$d/expected.txt" "$d/direct.txt"; then
+    echo "direct mode: answers differ from brute force"
+    diff "$d/expected.txt" "$d/direct.txt" | head -20
+    fail=1
+fi
+
+# Compressed searching: the ".d" trees and ".e" postings answer the same.
+d="$dir/set2"
+sed 's/^\[INIT\]/[INIT]\nSearchCompressed=zlib/' "$d/gen.ini" >"$d/zlib.ini"
+"$bin/qvxq" search "$d/zlib.ini" <"$d/searches.txt" >"$d/zlib.txt"
+if ! cmp -s "$d/expected.txt" "$d/zlib.txt"; then
+    echo "compressed searching: answers differ from brute force"
+    diff "$d/expected.txt" "$d/zlib.txt" | head -20
+    fail=1
+fi
+
+# A failing row: its message number and text, exit code 2.
+printf 'and\tName\tBENZOL AND\nand\tName\t"BENZOL" foo\n' >"$d/bad.txt"
+out=$("$bin/qvxq" search "$d/gen.ini" <"$d/bad.txt")
+rc=$?
+[ $rc = 2 ] || { echo "failing row: exit $rc"; fail=1; }
+echo "$out" | grep -q '^error 12: ' || { echo "failing row: $out"; fail=1; }
+
+# The sample dictionary.
+s="$dir/sample"
+"$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$s" >/dev/null || { echo "qvxbuild failed"; exit 1; }
+"$bin/qvxq" info "$s/compounds.ini" >"$s/info.txt" || { echo "qvxq info failed"; exit 1; }
+cat "$s/info.txt"
+grep -q '^records [1-9]' "$s/info.txt" || fail=1
+printf 'and\tName\twater\n' | "$bin/qvxq" search "$s/compounds.ini" >"$s/water.txt"
+cat "$s/water.txt"
+if head -1 "$s/water.txt" | grep -q '^hits 1$'; then
+    r=$(sed -n 2p "$s/water.txt")
+    "$bin/qvxq" title "$s/compounds.ini" "$r" | grep -qi '^water' || { echo "title of $r is not Water"; fail=1; }
+else
+    echo "the sample finds no single Water"; fail=1
+fi
+printf 'and\tName\tmeth*\nor\tName\teth*\nnot\tName\tethane\n' | "$bin/qvxq" search "$s/compounds.ini" \
+    | head -1 | grep -q '^hits [1-9]' || { echo "sample: truncated rows find nothing"; fail=1; }
+[ $fail = 0 ] && echo OK
+exit $fail

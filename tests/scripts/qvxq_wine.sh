@@ -1,0 +1,29 @@
+#!/bin/sh
+# The Windows qvxq.exe under Wine answers the same as the native qvxq on the
+# same generated data set. Runs in the win32 build only; the native tools
+# come from build/native or build/native-asan beside it.
+# Args: bin dir, source dir, 1 for the Windows build.
+bin="$1"
+src="$2"
+[ "$3" = 1 ] || exit 77
+[ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe"; exit 77; }
+native=
+for b in native native-asan; do
+    n="$bin/../../$b/bin"
+    [ -x "$n/qvxq" ] && [ -x "$n/qvxgen" ] && { native=$(cd "$n" && pwd); break; }
+done
+[ -n "$native" ] || { echo "no native qvxq and qvxgen beside this build"; exit 77; }
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-wine.XXXXXX") || exit 1
+trap 'rm -rf "$dir"' EXIT
+"$native/qvxgen" 7 300 150 "$dir" || exit 1
+cd "$dir" || exit 1
+"$native/qvxq" search "$dir/gen.ini" <searches.txt >native.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" search "$dir/gen.ini" <searches.txt | tr -d '\r' >wine.txt
+"$native/qvxq" info "$dir/gen.ini" >native-info.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" info "$dir/gen.ini" | tr -d '\r' >wine-info.txt
+fail=0
+cmp -s native.txt expected.txt || { echo "native qvxq differs from brute force"; fail=1; }
+cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; diff native.txt wine.txt | head -20; fail=1; }
+cmp -s native-info.txt wine-info.txt || { echo "info differs"; diff native-info.txt wine-info.txt; fail=1; }
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches"
+exit $fail

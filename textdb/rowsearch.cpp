@@ -1,0 +1,385 @@
+#include "textdb/rowsearch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "support/debuglog.h"
+#include "support/resource.h"
+#include "support/vubit.h"
+#include "textdb/thermometer.h"
+
+namespace qvx {
+
+uint32_t bSearchValid = 0;
+uint32_t bSearchErrorShown = 0;
+uint32_t bRefSearch = 0;
+int32_t nNestDepth = 0;
+uint32_t nLastOperator = 0;
+void (*pfnRowProgress)(void* hWnd) = nullptr;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return s.substr(b, e - b);
+}
+
+// The text without one pair of parentheses round the whole of it.
+std::string StripOuterParens(const std::string& s) {
+    if (s.size() < 2 || s.front() != '(' || s.back() != ')') return s;
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i + 1 == s.size() ? Trim(s.substr(1, s.size() - 2)) : s;
+        }
+    }
+    return s;
+}
+
+// dst = copy of src, sized for the row's records.
+void CopyList(int dst, int src, long lRecords) {
+    AllocBits(dst, lRecords);
+    CopyBits(dst, GetBitsHandle(src), 1);
+}
+
+// Folds list `src` into list `dst` by an operator code: AND (and the
+// proximity codes), OR, AND NOT (dst = dst AND NOT src; src is used up).
+void Fold(int src, int dst, int op, const char* where) {
+    switch (op & 0x0F) {
+        case kOpOr:
+            DebugLogf("ORBITLISTS %s", where);
+            ORBITLISTS(src, dst);
+            break;
+        case kOpNot:
+            DebugLogf("NOTBITLISTS %s", where);
+            NOTBITLISTS(dst, src);  // src = dst AND NOT src
+            CopyBits(dst, GetBitsHandle(src), 1);
+            break;
+        default:
+            DebugLogf("ANDBITLISTS %s", where);
+            ANDBITLISTS(src, dst);
+            break;
+    }
+}
+
+long Count(int list) {
+    long n = GetBitsCount(list);
+    return n > 0 ? CountBits(list, 0, n - 1) : 0;
+}
+
+void FreeList(int list) { ClearBits(list, 0, 0, 1); }
+
+// A term's records in list 7 after its lookup: the postings reader in quick
+// mode; in direct mode term lookup has set them in list 5 already.
+int TermRecords(const RowLevelContext& ctx, int iIndex, int bQuick) {
+    if (bQuick) return ctx.source->quickunravel(iIndex, ctx.plan->nRestriction);
+    CopyList(7, 5, ctx.plan->lRecordCount);
+    ANDBITLISTS(0, 7);
+    return 1;
+}
+
+struct TermKept {
+    std::string text;       // as cut from the row, before the lookup changed it
+    int relation = 0;       // relational code of the term
+    std::string lowerText;  // a range: its lower bound
+    int nTermCount = 0;     // term records before the lookup
+};
+
+// Term lookup on a writable copy of the term (the lookup may change it).
+int Lookup(const RowLevelContext& ctx, int iIndex, const std::string& term, int bOp, int bQuick,
+           long* plHits = nullptr) {
+    std::vector<char> buf(term.begin(), term.end());
+    buf.resize(kMaxTermLength + 2, 0);
+    long hits = 0;
+    int r = ctx.source->lookupterm(buf.data(), iIndex, bOp, &hits, bQuick);
+    if (plHits) *plHits = hits;
+    return r;
+}
+
+// The alternative index of a term: its records are ORed into list 7.
+// Returns 1, or -1 on failure (message shown where one belongs).
+int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept) {
+    RowTermSource& src = *ctx.source;
+    DebugLog("use alternative in zbtree3.c");
+    src.freshterm();
+    CopyList(12, 7, ctx.plan->lRecordCount);
+    src.settermcount(kept.nTermCount);
+    CopyList(5, 0, ctx.plan->lRecordCount);
+
+    int r = src.openindex(nAlt);
+    if (r <= 0) {
+        if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
+        if (r == 0) bSearchErrorShown = 1;
+        FreeList(12);
+        return -1;
+    }
+    const int bAltQuick = src.quickindex(nAlt);
+    DebugLogf("alternative search for %s in index %d", kept.text.c_str(), nAlt);
+    // A range is looked up again as a range and a relational term with its
+    // sign: a bound alone, taken as an exact term, would find other records.
+    int rc;
+    if (kept.relation == kRelUpper && !kept.lowerText.empty()) {
+        src.beginrange();
+        rc = Lookup(ctx, nAlt, kept.lowerText, kRelLower, bAltQuick);
+        if (rc != -1) rc = Lookup(ctx, nAlt, kept.text, kRelUpper, bAltQuick);
+    } else {
+        rc = Lookup(ctx, nAlt, kept.text, kept.relation == kRelUpper ? 0 : kept.relation, bAltQuick);
+    }
+    if (rc == -1) {
+        src.closeindex(nAlt);
+        FreeList(12);
+        return -1;
+    }
+    DebugLogf("alternative: %ld hits from %s in index %d", Count(5), kept.text.c_str(), nAlt);
+    if (!TermRecords(ctx, nAlt, bAltQuick)) {
+        DebugLog("search error 3");
+        ErrorBox(ctx.owner, kMsgSearchFailed);
+        bSearchErrorShown = 1;
+        src.clearterms();
+        src.closeindex(nAlt);
+        FreeList(12);
+        return -1;
+    }
+    DebugLogf("Oring list7=%ld,list12=%ld", Count(7), Count(12));
+    ORBITLISTS(12, 7);
+    DebugLogf("Ored list7=%ld", Count(7));
+    FreeList(12);
+    DebugLog("close b file for alternative");
+    src.closeindex(nAlt);
+    DebugLog("restore original search file");
+    return 1;
+}
+
+}  // namespace
+
+long evalterms(const RowLevelContext& ctx, const std::string& text) {
+    const RowPlan& plan = *ctx.plan;
+    RowTermSource& src = *ctx.source;
+    const int limit = plan.nEdition == 1 ? 2 : 1;
+    if (nNestDepth >= limit) {
+        DebugLogf("nesting too deep 2: %d", int(nNestDepth));
+        ErrorBox(ctx.owner, kMsgNestedTooDeep);
+        bSearchErrorShown = 1;
+        bSearchValid = 0;
+        return -1;
+    }
+    ++nNestDepth;
+
+    std::string work = StripOuterParens(Trim(text));
+    work.resize(work.size() + 30, 0);
+    nLastOperator = 0;
+    int rangeOperator = -1;  // the operator written before a range's lower bound
+    std::string lowerText;
+
+    const int level = nNestDepth == 1 ? 10 : 8;
+    if (level == 8) CopyList(8, 0, plan.lRecordCount);
+
+    char* pos = &work[0];
+    for (;;) {
+        int relation = 0;
+        char* next = nullptr;
+        char* term = nextterm(ctx.owner, pos, &relation, &next);
+        if (!term) break;
+        if (relation == kRelLower) {
+            DebugLog("set startrangehit to FALSE");
+            src.beginrange();
+        }
+        if (relation != kRelUpper) src.freshterm();
+
+        if (term[0] == '(' && relation == kRelNone && term == pos + std::strspn(pos, " ")) {
+            const uint32_t op = nLastOperator;
+            if (evalterms(ctx, term) < 0) {
+                --nNestDepth;
+                return -1;
+            }
+            Fold(8, level, int(op), "3");
+            nLastOperator = op;
+        } else {
+            if (std::strlen(term) > size_t(kMaxTermLength)) {
+                ErrorBox(ctx.owner, kMsgTermTooLong);
+                bSearchErrorShown = 1;
+                --nNestDepth;
+                return -1;
+            }
+            if (src.termcount() >= kMaxRowTermInfo) {
+                DebugLogf("too many terms in index %d", ctx.iIndex);
+                ErrorBox(ctx.owner, kMsgTooManyTerms);
+                bSearchErrorShown = 1;
+                --nNestDepth;
+                return -1;
+            }
+            TermKept kept;
+            kept.text = term;
+            kept.relation = relation;
+            kept.nTermCount = src.termcount();
+            if (relation == kRelUpper) kept.lowerText = lowerText;
+
+            CopyList(5, 0, plan.lRecordCount);
+            ++nRowTermsDone;
+            DebugLogf("search for %s in index %d", term, ctx.iIndex);
+            int bOp = relation | (relation == kRelUpper ? int(nLastOperator & 0x0F) : 0);
+            long hits = 0;
+            if (Lookup(ctx, ctx.iIndex, kept.text, bOp, ctx.bQuick, &hits) == -1) {
+                --nNestDepth;
+                return -1;
+            }
+            DebugLogf("%ld hits from %s in index %d", hits, kept.text.c_str(), ctx.iIndex);
+            bThermometerHalf = ctx.bQuick;
+            if (pfnRowProgress) pfnRowProgress(plan.hProgressWnd);
+
+            if (relation == kRelLower) {
+                rangeOperator = int(nLastOperator);
+                lowerText = kept.text;
+            } else {
+                if (!TermRecords(ctx, ctx.iIndex, ctx.bQuick)) {
+                    DebugLog("search error 3");
+                    ErrorBox(ctx.owner, kMsgSearchFailed);
+                    bSearchErrorShown = 1;
+                    src.clearterms();
+                    --nNestDepth;
+                    return -1;
+                }
+                const int nAlt = src.alternativeindex(ctx.iIndex);
+                if (nAlt >= 0 &&
+                    (Count(7) == 0 || (plan.bAltLeftTrunc && src.lefttruncated()) ||
+                     (plan.bAltRightTrunc && src.righttruncated()))) {
+                    if (SearchAlternative(ctx, nAlt, kept) < 0) {
+                        --nNestDepth;
+                        return -1;
+                    }
+                }
+                // A range folds by the operator before its lower bound, not by
+                // the AND written between its bounds.
+                int op = int(nLastOperator);
+                if (relation == kRelUpper && rangeOperator >= 0) op = rangeOperator;
+                rangeOperator = -1;
+                lowerText.clear();
+                Fold(7, level, op, "2");
+            }
+        }
+
+        char* after = nullptr;
+        int op = nextoperator(next, &after);
+        if (op < 0) break;
+        nLastOperator = uint32_t(op);
+        pos = after;
+    }
+    --nNestDepth;
+    return Count(level);
+}
+
+long searchline(void* owner, const std::string& text, const RowPlan& plan, int nConnector,
+                long* plTotal, RowTermSource& source) {
+    const long n = plan.lRecordCount;
+    CopyList(7, 0, n);
+    CopyList(8, 0, n);
+    AllocBits(9, n);
+
+    int nIndexes = 0;
+    while (nIndexes < plan.nIndexes && nIndexes < kMaxRowIndexes && plan.aIndex[nIndexes] >= 0)
+        ++nIndexes;
+    nRowTerms *= nIndexes;
+
+    auto fail = [&]() -> long {
+        FreeList(7);
+        FreeList(8);
+        FreeList(9);
+        FreeList(10);
+        FreeList(12);
+        return -1;
+    };
+
+    int lastIndex = -1;
+    for (int slot = 0; slot < nIndexes; ++slot) {
+        const int iIndex = plan.aIndex[slot];
+        int r = source.openindex(iIndex);
+        if (r == 0) {
+            ErrorBox(owner, kMsgIndexOpen);
+            bSearchValid = 0;
+            return fail();
+        }
+        if (r < 0) {
+            DebugLog("quickunravel error 1");
+            return fail();
+        }
+        source.freshterm();
+        source.clearterms();
+        nLastOperator = 0;
+        nNestDepth = 0;
+        CopyList(10, 0, n);
+        RowLevelContext ctx{owner, &plan, &source, iIndex, source.quickindex(iIndex)};
+        if (evalterms(ctx, text) < 0) {
+            FreeList(10);
+            if (!bSearchErrorShown) {
+                DebugLog("search error 1");
+                ErrorBox(owner, kMsgSearchFailed);
+            }
+            bSearchErrorShown = 0;
+            source.closeindex(iIndex);
+            source.clearterms();
+            return fail();
+        }
+        DebugLog("close b file for keysize1");
+        source.closeindex(iIndex);
+        CopyList(7, 10, n);
+        FreeList(10);
+        source.clearterms();
+        ORBITLISTS(7, 9);
+        lastIndex = iIndex;
+    }
+
+    CopyList(7, 9, n);
+    FreeList(9);
+    if (plan.nEdition == 2 && lastIndex >= 0 && lastIndex == plan.nRefIndex) bRefSearch = 1;
+
+    const long lRow = Count(7);
+    DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(2));
+    Fold(7, 2, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
+    nWhichList = 2;
+    FreeList(7);
+    FreeList(8);
+    if (plTotal) *plTotal = Count(2);
+    return lRow;
+}
+
+long runsearchrow(void* owner, std::string& text, const RowPlan& plan, int nConnector,
+                  long* plTotal, RowTermSource& source) {
+    bSearchValid = 1;
+    bSearchErrorShown = 0;
+    resetrowsyntax();
+    bFullTextIndex = plan.bFullText ? 1 : 0;
+    nRowTermsDone = 0;
+    nNestDepth = 0;
+
+    RowCheckContext check;
+    check.referenceIndex =
+        plan.nEdition == 2 && plan.nIndexes > 0 && plan.aIndex[0] == plan.nRefIndex;
+    unsigned char cError = 0;
+    if (!checklineformat(owner, text.c_str(), 0, &cError, check)) {
+        std::string quoted;
+        if (cError == 0 || !quoterow(owner, text, cError, quoted)) {
+            bSearchValid = 0;
+            return -1;
+        }
+        text = quoted;
+        nRowTerms = 1;  // one phrase
+    }
+    long r = searchline(owner, text, plan, nConnector, plTotal, source);
+    source.freequick();
+    if (r < 0) bSearchValid = 0;
+    return r;
+}
+
+}  // namespace qvx

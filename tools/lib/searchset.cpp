@@ -1,0 +1,342 @@
+#include "tools/lib/searchset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/lib/dataset.h"
+#include "tools/lib/dataset_index.h"
+
+namespace qvxtools {
+
+namespace {
+
+const char* const kHeads[] = {"BEN", "ACE", "TOL", "MET", "ETH", "PRO", "BUT", "HEX"};
+const char* const kMids[] = {"ZO", "TA", "YL", "AN", "O", "I", "", "ER"};
+const char* const kTails[] = {"L", "NE", "NOL", "IC", "ATE", "ENE", "AL", "IDE"};
+
+template <size_t N>
+const char* Pick(std::mt19937& rng, const char* const (&a)[N]) {
+    return a[rng() % N];
+}
+
+std::string Word(std::mt19937& rng) {
+    return std::string(Pick(rng, kHeads)) + Pick(rng, kMids) + Pick(rng, kTails);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The field of a record an index holds; WT as digits.
+enum Field { kName, kSyn, kCode, kCode2, kWeight };
+
+const SearchSetRecord& Rec(const SearchSet& s, long r) { return s.records[size_t(r)]; }
+
+std::string FieldText(const SearchSetRecord& r, Field f) {
+    switch (f) {
+        case kName: return r.name;
+        case kSyn: return r.syn;
+        case kCode: return r.code;
+        case kCode2: return r.code2;
+        default: return std::to_string(r.weight);
+    }
+}
+
+using Term = SearchTerm;
+using Item = SearchItem;
+
+bool Matches(const Term& t, const std::string& key, long weight, bool numeric) {
+    switch (t.kind) {
+        case Term::kExact:
+            return numeric ? std::to_string(weight) == t.text : key == t.text;
+        case Term::kPrefix:
+            return key.compare(0, t.text.size(), t.text) == 0;
+        case Term::kSuffix:
+            return key.size() >= t.text.size() &&
+                   key.compare(key.size() - t.text.size(), t.text.size(), t.text) == 0;
+        case Term::kRange:
+            return weight >= t.lo && weight <= t.hi;
+        case Term::kRel:
+            switch (t.rel) {
+                case 2: return weight <= t.lo;
+                case 3: return weight < t.lo;
+                case 4: return weight >= t.lo;
+                default: return weight > t.lo;
+            }
+    }
+    return false;
+}
+
+using Bits = std::vector<char>;
+
+Bits TermHits(const SearchSet& s, const Term& t, Field f) {
+    Bits b(s.records.size(), 0);
+    for (size_t r = 0; r < s.records.size(); ++r) {
+        const SearchSetRecord& rec = s.records[r];
+        b[r] = Matches(t, FieldText(rec, f), rec.weight, f == kWeight);
+    }
+    if (f == kCode && std::find(b.begin(), b.end(), 1) == b.end()) return TermHits(s, t, kCode2);
+    return b;
+}
+
+void FoldBits(Bits& into, const Bits& b, int op) {
+    for (size_t i = 0; i < into.size(); ++i) {
+        if (op == 1) into[i] = into[i] || b[i];
+        else if (op == 2) into[i] = into[i] && !b[i];
+        else into[i] = into[i] && b[i];
+    }
+}
+
+Bits EvalItems(const SearchSet& s, const std::vector<Item>& items, Field f) {
+    Bits res(s.records.size(), 1);
+    for (const Item& it : items) {
+        Bits b = it.group ? EvalItems(s, it.items, f) : TermHits(s, it.term, f);
+        FoldBits(res, b, it.op);
+    }
+    return res;
+}
+
+struct Caption {
+    const char* label;
+    std::vector<Field> fields;
+    bool words;  // word terms (else codes or weights)
+};
+
+const std::vector<Caption>& Captions() {
+    static const std::vector<Caption> c = {
+        {"Name", {kName}, true},
+        {"Synonym", {kSyn}, true},
+        {"Any name", {kName, kSyn}, true},
+        {"Code", {kCode}, false},
+        {"Weight", {kWeight}, false},
+    };
+    return c;
+}
+
+const char* OpWord(std::mt19937& rng, int op) {
+    static const char* const up[] = {"AND", "OR", "NOT"};
+    static const char* const low[] = {"and", "or", "not"};
+    return rng() % 4 == 0 ? low[op] : up[op];
+}
+
+// A random term for a caption, written into `out`.
+// A row holds at most one range (the row check allows one upper bound).
+Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, bool* rangeUsed,
+                std::string* out) {
+    Term t;
+    const SearchSetRecord& r = Rec(s, long(rng() % s.records.size()));
+    if (cap.words) {
+        std::string w = rng() % 2 ? r.name : r.syn;
+        if (rng() % 8 == 0) w = Word(rng);  // perhaps in no record
+        switch (rng() % 4) {
+            case 0:
+            case 1:
+                t.kind = Term::kExact;
+                t.text = w;
+                *out = rng() % 3 == 0 ? Lower(w) : w;
+                break;
+            case 2:
+                t.kind = Term::kPrefix;
+                t.text = w.substr(0, 2 + rng() % 3);
+                *out = t.text + "*";
+                break;
+            default:
+                t.kind = Term::kSuffix;
+                t.text = w.substr(w.size() - std::min<size_t>(w.size(), 2 + rng() % 3));
+                *out = "*" + t.text;
+                break;
+        }
+        return t;
+    }
+    if (cap.fields[0] == kCode) {
+        std::string c = rng() % 3 == 0 ? r.code2 : r.code;
+        if (rng() % 3 == 0) {
+            t.kind = Term::kPrefix;
+            t.text = c.substr(0, 2 + rng() % 2);
+            *out = t.text + "*";
+        } else {
+            t.kind = Term::kExact;
+            t.text = c;
+            *out = rng() % 2 ? Lower(c) : c;
+        }
+        return t;
+    }
+    unsigned kind = rng() % 3;
+    if (kind == 1 && *rangeUsed) kind = 0;
+    switch (kind) {
+        case 0: {
+            t.kind = Term::kExact;
+            t.text = std::to_string(r.weight);
+            *out = t.text;
+            break;
+        }
+        case 1: {
+            long a = 1 + long(rng() % 999), b = 1 + long(rng() % 999);
+            if (a > b) std::swap(a, b);
+            t.kind = Term::kRange;
+            *rangeUsed = true;
+            t.lo = a;
+            t.hi = b;
+            *out = std::to_string(a) + " - " + std::to_string(b);
+            break;
+        }
+        default: {
+            static const char* const signs[] = {"", "", "<=", "<", ">=", ">"};
+            t.kind = Term::kRel;
+            t.rel = 2 + int(rng() % 4);
+            t.lo = 1 + long(rng() % 999);
+            *out = std::string(signs[t.rel]) + (rng() % 2 ? " " : "") + std::to_string(t.lo);
+            break;
+        }
+    }
+    return t;
+}
+
+// Items of a level and their text; groups only at the row level.
+std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Caption& cap,
+                              bool allowGroup, bool* rangeUsed, std::string* text) {
+    std::vector<Item> items;
+    const int n = 1 + int(rng() % 3);
+    for (int i = 0; i < n; ++i) {
+        Item it;
+        static const int ops[] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
+        it.op = i == 0 ? 0 : ops[rng() % 9];
+        if (i) *text += std::string(" ") + OpWord(rng, it.op) + " ";
+        if (allowGroup && rng() % 5 == 0) {
+            it.group = true;
+            std::string inner;
+            it.items = RandomItems(rng, s, cap, false, rangeUsed, &inner);
+            *text += "(" + inner + ")";
+        } else {
+            std::string t;
+            it.term = RandomTerm(rng, s, cap, rangeUsed, &t);
+            *text += t;
+        }
+        items.push_back(it);
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string SearchSetField(const SearchSetRecord& r, int index) {
+    return FieldText(r, Field(index));
+}
+
+qvx::KeyIndex SearchSetKeyIndex(int index) {
+    qvx::KeyIndex k;
+    static const int sizes[] = {20, 20, 20, 20, 6};
+    k.keySize = sizes[index < 0 || index > 4 ? 0 : index];
+    k.reverse = index == kName || index == kSyn;
+    return k;
+}
+
+bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* error) {
+    DataSetDescription d;
+    if (!ParseDataSet(SearchSetDescription(set), &d, error)) return false;
+    BuiltDataSet built;
+    if (!BuildDataSet(d, dir, &built, error)) return false;
+    std::vector<std::vector<std::string>> terms(set.records.size());
+    for (int i = 0; i < int(d.indexes.size()); ++i) {
+        IndexBuildOptions o;
+        o.ix = SearchSetKeyIndex(i);
+        for (size_t r = 0; r < set.records.size(); ++r) terms[r].assign(1, SearchSetField(set.records[r], i));
+        if (!WriteIndexFiles(built.base, i, o, terms, error)) return false;
+    }
+    return true;
+}
+
+SearchSet MakeSearchSet(unsigned seed, long count) {
+    std::mt19937 rng(seed);
+    SearchSet s;
+    s.records.resize(size_t(count));
+    for (SearchSetRecord& r : s.records) {
+        r.name = Word(rng);
+        r.syn = Word(rng);
+        r.code = "K" + std::to_string(100 + rng() % 400);
+        r.code2 = "K" + std::to_string(500 + rng() % 500);
+        r.weight = 1 + long(rng() % 999);
+    }
+    return s;
+}
+
+std::string SearchSetDescription(const SearchSet& set) {
+    std::ostringstream o;
+    o << "# Generated search test set: " << set.records.size() << " records\n"
+      << "[dataset]\nbase = gen\ntype = wyl-talvo\ncompress = none\nindexkeysize = 20\n"
+      << "browsekeysize = 20\ntitle = NAME\n\n"
+      << "[index NAME]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
+      << "[index SYN]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
+      << "[index CODE]\nsizes = 8 1 1\ntype = N\nalternative = CODE2\n\n"
+      << "[index CODE2]\nsizes = 8 1 1\ntype = N\n\n"
+      << "[index WT]\nsizes = 6 1 1\ntype = N\nindexkeysize = 6\n\n"
+      << "[mask search 1 ini]\ntitle = Generated\nrow NAME : Name\nrow SYN : Synonym\n"
+      << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n\n"
+      << "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 18 20 0 58 : Name\n"
+      << "row SYN 0 0 0 18 20 0 58 : Synonym\nrow CODE 0 0 0 18 20 0 30 : Code\n"
+      << "row WT 0 0 0 18 20 0 30 : Weight\n";
+    for (const SearchSetRecord& r : set.records) {
+        o << "\n[record]\nNAME = " << r.name << "\nSYN = " << r.syn << "\nCODE = " << r.code
+          << "\nCODE2 = " << r.code2 << "\nWT = " << r.weight << "\n";
+    }
+    return o.str();
+}
+
+SearchQuery RandomSearch(std::mt19937& rng, const SearchSet& set, int maxRows) {
+    SearchQuery q;
+    const int rows = 2 + int(rng() % unsigned(std::max(1, maxRows - 1)));
+    for (int i = 0; i < rows; ++i) {
+        const Caption& cap = Captions()[rng() % Captions().size()];
+        SearchRowQuery row;
+        static const int connectors[] = {0, 0, 1, 1, 1, 2};
+        row.connector = i == 0 ? 0 : connectors[rng() % 6];
+        row.caption = cap.label;
+        std::string text;
+        bool rangeUsed = false;
+        row.items = RandomItems(rng, set, cap, true, &rangeUsed, &text);
+        if (rng() % 10 == 0) text = "(" + text + ")";  // round the whole row: not a group
+        row.text = text;
+        q.push_back(row);
+    }
+    return q;
+}
+
+std::vector<long> BruteForceSearch(const SearchSet& set, const SearchQuery& query) {
+    Bits result(set.records.size(), 1);
+    for (size_t i = 0; i < query.size(); ++i) {
+        const SearchRowQuery& row = query[i];
+        const Caption* cap = nullptr;
+        for (const Caption& c : Captions())
+            if (row.caption == c.label) cap = &c;
+        if (!cap) continue;
+        Bits rowBits(set.records.size(), 0);
+        for (Field f : cap->fields) {
+            Bits b = EvalItems(set, row.items, f);
+            FoldBits(rowBits, b, 1);
+        }
+        FoldBits(result, rowBits, i == 0 ? 0 : row.connector);
+    }
+    std::vector<long> hits;
+    for (size_t r = 0; r < result.size(); ++r)
+        if (result[r]) hits.push_back(long(r));
+    return hits;
+}
+
+std::string FormatSearch(const SearchQuery& query) {
+    static const char* const names[] = {"and", "or", "not"};
+    std::string out;
+    for (const SearchRowQuery& r : query)
+        out += std::string(names[r.connector]) + "\t" + r.caption + "\t" + r.text + "\n";
+    return out;
+}
+
+std::string FormatHits(const std::vector<long>& hits) {
+    std::string out = "hits " + std::to_string(hits.size()) + "\n";
+    for (long r : hits) out += std::to_string(r) + "\n";
+    return out;
+}
+
+}  // namespace qvxtools

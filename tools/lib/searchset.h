@@ -1,0 +1,81 @@
+// A generated data set for testing and timing searches, random searches over
+// it in the row form `qvxq search` reads, and their answers worked out by
+// brute force over the records.
+//
+// Fields (one term each, capitals): NAME and SYN (words made of syllables,
+// REVERSE INDEXING for left truncation), CODE ("K" and a number, alternative
+// index CODE2), WT (an integer 1..999). Search mask 1 rows: "Name" (NAME),
+// "Synonym" (SYN), "Any name" (NAME and SYN), "Code" (CODE), "Weight" (WT).
+//
+// Row semantics the answers follow: within a row terms and groups combine
+// strictly left to right from the subset (all records); a range folds by the
+// operator written before it; a term without hits in CODE takes CODE2's;
+// the indexes of a row are ORed; rows fold into the result by their
+// connector, the first row's connector ignored.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textdb/keyform.h"
+
+namespace qvxtools {
+
+struct SearchSetRecord {
+    std::string name, syn, code, code2;
+    long weight = 0;
+};
+
+struct SearchSet {
+    std::vector<SearchSetRecord> records;
+};
+
+// `count` records from `seed` (the same seed gives the same records).
+SearchSet MakeSearchSet(unsigned seed, long count);
+// The data-set description (the builder's .qds text) of the set.
+std::string SearchSetDescription(const SearchSet& set);
+// The text of index i (0-based: NAME SYN CODE CODE2 WT) of a record, and the
+// key settings the description gives that index.
+std::string SearchSetField(const SearchSetRecord& r, int index);
+qvx::KeyIndex SearchSetKeyIndex(int index);
+// Builds the data set into `dir` (its INIT file is dir/gen.ini) with the key
+// B-trees and postings of every index, plain and compressed, and their
+// direct trees.
+bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* error);
+
+// A term of a generated row, for brute force.
+struct SearchTerm {
+    enum Kind { kExact, kPrefix, kSuffix, kRange, kRel } kind = kExact;
+    std::string text;  // capitals, without its wildcard
+    long lo = 0, hi = 0;
+    int rel = 0;  // 2 <=, 3 <, 4 >=, 5 >
+};
+
+// An item of a row: a term or a parenthesised group, with the operator
+// written before it (0 AND, 1 OR, 2 NOT; the first item's is 0).
+struct SearchItem {
+    int op = 0;
+    bool group = false;
+    SearchTerm term;
+    std::vector<SearchItem> items;
+};
+
+struct SearchRowQuery {
+    int connector = 0;  // 0 and, 1 or, 2 not
+    std::string caption, text;
+    std::vector<SearchItem> items;  // what `text` says
+};
+using SearchQuery = std::vector<SearchRowQuery>;
+
+// A search of 2 to `maxRows` rows with mixed connectors, truncation, ranges,
+// relational terms and one level of parentheses.
+SearchQuery RandomSearch(std::mt19937& rng, const SearchSet& set, int maxRows = 5);
+// The records (0-based, ascending) the search must find.
+std::vector<long> BruteForceSearch(const SearchSet& set, const SearchQuery& query);
+// The rows as `qvxq search` reads them: CONNECTOR TAB CAPTION TAB TEXT lines.
+std::string FormatSearch(const SearchQuery& query);
+// The answer as `qvxq search` prints it: "hits N" and one record a line.
+std::string FormatHits(const std::vector<long>& hits);
+
+}  // namespace qvxtools
