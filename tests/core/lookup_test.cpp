@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,12 +216,15 @@ TEST(Lookup, KeyForms) {
         EXPECT_EQ(TermInfo[0].key, c.key) << c.term;
     }
     // Without REVERSE INDEXING left truncation and inner wildcards are refused.
-    for (const char* term : {"*phenol", "AB*CD", "AB?CD"}) {
+    // The right truncation of a refused term is still flagged.
+    for (const char* term : {"*phenol", "AB*CD", "AB?CD", "AB*C*", "*phen*"}) {
         KeyIndex ix;
         Lookup l;
         EXPECT_EQ(l.Run(term, ix, t.f), Items{});
         EXPECT_EQ(l.rc, -1);
         EXPECT_EQ(bLookupRefused, 1);
+        EXPECT_EQ(bRightTrunc, term[std::strlen(term) - 1] == '*' ? 1 : 0) << term;
+        EXPECT_EQ(bLeftTrunc, 0) << term;
         ASSERT_EQ(l.Boxes(), 1u);
         EXPECT_NE(l.Box(0).find("wildcard"), std::string::npos);
     }
