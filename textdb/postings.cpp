@@ -294,8 +294,8 @@ bool keygroupbelongs(const std::string& typed, const std::string& key, const std
     else if (layout.reverse)
         skip = true;
     if (skip) return true;
-    // Without a tail (none in the layout, or L 0): T not longer than K.
-    if (!hasTail || tail.empty()) return T.size() <= key.size();
+    // A split-key group without a tail is the tail check with an empty tail.
+    if (!hasTail) return T.size() <= key.size();
     std::string t = T, k = key;
     bool trunc = striptrunc(t);
     striptrunc(k);

@@ -125,12 +125,6 @@ std::vector<long> Brute(const IndexCase& ic, const Query& q) {
             case Kind::Exact: hit = ic.canon ? v == qv : c == Qcut; break;
             case Kind::Prefix:
                 hit = starts(c, Qhead) && (ic.canon ? c.size() > Qhead.size() : true);
-                // Split keys: a prefix as long as the B-tree part loses its '*'
-                // and becomes longer than the key; a term whose group has no
-                // tail (one of exactly that length) does not belong to it.
-                if (ix.SplitKey() && Qhead.size() >= static_cast<size_t>(ix.EffectiveKeySize()) &&
-                    c.size() <= static_cast<size_t>(ix.EffectiveKeySize()))
-                    hit = false;
                 break;
             case Kind::Positions: {
                 size_t n = Q.find('?');
