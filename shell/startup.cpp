@@ -113,9 +113,9 @@ void setscreensize(int width, int height) {
 
 void setmainwindowsize(bool bStartMaximized) {
     wMainWndCx = (unsigned short)nScreenWidth;
-    double scaley = nScreenHeight / 480.0;
+    // 460 of the 480 design units, in integers, truncating.
     wMainWndCy = bStartMaximized ? (unsigned short)nScreenHeight
-                                 : (unsigned short)(460 * scaley);
+                                 : (unsigned short)(460L * nScreenHeight / 480);
 }
 
 void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out) {

@@ -309,14 +309,14 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     TermForm f = normaliseterm(term, ix);
     if (f.noTitle) return 0;
     LookupBits.Reset(S.recordCount);
+    bRightTrunc = f.rightTrunc;
+    bLeftTrunc = f.leftTrunc;
+    bBothTrunc = f.bothTrunc;
     if (f.refused) {
         AskYesNo(S.owner, kStrNoReverse, 1);
         bLookupRefused = 1;
         return -1;
     }
-    bRightTrunc = f.rightTrunc;
-    bLeftTrunc = f.leftTrunc;
-    bBothTrunc = f.bothTrunc;
     if (!newterminfo(100)) return -1;
     DebugLog("truncate? - should we save this as full term?");
     if (!setterminfo(1, f.typed)) return -1;
@@ -354,7 +354,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     } else {
         int n = stripwildcards(t);
         if (n < 0) {
-            if (!ix.SplitKey())
+            if (rel == kRelNone && !ix.SplitKey())
                 while (!t.empty() && t.back() == ' ') t.pop_back();
             if (rel != kRelNone && ix.rangeWarning)
                 AskYesNo(S.combineTextAndHistory ? S.owner : nullptr, kStrRangeWarning, 1);

@@ -11,6 +11,10 @@
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
 #include "support/debuglog.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+#include "textdb/masks.h"
+#include "textdb/spec.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -114,6 +118,15 @@ void FillMenuState(MainMenuState& s) {
     s.nHelpMenuPos = nHelpMenuPos;
     s.nOptionsMenuPos = nOptionsMenuPos;
     s.nSearchMenuPos = nSearchMenuPos;
+    // What the open data set and its bit lists say.
+    long first = NextSetBit(nWhichList, 0);
+    s.bHasHits = first >= 0 && first < lRecordCount;
+    s.bBrowseListMain = bBrowseListMain != 0;
+    s.bBrowseListSecond = bBrowseListSecond != 0;
+    s.iWideBrowseList = InitSettings.iWideBrowseList;
+    s.nDataSSS = nDataSSS;
+    s.lStrucCount = lStrucCount;
+    s.cDataType = cDataType;
     start_menustate(s);
 }
 

@@ -296,8 +296,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     // 31.
     nSearchTop = 0;
     {
-        double scalex = nScreenWidth / 640.0;
-        nHistoryPaneWidth = InitSettings.bCombineHistoryScreen ? int(150 * scalex) : 150;
+        nHistoryPaneWidth = InitSettings.bCombineHistoryScreen ? 150 * nScreenWidth / 640 : 150;
         if (InitSettings.iHistoryRibbonBar == 2 && InitSettings.bToggleHistory) nHistoryPaneWidth = 0;
         int bar = start_maintoolbarheight();
         if (bar > 0) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "builtset.h"
+#include "tools/lib/dataset.h"
+#include "tools/lib/dataset_index.h"
 
 namespace {
 
@@ -121,6 +123,25 @@ TEST(Builder, IndexAndMaskLineColumns) {
     EXPECT_EQ(" -1", ml.substr(47, 3));
     EXPECT_EQ("Name", ml.substr(51));
     EXPECT_EQ(";c\r\n01  -1  12 Name\r\n", qvxtest::ReadFile(b.base + ".pm1"));
+}
+
+TEST(Builder, OffsetIntegerParameterFromRawLine) {
+    // The parameter of an "S" type code is the number from column 46 to 49,
+    // as the specification reader reads it.
+    DataSetDescription d;
+    qvxtools::DsIndex x;
+    x.name = "YEAR";
+    x.hasRawLine = true;
+    struct Case {
+        const char* code;
+        int param;
+    } cases[] = {{"S019 ", 19}, {"S1000", 1000}, {"S100", 100}, {"F202", 2}};
+    for (const Case& c : cases) {
+        x.rawLine = std::string("YEAR") + std::string(25, ' ') + "   10    1    1 " + c.code;
+        d.indexes.assign(1, x);
+        qvxtools::IndexBuildOptions o = qvxtools::IndexOptionsOf(d, 0);
+        EXPECT_EQ(o.ix.param, c.param) << c.code;
+    }
 }
 
 }  // namespace

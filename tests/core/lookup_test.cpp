@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,25 @@ TEST(Lookup, RelationalAndRanges) {
     EXPECT_EQ(l.Boxes(), 1u);
 }
 
+TEST(Lookup, TrailingBlanksOnlyForExactTerms) {
+    // An exact term loses its trailing blanks; a relational term keeps them.
+    Tree t({"ABC", "ABC D", "ABD"}, 8, "blanks.a00");
+    KeyIndex ix;
+    ix.keySize = 8;
+    struct Case {
+        int op;
+        Items items;
+    } cases[] = {
+        {kRelNone, {t.At("ABC")}},
+        {kRelGreaterEq, {-2, t.At("ABC D")}},
+        {kRelLess, {-3, t.At("ABC")}},
+    };
+    for (const Case& c : cases) {
+        Lookup l;
+        EXPECT_EQ(l.Run("ABC ", ix, t.f, c.op), c.items) << c.op;
+    }
+}
+
 TEST(Lookup, ByteOrderNotLocale) {
     // Hyphen, apostrophe, capitals and a byte above 127 in the B-tree's order.
     Tree t({"A'B", "A-B", "AB", "Ab", "A\xe9"}, 8, "order.a00");
@@ -196,12 +216,15 @@ TEST(Lookup, KeyForms) {
         EXPECT_EQ(TermInfo[0].key, c.key) << c.term;
     }
     // Without REVERSE INDEXING left truncation and inner wildcards are refused.
-    for (const char* term : {"*phenol", "AB*CD", "AB?CD"}) {
+    // The right truncation of a refused term is still flagged.
+    for (const char* term : {"*phenol", "AB*CD", "AB?CD", "AB*C*", "*phen*"}) {
         KeyIndex ix;
         Lookup l;
         EXPECT_EQ(l.Run(term, ix, t.f), Items{});
         EXPECT_EQ(l.rc, -1);
         EXPECT_EQ(bLookupRefused, 1);
+        EXPECT_EQ(bRightTrunc, term[std::strlen(term) - 1] == '*' ? 1 : 0) << term;
+        EXPECT_EQ(bLeftTrunc, 0) << term;
         ASSERT_EQ(l.Boxes(), 1u);
         EXPECT_NE(l.Box(0).find("wildcard"), std::string::npos);
     }

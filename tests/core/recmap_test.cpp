@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "minimap.h"
 #include "recfixture.h"
 #include "testutil.h"
 #include "support/vubit.h"
@@ -189,50 +190,9 @@ TEST_F(RecordMapFile, BothDirectionsThroughTheBitLists) {
 }
 
 
-const char* kMiniMap = R"([dataset]
-base = mini
-type = wyl-bliv
-title = NAME
-structures = 4
-strucmap = 1: 1 3
-strucmap = 3: 2 1
-strucmap = 4: 4
-journal = Chem. Rev. = Chemical Reviews
-journal = J. Am. Chem. Soc. = Journal of the American Chemical Society
-
-[index NAME]
-sizes = 40 1 1
-type = B
-
-[index TITL]
-sizes = 40 1 1
-type = N
-
-[record]
-NAME = Water
-TITL = (1999)Chem. Rev.
-[record]
-NAME = Salt
-[record]
-NAME = Sugar
-TITL = (2001)J. Am. Chem. Soc.
-[record]
-NAME = Ethanol
-)";
-
-// Builds the small combined-edition data set and opens it.
-void BuildMiniMap(qvxtools::BuiltDataSet* built) {
-    qvxtools::DataSetDescription d;
-    std::string error;
-    ASSERT_TRUE(qvxtools::ParseDataSet(kMiniMap, &d, &error)) << error;
-    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), built, &error)) << error;
-    ASSERT_EQ(1, qvx::loadengineinit(built->iniFile));
-    ASSERT_EQ(1, qvx::opentextdataset());
-}
-
 TEST_F(RecordMapFile, BuiltByTheDataSetBuilder) {
     qvxtools::BuiltDataSet built;
-    BuildMiniMap(&built);
+    recfix::BuildMiniMap(&built);
     qvx::lStrucCount = 4;
     std::string map = qvx::InitSettings.szMappingFile;
     ASSERT_FALSE(map.empty());

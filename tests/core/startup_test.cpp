@@ -157,6 +157,10 @@ TEST(Startup, ScreenScaleAndMainWindowSize) {
     EXPECT_EQ(575, wMainWndCy);
     setmainwindowsize(true);
     EXPECT_EQ(600, wMainWndCy);
+    // Design units scale in integers: 460 * 984 / 480 is exactly 943.
+    setscreensize(1280, 984);
+    setmainwindowsize(false);
+    EXPECT_EQ(943, wMainWndCy);
 }
 
 TEST(Startup, AllocBitListsForTheOpenDataSet) {

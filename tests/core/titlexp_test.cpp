@@ -6,6 +6,7 @@
 
 #include "display/titlexp.h"
 #include "textdb/flatstore.h"
+#include "minimap.h"
 #include "recfixture.h"
 #include "testutil.h"
 #include "textdb/dbopen.h"
@@ -147,52 +148,11 @@ TEST_F(TitleExpansion, FullTitleToAbbreviation) {
 }
 
 
-const char* kMini = R"([dataset]
-base = mini
-type = wyl-bliv
-title = NAME
-structures = 4
-strucmap = 1: 1 3
-strucmap = 3: 2 1
-strucmap = 4: 4
-journal = Chem. Rev. = Chemical Reviews
-journal = J. Am. Chem. Soc. = Journal of the American Chemical Society
-
-[index NAME]
-sizes = 40 1 1
-type = B
-
-[index TITL]
-sizes = 40 1 1
-type = N
-
-[record]
-NAME = Water
-TITL = (1999)Chem. Rev.
-[record]
-NAME = Salt
-[record]
-NAME = Sugar
-TITL = (2001)J. Am. Chem. Soc.
-[record]
-NAME = Ethanol
-)";
-
-// Builds the small combined-edition data set and opens it.
-void BuildMini(qvxtools::BuiltDataSet* built) {
-    qvxtools::DataSetDescription d;
-    std::string error;
-    ASSERT_TRUE(qvxtools::ParseDataSet(kMini, &d, &error)) << error;
-    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), built, &error)) << error;
-    ASSERT_EQ(1, qvx::loadengineinit(built->iniFile));
-    ASSERT_EQ(1, qvx::opentextdataset());
-}
-
 TEST(TitleExpansionBuilt, JournalsFromTheDataSetBuilder) {
     recfix::ScopedState st;
     qvxtest::ScopedPortableHost host;
     qvxtools::BuiltDataSet built;
-    BuildMini(&built);
+    recfix::BuildMiniMap(&built);
     ASSERT_EQ(2, int(qvx::cDataType));
     ASSERT_EQ(1, qvx::opentitlefiles());
     ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));

@@ -274,6 +274,34 @@ TEST(Program, HelpPopupTakesTheProgramName) {
     ExitThroughMenu(p);
 }
 
+TEST(Program, SearchPopupFollowsTheOpenDataSet) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    auto search = p.OpenPopup(2);
+    ASSERT_FALSE(search.empty()) << "the Search popup did not open";
+    int seen = 0;
+    for (auto& e : search) {
+        if (e.id == 60) {  // the current list holds every record of the data set just opened
+            EXPECT_FALSE(e.grayed) << "View Hits";
+            seen++;
+        }
+        if (e.id == 57 || e.id == 58) {  // entry levels: combined data sets only
+            EXPECT_FALSE(e.checked) << e.id;
+            seen++;
+        }
+        if (e.id == 31) {  // no structure program
+            EXPECT_TRUE(e.grayed) << "Structure Search";
+            seen++;
+        }
+    }
+    EXPECT_EQ(4, seen);
+    ExitThroughMenu(p);
+}
+
 TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);

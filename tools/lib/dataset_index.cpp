@@ -180,7 +180,8 @@ int keysize(const std::string& v, int whenZero) {
     return static_cast<int>(n);
 }
 
-// The [INDEX] type code: N 0, L 2, B 3, Fxdd 5 (dd decimals), Sddd 9, WADJ 17, else 1.
+// The [INDEX] type code: N 0, L 2, B 3, Fxdd 5 (dd decimals), Sddd 9 (the number in
+// columns 46 to 49), WADJ 17, else 1.
 void typecode(const std::string& t, int* type, int* param) {
     *param = 0;
     auto digit = [&](size_t i) { return i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); };
@@ -188,7 +189,7 @@ void typecode(const std::string& t, int* type, int* param) {
     else if (t == "L") *type = 2;
     else if (t == "B") *type = 3;
     else if (!t.empty() && t[0] == 'F' && digit(2) && digit(3)) *type = 5, *param = (t[2] - '0') * 10 + (t[3] - '0');
-    else if (!t.empty() && t[0] == 'S' && digit(1) && digit(2) && digit(3)) *type = 9, *param = std::atoi(t.substr(1, 3).c_str());
+    else if (!t.empty() && t[0] == 'S' && digit(1) && digit(2) && digit(3)) *type = 9, *param = std::atoi(t.substr(1, 4).c_str());
     else if (t.compare(0, 4, "WADJ") == 0) *type = 17;
     else *type = 1;
 }
