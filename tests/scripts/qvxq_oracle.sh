@@ -72,5 +72,10 @@ else
 fi
 printf 'and\tName\tmeth*\nor\tName\teth*\nnot\tName\tethane\n' | "$bin/qvxq" search "$s/compounds.ini" \
     | head -1 | grep -q '^hits [1-9]' || { echo "sample: truncated rows find nothing"; fail=1; }
+# Rows without text are not searched, whatever their connector.
+for rows in 'or\tName\t \nand\tName\twater\n' 'and\tName\twater\nnot\tName\t  \nor\tFormula\t\n'; do
+    printf "$rows" | "$bin/qvxq" search "$s/compounds.ini" | cmp -s - "$s/water.txt" \
+        || { echo "sample: an empty row changed the answer"; fail=1; }
+done
 [ $fail = 0 ] && echo OK
 exit $fail

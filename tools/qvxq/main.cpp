@@ -96,8 +96,12 @@ int RunSearch(qvx::PortableHost& host, const std::vector<Row>& rows) {
     const long n = qvx::lRecordCount;
     qvx::AllocBits(2, n);
     qvx::CopyBits(2, qvx::GetBitsHandle(0), 1);
+    bool first = true;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
+        // As on the search screen, a row without text is not searched; the
+        // first row searched is ANDed with the subset.
+        if (r.text.find_first_not_of(' ') == std::string::npos) continue;
         if (r.nRow == 0) {
             std::printf("error 0: no row of search mask 1 has this caption\n");
             return 2;
@@ -105,7 +109,8 @@ int RunSearch(qvx::PortableHost& host, const std::vector<Row>& rows) {
         std::string text = qvx::rewriteranges(nullptr, r.text);
         long total = 0;
         host.boxes.clear();
-        long hits = qvx::runsearchline(nullptr, text, r.nRow, i == 0 ? 0 : r.connector, &total, 0, 0);
+        long hits = qvx::runsearchline(nullptr, text, r.nRow, first ? 0 : r.connector, &total, 0, 0);
+        first = false;
         if (hits < 0) {
             if (host.boxes.empty()) {
                 std::printf("error 0: the row cannot be searched\n");
