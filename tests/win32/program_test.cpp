@@ -55,6 +55,16 @@ std::string IniText(const std::string& /*dir*/, const std::string& extra = "", b
     return out;
 }
 
+// Starts the program on the sample dictionary and waits for its message loop.
+::testing::AssertionResult StartOnSample(Program& p, const std::string& dir) {
+    if (!qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)))
+        return ::testing::AssertionFailure() << "cannot write the INIT file";
+    if (!p.Start()) return ::testing::AssertionFailure() << "the program did not start";
+    if (!p.WaitMainWindow(kWait)) return ::testing::AssertionFailure() << "no main window";
+    if (!p.WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
+    return ::testing::AssertionSuccess();
+}
+
 // Ends the program through the menu's exit command, answering its question Yes.
 void ExitThroughMenu(Program& p) {
     ASSERT_TRUE(p.Command(14));
@@ -207,10 +217,7 @@ TEST(Program, IniBesideTheProgramWithoutWinIniKey) {
 TEST(Program, F1InTheMainWindowGoesThroughAcceleratorTable1) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
-    ASSERT_TRUE(p.Start());
-    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.WaitLog("message loop"));
+    ASSERT_TRUE(StartOnSample(p, dir));
     ASSERT_TRUE(p.Key(VK_F1));
     EXPECT_TRUE(p.WaitLog("contexthelp context=20000"));
     ExitThroughMenu(p);
@@ -243,10 +250,7 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
 TEST(Program, F1InAMenuReachesTheHelpHook) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
-    ASSERT_TRUE(p.Start());
-    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.WaitLog("message loop"));
+    ASSERT_TRUE(StartOnSample(p, dir));
     PostMessageA(p.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 0);
     Sleep(100);
     p.Key(VK_DOWN);
@@ -262,10 +266,7 @@ TEST(Program, F1InAMenuReachesTheHelpHook) {
 TEST(Program, HelpPopupTakesTheProgramName) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
-    ASSERT_TRUE(p.Start());
-    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.WaitLog("message loop"));
+    ASSERT_TRUE(StartOnSample(p, dir));
     auto help = p.OpenPopup(3);
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(HasId(help, 64));
@@ -277,10 +278,7 @@ TEST(Program, HelpPopupTakesTheProgramName) {
 TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
-    ASSERT_TRUE(p.Start());
-    ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.WaitLog("message loop"));
+    ASSERT_TRUE(StartOnSample(p, dir));
     auto search = p.OpenPopup(2);
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
