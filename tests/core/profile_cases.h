@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "testutil.h"
+
 namespace profilecases {
 
 struct Fixture {
@@ -179,6 +183,20 @@ inline const ReadBack kReadBack[] = {
     {"One", "a"},  {"one", "z"},   {"One", "added"}, {"Three", "k"}, {"Two", "x"},
     {"Q", "q"},    {"Sp", "kk"},   {"Q", "e"},       {"Two", "x2"},  {"", "top"},
     {"One", nullptr}, {nullptr, nullptr},
+};
+
+// A section or key name (or null) as a trace shows it.
+inline std::string Show(const char* s) { return s ? std::string("\"") + s + "\"" : "null"; }
+
+// A test whose folder holds every fixture file.
+class FixtureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = qvxtest::MakeTestDir();
+        for (const Fixture& f : kFixtures) qvxtest::WriteFile(Path(f.name), f.bytes);
+    }
+    std::string Path(const std::string& name) const { return dir_ + name; }
+    std::string dir_;
 };
 
 }  // namespace profilecases

@@ -17,17 +17,7 @@ using qvx::PortableProfileString;
 using qvx::PortableProfileStringBuf;
 using qvx::PortableProfileWrite;
 
-std::string Show(const char* s) { return s ? std::string("\"") + s + "\"" : "null"; }
-
-class Profile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = qvxtest::MakeTestDir();
-        for (const Fixture& f : kFixtures) qvxtest::WriteFile(Path(f.name), f.bytes);
-    }
-    std::string Path(const std::string& name) const { return dir_ + name; }
-    std::string dir_;
-};
+class Profile : public FixtureTest {};
 
 TEST_F(Profile, ReadsAsTheProfileFunctions) {
     for (const StringCase& c : kStrings) {

@@ -19,23 +19,13 @@ namespace {
 
 using namespace profilecases;
 
-std::string Show(const char* s) { return s ? std::string("\"") + s + "\"" : "null"; }
-
 std::string Win(const char* section, const char* key, const std::string& file) {
     char buf[4096];
     DWORD n = GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
     return std::string(buf, (!section || !key) ? n + 1 : n);
 }
 
-class ProfileWin32 : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = qvxtest::MakeTestDir();
-        for (const Fixture& f : kFixtures) qvxtest::WriteFile(Path(f.name), f.bytes);
-    }
-    std::string Path(const std::string& name) const { return dir_ + name; }
-    std::string dir_;
-};
+class ProfileWin32 : public FixtureTest {};
 
 TEST_F(ProfileWin32, BothReadersGiveTheTable) {
     for (const StringCase& c : kStrings) {
