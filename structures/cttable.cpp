@@ -327,28 +327,28 @@ std::string CheckConnectionTable(const ConnectionTable& ct) {
     };
     Range ranges[kCtSlots];
     int nRanges = 0;
+    auto at = [](int i, const std::string& what) { return "object " + std::to_string(i) + ": " + what; };
     for (int i = 1; i < ct.atno; ++i) {
         const CtAtom& a = ct.atoms[i];
-        std::string at = "object " + std::to_string(i) + ": ";
         bool block = CtIsBlockType(a.type);
         if (a.data) {
             int size = CtDataSize(ct, i);
-            if (a.data < kCtPoolStart || a.data + size > ct.CtPoolTop) return at + "data outside the pool";
+            if (a.data < kCtPoolStart || a.data + size > ct.CtPoolTop) return at(i, "data outside the pool");
             if (size) ranges[nRanges++] = {a.data, a.data + size, i};
         } else if (!block && a.nbonds) {
-            return at + "bonds without data";
+            return at(i, "bonds without data");
         }
         if (!block && a.data) {
             for (int k = 0; k < a.nbonds; ++k) {
                 int j = ct.CtPool[a.data + 2 * k];
-                if (j < 1 || j >= ct.atno) return at + "bond " + std::to_string(k) + " to " + std::to_string(j);
+                if (j < 1 || j >= ct.atno) return at(i, "bond " + std::to_string(k) + " to " + std::to_string(j));
             }
         }
         if (a.type == kTypeLabel && (a.b1 < 1 || a.b1 >= ct.atno || a.b1 == i))
-            return at + "label owner " + std::to_string(a.b1);
-        if (a.type == kTypeUserLabel && a.b3 >= kCtNameRecords) return at + "name record " + std::to_string(a.b3);
+            return at(i, "label owner " + std::to_string(a.b1));
+        if (a.type == kTypeUserLabel && a.b3 >= kCtNameRecords) return at(i, "name record " + std::to_string(a.b3));
         if (a.type == kTypeText && a.b1 && (a.b1 <= i || a.b1 >= ct.atno || ct.atoms[a.b1].type != kTypeText))
-            return at + "next text piece " + std::to_string(a.b1);
+            return at(i, "next text piece " + std::to_string(a.b1));
     }
     std::sort(ranges, ranges + nRanges, [](const Range& a, const Range& b) { return a.from < b.from; });
     for (int r = 1; r < nRanges; ++r)

@@ -121,7 +121,7 @@ int DataSetDescription::IndexNumber(const std::string& s) const {
 
 bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string* error) {
     *out = DataSetDescription();
-    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord } where = kNone;
+    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure } where = kNone;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -168,6 +168,13 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 r.line = lineNo;
                 out->records.push_back(r);
                 where = kRecord;
+            } else if (kind == "structure") {
+                if (out->records.empty()) return Fail(error, lineNo, "[structure] before any record");
+                DsStructure st;
+                st.record = int(out->records.size()) - 1;
+                st.line = lineNo;
+                out->structures.push_back(st);
+                where = kStructure;
             } else {
                 return Fail(error, lineNo, "unknown section " + t);
             }
@@ -252,6 +259,11 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
                 out->records.back().fields.emplace_back(key, value);
+                break;
+            }
+            case kStructure: {
+                std::string why;
+                if (!ParseStructureLine(t, &out->structures.back(), &why)) return Fail(error, lineNo, why);
                 break;
             }
         }
