@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "structures/labelgeom.h"
+#include "structures/strucdb.h"
 
 namespace qvxtools {
 
@@ -54,6 +55,23 @@ std::string PrintStructure(const qvx::ConnectionTable& ct, long s) {
 
 std::string PrintNoDrawing(const qvx::ConnectionTable& ct, long s) {
     return "structure " + std::to_string(s) + " " + ct.szStrucTitle + "\nnodrawing\n";
+}
+
+std::string LoadAndPrintStructure(long s, const qvx::StrucMetrics& m, bool* loaded) {
+    *loaded = false;
+    if (!qvx::OpenDatFile(0)) return std::string();
+    if (!qvx::OpenIdxFile(0)) {
+        qvx::CloseDatFile();
+        return std::string();
+    }
+    int r = qvx::kStrucFailed;
+    if (qvx::SeekIdxRecord(s, 0)) r = qvx::LoadStructureRun(qvx::CurrentStructure(), m);
+    qvx::CloseIdxFile();
+    qvx::CloseDatFile();
+    if (r == qvx::kStrucFailed) return std::string();
+    *loaded = true;
+    const qvx::ConnectionTable& ct = qvx::CurrentStructure();
+    return r == qvx::kStrucLoaded ? PrintStructure(ct, s) : PrintNoDrawing(ct, s);
 }
 
 }  // namespace qvxtools

@@ -13,10 +13,15 @@
 #include <string>
 
 #include "structures/cttable.h"
+#include "structures/labelgeom.h"
 
 namespace qvxtools {
 
 std::string PrintStructure(const qvx::ConnectionTable& ct, long s);
 std::string PrintNoDrawing(const qvx::ConnectionTable& ct, long s);
+// Loads structure record s of the open library into the current drawing and
+// prints it; `loaded` says whether the load gave a drawing or none (false:
+// it failed, and "" is returned).
+std::string LoadAndPrintStructure(long s, const qvx::StrucMetrics& m, bool* loaded);
 
 }  // namespace qvxtools
