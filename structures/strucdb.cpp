@@ -121,6 +121,12 @@ void ParseStrucIdxRecord(const uint8_t* rec, bool compressed, StrucIdxInfo* out)
     }
 }
 
+std::string StrucLibraryBase(const std::string& name, const std::string& iniFile) {
+    if (name.find_first_of("\\/:") != std::string::npos) return name;
+    size_t sep = iniFile.find_last_of("\\/:");
+    return sep == std::string::npos ? name : iniFile.substr(0, sep + 1) + name;
+}
+
 std::string StrucIdxPath() { return strucLibrary.szStructures + (Compressed() ? ".idz" : ".idx"); }
 std::string StrucDatPath() { return strucLibrary.szStructures + (Compressed() ? ".daz" : ".dat"); }
 

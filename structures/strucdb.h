@@ -101,6 +101,9 @@ struct StrucLibrary {
     int bVugPaintStructures = 0;  // structures come from the structure program
 };
 extern StrucLibrary strucLibrary;
+// The library file base for [INIT] "Structures": a name without a folder is
+// taken from the INIT file's folder.
+std::string StrucLibraryBase(const std::string& name, const std::string& iniFile);
 std::string StrucIdxPath();
 std::string StrucDatPath();
 

@@ -87,8 +87,9 @@
 //   the record mapping file BASE.mpg says which record each belongs to.
 //   [dataset] strucs = plain | huff | zlib   BASE.idx/.dat, or BASE.idz/.daz
 //   (Huffman with the model "vugzip.dat" written into OUTDIR, or zlib
-//   method 4); [INIT] "Structures" (at most 80 characters) and
-//   "StrucsCompressed". A drawing the reader would refuse is an error.
+//   method 4); [INIT] "Structures" (BASE, found beside the INIT file; at
+//   most 80 characters) and "StrucsCompressed". A drawing the reader would
+//   refuse is an error. A labelled atom's charge is part of its TEXT.
 //
 // Files written into OUTDIR (BASE = [dataset] base):
 //   BASE.ini  INIT file ([INIT] Text, SpecFile, MaskFile, QuickFile,

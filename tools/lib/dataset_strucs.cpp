@@ -434,7 +434,9 @@ bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* 
         idx.append(reinterpret_cast<const char*>(rec), sizeof rec);
     }
 
-    if (b->base.size() > 80) return Err(error, "the structure library " + b->base + " is longer than 80 characters");
+    // The library by name: the reader looks for it beside the INIT file.
+    const std::string library = d.Setting("base");
+    if (library.size() > 80) return Err(error, "the structure library " + library + " is longer than 80 characters");
     auto save = [&](const std::string& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -445,7 +447,7 @@ bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* 
     if (!save(b->base + (method ? ".idz" : ".idx"), idx) || !save(b->base + (method ? ".daz" : ".dat"), dat))
         return false;
     if (method == 1 && !save(b->dir + "vugzip.dat", std::string(model.begin(), model.end()))) return false;
-    qvx::PortableProfileWrite("INIT", "Structures", b->base.c_str(), b->iniFile);
+    qvx::PortableProfileWrite("INIT", "Structures", library.c_str(), b->iniFile);
     if (method) qvx::PortableProfileWrite("INIT", "StrucsCompressed", method == 1 ? "huff" : "zlib", b->iniFile);
     if (mapped) {
         std::vector<std::vector<uint32_t>> strucs(d.records.size());
