@@ -271,16 +271,17 @@ namespace {
 
 bool InTable(const ConnectionTable& ct, int i) { return i >= 1 && i < ct.atno && i < kCtSlots; }
 
-void markfragment(ConnectionTable& ct, int i, int n) {
+// `labels` lists the label objects, whose fragment follows their owner's.
+void markfragment(ConnectionTable& ct, int i, int n, const std::vector<int>& labels) {
     ct.cFragment[i] = uint8_t(n);
-    for (int j = 1; j < ct.atno; ++j) {
-        const CtAtom& l = ct.atoms[j];
-        if (l.type == kTypeLabel && InTable(ct, l.b1) && ct.cFragment[l.b1]) ct.cFragment[j] = ct.cFragment[l.b1];
+    for (int j : labels) {
+        int owner = ct.atoms[j].b1;
+        if (InTable(ct, owner) && ct.cFragment[owner]) ct.cFragment[j] = ct.cFragment[owner];
     }
     if (CtIsBlockType(ct.atoms[i].type)) return;
     for (int k = 0; k < ct.atoms[i].nbonds; ++k) {
         int j = BondNeighbour(ct, i, k);
-        if (InTable(ct, j) && !ct.cFragment[j]) markfragment(ct, j, n);
+        if (InTable(ct, j) && !ct.cFragment[j]) markfragment(ct, j, n, labels);
     }
 }
 
@@ -288,10 +289,13 @@ void markfragment(ConnectionTable& ct, int i, int n) {
 
 int labelfragments(ConnectionTable& ct) {
     std::memset(ct.cFragment, 0, sizeof ct.cFragment);
+    std::vector<int> labels;
+    for (int i = 1; i < ct.atno && i < kCtSlots; ++i)
+        if (ct.atoms[i].type == kTypeLabel) labels.push_back(i);
     int n = 0;
     for (int i = 1; i < ct.atno && i < kCtSlots; ++i) {
         int c = CtAtomClass(ct, i);
-        if ((c <= 3 || ct.atoms[i].type == kTypeLabel) && !ct.cFragment[i]) markfragment(ct, i, ++n);
+        if ((c <= 3 || ct.atoms[i].type == kTypeLabel) && !ct.cFragment[i]) markfragment(ct, i, ++n, labels);
     }
     ct.cFragment[0] = uint8_t(n);
     return n;

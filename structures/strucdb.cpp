@@ -250,31 +250,31 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
     for (size_t n = 0; n < nEntries; ++n) {
         const uint8_t* e = run + n * kStrucEntrySize;
         const int kind = e[0];
-        std::string at = "entry " + std::to_string(n + 1) + ": ";
+        auto at = [n](const char* what) { return "entry " + std::to_string(n + 1) + ": " + what; };
         if (kind == kSeMask) {
-            if (!storemaskc(ct, maskPos, e + kSeMaskData)) return fail(at + "mask data past the table");
+            if (!storemaskc(ct, maskPos, e + kSeMaskData)) return fail(at("mask data past the table"));
             maskPos += kSeMaskStep;
         } else if (kind == kSeName) {
-            if (ct.nNameRecords >= kCtNameRecords) return fail(at + "an 11th name");
+            if (ct.nNameRecords >= kCtNameRecords) return fail(at("an 11th name"));
             uint8_t* r = ct.NameRecords[ct.nNameRecords++];
             std::memset(r, 0, kCtNameRecordSize);
             std::memcpy(r + 1, e + 1, kCtNameTextMax);
         } else if (kind == kSeMoreBonds) {
-            if (counter == 0) return fail(at + "more bonds before any object");
-            if (CtIsBlockType(ct.atoms[counter].type)) return fail(at + "more bonds for a block object");
+            if (counter == 0) return fail(at("more bonds before any object"));
+            if (CtIsBlockType(ct.atoms[counter].type)) return fail(at("more bonds for a block object"));
             int k = e[kSeMoreCount];
-            if (k > kStrucMaxMoreBonds) return fail(at + std::to_string(k) + " more bonds");
+            if (k > kStrucMaxMoreBonds) return fail(at((std::to_string(k) + " more bonds").c_str()));
             addbondattrs(ct, counter, e + 1);
             for (int j = 0; j < k; ++j)
                 if (AddBond(ct, counter, e[kSeMorePairs + 2 * j], e[kSeMorePairs + 2 * j + 1]) < 0)
-                    return fail(at + "pool full");
+                    return fail(at("pool full"));
         } else if (StrucGroupEntry(kind)) {
             int i = newObject(e);
-            if (!i) return fail(at + "over 200 objects");
-            if (StoreCtBlock(ct, i, e + 4, CtRawBlockType(kind))) return fail(at + "pool full");
+            if (!i) return fail(at("over 200 objects"));
+            if (StoreCtBlock(ct, i, e + 4, CtRawBlockType(kind))) return fail(at("pool full"));
         } else if (kind == kTypeText) {
             int i = newObject(e);
-            if (!i) return fail(at + "over 200 objects");
+            if (!i) return fail(at("over 200 objects"));
             CtAtom& a = ct.atoms[i];
             a.b4 = e[kSeB4];
             a.b5 = e[kSeB5];
@@ -283,7 +283,7 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
             a.y = decodecoord(e + kSeY);
             uint8_t block[kCtBlockSize] = {};
             std::memcpy(block, e + kSeText, kSeTextSize);
-            if (StoreCtBlock(ct, i, block, 1)) return fail(at + "pool full");
+            if (StoreCtBlock(ct, i, block, 1)) return fail(at("pool full"));
             if (a.nbonds == 0) {
                 int count = 0;
                 for (int c = 0; c < kSeTextSize; ++c) count += e[kSeText + c] != 0;
@@ -292,9 +292,9 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
                     a.b4 = 0x90;
                     head = i;
                 } else {
-                    if (!head) return fail(at + "a text piece before its head");
+                    if (!head) return fail(at("a text piece before its head"));
                     a.b4 = 0x10;
-                    if (ct.atoms[head].b3 + count > 255) return fail(at + "text over 255 characters");
+                    if (ct.atoms[head].b3 + count > 255) return fail(at("text over 255 characters"));
                     ct.atoms[head].b3 = uint8_t(ct.atoms[head].b3 + count);
                 }
                 a.b1 = a.b2 == 1 ? uint8_t(i + 1) : 0;
@@ -304,7 +304,7 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
             }
         } else {
             int i = newObject(e);
-            if (!i) return fail(at + "over 200 objects");
+            if (!i) return fail(at("over 200 objects"));
             CtAtom& a = ct.atoms[i];
             a.b4 = e[kSeB4];
             a.b5 = e[kSeB5];
@@ -314,10 +314,10 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
             if (a.type == kTypeSubLabel && a.b2 > 13) a.b2 = uint8_t(a.b2 - 3);
             unpackbondword(ct, i);
             int inline_ = a.nbonds;
-            if (inline_ > kStrucMaxInline) return fail(at + std::to_string(inline_) + " inline bonds");
+            if (inline_ > kStrucMaxInline) return fail(at((std::to_string(inline_) + " inline bonds").c_str()));
             ct.atoms[i].nbonds = 0;
             for (int j = 0; j < inline_; ++j)
-                if (AddBond(ct, i, e[kSeNeighbours + j], e[kSeTypes + j]) < 0) return fail(at + "pool full");
+                if (AddBond(ct, i, e[kSeNeighbours + j], e[kSeTypes + j]) < 0) return fail(at("pool full"));
         }
     }
     ct.atno = uint16_t(counter + 1);

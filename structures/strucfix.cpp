@@ -112,9 +112,16 @@ void placelabel(const ConnectionTable& ct, int iOwner, int iLabel, int* px, int*
         default: x += W + 2; y += 2; break;
     }
     StrucRect r{x, y, x + w, y + h};
+    StrucRect others[kCtSlots];
+    int nOthers = 0;
+    for (int k = 1; k < ct.atno; ++k)
+        if (k != iOwner && k != iLabel) {
+            StrucRect o = getatomrect(ct, k, 0, m);
+            if (!RectIsEmpty(o)) others[nOthers++] = o;
+        }
     auto blocked = [&](const StrucRect& rc) {
-        for (int k = 1; k < ct.atno; ++k)
-            if (k != iOwner && k != iLabel && RectsMeet(rc, getatomrect(ct, k, 0, m))) return true;
+        for (int k = 0; k < nOthers; ++k)
+            if (RectsMeet(rc, others[k])) return true;
         return false;
     };
     int q = q0;

@@ -7,6 +7,7 @@
 #include "structures/cttable.h"
 #include "structures/labelgeom.h"
 #include "structures/qslots.h"
+#include "structures/strucdb.h"
 #include "structures/strucfix.h"
 #include "support/host.h"
 #include "support/host_portable.h"
