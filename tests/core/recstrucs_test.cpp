@@ -1,0 +1,94 @@
+// The structures of the shown record: bit lists 4 and 5 one to one or
+// through the record mapping file, and what the display asks of them.
+#include <gtest/gtest.h>
+
+#include "structures/qslots.h"
+#include "structures/recstrucs.h"
+#include "structures/strucdb.h"
+#include "structures/strucview.h"
+#include "strucfixture.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+
+namespace {
+
+using namespace qvx;
+
+// Opens the set as the program does, with its structure library.
+void Open(const std::string& body) {
+    qvxtools::BuiltDataSet b;
+    ASSERT_TRUE(qvxtest::BuildAndOpen(qvxtest::StrucSet("plain", body), &b));
+    strucLibrary = StrucLibrary();
+    strucLibrary.szStructures = b.base;
+    CountIdxRecords();
+    ASSERT_TRUE(allocdatasetbitlists());
+    szStrucMappingFile = bMappingFile ? b.base : "";
+}
+
+std::vector<long> List(int l) {
+    std::vector<long> v;
+    for (long b = NextSetBit(l, 0); b >= 0; b = NextSetBit(l, b + 1)) v.push_back(b);
+    return v;
+}
+
+const char kThree[] =
+    "[record]\nF1 = a\n[structure]\ntitle = A\natom 1 C 0 0\n"
+    "[record]\nF1 = b\n"
+    "[record]\nF1 = c\n[structure]\ntitle = C\natom 1 N 0 0\natom 2 O 40 0\nbond 1 2 double\n";
+
+TEST(RecordStructures, OneToOne) {
+    qvxtest::ScopedPortableHost host;
+    Open(kThree);
+    EXPECT_FALSE(bMappingFile);
+    EXPECT_EQ(lStrucCount, 3);
+    const struct {
+        long text, first;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(getrecordsstruc(c.text), c.first);
+        EXPECT_EQ(List(kBitsShown), std::vector<long>{c.text});
+        EXPECT_EQ(List(kBitsStruc), std::vector<long>{c.first});
+        EXPECT_EQ(recordtostruc(c.text), c.text);
+    }
+    DiscStructures d;
+    getrecordsstruc(2);
+    EXPECT_EQ(d.StructureCount(), 1);
+    EXPECT_EQ(d.NthStructure(0), 2);
+    EXPECT_EQ(d.NthStructure(1), -1);
+    d.BeginRecord();
+    ASSERT_TRUE(d.LoadDiagram(nullptr, 2, 0));
+    EXPECT_TRUE(QuerySlotFilled(0));
+    StrucRect ext = d.DiagramExtent();
+    d.ShiftDiagram(100);
+    EXPECT_EQ(d.DiagramExtent().top, ext.top + 100);
+    d.RestoreDiagram(0);
+    EXPECT_EQ(d.DiagramExtent().top, ext.top);
+    EXPECT_FALSE(d.LoadDiagram(nullptr, 1, 1));  // record 1 has no drawing
+    EXPECT_FALSE(QuerySlotFilled(1));
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(d.StructureTitle(2), "C");
+    EXPECT_EQ(d.StructureTitle(1), "");
+    closetextdataset();
+}
+
+TEST(RecordStructures, ThroughTheMappingFile) {
+    qvxtest::ScopedPortableHost host;
+    Open("[record]\nF1 = a\n[structure]\ntitle = A1\natom 1 C 0 0\n[structure]\ntitle = A2\natom 1 O 0 0\n"
+         "[record]\nF1 = b\n"
+         "[record]\nF1 = c\n[structure]\ntitle = C1\natom 1 N 0 0\n");
+    ASSERT_TRUE(bMappingFile);
+    EXPECT_EQ(getrecordsstruc(0), 0);
+    EXPECT_EQ(List(kBitsStruc), (std::vector<long>{0, 1}));
+    EXPECT_EQ(getrecordsstruc(1), -1);
+    EXPECT_TRUE(List(kBitsStruc).empty());
+    EXPECT_EQ(recordtostruc(2), 2);
+    EXPECT_EQ(List(kBitsShown), std::vector<long>{2});
+    getrecordsstruc(0);
+    DiscStructures d;
+    EXPECT_EQ(d.StructureCount(), 2);
+    EXPECT_EQ(d.NthStructure(1), 1);
+    EXPECT_EQ(d.StructureTitle(d.NthStructure(1)), "A2");
+    closetextdataset();
+}
+
+}  // namespace
