@@ -271,7 +271,9 @@ TEST(CtPool, RandomOperationsKeepTheModel) {
             for (int o = 1; o <= n; ++o) {
                 if (block[size_t(o)]) {
                     ASSERT_EQ(ct.atoms[o].data != 0, blocks.count(o) == 1) << "object " << o;
-                    if (blocks.count(o)) ASSERT_EQ(std::memcmp(CtAtomData(ct, o), blocks[o].data(), 20), 0);
+                    if (blocks.count(o)) {
+                        ASSERT_EQ(std::memcmp(CtAtomData(ct, o), blocks[o].data(), 20), 0);
+                    }
                     continue;
                 }
                 const auto& r = runs.count(o) ? runs[o] : std::vector<std::pair<int, int>>();
