@@ -9,6 +9,7 @@ namespace qvx {
 
 int bSearching = 0;
 char szExeName[64] = "qvx";
+void* hMainWnd = nullptr;
 const char* (*pfnNameRecordText)(int sub) = nullptr;
 
 namespace {

@@ -14,6 +14,9 @@ extern int bSearching;
 // The program's base name; box captions show it in capitals (a copy: the
 // name itself is left as it is).
 extern char szExeName[64];
+// The main window (an opaque HWND), null until it exists: the owner of the
+// boxes shown by code that has no window of its own.
+extern void* hMainWnd;
 
 // Set by the structure code: the text of name record `sub` of the structure
 // in memory (the record's second byte, at least 31 readable bytes), or

@@ -1,7 +1,7 @@
 // The language resource DLL: loading, freeing, the main menu and accelerators.
 #include <string>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"

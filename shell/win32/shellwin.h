@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "shell/globals.h"
+#include "support/resource.h"
 #include "shell/menus.h"
 
 namespace qvx {

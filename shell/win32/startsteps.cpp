@@ -10,7 +10,7 @@
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "textdb/dbopen.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 #include "support/resource.h"
 
 namespace qvx {

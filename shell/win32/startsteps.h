@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "shell/menus.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

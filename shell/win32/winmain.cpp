@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
-#include "shell/prefs.h"
+#include "config/prefs.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"

@@ -520,7 +520,7 @@ TEST_F(LanguageDll, AcceleratorTables) {
 
 }  // namespace
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "shell/language.h"
 #include "shell/win32/shellwin.h"
 

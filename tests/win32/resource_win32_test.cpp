@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "support/langtable.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
