@@ -10,6 +10,7 @@
 
 #include "support/win32/host_win32.h"
 #include "config/ini.h"
+#include "config/prefs.h"
 #include "support/profile.h"
 #include "testutil.h"
 #include "tests/core/profile_cases.h"
