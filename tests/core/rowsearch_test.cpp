@@ -196,12 +196,13 @@ struct Fixture {
         return r;
     }
     int Box() {
-        // The message number of the only box shown, 0 none, -1 several.
-        if (host.get().boxes.empty()) return 0;
-        if (host.get().boxes.size() > 1) return -1;
-        for (int n : {3, 4, 7, 8, 9, 10, 11, 12, 90, int(qvx::kMsgTooManyTerms), 185})
-            if (host.get().boxes[0].text == qvx::LangString(100 + n)) return n;
-        return -2;
+        // The message number of the only box shown, 0 none, -1 several, -2
+        // a box that is no numbered message.
+        const auto& shown = host.get().messages;
+        EXPECT_EQ(host.get().boxes.size(), shown.size()) << "every box reaches the message sink";
+        if (shown.empty()) return 0;
+        if (shown.size() > 1) return -1;
+        return shown[0].kind == qvx::kMessageError ? shown[0].number : -2;
     }
     Fixture(const Fixture&) = delete;
 };
@@ -594,6 +595,9 @@ TEST(RowSearch, ReferenceIndexOfEdition2) {
     EXPECT_EQ(-1, h.Run("TITL=benz*"));
     ASSERT_EQ(1u, h.host->boxes.size());
     EXPECT_EQ(std::string(qvx::LangString(12)), h.host->boxes[0].text);
+    ASSERT_EQ(1u, h.host->messages.size());
+    EXPECT_EQ(qvx::kMessageQuestion, h.host->messages[0].kind);
+    EXPECT_EQ(12, h.host->messages[0].number);
     EXPECT_TRUE(h.src.looked.empty());
     EXPECT_EQ(0u, qvx::bSearchValid);
 }
