@@ -177,7 +177,7 @@ const char* flatstoreerror() { return szFlatError; }
 
 std::string flatindexname(const std::string& szBase) {
     const char* ext = InitSettings.cTextCompressed ? ".cdx" : ".rdx";
-    std::string local = std::string(InitSettings.szFlatPtrLocalPath);
+    std::string local = InitSettings.szFlatPtrLocalPath;
     if (local.empty()) return ReplaceExtension(szBase, ext);
     char last = local.back();
     if (last != '\\' && last != '/') local += '\\';
@@ -234,7 +234,7 @@ int readflat(long lRecord) {
         SetError("readflat: the record store is not open");
         return 0;
     }
-    long count = long(lRecordCount);
+    long count = lRecordCount;
     if (lRecord < 0 || lRecord >= count || lRecord > (0x7FFFFFFFL - 8) / 4) {
         SetError("readflat: record %ld is not in the data set", lRecord);
         return 0;
@@ -312,7 +312,7 @@ int FindField(int nField, const char*& text, size_t& len) {
     const RecordSlot& slot = RecordSlots[0];
     const unsigned char* rec = reinterpret_cast<const unsigned char*>(slot.block.data());
     const size_t end = slot.bUsed ? slot.nLength : 0;
-    const size_t prefix = (bLongData != 0) ? 4 : 2;
+    const size_t prefix = bLongData ? 4 : 2;
     size_t pos = 0;
     text = nullptr;
     len = 0;
@@ -342,12 +342,12 @@ int FindField(int nField, const char*& text, size_t& len) {
 }  // namespace
 
 int flatfieldform(std::string& text, int nField, size_t nMax, int nMode) {
-    const int type = int(cDataType);
+    const int type = cDataType;
     const bool plainForm = nMode == 2 || nMode == 3;
-    // Step 3: trailing blanks, then one blank when there is room.
+    // Trailing blanks go, then one blank is added when there is room.
     TrimTrailingBlanks(text);
     if (!text.empty() && text.size() < nMax) text += ' ';
-    if ((bSgmlStrip != 0)) StripMarkup(text);
+    if (bSgmlStrip) StripMarkup(text);
     if (plainForm && type == 2) {
         RemoveAll(text, "#");
         RemoveAll(text, "@s");
@@ -424,7 +424,7 @@ namespace {
 int ReadFieldRecord(long lRecord, int nField, char* szBuf, size_t nSize) {
     char ext[8];
     std::snprintf(ext, sizeof ext, ".r%02d", nField % 100);
-    std::string path = ReplaceExtension(std::string(CurrentDb().szText), ext);
+    std::string path = ReplaceExtension(CurrentDb().szText, ext);
     if (!Readable(path)) return 0;
     std::string text;
     int r = ReadIsamRecord(path, uint32_t(lRecord) + 1, text);
@@ -446,7 +446,7 @@ int ReadFieldRecord(long lRecord, int nField, char* szBuf, size_t nSize) {
 }  // namespace
 
 int GetFieldData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode) {
-    if ((bFlatData != 0)) return GetFlatRecordData(lRecord, nField, szBuf, nSize, nMode);
+    if (bFlatData) return GetFlatRecordData(lRecord, nField, szBuf, nSize, nMode);
     if (szBuf && nSize) szBuf[0] = 0;
     if (!szBuf || nSize == 0 || nField < 0 || nField >= indexcount() || lRecord < 0)
         return 0;

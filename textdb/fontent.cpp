@@ -19,7 +19,7 @@ const FontEntity FontEntityTable[21] = {
 namespace {
 
 bool FontEntityDataSet() {
-    return int(cDataType) == 1 && nCurrentDatabase == 2;
+    return cDataType == 1 && nCurrentDatabase == 2;
 }
 
 const FontEntity* EntityAt(const char* p) {

@@ -41,13 +41,13 @@ void DropProtectedStyles(char* text) {
 
 int opentitlesource() {
     closetitlesource();
-    std::string name = std::string(InitSettings.szDisplayHitsFile);
+    std::string name = InitSettings.szDisplayHitsFile;
     if (!name.empty()) {
         hTitleFile = HostFopen(name, "rb");
         if (hTitleFile) return 1;
     }
-    if ((bFlatData != 0)) {
-        if (!openflatfiles(std::string(CurrentDb().szFlatPtrFile))) {
+    if (bFlatData) {
+        if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(nullptr, 186);
             return 0;
         }
@@ -71,7 +71,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     if (!szBuf) return 0;
     szBuf[0] = 0;
     if (nWidth <= 0 || lRecord < 0) return 0;
-    const bool strip = (bSgmlDisplay != 0) || (bSgmlStrip != 0);
+    const bool strip = bSgmlDisplay || bSgmlStrip;
     if (hTitleFile) {
         std::vector<char> buf(size_t(nWidth) + 2, 0);
         int64_t pos = int64_t(nWidth + 1) * lRecord;
@@ -86,7 +86,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
         szBuf[nWidth] = 0;
         return 2;
     }
-    if ((bFlatData != 0)) {
+    if (bFlatData) {
         if (!readflat(lRecord)) {
             // One record that cannot be read does not close the store: the
             // other titles of the list still read.
@@ -102,7 +102,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     size_t n = strnlen(work.data(), size_t(nWidth) - 1);
     std::memcpy(szBuf, work.data(), n);
     szBuf[n] = 0;
-    if ((bFlatData != 0)) freeblockbuffers(0);
+    if (bFlatData) freeblockbuffers(0);
     return n ? 1 : 0;
 }
 

@@ -94,7 +94,7 @@ public:
             bSearchValid = 0;
         }
         // Term lookup's own list (the direct-mode records) becomes list 5.
-        copytobitlist(LookupBits, 5);
+        copytobitlist(LookupBits, kBitsLookup);
         return r;
     }
     int lefttruncated() override { return bLeftTrunc; }

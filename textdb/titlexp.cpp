@@ -14,7 +14,7 @@ std::FILE* hTitleTextFile = nullptr;
 
 namespace {
 
-bool Combined() { return int(cDataType) == 2; }
+bool Combined() { return cDataType == 2; }
 
 std::string WithExtension(const std::string& path, const char* ext) {
     size_t sep = path.find_last_of("\\/:");
@@ -67,7 +67,7 @@ void ToBuffer(const std::string& s, char* buf, size_t size) {
 int opentitlefiles() {
     if (!Combined()) return 1;
     closetitlefiles();
-    std::string base = std::string(InitSettings.szRefTitlExpandIndexFile);
+    std::string base = InitSettings.szRefTitlExpandIndexFile;
     std::string idx = WithExtension(base, ".tdx");
     hTitleIndexFile = KeyTreeOpen(idx);
     if (!hTitleIndexFile) {
