@@ -29,7 +29,8 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     measurescreen();
     if (!readsettings()) return stopstartup("INIT file");
     loadlanguagedll(hInstance);
-    if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst)) return stopstartup("classes");
+    if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst))
+        return stopstartup("classes");
     setmainwindowsize(InitSettings.bStartMaximized);
     startdebuglog();
     closevug();

@@ -295,8 +295,8 @@ void laysearcharea(HWND hWnd) {
         RECT rc;
         GetClientRect(hWnd, &rc);
         nSearchTop = bar;
-        hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, bar,
-                                          rc.right, 5, hWnd, nullptr, hInst, nullptr);
+        hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0,
+                                          bar, rc.right, 5, hWnd, nullptr, hInst, nullptr);
         nSearchTop += 5;
     }
 }
