@@ -7,7 +7,11 @@
 // Note for users of szEntryWindowTitle / szHitListWindowTitle: the value
 // comes from the INIT file and is followed by ": Record %ld of %ld". Treat the
 // INIT part as text: never hand the whole buffer to printf as a format; fill
-// only the known placeholder pair (see FormatRecordTitle in shell/prefs.h).
+// only the known placeholder pair (see FormatRecordTitle in config/prefs.h).
+//
+// The engine reads its settings here: `InitSettings`, `DbFiles` and
+// `CurrentDb()`, filled by readinifile (the shell at start-up; qvxq, the
+// tests and the benchmarks through loadengineinit).
 #pragma once
 
 #include <cstdint>

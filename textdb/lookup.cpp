@@ -446,23 +446,16 @@ private:
         if (e > blk_.last) run(blk_.after ? std::max(s, blk_.after) : 0, e);
     }
 
-    // The keys from data word d to the last one (d on) or from the first to
-    // d (up to d): one open-ended item, or runs round the reversed block.
-    void From(int32_t d) {
+    // The keys from data word d to the last one (kFrom) or from the first
+    // one up to d (kUpTo): one open-ended item, or runs round the reversed block.
+    enum OpenEnd : int32_t { kFrom = -1, kUpTo = -2 };
+    void OpenRun(OpenEnd end, int32_t d) {
         ++count_;
         if (blk_.has) {
-            Span(d, lastData_);
+            if (end == kFrom) Span(d, lastData_);
+            else Span(firstData_, d);
         } else {
-            Append(-1);
-            setquickresults(d);
-        }
-    }
-    void UpTo(int32_t d) {
-        ++count_;
-        if (blk_.has) {
-            Span(firstData_, d);
-        } else {
-            Append(-2);
+            Append(end);
             setquickresults(d);
         }
     }
@@ -514,11 +507,11 @@ private:
             }
             break;
         case kRelGreaterEq:
-            if (!(OnLast() && above)) From(c_.data);
+            if (!(OnLast() && above)) OpenRun(kFrom, c_.data);
             break;
         case kRelLessEq:
         case kRelLess:
-            if (BackTo(t, rel == kRelLessEq)) UpTo(c_.data);
+            if (BackTo(t, rel == kRelLessEq)) OpenRun(kUpTo, c_.data);
             break;
         case kRelGreater: {
             bool found = true;
@@ -527,7 +520,7 @@ private:
                     found = false;
                     break;
                 }
-            if (found) From(c_.data);
+            if (found) OpenRun(kFrom, c_.data);
             break;
         }
         default: break;
