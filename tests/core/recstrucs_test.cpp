@@ -5,6 +5,8 @@
 #include "structures/qslots.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
+#include "structures/strucopen.h"
+#include "support/hostfile.h"
 #include "structures/strucview.h"
 #include "strucfixture.h"
 #include "support/vubit.h"
@@ -14,15 +16,14 @@ namespace {
 
 using namespace qvx;
 
-// Opens the set as the program does, with its structure library.
+// Opens the set as the program does: the engine counts the structures of
+// the library the INIT file names, beside it.
 void Open(const std::string& body) {
+    InstallStructureSide();
     qvxtools::BuiltDataSet b;
     ASSERT_TRUE(qvxtest::BuildAndOpen(qvxtest::StrucSet("plain", body), &b));
-    strucLibrary = StrucLibrary();
-    strucLibrary.szStructures = b.base;
-    CountIdxRecords();
-    ASSERT_TRUE(allocdatasetbitlists());
-    szStrucMappingFile = bMappingFile ? b.base : "";
+    EXPECT_EQ(strucLibrary.szStructures, qvx::HostPath(b.base));
+    pfnCountStructures = nullptr;
 }
 
 std::vector<long> List(int l) {
@@ -32,6 +33,7 @@ std::vector<long> List(int l) {
 }
 
 const char kThree[] =
+    "[init]\nset [INIT] VUGPaintStructures = No\n"
     "[record]\nF1 = a\n[structure]\ntitle = A\natom 1 C 0 0\n"
     "[record]\nF1 = b\n"
     "[record]\nF1 = c\n[structure]\ntitle = C\natom 1 N 0 0\natom 2 O 40 0\nbond 1 2 double\n";
@@ -41,6 +43,7 @@ TEST(RecordStructures, OneToOne) {
     Open(kThree);
     EXPECT_FALSE(bMappingFile);
     EXPECT_EQ(lStrucCount, 3);
+    EXPECT_FALSE(strucLibrary.bVugPaintStructures);
     const struct {
         long text, first;
     } cases[] = {{0, 0}, {1, 1}, {2, 2}};

@@ -3,6 +3,8 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                           the structures of record N (cmd_structure.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -12,11 +14,13 @@
 #include <cstring>
 
 #include "qvxq.h"
+#include "structures/strucopen.h"
 
 namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Structure(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -25,6 +29,7 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", -1, qvxq::Structure},
 };
 
 int Usage() {
@@ -42,8 +47,9 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
+    qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc != 3 + c.args) continue;
+        if (std::strcmp(argv[1], c.name) != 0 || (c.args >= 0 ? argc != 3 + c.args : argc < 3 - c.args)) continue;
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();

@@ -10,7 +10,7 @@ namespace qvxq {
 struct Command {
     const char* name;
     const char* usage;        // its line of the usage text, after "qvxq "
-    int args;                 // arguments after INIT
+    int args;                 // arguments after INIT; -n: at least n, and options
     int (*run)(char** args);  // the exit code
 };
 
