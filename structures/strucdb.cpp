@@ -130,41 +130,36 @@ std::string StrucLibraryBase(const std::string& name, const std::string& iniFile
 std::string StrucIdxPath() { return strucLibrary.szStructures + (Compressed() ? ".idz" : ".idx"); }
 std::string StrucDatPath() { return strucLibrary.szStructures + (Compressed() ? ".daz" : ".dat"); }
 
-int OpenDatFile(unsigned) {
-    if (hDatFile) {
-        DebugBox("DAT already open!");
-        return 1;
-    }
-    std::string path = StrucDatPath();
-    DebugLog(path.c_str());
-    hDatFile = HostFopen(path, "rb");
-    if (!hDatFile) {
-        char text[128];
-        std::snprintf(text, sizeof text, "Debug : Error opening DAT file. ErrorCode=%u.", unsigned(errno));
+namespace {
+// Opens one library file into `h` (kept when already open); false after
+// the failure's debug box.
+bool OpenLibraryFile(std::FILE*& h, const std::string& path, const char* kind, bool namePath) {
+    char text[400];
+    if (h) {
+        std::snprintf(text, sizeof text, "%s already open!", kind);
         DebugBox(text);
-        ErrorBox(hStrucBoxOwner, 143);
-        return 0;
+        return true;
     }
-    return 1;
+    DebugLog(path.c_str());
+    h = HostFopen(path, "rb");
+    if (h) return true;
+    if (namePath)
+        std::snprintf(text, sizeof text, "Debug : Error opening %s file %.300s. ErrorCode=%u.", kind, path.c_str(),
+                      unsigned(errno));
+    else
+        std::snprintf(text, sizeof text, "Debug : Error opening %s file. ErrorCode=%u.", kind, unsigned(errno));
+    DebugBox(text);
+    return false;
+}
+}  // namespace
+
+int OpenDatFile(unsigned) {
+    if (OpenLibraryFile(hDatFile, StrucDatPath(), "DAT", false)) return 1;
+    ErrorBox(hStrucBoxOwner, 143);
+    return 0;
 }
 
-int OpenIdxFile(unsigned) {
-    if (hIdxFile) {
-        DebugBox("IDX already open!");
-        return 1;
-    }
-    std::string path = StrucIdxPath();
-    DebugLog(path.c_str());
-    hIdxFile = HostFopen(path, "rb");
-    if (!hIdxFile) {
-        char text[400];
-        std::snprintf(text, sizeof text, "Debug : Error opening IDX file %.300s. ErrorCode=%u.", path.c_str(),
-                      unsigned(errno));
-        DebugBox(text);
-        return 0;
-    }
-    return 1;
-}
+int OpenIdxFile(unsigned) { return OpenLibraryFile(hIdxFile, StrucIdxPath(), "IDX", true) ? 1 : 0; }
 
 void CloseDatFile() {
     if (hDatFile && std::fclose(hDatFile) != 0) ErrorBox(hStrucBoxOwner, 162);
@@ -247,6 +242,18 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
         a.b3 = e[3];
         return i;
     };
+    // An object entry with its own place: b4, b5, the word at 6, x and y.
+    auto newPlacedObject = [&](const uint8_t* e) -> int {
+        int i = newObject(e);
+        if (!i) return 0;
+        CtAtom& a = ct.atoms[i];
+        a.b4 = e[kSeB4];
+        a.b5 = e[kSeB5];
+        a.nbonds = CtU16(e + kSeWord);
+        a.x = decodecoord(e + kSeX);
+        a.y = decodecoord(e + kSeY);
+        return i;
+    };
     for (size_t n = 0; n < nEntries; ++n) {
         const uint8_t* e = run + n * kStrucEntrySize;
         const int kind = e[0];
@@ -273,14 +280,9 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
             if (!i) return fail(at("over 200 objects"));
             if (StoreCtBlock(ct, i, e + 4, CtRawBlockType(kind))) return fail(at("pool full"));
         } else if (kind == kTypeText) {
-            int i = newObject(e);
+            int i = newPlacedObject(e);
             if (!i) return fail(at("over 200 objects"));
             CtAtom& a = ct.atoms[i];
-            a.b4 = e[kSeB4];
-            a.b5 = e[kSeB5];
-            a.nbonds = CtU16(e + kSeWord);
-            a.x = decodecoord(e + kSeX);
-            a.y = decodecoord(e + kSeY);
             uint8_t block[kCtBlockSize] = {};
             std::memcpy(block, e + kSeText, kSeTextSize);
             if (StoreCtBlock(ct, i, block, 1)) return fail(at("pool full"));
@@ -303,14 +305,9 @@ int LoadStrucEntries(ConnectionTable& ct, const uint8_t* run, size_t nEntries, c
                 a.nbonds = 12;
             }
         } else {
-            int i = newObject(e);
+            int i = newPlacedObject(e);
             if (!i) return fail(at("over 200 objects"));
             CtAtom& a = ct.atoms[i];
-            a.b4 = e[kSeB4];
-            a.b5 = e[kSeB5];
-            a.nbonds = CtU16(e + kSeWord);
-            a.x = decodecoord(e + kSeX);
-            a.y = decodecoord(e + kSeY);
             if (a.type == kTypeSubLabel && a.b2 > 13) a.b2 = uint8_t(a.b2 - 3);
             unpackbondword(ct, i);
             int inline_ = a.nbonds;

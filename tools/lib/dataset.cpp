@@ -1,5 +1,6 @@
 // The description parser and the ordered INI writer.
 #include "tools/lib/dataset.h"
+#include "tools/lib/parseutil.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,26 +12,11 @@ namespace qvxtools {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 bool AllDigits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    std::string x;
-    while (in >> x) w.push_back(x);
-    return w;
 }
 
 bool Fail(std::string* error, int line, const std::string& what) {

@@ -13,6 +13,7 @@
 #include "structures/strucdb.h"
 #include "support/profile.h"
 #include "tools/lib/dataset.h"
+#include "tools/lib/parseutil.h"
 #include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 
@@ -41,18 +42,6 @@ const Element* FindElement(const std::string& s) {
     return nullptr;
 }
 
-bool Err(std::string* error, const std::string& what) {
-    if (error) *error = what;
-    return false;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 bool ParseLong(const std::string& s, long* v) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -74,14 +63,6 @@ bool ParseHex(const std::string& s, size_t n, std::vector<unsigned char>* out) {
         out->push_back(static_cast<unsigned char>(v));
     }
     return true;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    std::string x;
-    while (in >> x) w.push_back(x);
-    return w;
 }
 
 bool ParseAtom(const std::vector<std::string>& w, DsStrucAtom* a, std::string* why) {
