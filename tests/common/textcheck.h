@@ -29,6 +29,17 @@ struct TextModel {
     void text(const std::string& s) {
         for (char c : s) put(static_cast<unsigned char>(c));
     }
+    // What feedtext stores: CR CR counts as one character, 15 before
+    // character `from`, 14 after character `to`.
+    void feed(const std::string& s, int from, int to) {
+        int n = 0;
+        for (size_t i = 0; i < s.size(); ++i, ++n) {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\r') ++i;
+            if (n == from) put(15);
+            put(static_cast<unsigned char>(s[i]));
+            if (n == to) put(14);
+        }
+    }
     // A diagram line holds one byte, 1, after what the open line held.
     void diagram() {
         lines.back() += '\x01';

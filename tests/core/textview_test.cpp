@@ -263,8 +263,12 @@ TEST_F(TextViewTest, Scrolling) {
         } else {
             EXPECT_TRUE(screen.called("invalidate"));
             EXPECT_EQ(s.top / 2, screen.pos);
-            if (s.code == 1) EXPECT_TRUE(screen.called("scroll -12"));
-            if (s.code == 0) EXPECT_TRUE(screen.called("scroll 12"));
+            if (s.code == 1) {
+                EXPECT_TRUE(screen.called("scroll -12"));
+            }
+            if (s.code == 0) {
+                EXPECT_TRUE(screen.called("scroll 12"));
+            }
         }
     }
     // A scroll back never goes above the oldest line kept.
