@@ -44,7 +44,7 @@ bool inittextring() {
         textring.text.reset(new (std::nothrow) char[kTextBufferSize]());
         if (!textring.text) {
             textring.open = textring.oldest = textring.firstvisible = nullptr;
-            ErrorBox(textview.owner, kMsgTextBuffer);
+            ErrorBox(hMainWnd, kMsgTextBuffer);
             return false;
         }
     }

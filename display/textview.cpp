@@ -7,7 +7,7 @@
 #include "support/debuglog.h"
 #include "support/vuutil.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "config/ini.h"
 
 namespace qvx {
 

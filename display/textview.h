@@ -105,7 +105,6 @@ struct TextViewState {
     int feedstate = 0;                  // 0 idle, 1 prepared, 2 running
     bool busy = false;                  // lines are being fed
     double widthfactor = 1.0;           // the record window's width factor
-    void* owner = nullptr;              // owner of the view's message boxes
 };
 extern TextViewState textview;
 

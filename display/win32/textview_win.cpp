@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "shell/ini.h"
+#include "config/ini.h"
+#include "config/win32/logfont_win.h"
 #include "support/resource.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -165,7 +166,6 @@ WindowScreen gScreen;
 void settextviewframe(const TextViewFrame& frame) {
     gFrame = frame;
     textview.widthfactor = frame.dViewWidthFactor;
-    textview.owner = frame.hViewWnd;
     settextscreen(&gScreen);
 }
 
@@ -175,7 +175,7 @@ HDC gettextdc() {
     if (gDcCount == 0) {
         HDC dc = gFrame.hViewWnd ? GetDC(gFrame.hViewWnd) : nullptr;
         if (!dc) {
-            ErrorBox(textview.owner, kMsgTextDc);
+            ErrorBox(hMainWnd, kMsgTextDc);
             return nullptr;
         }
         gDc = dc;
@@ -199,23 +199,7 @@ void settextmetrics() {
     if (gViewFont) DeleteObject(gViewFont);
     gViewFont = nullptr;
     if (InitSettings.bViewDFont) {
-        const LogFont& f = InitSettings.lfViewD;
-        LOGFONTA lf{};
-        lf.lfHeight = f.lfHeight;
-        lf.lfWidth = f.lfWidth;
-        lf.lfEscapement = f.lfEscapement;
-        lf.lfOrientation = f.lfOrientation;
-        lf.lfWeight = f.lfWeight;
-        lf.lfItalic = f.lfItalic;
-        lf.lfUnderline = f.lfUnderline;
-        lf.lfStrikeOut = f.lfStrikeOut;
-        lf.lfCharSet = f.lfCharSet;
-        lf.lfOutPrecision = f.lfOutPrecision;
-        lf.lfClipPrecision = f.lfClipPrecision;
-        lf.lfQuality = f.lfQuality;
-        lf.lfPitchAndFamily = f.lfPitchAndFamily;
-        std::memcpy(lf.lfFaceName, f.lfFaceName, sizeof lf.lfFaceName);
-        lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
+        const LOGFONTA lf = ToLOGFONT(InitSettings.lfViewD);
         gViewFont = CreateFontIndirectA(&lf);
     }
     HDC dc = gettextdc();

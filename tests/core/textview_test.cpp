@@ -10,7 +10,7 @@
 #include "display/textview.h"
 #include "textcheck.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 using namespace qvx;
 

@@ -15,7 +15,8 @@
 
 #include "display/win32/textview_win.h"
 #include "qvxdriver.h"
-#include "shell/ini.h"
+#include "config/ini.h"
+#include "platform/win32/wndclass.h"
 #include "support/host_portable.h"
 #include "support/resource.h"
 #include "testutil.h"
@@ -29,7 +30,13 @@ constexpr int kClientW = 560, kClientH = 360;
 
 HWND gBar = nullptr, gScroll = nullptr;
 
-LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+// Calls the view where the record window does.
+class RecordHost : public QvxWindow {
+public:
+    LRESULT Message(HWND w, UINT m, WPARAM wp, LPARAM lp) override;
+};
+
+LRESULT RecordHost::Message(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
         case WM_CREATE: {
             // The bar child gives the grey band its size; hidden, the view's band shows.
@@ -174,17 +181,17 @@ struct FakeStructure : DiagramStructure {
 class TextViewWin : public ::testing::Test {
 protected:
     qvxtest::ScopedPortableHost host;
+    RecordHost record;
     HWND wnd = nullptr;
     int cw = 0, lh = 0;
 
     static void SetUpTestSuite() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        wc.lpszClassName = "QvxTextViewHost";
-        RegisterClassA(&wc);
+        QvxClass c;
+        c.name = "QvxTextViewHost";
+        c.instance = GetModuleHandleA(nullptr);
+        c.cursor = LoadCursor(nullptr, IDC_ARROW);
+        c.background = HBRUSH(COLOR_WINDOW + 1);
+        QvxRegisterClass(c);
     }
     void SetUp() override {
         InitSettings.iViewRibbonBar = 1;
@@ -192,8 +199,8 @@ protected:
         InitSettings.bViewDFont = 0;
         RECT rc = {0, 0, kClientW, kClientH};
         AdjustWindowRectEx(&rc, WS_POPUP, FALSE, WS_EX_TOPMOST);
-        wnd = CreateWindowExA(WS_EX_TOPMOST, "QvxTextViewHost", "Record", WS_POPUP, 0, 0, rc.right - rc.left,
-                              rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        wnd = QvxCreateWindow(&record, WS_EX_TOPMOST, "QvxTextViewHost", "Record", WS_POPUP, 0, 0,
+                              rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleA(nullptr));
         ASSERT_NE(nullptr, wnd);
         ShowWindow(wnd, SW_SHOW);
         UpdateWindow(wnd);
@@ -248,6 +255,36 @@ TEST_F(TextViewWin, LinesArePaintedInOemCells) {
     EXPECT_TRUE(AnyInk(s, X(3), X(4), Y(2), Y(3)));
     EXPECT_FALSE(AnyInk(s, X(4), X(40), Y(2), Y(3)));
     EXPECT_FALSE(AnyInk(s, 0, X(40), Y(3), Y(6)));
+}
+
+TEST_F(TextViewWin, ViewDFontSetsTheCells) {
+    LogFont f;
+    f.lfHeight = -22;
+    f.lfWeight = FW_BOLD;
+    f.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::strcpy(f.lfFaceName, "Courier New");
+    InitSettings.lfViewD = f;
+    InitSettings.bViewDFont = 1;
+    settextmetrics();
+    LOGFONTA lf{};
+    lf.lfHeight = -22;
+    lf.lfWeight = FW_BOLD;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    HFONT font = CreateFontIndirectA(&lf);
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    DeleteObject(font);
+    EXPECT_EQ(tm.tmAveCharWidth, textview.cellwidth);
+    EXPECT_EQ((tm.tmHeight + tm.tmExternalLeading) * 3 / 2, textview.lineheight);
+    EXPECT_NE(lh, textview.lineheight) << "not the OEM font's";
+    InitSettings.bViewDFont = 0;
+    settextmetrics();
+    EXPECT_EQ(lh, textview.lineheight);
 }
 
 TEST_F(TextViewWin, SupersLowerTheCharacterAfterADollar) {
@@ -383,8 +420,10 @@ TEST_F(TextViewWin, MissingWindowDcIsMessage184) {
     settextviewframe(gone);
     EXPECT_EQ(nullptr, gettextdc());
     settextviewframe(f);
-    ASSERT_EQ(1u, host->boxes.size());
-    EXPECT_EQ(LangString(284), host->boxes[0].text);
+    ASSERT_EQ(1u, host->messages.size());
+    EXPECT_EQ(kMessageError, host->messages[0].kind);
+    EXPECT_EQ(kMsgTextDc, host->messages[0].number);
+    EXPECT_EQ(LangString(284), host->messages[0].text);
 }
 
 TEST_F(TextViewWin, Screenshot) {
