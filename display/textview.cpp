@@ -1,13 +1,14 @@
 // The plain-text view's page: metrics, scrolling, the scroll bar, the walk
 // a paint makes, the selection and what a copy collects.
+#include "display/textview.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "display/textview.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/vuutil.h"
 #include "textdb/masks.h"
-#include "config/ini.h"
 
 namespace qvx {
 
