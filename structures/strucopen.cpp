@@ -4,6 +4,7 @@
 #include "structures/cttable.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
+#include "structures/strucview.h"
 #include "textdb/dbopen.h"
 
 namespace qvx {
@@ -20,6 +21,7 @@ long OpenStructureLibrary() {
 void InstallStructureSide() {
     pfnCountStructures = OpenStructureLibrary;
     InstallNameRecordText();
+    setdiagramstructure(&CurrentDiagram());
 }
 
 }  // namespace qvx

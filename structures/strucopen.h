@@ -8,8 +8,8 @@ namespace qvx {
 // database's "Structures"; then CountIdxRecords. The structure count.
 long OpenStructureLibrary();
 // Makes the engine count structures with OpenStructureLibrary whenever it
-// makes the data set's bit lists, and `AtomTypeString` read the current
-// drawing's name records.
+// makes the data set's bit lists, `AtomTypeString` read the current
+// drawing's name records and the text view's diagrams the current drawing.
 void InstallStructureSide();
 
 }  // namespace qvx

@@ -1,6 +1,5 @@
 #include "structures/strucview.h"
 
-#include "structures/ctcoord.h"
 #include "structures/qslots.h"
 #include "structures/strucdb.h"
 #include "support/vubit.h"
@@ -27,14 +26,6 @@ bool DiscStructures::LoadDiagram(void* hWnd, long lStruc, int slot) {
     return true;
 }
 
-StrucRect DiscStructures::DiagramExtent() { return structureextent(CurrentStructure(), CurrentStrucMetrics()); }
-
-void DiscStructures::ShiftDiagram(int dy) {
-    ConnectionTable& ct = CurrentStructure();
-    for (int i = 1; i < ct.atno; ++i)
-        if (CtAtomClass(ct, i) < 6) ct.atoms[i].y += dy;
-}
-
 void DiscStructures::RestoreDiagram(int slot) {
     nCurrentQuerySlot = slot;
     restorecurrentslot();
@@ -44,6 +35,11 @@ std::string DiscStructures::StructureTitle(long lStruc) { return StrucRecordTitl
 
 RecordStructures& CurrentRecordStructures() {
     static DiscStructures* d = new DiscStructures();
+    return *d;
+}
+
+DiagramStructure& CurrentDiagram() {
+    static CtDiagram* d = new CtDiagram(CurrentStructure());
     return *d;
 }
 

@@ -1,11 +1,13 @@
 // What the record display, the plain-text view and the hit lists ask of the
 // structure side, as one interface the display code is given; DiscStructures
-// answers from the bit lists and the structure database.
+// answers from the bit lists and the structure database. The text view's
+// diagram extent reads the drawing in memory through CtDiagram.
 #pragma once
 
 #include <string>
 
-#include "structures/labelgeom.h"
+#include "display/textview.h"
+#include "structures/cttable.h"
 
 namespace qvx {
 
@@ -21,10 +23,6 @@ public:
     // Loads structure lStruc for diagram `slot` of the plain-text view and
     // keeps its copy there; false when it did not load.
     virtual bool LoadDiagram(void* hWnd, long lStruc, int slot) = 0;
-    // The drawing in memory: its extent, and moving it down by dy (the
-    // objects the text view places: classes below 6).
-    virtual StrucRect DiagramExtent() = 0;
-    virtual void ShiftDiagram(int dy) = 0;
     // Brings diagram `slot` back into memory before it is painted.
     virtual void RestoreDiagram(int slot) = 0;
     // Hit-list title of structure record lStruc ("" when it cannot be read).
@@ -37,13 +35,27 @@ public:
     long StructureCount() override;
     long NthStructure(long k) override;
     bool LoadDiagram(void* hWnd, long lStruc, int slot) override;
-    StrucRect DiagramExtent() override;
-    void ShiftDiagram(int dy) override;
     void RestoreDiagram(int slot) override;
     std::string StructureTitle(long lStruc) override;
 };
 
 // The structure side the display uses; a DiscStructures by default.
 RecordStructures& CurrentRecordStructures();
+
+// The drawing in memory as the text view sees a diagram: objects 1 ..
+// atno - 1, their class and y.
+class CtDiagram : public DiagramStructure {
+public:
+    explicit CtDiagram(ConnectionTable& ct) : ct_(ct) {}
+    int objectcount() const override { return ct_.atno; }
+    int objectclass(int i) const override { return CtAtomClass(ct_, i); }
+    int objecty(int i) const override { return ct_.atoms[i].y; }
+    void setobjecty(int i, int y) override { ct_.atoms[i].y = y; }
+
+private:
+    ConnectionTable& ct_;
+};
+// A CtDiagram of the current drawing.
+DiagramStructure& CurrentDiagram();
 
 }  // namespace qvx

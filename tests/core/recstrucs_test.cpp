@@ -9,6 +9,8 @@
 #include "support/hostfile.h"
 #include "structures/strucview.h"
 #include "strucfixture.h"
+#include "display/textfeed.h"
+#include "display/textview.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 
@@ -61,16 +63,49 @@ TEST(RecordStructures, OneToOne) {
     d.BeginRecord();
     ASSERT_TRUE(d.LoadDiagram(nullptr, 2, 0));
     EXPECT_TRUE(QuerySlotFilled(0));
-    StrucRect ext = d.DiagramExtent();
-    d.ShiftDiagram(100);
-    EXPECT_EQ(d.DiagramExtent().top, ext.top + 100);
+    // The text view reads the drawing in memory for its diagram extent.
+    int low = 0, high = 0;
+    ASSERT_TRUE(diagramextent(&low, &high));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 0);
+    placediagram(nullptr, 100);  // one line below y 100
+    EXPECT_EQ(CurrentStructure().atoms[2].y, 100 + textview.lineheight);
     d.RestoreDiagram(0);
-    EXPECT_EQ(d.DiagramExtent().top, ext.top);
+    EXPECT_EQ(CurrentStructure().atoms[2].y, 0);
     EXPECT_FALSE(d.LoadDiagram(nullptr, 1, 1));  // record 1 has no drawing
     EXPECT_FALSE(QuerySlotFilled(1));
     EXPECT_TRUE(host->boxes.empty());
     EXPECT_EQ(d.StructureTitle(2), "C");
     EXPECT_EQ(d.StructureTitle(1), "");
+    closetextdataset();
+    setdiagramstructure(nullptr);
+}
+
+// Caffeine (record 115 of the sample) as a diagram of the plain-text view:
+// its placeholder line covers the drawing's height.
+TEST(RecordStructures, CaffeinePlaceholderHasItsHeight) {
+    qvxtest::ScopedPortableHost host;
+    Open(qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds")));
+    DiscStructures d;
+    d.BeginRecord();
+    getrecordsstruc(115);
+    ASSERT_TRUE(d.LoadDiagram(nullptr, d.NthStructure(0), 0));
+    EXPECT_STREQ(CurrentStructure().szStrucTitle, "Caffeine");
+    int low = 0, high = 0;
+    ASSERT_TRUE(diagramextent(&low, &high));
+    EXPECT_EQ(high - low, 144 - 24);  // y of its atoms in the sample
+    textview = TextViewState{};
+    settextcellmetrics(8, 0, 8);  // lines of 12
+    sizetextpage(8 * 40 + 18, 12 * 10 + 25, 16, 25, false);
+    begintextfeed();
+    feedtext("Caffeine\r", -1, -1);
+    feeddiagram(0);
+    TextLine* line = nextline(oldestline());
+    ASSERT_EQ(linekind(line), kKindDiagram);
+    EXPECT_EQ(line->height, (144 - 24) / 12 + 4);
+    EXPECT_EQ(line->attribute, 0u);
+    freetextring();
+    setdiagramstructure(nullptr);
     closetextdataset();
 }
 
