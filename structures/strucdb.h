@@ -107,12 +107,15 @@ std::string StrucLibraryBase(const std::string& name, const std::string& iniFile
 std::string StrucIdxPath();
 std::string StrucDatPath();
 
-// The index file's record count; lStrucCount (set by CountIdxRecords).
+// The structure record SeekIdxRecord positioned the index file at last.
 extern long lCurrentStrucRecord;
+// The files are opened read-only, sharing with the structure program; uMode
+// is the caller's open mode (not used). At most one handle each.
 int OpenDatFile(unsigned uMode);
 int OpenIdxFile(unsigned uMode);
 void CloseDatFile();
 void CloseIdxFile();
+// lStrucCount = the index file's size / 128 (0 without the file).
 long CountIdxRecords();
 int SeekIdxRecord(long lRecord, int nOffset);
 // Reads the index record at the current position; the title into szTitle

@@ -353,11 +353,18 @@ TEST(StrucLoad, GroupObjectsBecomeReactionData) {
         "entry D2000000 0152 0350 00000000000000000000000000000000\n"   // roles R, P
         "entry D4000000 0708 0000 00000000000000000000000000000000\n"   // list bytes 7, 8
         "entry D5010100 0103 0000 00000000000000000000000000000000\n"   // map 1 with 3
-        "entry CF000000 3412 0100 00000000000000000000000000000000\n";  // mask data
+        "entry CF000000 3412 0100 00000000000000000000000000000000\n"   // mask data
+        "entry D7020200 0000 0000 0C00 0582 000000000000 000000000000\n";  // number label of atom 2
     ASSERT_EQ(OpenStrucSet(StrucSet("plain", body), 0), 1);
     PrintStruc(0);
     const ConnectionTable& ct = CurrentStructure();
-    ASSERT_EQ(ct.atno, 7);
+    ASSERT_EQ(ct.atno, 8);
+    // A type-215 entry is an object with its place, not a group block.
+    EXPECT_EQ(ct.atoms[7].type, kTypeLabel);
+    EXPECT_EQ(ct.atoms[7].b1, 2);
+    EXPECT_EQ(ct.atoms[7].x, 12);
+    EXPECT_EQ(ct.atoms[7].y, -517);
+    EXPECT_EQ(ct.atoms[7].data, 0);
     for (int i = 4; i <= 6; ++i) EXPECT_EQ(ct.atoms[i].type, kTypeDeleted);
     EXPECT_EQ(CtU32(ct.ReactionBlock + 204 + 4 * 1), 1u);  // fragment of 1 and 2: R
     EXPECT_EQ(CtU32(ct.ReactionBlock + 204 + 4 * 2), 3u);  // fragment of 3: P

@@ -22,9 +22,8 @@ inline std::string StrucSet(const std::string& strucs, const std::string& body) 
 inline int MethodOf(const std::string& strucs) { return strucs == "huff" ? 1 : strucs == "zlib" ? 4 : 0; }
 
 // Builds the set and makes its structures the library; the structure count.
-inline long OpenStrucSet(const std::string& description, int method, qvxtools::BuiltDataSet* out = nullptr,
-                         const std::string& sub = "") {
-    qvxtools::BuiltDataSet b = BuildSet(description, sub);
+inline long OpenStrucSet(const std::string& description, int method, qvxtools::BuiltDataSet* out = nullptr) {
+    qvxtools::BuiltDataSet b = BuildSet(description);
     if (out) *out = b;
     qvx::strucLibrary = qvx::StrucLibrary();
     qvx::strucLibrary.szStructures = b.base;
