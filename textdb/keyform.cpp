@@ -160,7 +160,7 @@ int referenceprefix(const std::string& term, std::string* rest) {
 
 char referencecode(int row) { return row >= 1 && row <= 6 ? kRefCodes[row - 1] : 0; }
 
-std::string storedkey(const std::string& term, const KeyIndex& ix) {
+std::string storedkey(const std::string& term, const KeyIndex& ix, bool rightDigits) {
     std::string t = ix.keepCase ? term : capitals(term);
     size_t full = static_cast<size_t>(ix.keySize > 0 ? ix.keySize : 1);
     if (full > kMaxKeySize) full = kMaxKeySize;
@@ -170,7 +170,7 @@ std::string storedkey(const std::string& term, const KeyIndex& ix) {
     std::string head = t.substr(0, static_cast<size_t>(width));
     std::string tail = t.size() > head.size() ? t.substr(head.size()) : std::string();
     if (tail.empty()) {
-        head = rightjustifydigits(head, width);
+        if (rightDigits) head = rightjustifydigits(head, width);
         if (ix.Decimal())
             head = convertfloat(head, ix, width);
         else if (ix.OffsetInteger())

@@ -85,7 +85,8 @@ int referenceprefix(const std::string& term, std::string* rest);
 char referencecode(int row);
 
 // The stored key of one field term on `ix` (the builder's side): empty when
-// the term gives no key.
-std::string storedkey(const std::string& term, const KeyIndex& ix);
+// the term gives no key. Without `rightDigits` ([INIT] RightDigits 0) digits
+// are not right-justified.
+std::string storedkey(const std::string& term, const KeyIndex& ix, bool rightDigits = true);
 
 }  // namespace qvx
