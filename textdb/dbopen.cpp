@@ -8,6 +8,7 @@
 #include "support/vubit.h"
 #include "shell/ini.h"
 #include "textdb/masks.h"
+#include "textdb/querypane.h"
 #include "textdb/spec.h"
 
 namespace qvx {
@@ -67,6 +68,7 @@ int allocdatasetbitlists() {
 }
 
 void closetextdataset() {
+    ClearQueryResults();
     closezbtree();
     closetestindex();
     freedatasetbitlists();
