@@ -168,9 +168,21 @@ QueryDatabase* OpenQueryDatabase() {
         }
         db->lRecords = static_cast<uint32_t>(n);
         const std::string mask = maskfilename(kMaskSearch, 2, true);
+        // The section's key names first, so that only present keys are read.
+        const std::string names = host().ProfileString("MASK", nullptr, "", mask);
+        auto present = [&](const char* key) {
+            for (size_t p = 0; p < names.size() && names[p];) {
+                size_t e = names.find('\0', p);
+                if (e == std::string::npos) e = names.size();
+                if (names.compare(p, e - p, key) == 0) return true;
+                p = e + 1;
+            }
+            return false;
+        };
         for (int k = 1; k <= 99; ++k) {
             char key[4];
             std::snprintf(key, sizeof key, "%02d", k);
+            if (!present(key)) continue;
             std::string v = host().ProfileString("MASK", key, "", mask);
             if (v.empty()) continue;
             if (v.size() > kMaskValue) v.resize(kMaskValue);
