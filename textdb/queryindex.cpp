@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -145,15 +145,13 @@ QueryIndex::~QueryIndex() {
 }
 
 QueryDatabase* OpenQueryDatabase() {
-    int slot = static_cast<int>(nCurrentSlave);
-    if (slot < 0 || slot >= kMaxSlots) slot = 0;
     QueryDatabase* db = new (std::nothrow) QueryDatabase;
     if (!db) {
         Message(kMsgQueryMemory, "database");
         return nullptr;
     }
     try {
-        const EngineDbFiles& f = enginedbfiles(slot);
+        const DbFileSet& f = CurrentDb();
         db->szDataPath = f.szText;
         db->szSpecPath = f.szSpecFile;
         DebugLog("inf and database=");

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "isam/lio.h"
-#include "shell/ini.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/lookup.h"
@@ -89,7 +88,7 @@ public:
             bSearchValid = 0;
         }
         // Term lookup's own list (the direct-mode records) becomes list 5.
-        copytobitlist(LookupBits, 5);
+        copytobitlist(LookupBits, kBitsLookup);
         return r;
     }
     int lefttruncated() override { return bLeftTrunc; }
