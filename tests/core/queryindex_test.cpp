@@ -162,7 +162,7 @@ TEST_F(QueryIndexTest, WalksInEveryFileForm) {
     for (const Form& f : forms) {
         ASSERT_EQ(1, qvxtest::BuildAndOpen(Description(f.type, f.init))) << f.what;
         ExpectCases(f.what);
-        EXPECT_TRUE(host_->boxes.empty()) << f.what << ": " << host_->boxes.front().text;
+        EXPECT_TRUE(host_->messages.empty()) << f.what << ": " << host_->messages.front().text;
         closetextdataset();
     }
 }
@@ -182,50 +182,50 @@ TEST_F(QueryIndexTest, DirectTrees) {
 TEST_F(QueryIndexTest, MessagesAndRefusals) {
     qvxtools::BuiltDataSet built;
     ASSERT_EQ(1, qvxtest::BuildAndOpen(Description("wyl-talvo"), &built));
+    // The one message shown since the last call, as "N: TEXT".
+    auto shown = [&]() {
+        std::vector<ShownMessage> m;
+        m.swap(host_->messages);
+        host_->boxes.clear();
+        if (m.size() != 1) return std::to_string(m.size()) + " messages";
+        return std::to_string(m[0].number) + ": " + m[0].text;
+    };
     struct Refusal {
         const char* caption;
         const char* message;
     } refusals[] = {
-        {"FOO", "The query cannot be run: lookup index"},
-        {"PSEUDO", "The query cannot be run: lookup index"},  // index number 0
-        {"nine", "The query cannot be run: get index info"},   // no index 9
-        {"", "The query cannot be run: lookup index"},
+        {"FOO", "21: The query cannot be run: lookup index"},
+        {"", "21: The query cannot be run: lookup index"},
+        {"PSEUDO", "21: The query cannot be run: lookup index"},  // index number 0
+        {"nine", "21: The query cannot be run: get index info"},  // no index 9
     };
     for (const Refusal& r : refusals) {
-        host_->boxes.clear();
         EXPECT_EQ(Records{-1}, Ask(r.caption, kEq, "X")) << r.caption;
-        ASSERT_EQ(1u, host_->boxes.size()) << r.caption;
-        EXPECT_EQ(r.message, host_->boxes[0].text) << r.caption;
+        EXPECT_EQ(r.message, shown()) << r.caption;
     }
     // A missing key tree or postings file: message 80 with its path.
     for (const char* e : {".b01", ".a01"}) {
         std::string path = built.base + e;
         std::rename(path.c_str(), (path + "x").c_str());
-        host_->boxes.clear();
         EXPECT_EQ(Records{-1}, Ask("MF", kEq, "H2O")) << e;
-        ASSERT_EQ(1u, host_->boxes.size()) << e;
-        EXPECT_EQ("This file cannot be opened: " + datapath(path), host_->boxes[0].text);
+        EXPECT_EQ("80: This file cannot be opened: " + datapath(path), shown());
         std::rename((path + "x").c_str(), path.c_str());
     }
     EXPECT_EQ(Records{3}, Ask("MF", kEq, "H2O"));
+    EXPECT_EQ("0 messages", shown());
     // The record count file and the mask are read for every query.
     std::string ndx = built.base + ".ndx";
     std::rename(ndx.c_str(), (ndx + "x").c_str());
-    host_->boxes.clear();
     EXPECT_EQ(nullptr, OpenQueryDatabase());
-    ASSERT_EQ(1u, host_->boxes.size());
-    EXPECT_EQ("This file cannot be opened: " + datapath(ndx), host_->boxes[0].text);
+    EXPECT_EQ("80: This file cannot be opened: " + datapath(ndx), shown());
     std::rename((ndx + "x").c_str(), ndx.c_str());
     std::string sf2 = built.base + ".sf2";
     std::remove(sf2.c_str());
-    host_->boxes.clear();
     EXPECT_EQ(nullptr, OpenQueryDatabase());
-    ASSERT_EQ(1u, host_->boxes.size());
-    EXPECT_EQ("The query cannot be run: no indexes", host_->boxes[0].text);
+    EXPECT_EQ("21: The query cannot be run: no indexes", shown());
     // No database: every comparison fails, without a second message.
-    host_->boxes.clear();
     EXPECT_EQ(nullptr, OpenQueryIndex(nullptr, "NAME"));
-    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_EQ("0 messages", shown());
 }
 
 TEST_F(QueryIndexTest, CaptionsOfSearchMaskTwo) {

@@ -69,7 +69,7 @@ TEST_F(QueryPaneTest, ResultsAreNumberedAndShownInListTwo) {
         EXPECT_EQ(4, GetBitsCount(kBitsText)) << s.query;
         EXPECT_EQ(s.line, QueryListLine(s.results)) << s.query;
     }
-    EXPECT_TRUE(host_->boxes.empty());
+    EXPECT_TRUE(host_->messages.empty());
     EXPECT_EQ("#7\t12\tNAME = a OR NAME = b", MakeQueryListLine(7, 12, "\r\nNAME = a\r\n\tOR\tNAME = b\n"));
     EXPECT_EQ("#8\t0\t a   b ", MakeQueryListLine(8, 0, "\t a \r\n b \n"));  // blanks are kept
     EXPECT_EQ("PREV0012.BL", PreviousResultPath(12, ""));
@@ -109,20 +109,20 @@ TEST_F(QueryPaneTest, SampleDictionary) {
         const char* query;
         long hits;  // -1 none
         Records records;
-        const char* message;
+        int message;  // the message shown, 0 none
     } steps[] = {
-        {"NAME = benz* AND MW < 100", 1, {16}, ""},
-        {"#1 OR NAME = methanol", 2, {16, 28}, ""},
-        {"NAME = benz* NOT MW < 100", 4, {}, ""},
-        {"MF = H2O", 1, {0}, ""},
-        {"MF = h2o", 0, {}, ""},
-        {"MP = -182.5", 1, {1}, ""},
-        {"MP < 0", 82, {}, ""},
-        {"MP < -5", -1, {}, ""},
-        {"FOO = x", -1, {}, "The query cannot be run: lookup index"},
+        {"NAME = benz* AND MW < 100", 1, {16}, 0},
+        {"#1 OR NAME = methanol", 2, {16, 28}, 0},
+        {"NAME = benz* NOT MW < 100", 4, {}, 0},
+        {"MF = H2O", 1, {0}, 0},
+        {"MF = h2o", 0, {}, 0},
+        {"MP = -182.5", 1, {1}, 0},
+        {"MP < 0", 82, {}, 0},
+        {"MP < -5", -1, {}, 0},
+        {"FOO = x", -1, {}, 21},
     };
     for (const Step& s : steps) {
-        host_->boxes.clear();
+        host_->messages.clear();
         int answered = RunCmdLineQuery(s.query);
         EXPECT_EQ(s.hits >= 0, answered == 1) << s.query;
         if (answered) {
@@ -132,11 +132,9 @@ TEST_F(QueryPaneTest, SampleDictionary) {
                 EXPECT_EQ(s.records, got) << s.query;
             }
         }
-        if (*s.message) {
-            ASSERT_EQ(1u, host_->boxes.size()) << s.query;
-            EXPECT_EQ(s.message, host_->boxes[0].text);
-        } else {
-            EXPECT_TRUE(host_->boxes.empty()) << s.query;
+        ASSERT_EQ(s.message ? 1u : 0u, host_->messages.size()) << s.query;
+        if (s.message) {
+            EXPECT_EQ(s.message, host_->messages[0].number) << s.query;
         }
     }
 }

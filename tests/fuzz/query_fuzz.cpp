@@ -56,7 +56,9 @@ bool Open() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool opened = Open();
     (void)opened;
-    static_cast<PortableHost&>(host()).boxes.clear();
+    PortableHost& h = static_cast<PortableHost&>(host());
+    h.boxes.clear();
+    h.messages.clear();
     std::string input(reinterpret_cast<const char*>(data), size);
     for (size_t p = 0; p <= input.size();) {
         size_t e = input.find('\n', p);
