@@ -3,6 +3,8 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq query INIT [--bl DIR]  query-language queries from standard input
+//                           (cmd_query.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -17,14 +19,16 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Query(char** args);
 }  // namespace qvxq
 
 namespace {
 
 const qvxq::Command kCommands[] = {
-    {"info", "info INIT", 0, qvxq::Info},
-    {"title", "title INIT N", 1, qvxq::Title},
-    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"info", "info INIT", 0, qvxq::Info, 0},
+    {"title", "title INIT N", 1, qvxq::Title, 0},
+    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search, 0},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, 2},
 };
 
 int Usage() {
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc != 3 + c.args) continue;
+        if (std::strcmp(argv[1], c.name) != 0 || argc < 3 + c.args || argc > 3 + c.args + c.optional) continue;
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();

@@ -11,7 +11,8 @@ struct Command {
     const char* name;
     const char* usage;        // its line of the usage text, after "qvxq "
     int args;                 // arguments after INIT
-    int (*run)(char** args);  // the exit code
+    int (*run)(char** args);  // the exit code; args ends with a null pointer
+    int optional;             // further arguments it may take
 };
 
 // The host the commands run on: boxes are recorded, and its message sink
