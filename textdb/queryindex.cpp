@@ -1,5 +1,6 @@
 #include "textdb/queryindex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,7 +116,9 @@ void AddKey(QueryIndex* ix, const Cursor& c, const PostingsGroup& g, QuerySet* s
 }
 
 // Less and LessEqual walk forward from the first key, Greater and
-// GreaterEqual back from the last.
+// GreaterEqual back from the last. The keys taken are read afterwards in
+// file order: read while walking back, the postings file would be read
+// backwards.
 QuerySet* RangeWalk(QueryIndex* ix, const std::string& value, bool below, bool orEqual) {
     if (!ix) return nullptr;
     QuerySet* set = QuerySetCreate(ix->nBits);
@@ -125,16 +128,29 @@ QuerySet* RangeWalk(QueryIndex* ix, const std::string& value, bool below, bool o
     Cursor c(ix);
     PostingsGroup g;
     std::string full;
-    for (int32_t d = below ? c.First() : c.Last(); d > 0;) {
-        // Past the value's B-tree part nothing further can come.
-        int hc = keycompare(c.key(), head);
-        if (below ? hc > 0 : hc < 0) break;
-        if (!Skipped(ix, c.key(), k) && FullKey(ix, c, &full, &g)) {
-            int cmp = keycompare(full, k);
-            if ((below ? cmp < 0 : cmp > 0) || (orEqual && cmp == 0)) AddKey(ix, c, g, set);
+    std::vector<int32_t> taken;
+    try {
+        for (int32_t d = below ? c.First() : c.Last(); d > 0;) {
+            // Past the value's B-tree part nothing further can come; short
+            // of it every key is taken, whatever its tail.
+            int cmp = keycompare(c.key(), head);
+            if (below ? cmp > 0 : cmp < 0) break;
+            if (!Skipped(ix, c.key(), k)) {
+                bool known = true;
+                if (cmp == 0) {
+                    known = FullKey(ix, c, &full, &g);
+                    cmp = keycompare(full, k);
+                }
+                if (known && ((below ? cmp < 0 : cmp > 0) || (orEqual && cmp == 0))) taken.push_back(c.data());
+            }
+            if (!(below ? c.Next() : c.Prev())) break;
         }
-        if (!(below ? c.Next() : c.Prev())) break;
+    } catch (const std::bad_alloc&) {
+        QuerySetFree(set);
+        return nullptr;
     }
+    std::sort(taken.begin(), taken.end());
+    for (int32_t d : taken) ReadQueryPostings(d, ix, set);
     return set;
 }
 

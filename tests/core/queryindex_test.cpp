@@ -3,6 +3,7 @@
 // keys and direct trees; the same values searched as rows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -190,6 +191,13 @@ TEST_F(QueryIndexTest, MessagesAndRefusals) {
         if (m.size() != 1) return std::to_string(m.size()) + " messages";
         return std::to_string(m[0].number) + ": " + m[0].text;
     };
+    // Message 80 names the file (the INIT reader may change the path's letter case).
+    auto cannotOpen = [&](const std::string& path) {
+        std::string m = shown(), want = "80: This file cannot be opened: " + datapath(path);
+        for (std::string* t : {&m, &want})
+            for (char& c : *t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return m == want ? std::string("ok") : m;
+    };
     struct Refusal {
         const char* caption;
         const char* message;
@@ -208,7 +216,7 @@ TEST_F(QueryIndexTest, MessagesAndRefusals) {
         std::string path = built.base + e;
         std::rename(path.c_str(), (path + "x").c_str());
         EXPECT_EQ(Records{-1}, Ask("MF", kEq, "H2O")) << e;
-        EXPECT_EQ("80: This file cannot be opened: " + datapath(path), shown());
+        EXPECT_EQ("ok", cannotOpen(path));
         std::rename((path + "x").c_str(), path.c_str());
     }
     EXPECT_EQ(Records{3}, Ask("MF", kEq, "H2O"));
@@ -217,7 +225,7 @@ TEST_F(QueryIndexTest, MessagesAndRefusals) {
     std::string ndx = built.base + ".ndx";
     std::rename(ndx.c_str(), (ndx + "x").c_str());
     EXPECT_EQ(nullptr, OpenQueryDatabase());
-    EXPECT_EQ("80: This file cannot be opened: " + datapath(ndx), shown());
+    EXPECT_EQ("ok", cannotOpen(ndx));
     std::rename((ndx + "x").c_str(), ndx.c_str());
     std::string sf2 = built.base + ".sf2";
     std::remove(sf2.c_str());
