@@ -4,45 +4,17 @@
 // column is milliseconds per query.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
-#include "support/host_portable.h"
+#include "bench/genset.h"
 #include "support/vubit.h"
 #include "textdb/querypane.h"
 #include "textdb/zbtree.h"
-#include "tools/lib/searchset.h"
 
 namespace {
 
-// The data set, built once and opened for every benchmark.
-struct Opened {
-    qvx::PortableHost host;
-    std::string dir;
-    bool ok = false;
-
-    Opened() {
-        qvx::SetHost(&host);
-        namespace fs = std::filesystem;
-        dir = (fs::temp_directory_path() / ("qvx-query-bench-" + std::to_string(std::random_device()()))).string();
-        std::string error;
-        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, 100000);
-        if (!qvxtools::BuildSearchSet(set, dir, &error)) {
-            std::fprintf(stderr, "query_bench: %s\n", error.c_str());
-            return;
-        }
-        ok = qvx::loadengineinit(dir + "/gen.ini") && qvx::opentextdataset();
-    }
-    ~Opened() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-Opened& DataSet() {
-    static Opened o;
+qvxbench::GeneratedSet& DataSet() {
+    static qvxbench::GeneratedSet o("qvx-query-bench");
     return o;
 }
 

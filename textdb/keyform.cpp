@@ -51,6 +51,26 @@ int stripwildcards(std::string& term) {
     return static_cast<int>(n - q);
 }
 
+bool wildcardmatch(const std::string& pattern, const std::string& text) {
+    size_t p = 0, t = 0, star = std::string::npos, starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starText = t;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 size_t innerwildcard(const std::string& term) {
     size_t w = term.find_first_of("*?");
     if (w == std::string::npos) return w;

@@ -52,6 +52,11 @@ std::string keytext(const unsigned char* key, size_t size);
 // n > 0 exactly n more characters (n final '?' cut).
 int stripwildcards(std::string& term);
 
+// Whether `pattern` matches all of `text`: '*' any run (also empty), '?'
+// one character, anything else itself (case-sensitive). At most pattern x
+// text steps: on a mismatch only the last '*' takes one character more.
+bool wildcardmatch(const std::string& pattern, const std::string& text);
+
 // Where a term's first wildcard stands when the term has wildcards inside it
 // (not only trailing positions), else std::string::npos.
 size_t innerwildcard(const std::string& term);

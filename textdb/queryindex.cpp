@@ -295,27 +295,7 @@ std::string MakeQueryKey(const QueryIndex* ix, const std::string& value, bool* t
     return key;
 }
 
-bool MatchQueryWildcard(const std::string& pattern, const std::string& key) {
-    // Each '*' takes as little as it can; on a mismatch the last '*' takes
-    // one character more (the same answer as trying shortest first).
-    size_t p = 0, k = 0, star = std::string::npos, starKey = 0;
-    while (k < key.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            starKey = k;
-        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == key[k])) {
-            ++p;
-            ++k;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            k = ++starKey;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
+bool MatchQueryWildcard(const std::string& pattern, const std::string& key) { return wildcardmatch(pattern, key); }
 
 QuerySet* LookupQueryTerm(QueryIndex* ix, const std::string& value) {
     if (!ix) return nullptr;
