@@ -5,6 +5,8 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq query INIT [--bl DIR]  query-language queries from standard input
 //                           (cmd_query.cpp)
+//   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
+//                           input (cmd_textview.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -20,15 +22,17 @@ int Info(char** args);
 int Title(char** args);
 int Search(char** args);
 int Query(char** args);
+int TextView(char** args);
 }  // namespace qvxq
 
 namespace {
 
 const qvxq::Command kCommands[] = {
-    {"info", "info INIT", 0, qvxq::Info, 0},
-    {"title", "title INIT N", 1, qvxq::Title, 0},
-    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search, 0},
-    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, 2},
+    {"info", "info INIT", 0, qvxq::Info},
+    {"title", "title INIT N", 1, qvxq::Title},
+    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
+    {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
 
 int Usage() {
@@ -43,11 +47,13 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc < 3 + c.args || argc > 3 + c.args + c.optional) continue;
+        const int given = argc - (c.dataset ? 3 : 2);
+        if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + 2);
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();
