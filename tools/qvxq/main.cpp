@@ -5,6 +5,8 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                           the structures of record N (cmd_structure.cpp)
+//   qvxq query INIT [--bl DIR]  query-language queries from standard input
+//                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
 //
@@ -23,6 +25,7 @@ int Info(char** args);
 int Title(char** args);
 int Search(char** args);
 int Structure(char** args);
+int Query(char** args);
 int TextView(char** args);
 }  // namespace qvxq
 
@@ -33,6 +36,7 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
 
