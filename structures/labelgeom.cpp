@@ -94,7 +94,10 @@ std::string labelobjecttext(const ConnectionTable& ct, int iLabel) {
 int attachnibble(const ConnectionTable& ct, int iAtom, int k, const StrucMetrics& m) {
     if (!InTable(ct, iAtom) || k < 0 || k >= 4) return 0;
     const CtAtom& a = ct.atoms[iAtom];
-    if (CtAtomClass(ct, iAtom) != 2 && a.type != kTypeUserLabel) return 0;
+    const int cls = CtAtomClass(ct, iAtom);
+    if (cls != 2 && a.type != kTypeUserLabel) return 0;
+    // An element atom's b1 is its charge: its bonds attach at its symbol.
+    if (cls == 2 && (a.b5 & kB5Element)) return 0;
     uint8_t b = k < 2 ? a.b1 : a.b2;
     int nibble = (k & 1) ? (b >> 4) : (b & 0x0F);
     return nibble * m.LabelWidth();

@@ -6,6 +6,7 @@
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
 #include "structures/strucopen.h"
+#include "structures/win32/painter_win.h"
 
 namespace qvx {
 
@@ -21,6 +22,7 @@ bool ClientRect(void* hWnd, StrucRect* out) {
 void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
+    InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
 }
 

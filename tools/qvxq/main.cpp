@@ -5,6 +5,9 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                           the structures of record N (cmd_structure.cpp)
+//   qvxq paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING]
+//         [--bmp OUT.bmp]   what the painter draws of record N's structures
+//                           (cmd_paint.cpp)
 //   qvxq query INIT [--bl DIR]  query-language queries from standard input
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
@@ -25,6 +28,7 @@ int Info(char** args);
 int Title(char** args);
 int Search(char** args);
 int Structure(char** args);
+int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 }  // namespace qvxq
@@ -36,6 +40,8 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
+    {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,
+     true, 6},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };

@@ -2,6 +2,8 @@
 // one row of the table in main.cpp.
 #pragma once
 
+#include <vector>
+
 #include "support/host_portable.h"
 
 namespace qvxq {
@@ -31,6 +33,13 @@ void ClearMessages();
 // "error 0: " and `none` when no box was shown. Returns 2, the exit code of
 // a failing row.
 int PrintError(const char* none);
+
+// A whole decimal number.
+bool ParseNumber(const char* s, long* v);
+// The structure records of text record `arg` (the record itself as a
+// structure record with `struc`), in order; none when it has no structure.
+// False after a line on stderr when it is no record of the data set.
+bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
