@@ -107,6 +107,18 @@ int labelshift(const ConnectionTable& ct, int iAtom, const StrucMetrics& m) {
     return -attachnibble(ct, iAtom, 0, m);
 }
 
+std::string labelboxtext(const ConnectionTable& ct, int iAtom) {
+    if (!InTable(ct, iAtom)) return std::string();
+    const CtAtom& a = ct.atoms[iAtom];
+    if (a.type == kTypeUserLabel) {
+        const char* t = NameRecordText(ct, a.b3);
+        return t ? std::string(t) : std::string();
+    }
+    // What the painter shows for a group label, lowered digits and all.
+    if (a.type == kTypeGroupLabel) return "G" + std::to_string(a.b2);
+    return AtomTypeString(a.type, a.b2);
+}
+
 StrucRect getatomrect(const ConnectionTable& ct, int iAtom, int bPrintDC, const StrucMetrics& m) {
     if (!InTable(ct, iAtom) || !isatomobject(ct, iAtom) || ct.atoms[iAtom].type == kTypePoint) return StrucRect();
     const CtAtom& a = ct.atoms[iAtom];
@@ -122,13 +134,7 @@ StrucRect getatomrect(const ConnectionTable& ct, int iAtom, int bPrintDC, const 
     } else if (a.type == kTypeText) {
         r = m.TextItemRect(ct, iAtom, bPrintDC);
     } else {
-        std::string t;
-        if (a.type == kTypeUserLabel) {
-            const char* s = NameRecordText(ct, a.b3);
-            if (s) t = s;
-        } else {
-            t = AtomTypeString(a.type, a.b2);
-        }
+        const std::string t = labelboxtext(ct, iAtom);
         bool digit = std::any_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
         r = StrucRect{0, 0, cw * int(t.size()), h};
         r = RectOffset(r, -dx + labelshift(ct, iAtom, m), -dy);

@@ -84,6 +84,11 @@ std::string labelobjecttext(const ConnectionTable& ct, int iLabel);
 int attachnibble(const ConnectionTable& ct, int iAtom, int k, const StrucMetrics& m);
 int labelshift(const ConnectionTable& ct, int iAtom, const StrucMetrics& m);
 
+// The text an atom's label box and its bond clipping measure: a type-185
+// label's name record, "G" and b2 for a group label (type 166), else the
+// type's string (400 + type, 800 + b2 for type 152).
+std::string labelboxtext(const ConnectionTable& ct, int iAtom);
+
 // The rectangle an object's label covers, scroll origin taken off; empty
 // for objects that are not atom objects and for points (type 192).
 StrucRect getatomrect(const ConnectionTable& ct, int iAtom, int bPrintDC, const StrucMetrics& m);

@@ -325,13 +325,7 @@ void Painter::Arrow(int style, Pt p, Pt q) {
 void Painter::ClipEnd(int obj, Pt* e, Pt other) {
     const CtAtom& a = ct_.atoms[obj];
     if ((a.type == kTypeCarbon && !(a.b5 & kB5ShowCarbon)) || a.type == kTypeNeverClip) return;
-    size_t n = 0;
-    if (a.type == kTypeUserLabel) {
-        const char* t = NameRecordText(ct_, a.b3);
-        n = t ? std::strlen(t) : 0;
-    } else {
-        n = std::strlen(AtomTypeString(a.type, a.b2));
-    }
+    const size_t n = labelboxtext(ct_, obj).size();
     if (n == 0) return;
     const double ddx = double(other.x - e->x), ddy = double(other.y - e->y);
     const double half = (h_ + 2) / 2.0;

@@ -95,8 +95,12 @@ TEST(StrucLabel, Rectangles) {
     const Case cases[] = {
         {"carbon", [](ConnectionTable&) {}, {94, 42, 107, 58}},
         {"underlined", [](ConnectionTable& ct) { ct.atoms[1].b5 = kB5Underline; }, {94, 42, 107, 66}},
-        // No string for type 166: the pick rectangle alone.
-        {"group label", [](ConnectionTable& ct) { ct.atoms[1].type = kTypeGroupLabel; }, {94, 44, 107, 57}},
+        // Type 166 covers "G" and its number as drawn, digits lowered.
+        {"group label", [](ConnectionTable& ct) { ct.atoms[1].type = kTypeGroupLabel; }, {94, 42, 112, 66}},
+        {"group label 12", [](ConnectionTable& ct) {
+             ct.atoms[1].type = kTypeGroupLabel;
+             ct.atoms[1].b2 = 12;
+         }, {94, 42, 120, 66}},
         {"user label with digit and charge", [](ConnectionTable& ct) {
              ct.atoms[1].type = kTypeUserLabel;
              std::strcpy(reinterpret_cast<char*>(ct.NameRecords[0] + 1), "NH4+");

@@ -412,6 +412,13 @@ bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std
     return EntriesOf(s, l, run, why);
 }
 
+bool LoadStructureDrawing(const DsStructure& s, qvx::ConnectionTable& ct, const qvx::StrucMetrics& m,
+                          std::string* why) {
+    std::vector<unsigned char> run;
+    if (!StructureEntries(s, &run, why)) return false;
+    return qvx::LoadStrucEntries(ct, run.data(), run.size() / qvx::kStrucEntrySize, m, why) == qvx::kStrucLoaded;
+}
+
 bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
     if (d.structures.empty()) return true;
     std::string mode = d.Setting("strucs", "plain");
