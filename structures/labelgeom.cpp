@@ -158,7 +158,8 @@ int isbarevertex(const ConnectionTable& ct, int iAtom) {
     const CtAtom& a = ct.atoms[iAtom];
     if (!ct.bBareVertices || a.type != kTypeCarbon || a.nbonds < 1 || (a.b5 & kB5ShowCarbon)) return 0;
     bool plainNeighbour = false, drawnBond = false;
-    for (int k = 0; k < a.nbonds; ++k) {
+    const int n = a.data ? std::min<int>(a.nbonds, (kCtPoolSize - a.data) / 2) : a.nbonds;
+    for (int k = 0; k < n; ++k) {
         int j = BondNeighbour(ct, iAtom, k);
         if (InTable(ct, j) && ct.atoms[j].type != kTypeNeverClip) plainNeighbour = true;
         if ((BondType(ct, iAtom, k) & 0x0F) != 12) drawnBond = true;

@@ -53,7 +53,8 @@ struct DrawnBond {
     int i, k, j, m;
 };
 // The bonds the painter draws, in its order, each once: from the higher-
-// numbered end, an arrow from its second point.
+// numbered end, an arrow from its second point; at most as many run pairs
+// as the pool holds are read.
 template <class F>
 void drawnbonds(const ConnectionTable& ct, F&& visit);
 
@@ -86,7 +87,9 @@ inline int paintbondcount(const ConnectionTable& ct, int i) {
 template <class F>
 void drawnbonds(const ConnectionTable& ct, F&& visit) {
     const int atno = paintobjects(ct);
-    for (int i = 1; i < atno; ++i) {
+    // A sound table's runs share the pool: no more pairs than it holds.
+    int budget = (kCtPoolSize - kCtPoolStart) / 2;
+    for (int i = 1; i < atno && budget > 0; ++i) {
         const int cls = CtAtomClass(ct, i);
         const int type = ct.atoms[i].type;
         if (cls == 6 || cls == 7) continue;
@@ -97,7 +100,7 @@ void drawnbonds(const ConnectionTable& ct, F&& visit) {
             ++i;
         }
         const int n = paintbondcount(ct, i);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n && budget-- > 0; ++k) {
             const int j = ct.CtPool[ct.atoms[i].data + 2 * k];
             if (j < 1 || j >= i) continue;
             int m = -1;
