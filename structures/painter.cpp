@@ -101,8 +101,8 @@ private:
 };
 
 void Painter::Run(int bPrintFont) {
-    bool made = c_.SelectFont(paintlabelfont(bPrintFont), nullptr);
-    if (!made) made = c_.SelectFont(lfStockSystemFixed, nullptr);
+    bool made = c_.PushFont(paintlabelfont(bPrintFont), nullptr);
+    if (!made) made = c_.PushFont(lfStockSystemFixed, nullptr);
     setlabelmetrics(c_);
     h_ = DrawMetrics.nAtomLabelHeight;
     cw_ = DrawMetrics.nAtomLabelWidth;
@@ -131,7 +131,7 @@ void Painter::Run(int bPrintFont) {
                 Atom(i, int64_t(a.x) + labelshift(ct_, i, FixedStrucMetrics(16, cw_)));
         }
     }
-    if (made) c_.RestoreFont();
+    if (made) c_.PopFont();
 }
 
 void Painter::Bond(const DrawnBond& b) {

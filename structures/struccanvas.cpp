@@ -47,14 +47,14 @@ void FakeMeasureCanvas::SetFontMetrics(const LogFont& lf, const StrucTextMetrics
 
 const LogFont& FakeMeasureCanvas::CurrentFont() const { return fonts_.empty() ? DefaultFont() : fonts_.back(); }
 
-bool FakeMeasureCanvas::SelectFont(const LogFont& lf, StrucTextMetrics* tm) {
+bool FakeMeasureCanvas::PushFont(const LogFont& lf, StrucTextMetrics* tm) {
     if (!fail_.empty() && strcasecmp(FaceOf(lf).c_str(), fail_.c_str()) == 0) return false;
     fonts_.push_back(lf);
     if (tm) *tm = TextMetrics();
     return true;
 }
 
-void FakeMeasureCanvas::RestoreFont() {
+void FakeMeasureCanvas::PopFont() {
     if (!fonts_.empty()) fonts_.pop_back();
 }
 
@@ -155,15 +155,15 @@ void TeeCanvas::Text(int32_t x, int32_t y, const char* s, int n, bool transparen
     a_.Text(x, y, s, n, transparent);
     b_.Text(x, y, s, n, transparent);
 }
-bool TeeCanvas::SelectFont(const LogFont& lf, StrucTextMetrics* tm) {
-    if (!a_.SelectFont(lf, tm)) return false;
-    bothMade_.push_back(b_.SelectFont(lf, nullptr));
+bool TeeCanvas::PushFont(const LogFont& lf, StrucTextMetrics* tm) {
+    if (!a_.PushFont(lf, tm)) return false;
+    bothMade_.push_back(b_.PushFont(lf, nullptr));
     return true;
 }
-void TeeCanvas::RestoreFont() {
+void TeeCanvas::PopFont() {
     if (bothMade_.empty()) return;
-    a_.RestoreFont();
-    if (bothMade_.back()) b_.RestoreFont();
+    a_.PopFont();
+    if (bothMade_.back()) b_.PopFont();
     bothMade_.pop_back();
 }
 

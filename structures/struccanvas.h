@@ -46,11 +46,11 @@ public:
     // Top-left at (x, y) in the current font; transparent leaves the cell's
     // background alone, else the device's background mode holds.
     virtual void Text(int32_t x, int32_t y, const char* s, int n, bool transparent) = 0;
-    // Makes the font current (the previous one is kept for RestoreFont) and
+    // Makes the font current (the previous one is kept for PopFont) and
     // gives its metrics; false when it cannot be made (nothing changes).
-    virtual bool SelectFont(const LogFont& lf, StrucTextMetrics* tm) = 0;
-    // The font before the last SelectFont that succeeded.
-    virtual void RestoreFont() = 0;
+    virtual bool PushFont(const LogFont& lf, StrucTextMetrics* tm) = 0;
+    // The font before the last PushFont that succeeded.
+    virtual void PopFont() = 0;
     virtual StrucTextMetrics TextMetrics() = 0;
     virtual StrucSize TextExtent(const char* s, int n) = 0;
 };
@@ -60,8 +60,8 @@ public:
 // a face named in FailFace cannot be made.
 class FakeMeasureCanvas : public StrucCanvas {
 public:
-    bool SelectFont(const LogFont& lf, StrucTextMetrics* tm) override;
-    void RestoreFont() override;
+    bool PushFont(const LogFont& lf, StrucTextMetrics* tm) override;
+    void PopFont() override;
     StrucTextMetrics TextMetrics() override;
     StrucSize TextExtent(const char* s, int n) override;
     void FailFace(const std::string& face) { fail_ = face; }
@@ -116,8 +116,8 @@ public:
     void Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) override;
     void WhiteCell(int32_t l, int32_t t, int32_t r, int32_t b) override;
     void Text(int32_t x, int32_t y, const char* s, int n, bool transparent) override;
-    bool SelectFont(const LogFont& lf, StrucTextMetrics* tm) override;
-    void RestoreFont() override;
+    bool PushFont(const LogFont& lf, StrucTextMetrics* tm) override;
+    void PopFont() override;
     StrucTextMetrics TextMetrics() override { return a_.TextMetrics(); }
     StrucSize TextExtent(const char* s, int n) override { return a_.TextExtent(s, n); }
 

@@ -91,9 +91,9 @@ bool TextItemToLogFont(LogFont* lf, const ConnectionTable& ct, int iItem) {
 }
 
 int32_t GetLogFontTextExtent(StrucCanvas& c, const char* text, const LogFont& lf, int32_t* pcy) {
-    const bool made = c.SelectFont(lf, nullptr);
+    const bool made = c.PushFont(lf, nullptr);
     StrucSize s = c.TextExtent(text, int(std::strlen(text)));
-    if (made) c.RestoreFont();
+    if (made) c.PopFont();
     if (pcy) *pcy = s.cy;
     return s.cx;
 }
@@ -101,10 +101,10 @@ int32_t GetLogFontTextExtent(StrucCanvas& c, const char* text, const LogFont& lf
 StrucSize charextent(StrucCanvas* c, char ch, const LogFont& lf) {
     if (c) return c->TextExtent(&ch, 1);
     StrucCanvas& m = BorrowMeasureCanvas(0);
-    const bool made = m.SelectFont(lf, nullptr);
+    const bool made = m.PushFont(lf, nullptr);
     setlabelmetrics(m);
     StrucSize s = m.TextExtent(&ch, 1);
-    if (made) m.RestoreFont();
+    if (made) m.PopFont();
     ReturnMeasureCanvas(m);
     return s;
 }
@@ -120,7 +120,7 @@ void setlabelmetrics(StrucCanvas& c) {
 int32_t textitembounds(StrucCanvas& c, const ConnectionTable& ct, int iItem, StrucRect* r) {
     LogFont lf;
     if (!ScaledFont(ct, iItem, &lf)) return 0;
-    const bool made = c.SelectFont(lf, nullptr);
+    const bool made = c.PushFont(lf, nullptr);
     int64_t w = 0;
     int32_t h = 0;
     bool sub = false, super = false;
@@ -135,7 +135,7 @@ int32_t textitembounds(StrucCanvas& c, const ConnectionTable& ct, int iItem, Str
             if (s.cy > h) h = s.cy;
         }
     });
-    if (made) c.RestoreFont();
+    if (made) c.PopFont();
     const CtAtom& a = ct.atoms[iItem];
     const int64_t left = int64_t(a.x) - 13, right = int64_t(a.x) + w + 13;
     const int64_t top = int64_t(a.y) - (super ? h / 2 : 0) - 3;
@@ -154,7 +154,7 @@ void drawtextitem(StrucCanvas& c, const ConnectionTable& ct, int iItem) {
     if (!IsTextItem(ct, iItem) || !(ct.atoms[iItem].b4 & kB4FirstPiece)) return;
     LogFont lf;
     if (!ScaledFont(ct, iItem, &lf)) return;
-    const bool made = c.SelectFont(lf, nullptr);
+    const bool made = c.PushFont(lf, nullptr);
     const int64_t half = (lf.lfHeight < 0 ? -int64_t(lf.lfHeight) : int64_t(lf.lfHeight)) / 2;
     const int64_t line = ct.atoms[iItem].y;
     int64_t x = ct.atoms[iItem].x, y = line;
@@ -169,7 +169,7 @@ void drawtextitem(StrucCanvas& c, const ConnectionTable& ct, int iItem) {
             x += c.TextExtent(&ch, 1).cx;
         }
     });
-    if (made) c.RestoreFont();
+    if (made) c.PopFont();
 }
 
 }  // namespace qvx

@@ -18,7 +18,7 @@ GdiCanvas::GdiCanvas(HDC dc)
 }
 
 GdiCanvas::~GdiCanvas() {
-    while (!fonts_.empty()) RestoreFont();
+    while (!fonts_.empty()) PopFont();
     SelectObject(dc_, oldPen_);
     SelectObject(dc_, oldBrush_);
     SetTextColor(dc_, oldText_);
@@ -70,7 +70,7 @@ void GdiCanvas::Text(int32_t x, int32_t y, const char* s, int n, bool transparen
     if (transparent) SetBkMode(dc_, mode);
 }
 
-bool GdiCanvas::SelectFont(const LogFont& lf, StrucTextMetrics* tm) {
+bool GdiCanvas::PushFont(const LogFont& lf, StrucTextMetrics* tm) {
     const LOGFONTA f = ToLOGFONT(lf);
     HFONT font = CreateFontIndirectA(&f);
     if (!font) return false;
@@ -79,7 +79,7 @@ bool GdiCanvas::SelectFont(const LogFont& lf, StrucTextMetrics* tm) {
     return true;
 }
 
-void GdiCanvas::RestoreFont() {
+void GdiCanvas::PopFont() {
     if (fonts_.empty()) return;
     SelectObject(dc_, fonts_.back().before);
     DeleteObject(fonts_.back().font);

@@ -27,8 +27,8 @@ public:
     void Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) override;
     void WhiteCell(int32_t l, int32_t t, int32_t r, int32_t b) override;
     void Text(int32_t x, int32_t y, const char* s, int n, bool transparent) override;
-    bool SelectFont(const LogFont& lf, StrucTextMetrics* tm) override;
-    void RestoreFont() override;
+    bool PushFont(const LogFont& lf, StrucTextMetrics* tm) override;
+    void PopFont() override;
     StrucTextMetrics TextMetrics() override;
     StrucSize TextExtent(const char* s, int n) override;
 
