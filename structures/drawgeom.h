@@ -64,33 +64,20 @@ void linedda(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F&& point) {
     const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     dx = dx < 0 ? -dx : dx;
     dy = dy < 0 ? -dy : dy;
-    int64_t x = x0, y = y0;
-    if (dx > dy) {
-        int64_t err = 2 * dy - dx;
-        const int64_t n = dx < kMaxLinePoints ? dx : kMaxLinePoints;
-        for (int64_t c = 0; c < n; ++c) {
-            point(x, y);
-            if (err > 0) {
-                y += sy;
-                err += 2 * dy - 2 * dx;
-            } else {
-                err += 2 * dy;
-            }
-            x += sx;
+    // Steps along the major axis; the minor one follows the error term.
+    const bool xMajor = dx > dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int64_t x = x0, y = y0, err = 2 * minor - major;
+    const int64_t n = major < kMaxLinePoints ? major : kMaxLinePoints;
+    for (int64_t c = 0; c < n; ++c) {
+        point(x, y);
+        if (err > 0) {
+            (xMajor ? y : x) += xMajor ? sy : sx;
+            err += 2 * minor - 2 * major;
+        } else {
+            err += 2 * minor;
         }
-    } else {
-        int64_t err = 2 * dx - dy;
-        const int64_t n = dy < kMaxLinePoints ? dy : kMaxLinePoints;
-        for (int64_t c = 0; c < n; ++c) {
-            point(x, y);
-            if (err > 0) {
-                x += sx;
-                err += 2 * dx - 2 * dy;
-            } else {
-                err += 2 * dx;
-            }
-            y += sy;
-        }
+        (xMajor ? x : y) += xMajor ? sx : sy;
     }
 }
 

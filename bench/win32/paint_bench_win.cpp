@@ -56,7 +56,8 @@ int main() {
         const qvx::ConnectionTable* ct;
     } drawings[] = {{"caffeine", &set.caffeine}, {"fused rings, 100 atoms", &set.fused}};
     // What making and closing an empty metafile costs alone.
-    const double empty = PerCall([&] { DeleteEnhMetaFile(CloseEnhMetaFile(CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr))); });
+    const double empty =
+        PerCall([&] { DeleteEnhMetaFile(CloseEnhMetaFile(CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr))); });
     std::printf("%-24s               EMF %8.1f us\n", "an empty metafile", empty);
     for (const auto& d : drawings) {
         const double dib = PerCall([&] {

@@ -259,17 +259,19 @@ TEST(PaintSample, RandomValidTables) {
 }
 
 // Ring double bonds in rings of 3 to 8 atoms, turned in steps of 15
-// degrees: the builder and the painter put every inner line inside its ring.
+// degrees: the builder and the painter put every inner line inside its
+// ring; with `other` outside.
 TEST(PaintSample, InnerLinesInsideTheirRings) {
     qvxtest::ScopedPortableHost host;
     for (int size = 3; size <= 8; ++size) {
-        for (int turn = 0; turn < 24; ++turn) {
+        for (int turn = 0; turn < 48; ++turn) {
+            const bool other = turn >= 24;
             qvxtools::DsStructure s;
             std::string why;
             const double r = 16 / std::sin(kPi / size), cx = 200, cy = 200;
             std::vector<std::pair<double, double>> at;
             for (int k = 0; k < size; ++k) {
-                const double a = 2 * kPi * k / size + turn * kPi / 12;
+                const double a = 2 * kPi * k / size + (turn % 24) * kPi / 12;
                 at.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
                 ASSERT_TRUE(qvxtools::ParseStructureLine("atom " + std::to_string(k + 1) + " C " +
                                                              std::to_string(std::lround(at.back().first)) + " " +
@@ -279,7 +281,8 @@ TEST(PaintSample, InnerLinesInsideTheirRings) {
             for (int k = 0; k < size; ++k) {
                 const int a = k + 1, b = (k + 1) % size + 1;
                 ASSERT_TRUE(qvxtools::ParseStructureLine(
-                    "bond " + std::to_string(a) + " " + std::to_string(b) + (k % 2 ? " single" : " double") + " ring",
+                    "bond " + std::to_string(a) + " " + std::to_string(b) + (k % 2 ? " single" : " double") + " ring" +
+                        (other ? " other" : ""),
                     &s, &why));
             }
             const ConnectionTable& ct = Loaded(s);
@@ -297,7 +300,7 @@ TEST(PaintSample, InnerLinesInsideTheirRings) {
                 const double dc = std::hypot((x0 + x1) / 2.0 - cx, (y0 + y1) / 2.0 - cy);
                 const double di = std::hypot((u0 + u1) / 2.0 - cx, (v0 + v1) / 2.0 - cy);
                 if (std::fabs(dc - di) < 3) continue;  // two lines of one bond are about 6 apart
-                EXPECT_LT(di, dc) << size << " atoms, turn " << turn << ": " << l[k + 1];
+                EXPECT_EQ(di < dc, !other) << size << " atoms, turn " << turn << ": " << l[k + 1];
                 ++doubles;
                 ++k;
             }

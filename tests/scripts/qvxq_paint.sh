@@ -4,7 +4,7 @@
 # as printing paints them (bonds cut at labels) as
 # tests/golden/sample_paint_print.txt holds it. In the Windows build
 # qvxq.exe under Wine prints the same bytes for every seventh record and the
-# printed ones, and paints bitmaps of them with --bmp. The sample is built
+# printed ones, and paints caffeine into a bitmap with --bmp. The sample is built
 # by the native qvxbuild (beside the Windows build, from build/native or
 # build/native-asan).
 # Args: bin dir, source dir, 1 for the Windows build.
@@ -13,22 +13,10 @@ src="$2"
 win="$3"
 golden="$src/tests/golden/sample_paint.txt"
 printed="$src/tests/golden/sample_paint_print.txt"
+. "$src/tests/scripts/lib/sample_qvxq.sh"
+paint() { qvxq paint "$@"; }
 step=1
-if [ "$win" = 1 ]; then
-    [ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe"; exit 77; }
-    native=
-    for b in native native-asan; do
-        n="$bin/../../$b/bin"
-        [ -x "$n/qvxbuild" ] && { native=$(cd "$n" && pwd); break; }
-    done
-    [ -n "$native" ] || { echo "no native qvxbuild beside this build"; exit 77; }
-    build="$native/qvxbuild"
-    paint() { "$src/cmake/wine-run.sh" "$bin/qvxq.exe" paint "$@" | tr -d '\r'; }
-    step=7
-else
-    build="$bin/qvxbuild"
-    paint() { "$bin/qvxq" paint "$@"; }
-fi
+[ "$win" = 1 ] && step=7
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-paint.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 "$build" "$src/tools/sample/compounds.qds" "$dir" >/dev/null || { echo "qvxbuild failed"; exit 1; }

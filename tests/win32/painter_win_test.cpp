@@ -98,78 +98,78 @@ struct MetafileState {
     std::vector<std::pair<DWORD, bool>> brushes;  // object slot, a real brush
     bool dotted = false, filled = true;
     POINTL at{};
+    template <class P>
+    void Polygon(const P* p, DWORD n) {
+        std::string s = filled ? "poly fill" : "poly frame";
+        for (DWORD k = 0; k < n; ++k) s += " " + std::to_string(p[k].x) + " " + std::to_string(p[k].y);
+        out.push_back(s);
+    }
 };
 
 int CALLBACK MetafileRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM lp) {
-        MetafileState& st = *reinterpret_cast<MetafileState*>(lp);
-        char b[200];
-        switch (r->iType) {
-            case EMR_CREATEPEN: {
-                auto* p = reinterpret_cast<const EMRCREATEPEN*>(r);
-                st.pens.push_back({p->ihPen, (p->lopn.lopnStyle & PS_STYLE_MASK) == PS_DOT});
-                break;
-            }
-            case EMR_CREATEBRUSHINDIRECT: {
-                auto* p = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(r);
-                st.brushes.push_back({p->ihBrush, p->lb.lbStyle != BS_NULL});
-                break;
-            }
-            case EMR_SELECTOBJECT: {
-                const DWORD h = reinterpret_cast<const EMRSELECTOBJECT*>(r)->ihObject;
-                if (h == (0x80000000u | NULL_BRUSH)) st.filled = false;
-                for (auto& p : st.pens)
-                    if (p.first == h) st.dotted = p.second;
-                for (auto& p : st.brushes)
-                    if (p.first == h) st.filled = p.second;
-                break;
-            }
-            case EMR_MOVETOEX:
-                st.at = reinterpret_cast<const EMRMOVETOEX*>(r)->ptl;
-                break;
-            case EMR_LINETO: {
-                const POINTL to = reinterpret_cast<const EMRLINETO*>(r)->ptl;
-                std::snprintf(b, sizeof b, "line %ld %ld %ld %ld %s", long(st.at.x), long(st.at.y), long(to.x),
-                              long(to.y), st.dotted ? "dot" : "solid");
-                st.out.push_back(b);
-                st.at = to;
-                break;
-            }
-            case EMR_POLYGON16: {
-                auto* p = reinterpret_cast<const EMRPOLYGON16*>(r);
-                std::string s = st.filled ? "poly fill" : "poly frame";
-                for (DWORD k = 0; k < p->cpts; ++k)
-                    s += " " + std::to_string(p->apts[k].x) + " " + std::to_string(p->apts[k].y);
-                st.out.push_back(s);
-                break;
-            }
-            case EMR_POLYGON: {
-                auto* p = reinterpret_cast<const EMRPOLYGON*>(r);
-                std::string s = st.filled ? "poly fill" : "poly frame";
-                for (DWORD k = 0; k < p->cptl; ++k)
-                    s += " " + std::to_string(p->aptl[k].x) + " " + std::to_string(p->aptl[k].y);
-                st.out.push_back(s);
-                break;
-            }
-            case EMR_ELLIPSE: {
-                const RECTL& e = reinterpret_cast<const EMRELLIPSE*>(r)->rclBox;
-                std::snprintf(b, sizeof b, "ellipse %ld %ld %ld %ld", long(e.left), long(e.top), long(e.right),
-                              long(e.bottom));
-                st.out.push_back(b);
-                break;
-            }
-            case EMR_EXTTEXTOUTW:
-            case EMR_EXTTEXTOUTA: {
-                auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(r);
-                const char* base = reinterpret_cast<const char*>(r) + t->emrtext.offString;
-                std::string text;
-                for (DWORD k = 0; k < t->emrtext.nChars; ++k)
-                    text += r->iType == EMR_EXTTEXTOUTW ? char(reinterpret_cast<const WCHAR*>(base)[k]) : base[k];
-                st.out.push_back("text " + std::to_string(t->emrtext.ptlReference.x) + " " +
-                                 std::to_string(t->emrtext.ptlReference.y) + " " + text);
-                break;
-            }
+    MetafileState& st = *reinterpret_cast<MetafileState*>(lp);
+    char b[200];
+    switch (r->iType) {
+        case EMR_CREATEPEN: {
+            auto* p = reinterpret_cast<const EMRCREATEPEN*>(r);
+            st.pens.push_back({p->ihPen, (p->lopn.lopnStyle & PS_STYLE_MASK) == PS_DOT});
+            break;
         }
-        return 1;
+        case EMR_CREATEBRUSHINDIRECT: {
+            auto* p = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(r);
+            st.brushes.push_back({p->ihBrush, p->lb.lbStyle != BS_NULL});
+            break;
+        }
+        case EMR_SELECTOBJECT: {
+            const DWORD h = reinterpret_cast<const EMRSELECTOBJECT*>(r)->ihObject;
+            if (h == (0x80000000u | NULL_BRUSH)) st.filled = false;
+            for (auto& p : st.pens)
+                if (p.first == h) st.dotted = p.second;
+            for (auto& p : st.brushes)
+                if (p.first == h) st.filled = p.second;
+            break;
+        }
+        case EMR_MOVETOEX:
+            st.at = reinterpret_cast<const EMRMOVETOEX*>(r)->ptl;
+            break;
+        case EMR_LINETO: {
+            const POINTL to = reinterpret_cast<const EMRLINETO*>(r)->ptl;
+            std::snprintf(b, sizeof b, "line %ld %ld %ld %ld %s", long(st.at.x), long(st.at.y), long(to.x),
+                          long(to.y), st.dotted ? "dot" : "solid");
+            st.out.push_back(b);
+            st.at = to;
+            break;
+        }
+        case EMR_POLYGON16: {
+            auto* p = reinterpret_cast<const EMRPOLYGON16*>(r);
+            st.Polygon(p->apts, p->cpts);
+            break;
+        }
+        case EMR_POLYGON: {
+            auto* p = reinterpret_cast<const EMRPOLYGON*>(r);
+            st.Polygon(p->aptl, p->cptl);
+            break;
+        }
+        case EMR_ELLIPSE: {
+            const RECTL& e = reinterpret_cast<const EMRELLIPSE*>(r)->rclBox;
+            std::snprintf(b, sizeof b, "ellipse %ld %ld %ld %ld", long(e.left), long(e.top), long(e.right),
+                          long(e.bottom));
+            st.out.push_back(b);
+            break;
+        }
+        case EMR_EXTTEXTOUTW:
+        case EMR_EXTTEXTOUTA: {
+            auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(r);
+            const char* base = reinterpret_cast<const char*>(r) + t->emrtext.offString;
+            std::string text;
+            for (DWORD k = 0; k < t->emrtext.nChars; ++k)
+                text += r->iType == EMR_EXTTEXTOUTW ? char(reinterpret_cast<const WCHAR*>(base)[k]) : base[k];
+            st.out.push_back("text " + std::to_string(t->emrtext.ptlReference.x) + " " +
+                             std::to_string(t->emrtext.ptlReference.y) + " " + text);
+            break;
+        }
+    }
+    return 1;
 }
 
 std::vector<std::string> MetafileCalls(HENHMETAFILE emf) {
