@@ -91,6 +91,22 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
                 }
             }
         }
+        // Edition 1 looks up one B-tree key per exact term: split keys there
+        // cannot tell apart terms that share the B-tree part.
+        if (o.edition == 1 && o.ix.SplitKey()) {
+            const std::pair<std::string, std::string>* prev = nullptr;
+            for (const auto& g : groups) {
+                if (prev && prev->first == g.first.first) {
+                    if (error)
+                        *error = "edition 1 keeps one key per B-tree key: '" + prev->first + prev->second +
+                                 "' and '" + g.first.first + g.first.second + "' share their first " +
+                                 std::to_string(o.ix.keySize1) +
+                                 " characters (indexkeysize1); drop indexkeysize1 or raise it";
+                    return false;
+                }
+                prev = &g.first;
+            }
+        }
         int keyLength = o.ix.EffectiveKeySize();
         IsamTreeSpec spec;
         spec.keyLength = keyLength;
@@ -147,11 +163,13 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
             if (!comp && o.positions && !savebytes(base + ext(".c%02d", fileNo), pos, error)) return false;
         }
         if (o.direct) {
+            // Whole keys (B-tree part and tail): direct mode has no tails.
             IsamTreeSpec ds = spec;
+            ds.keyLength = std::min<int>(o.ix.keySize, static_cast<int>(qvx::kMaxKeySize));
             ds.duplicates = true;
             std::vector<IsamEntry> entries;
             for (const auto& g : groups)
-                for (uint32_t r : g.second.records) entries.push_back({g.first.first, r});
+                for (uint32_t r : g.second.records) entries.push_back({g.first.first + g.first.second, r});
             std::stable_sort(entries.begin(), entries.end(), [](const IsamEntry& a, const IsamEntry& b) {
                 int c = qvx::keycompare(a.key, b.key);
                 return c != 0 ? c < 0 : a.data < b.data;

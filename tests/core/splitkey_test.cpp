@@ -1,0 +1,146 @@
+// Split-key indexes (INDEXKEYSIZE1) end to end: a data set built with six
+// characters in the B-tree and the rest of each term at the head of its
+// postings group, searched through search rows with postings files, with
+// compressed postings and from the direct trees.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "builtset.h"
+#include "support/vubit.h"
+#include "textdb/lookup.h"
+#include "textdb/rowsearch.h"
+#include "textdb/rowsyntax.h"
+#include "textdb/zbtree.h"
+
+namespace {
+
+using Records = std::vector<long>;
+
+std::string SplitSet(const std::string& type, const std::vector<std::string>& names) {
+    std::string s = "[dataset]\nbase = sk\ntype = " + type +
+                    "\nindexes = yes\n[index NAME]\nsizes = 20 1 1\ntype = N\n"
+                    "indexkeysize = 20\nindexkeysize1 = 6\n"
+                    "[mask search 1 ini]\nrow NAME : Name\n";
+    for (const std::string& n : names) s += "[record]\nNAME = " + n + "\n";
+    return s;
+}
+
+enum class Mode { Postings, Compressed, Direct };
+const char* ModeName(Mode m) {
+    return m == Mode::Postings ? "postings" : m == Mode::Compressed ? "compressed" : "direct";
+}
+
+// Opens the built set in `mode`: compressed searching, or (Update on, the
+// key trees and postings gone) the direct trees.
+void OpenIn(const qvxtools::BuiltDataSet& b, Mode mode) {
+    std::string ini = qvxtest::ReadFile(b.iniFile), extra;
+    if (mode == Mode::Compressed) extra = "SearchCompressed=zlib\r\n";
+    if (mode == Mode::Direct) {
+        extra = "Update=Yes\r\n";
+        for (const char* e : {".a00", ".b00", ".d00", ".e00"}) std::remove((b.base + e).c_str());
+    }
+    size_t at = ini.find("[INIT]\r\n");
+    ASSERT_NE(std::string::npos, at);
+    ini.insert(at + 8, extra);
+    std::string path = b.base + "-" + ModeName(mode) + ".ini";
+    qvxtest::WriteFile(path, ini);
+    ASSERT_TRUE(qvx::loadengineinit(path));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    ASSERT_EQ(mode == Mode::Direct ? 0u : 1u, qvx::DbSpec.aIndex[0].bQuickIndex);
+}
+
+Records Search(const std::string& row) {
+    qvx::initsearchresult(qvx::kBitsSubset);
+    std::string text = qvx::rewriteranges(nullptr, row);
+    long total = 0;
+    long hits = qvx::runsearchline(nullptr, text, 1, 0, &total, 0, 0);
+    EXPECT_GE(hits, 0) << row;
+    Records r;
+    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
+        r.push_back(b);
+    return r;
+}
+
+struct Case {
+    const char* row;
+    Records want;
+};
+
+// Terms that share their B-tree part are told apart by their tails, in every
+// kind of term.
+TEST(SplitKeys, WholeValuesDecideInEditions2And3) {
+    // Records 0..5; whole values in key order: ABCDEF, ABCDEFGHIJ,
+    // ABCDEFGHIK, ABCDEFXY, ABCDEG, ZZZZZZZZ.
+    const std::vector<std::string> names = {"ABCDEFGHIJ", "ABCDEFXY", "ABCDEF", "ABCDEG", "ABCDEFGHIK", "ZZZZZZZZ"};
+    const Case cases[] = {
+        {"ABCDEFXY", {1}},
+        {"ABCDEFGHIJ", {0}},
+        {"ABCDEF", {2}},
+        {"ABCDEFGHIX", {}},
+        {"ABCDEFG*", {0, 4}},
+        {"ABCDEF*", {0, 1, 2, 4}},
+        {"ABCDE*", {0, 1, 2, 3, 4}},
+        {"ABCDE?", {2, 3}},
+        {"ABCDEF??", {1}},
+        {"ABCDEFGHI?", {0, 4}},
+        {"ABCDEF?", {}},
+        {"ABCDE???", {1}},
+        {"ABCDEF????", {0, 4}},
+        {"<ABCDEFZ", {0, 1, 2, 4}},
+        {"<=ABCDEFXY", {0, 1, 2, 4}},
+        {"<ABCDEF", {}},
+        {">=ABCDEFX", {1, 3, 5}},
+        {">ABCDEF", {0, 1, 3, 4, 5}},
+        {">ABCDEFGHIJ", {1, 3, 4, 5}},
+        {">=ABCDEG", {3, 5}},
+        {">ZZZZZZZZ", {}},
+        {"ABCDEFH - ABCDEFZ", {1}},
+        {"ABCDEF - ABCDEFGHIK", {0, 2, 4}},
+        {"ABCDEFGHIJ - ABCDEG", {0, 1, 3, 4}},
+        {"ABCDEFXYZ - ABCDEFZ", {}},
+    };
+    for (const char* type : {"wyl-bliv", "wyl-gaz"}) {
+        for (Mode mode : {Mode::Postings, Mode::Compressed, Mode::Direct}) {
+            qvxtest::ScopedPortableHost h;
+            qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet(type, names));
+            OpenIn(b, mode);
+            ASSERT_EQ(type[4] == 'b' ? 2 : 3, int(qvx::cDataType));
+            for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << type << " " << ModeName(mode) << ": " << c.row;
+            EXPECT_TRUE(h->messages.empty()) << h->messages.front().text;
+            qvx::closetextdataset();
+        }
+    }
+}
+
+// Edition 1 looks up one B-tree key per exact term: the builder refuses
+// terms that share their B-tree part, and searches the rest whole.
+TEST(SplitKeys, Edition1KeepsOneKeyPerBTreeKey) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet(SplitSet("wyl-talvo", {"ABCDEFGHIJ", "ABCDEFXY"}), &d, &error)) << error;
+    qvxtools::BuiltDataSet built;
+    EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error));
+    EXPECT_NE(std::string::npos, error.find("'ABCDEFGHIJ' and 'ABCDEFXY' share their first 6 characters")) << error;
+
+    // Records 0..3; whole values in key order: ABCDEFGHIJ, ABCDEG, ABCDXY, ZZZZZZZZ.
+    const std::vector<std::string> names = {"ABCDEFGHIJ", "ABCDXY", "ABCDEG", "ZZZZZZZZ"};
+    const Case cases[] = {
+        {"ABCDEFGHIJ", {0}}, {"ABCDEFGHIK", {}},     {"ABCDEF", {}},
+        {"ABCDEFG*", {0}},   {"ABCDE?", {2}},        {"ABCDEFGHI?", {0}},
+        {"<ABCDEFZ", {0}},   {">ABCDEF", {0, 1, 2, 3}}, {">=ABCDEG", {1, 2, 3}},
+        {"ABCDEFH - ABCDXZ", {1, 2}},
+    };
+    for (Mode mode : {Mode::Postings, Mode::Compressed, Mode::Direct}) {
+        qvxtest::ScopedPortableHost h;
+        qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet("wyl-talvo", names));
+        OpenIn(b, mode);
+        ASSERT_EQ(1, int(qvx::cDataType));
+        for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << ModeName(mode) << ": " << c.row;
+        qvx::closetextdataset();
+    }
+}
+
+}  // namespace
