@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 constexpr int kStrRangeWarning = 6;
 constexpr int kStrNoReverse = 11;
 constexpr int kMsgTruncRelation = 2;
+constexpr int kMsgNotANumber = 198;  // a comparison or range bound on a numeric index
 
 const char* const kSubsetTitles[7] = {"Alkaloids",        "Vitamins",  "Biochemicals",
                                       "Natural Products", "Xenobiotics", "Pharmaceuticals",
@@ -263,6 +265,15 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed =
 
 std::string directrangestart;
 
+// The lower bound of the range being looked up, when it is a number: its
+// value, its key form and the quick items it appended.
+struct RangeLower {
+    bool numeric = false;
+    double value = 0;
+    std::string key;
+    int items = 0;
+} rangelower;
+
 // Data words around the ','-keys: the key before the block (0 none), the
 // block's first and last key, the key after it (0 none). Data words grow in
 // key order, so a span of keys is a span of data words.
@@ -325,10 +336,10 @@ public:
     }
 
     // A term without wildcards, exact or relational (rel), or a range end.
-    void Untruncated(std::string t, int rel) {
+    void Untruncated(std::string t, int rel, bool warn = true) {
         if (rel == kRelNone && !ix_.SplitKey())
             while (!t.empty() && t.back() == ' ') t.pop_back();
-        if (rel != kRelNone && ix_.rangeWarning)
+        if (rel != kRelNone && ix_.rangeWarning && warn)
             AskYesNo(Settings().combineTextAndHistory ? Settings().owner : nullptr, kStrRangeWarning, 1);
         if (!bQuick_)
             Direct(t, rel);
@@ -668,6 +679,25 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         bLookupRefused = 1;
         return -1;
     }
+    const int rel = bOp & 0xF0;
+    // Numeric indexes: a comparison or a range bound needs a number (a
+    // truncated one gets message 2 below). Numbers right-justified on other
+    // indexes sort as numbers too.
+    double value = 0;
+    bool isNumber = false;
+    if (rel != kRelNone && f.key.find_first_of("*?") == std::string::npos) {
+        if (ixu.Decimal() || ixu.OffsetInteger()) {
+            isNumber = numericvalue(f.typed, ixu, &value);
+            if (!isNumber) {
+                ErrorBoxText(S.owner, kMsgNotANumber, (" " + stripquotes(term)).c_str());
+                bLookupRefused = 1;
+                return -1;
+            }
+        } else if (S.rightDigits && digitterm(f.typed)) {
+            isNumber = true;
+            value = std::strtod(f.typed.c_str(), nullptr);
+        }
+    }
     if (!newterminfo(100)) return -1;
     DebugLog("truncate? - should we save this as full term?");
     if (!setterminfo(1, f.typed)) return -1;
@@ -676,16 +706,30 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
 
     TermLookup look(ixu, f, bQuick, hTree, leftover);
     if (!look.OpenEnds()) return 0;
-    const int rel = bOp & 0xF0;
     if (!setterminfo(0, t)) return -1;
+    const int itemsBefore = nQuickCount;
     if (t == "*") {
         look.Every();
     } else {
         int n = stripwildcards(t);
-        if (n < 0)
+        if (n >= 0) {
+            if (!look.Truncated(t, rel, n)) return 0;
+        } else if (rel == kRelUpper && isNumber && rangelower.numeric && value < rangelower.value) {
+            // A numeric range written high to low: the range it names, low
+            // to high, in place of the lower bound's items.
+            DebugLog("reversed range");
+            dropquickitems(rangelower.items);
+            look.Untruncated(t, kRelLower);
+            look.Untruncated(rangelower.key, kRelUpper, false);
+        } else {
             look.Untruncated(t, rel);
-        else if (!look.Truncated(t, rel, n))
-            return 0;
+        }
+    }
+    rangelower.numeric = rel == kRelLower && isNumber;
+    if (rangelower.numeric) {
+        rangelower.value = value;
+        rangelower.key = t;
+        rangelower.items = nQuickCount - itemsBefore;
     }
     if (!bQuick) {
         // The check the postings reader makes of each group: a term cut to

@@ -147,8 +147,9 @@ std::vector<long> Brute(const IndexCase& ic, const Query& q) {
                 break;
             }
             case Kind::Range: {
-                int lo = ic.canon ? sign(v, qv) : keycompare(c, Q);
-                int hi = ic.canon ? sign(v, uv) : keycompare(c, U);
+                // A numeric range written high to low is the range it names.
+                int lo = ic.canon ? sign(v, std::min(qv, uv)) : keycompare(c, Q);
+                int hi = ic.canon ? sign(v, std::max(qv, uv)) : keycompare(c, U);
                 hit = lo >= 0 && hi <= 0;
                 break;
             }

@@ -4,16 +4,10 @@
 // compressed postings and from the direct trees.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "builtset.h"
-#include "support/vubit.h"
-#include "textdb/lookup.h"
-#include "textdb/rowsearch.h"
-#include "textdb/rowsyntax.h"
-#include "textdb/zbtree.h"
 
 namespace {
 
@@ -28,39 +22,13 @@ std::string SplitSet(const std::string& type, const std::vector<std::string>& na
     return s;
 }
 
-enum class Mode { Postings, Compressed, Direct };
-const char* ModeName(Mode m) {
-    return m == Mode::Postings ? "postings" : m == Mode::Compressed ? "compressed" : "direct";
-}
-
-// Opens the built set in `mode`: compressed searching, or (Update on, the
-// key trees and postings gone) the direct trees.
-void OpenIn(const qvxtools::BuiltDataSet& b, Mode mode) {
-    std::string ini = qvxtest::ReadFile(b.iniFile), extra;
-    if (mode == Mode::Compressed) extra = "SearchCompressed=zlib\r\n";
-    if (mode == Mode::Direct) {
-        extra = "Update=Yes\r\n";
-        for (const char* e : {".a00", ".b00", ".d00", ".e00"}) std::remove((b.base + e).c_str());
-    }
-    size_t at = ini.find("[INIT]\r\n");
-    ASSERT_NE(std::string::npos, at);
-    ini.insert(at + 8, extra);
-    std::string path = b.base + "-" + ModeName(mode) + ".ini";
-    qvxtest::WriteFile(path, ini);
-    ASSERT_TRUE(qvx::loadengineinit(path));
-    ASSERT_EQ(1, qvx::opentextdataset());
-    ASSERT_EQ(mode == Mode::Direct ? 0u : 1u, qvx::DbSpec.aIndex[0].bQuickIndex);
-}
+using qvxtest::OpenIn;
+using qvxtest::SearchModeName;
+using Mode = qvxtest::SearchMode;
 
 Records Search(const std::string& row) {
-    qvx::initsearchresult(qvx::kBitsSubset);
-    std::string text = qvx::rewriteranges(nullptr, row);
-    long total = 0;
-    long hits = qvx::runsearchline(nullptr, text, 1, 0, &total, 0, 0);
-    EXPECT_GE(hits, 0) << row;
-    Records r;
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
-        r.push_back(b);
+    Records r = qvxtest::SearchRow(row);
+    EXPECT_NE(Records{-1}, r) << row;
     return r;
 }
 
@@ -108,7 +76,7 @@ TEST(SplitKeys, WholeValuesDecideInEditions2And3) {
             qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet(type, names));
             OpenIn(b, mode);
             ASSERT_EQ(type[4] == 'b' ? 2 : 3, int(qvx::cDataType));
-            for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << type << " " << ModeName(mode) << ": " << c.row;
+            for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << type << " " << SearchModeName(mode) << ": " << c.row;
             EXPECT_TRUE(h->messages.empty()) << h->messages.front().text;
             qvx::closetextdataset();
         }
@@ -138,7 +106,7 @@ TEST(SplitKeys, Edition1KeepsOneKeyPerBTreeKey) {
         qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet("wyl-talvo", names));
         OpenIn(b, mode);
         ASSERT_EQ(1, int(qvx::cDataType));
-        for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << ModeName(mode) << ": " << c.row;
+        for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << SearchModeName(mode) << ": " << c.row;
         qvx::closetextdataset();
     }
 }

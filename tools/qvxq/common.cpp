@@ -1,5 +1,6 @@
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "config/ini.h"
 #include "qvxq.h"
@@ -7,14 +8,19 @@
 
 namespace qvxq {
 
-qvx::PortableHost& Host() {
-    static qvx::PortableHost host;
+qvxtools::ToolHost& Host() {
+    static qvxtools::ToolHost host;
     return host;
 }
 
 bool OpenDataSet(const char* ini) {
+    std::string problem = qvxtools::InitFileProblem(ini);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "qvxq: %s\n", problem.c_str());
+        return false;
+    }
     if (!qvx::loadengineinit(ini)) {
-        std::fprintf(stderr, "qvxq: %s names no SpecFile or Text\n", ini);
+        std::fprintf(stderr, "qvxq: %s names no SpecFile or no Text\n", ini);
         return false;
     }
     if (!qvx::opentextdataset()) {
@@ -35,7 +41,7 @@ int PrintError(const char* none) {
         Out("error 0: %s\n", none);
     } else {
         const qvx::ShownMessage& m = shown.front();
-        Out("error %d: %s\n", m.kind == qvx::kMessageError ? m.number : 0, m.text.c_str());
+        Out("error %d: %s\n", m.number, m.text.c_str());
     }
     return 2;
 }
