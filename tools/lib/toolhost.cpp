@@ -1,5 +1,9 @@
 #include "tools/lib/toolhost.h"
 
+#include "config/ini.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -27,6 +31,17 @@ std::string InitFileProblem(const std::string& path) {
     std::fclose(f);
     if (c == EOF) return "the INIT file " + path + " is empty";
     return "";
+}
+
+std::string OpenDataSetOf(const std::string& path) {
+    std::string problem = InitFileProblem(path);
+    if (!problem.empty()) return problem;
+    if (!qvx::loadengineinit(path)) return path + " names no SpecFile or no Text";
+    if (qvx::opentextdataset()) return "";
+    std::string spec = qvx::currentspecfile();
+    if (!qvx::host().FileExists(qvx::datapath(spec)))
+        return "the data set of " + path + " cannot be opened: there is no specification file " + spec;
+    return "the data set of " + path + " cannot be opened";
 }
 
 std::string OwnFolder(const char* argv0) {

@@ -24,6 +24,10 @@ public:
 // Why the INIT file at `path` cannot be read, or "" when it can: it does
 // not exist, is a folder, cannot be read, or is empty.
 std::string InitFileProblem(const std::string& path);
+// Reads the INIT file at `path` and opens its data set; "" when it opened,
+// else why not (the INIT file as above, no SpecFile or Text, the data set
+// not opening, naming a specification file that is not there).
+std::string OpenDataSetOf(const std::string& path);
 
 // The folder of the running program (with a trailing separator); `argv0`
 // when the system does not tell.

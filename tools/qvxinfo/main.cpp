@@ -51,17 +51,9 @@ int main(int argc, char** argv) {
     qvx::SetHost(&h);
     qvx::SetExpandModelDir(models);
     using namespace qvx;
-    std::string problem = qvxtools::InitFileProblem(ini);
+    std::string problem = qvxtools::OpenDataSetOf(ini);
     if (!problem.empty()) {
         std::fprintf(stderr, "qvxinfo: %s\n", problem.c_str());
-        return 1;
-    }
-    if (!loadengineinit(ini)) {
-        std::fprintf(stderr, "qvxinfo: %s names no SpecFile or no Text\n", ini);
-        return 1;
-    }
-    if (!opentextdataset()) {
-        std::fprintf(stderr, "qvxinfo: the data set cannot be opened\n");
         return 1;
     }
     std::printf("specification: %s\n", currentspecfile().c_str());

@@ -2,9 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/ini.h"
 #include "qvxq.h"
-#include "textdb/dbopen.h"
 
 namespace qvxq {
 
@@ -14,20 +12,10 @@ qvxtools::ToolHost& Host() {
 }
 
 bool OpenDataSet(const char* ini) {
-    std::string problem = qvxtools::InitFileProblem(ini);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "qvxq: %s\n", problem.c_str());
-        return false;
-    }
-    if (!qvx::loadengineinit(ini)) {
-        std::fprintf(stderr, "qvxq: %s names no SpecFile or no Text\n", ini);
-        return false;
-    }
-    if (!qvx::opentextdataset()) {
-        std::fprintf(stderr, "qvxq: the data set of %s cannot be opened\n", ini);
-        return false;
-    }
-    return true;
+    std::string problem = qvxtools::OpenDataSetOf(ini);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "qvxq: %s\n", problem.c_str());
+    return false;
 }
 
 void ClearMessages() {
