@@ -5,6 +5,7 @@
 # comes from the tool's folder or from -m; titles are read at the hit list's
 # width.
 # Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: native
 bin="$1"
 src="$2"
 for t in qvxq qvxinfo qvxbuild; do

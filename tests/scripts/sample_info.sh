@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the sample dictionary with qvxbuild and opens it with qvxinfo.
 # Arguments: bin folder, source folder, 1 for the Windows build.
-bin="$1"; src="$2"; win="$3"
-[ "$win" = "1" ] && exit 77
+# Runs in: native
+bin="$1"; src="$2"
 out="${TMPDIR:-/tmp}/qvx-sample-info.$$"
 trap 'rm -rf "$out"' EXIT
 "$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out" >/dev/null || { echo "qvxbuild failed"; exit 1; }
