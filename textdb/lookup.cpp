@@ -392,7 +392,10 @@ private:
     std::string Full() const {
         if (!split_) return c_.key;
         std::string tail;
-        if (!readleftover(*leftover_, c_.data, &tail)) DebugLog("leftover of a key cannot be read");
+        if (!readleftover(*leftover_, c_.data, &tail)) {
+            DebugLog("leftover of a key cannot be read");
+            tail.clear();
+        }
         return c_.key + tail;
     }
     int KeyCmp(const std::string& bound) const { return keycompare(Full(), bound); }
