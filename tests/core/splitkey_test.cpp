@@ -38,8 +38,8 @@ struct Case {
 };
 
 // Terms that share their B-tree part are told apart by their tails, in every
-// kind of term.
-TEST(SplitKeys, WholeValuesDecideInEditions2And3) {
+// kind of term and every edition.
+TEST(SplitKeys, WholeValuesDecideInEveryEdition) {
     // Records 0..5; whole values in key order: ABCDEF, ABCDEFGHIJ,
     // ABCDEFGHIK, ABCDEFXY, ABCDEG, ZZZZZZZZ.
     const std::vector<std::string> names = {"ABCDEFGHIJ", "ABCDEFXY", "ABCDEF", "ABCDEG", "ABCDEFGHIK", "ZZZZZZZZ"};
@@ -70,44 +70,16 @@ TEST(SplitKeys, WholeValuesDecideInEditions2And3) {
         {"ABCDEFGHIJ - ABCDEG", {0, 1, 3, 4}},
         {"ABCDEFXYZ - ABCDEFZ", {}},
     };
-    for (const char* type : {"wyl-bliv", "wyl-gaz"}) {
+    for (const char* type : {"wyl-talvo", "wyl-bliv", "wyl-gaz"}) {
         for (Mode mode : {Mode::Postings, Mode::Compressed, Mode::Direct}) {
             qvxtest::ScopedPortableHost h;
             qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet(type, names));
             OpenIn(b, mode);
-            ASSERT_EQ(type[4] == 'b' ? 2 : 3, int(qvx::cDataType));
+            ASSERT_EQ(type[4] == 't' ? 1 : type[4] == 'b' ? 2 : 3, int(qvx::cDataType));
             for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << type << " " << SearchModeName(mode) << ": " << c.row;
             EXPECT_TRUE(h->messages.empty()) << h->messages.front().text;
             qvx::closetextdataset();
         }
-    }
-}
-
-// Edition 1 looks up one B-tree key per exact term: the builder refuses
-// terms that share their B-tree part, and searches the rest whole.
-TEST(SplitKeys, Edition1KeepsOneKeyPerBTreeKey) {
-    qvxtools::DataSetDescription d;
-    std::string error;
-    ASSERT_TRUE(qvxtools::ParseDataSet(SplitSet("wyl-talvo", {"ABCDEFGHIJ", "ABCDEFXY"}), &d, &error)) << error;
-    qvxtools::BuiltDataSet built;
-    EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error));
-    EXPECT_NE(std::string::npos, error.find("'ABCDEFGHIJ' and 'ABCDEFXY' share their first 6 characters")) << error;
-
-    // Records 0..3; whole values in key order: ABCDEFGHIJ, ABCDEG, ABCDXY, ZZZZZZZZ.
-    const std::vector<std::string> names = {"ABCDEFGHIJ", "ABCDXY", "ABCDEG", "ZZZZZZZZ"};
-    const Case cases[] = {
-        {"ABCDEFGHIJ", {0}}, {"ABCDEFGHIK", {}},     {"ABCDEF", {}},
-        {"ABCDEFG*", {0}},   {"ABCDE?", {2}},        {"ABCDEFGHI?", {0}},
-        {"<ABCDEFZ", {0}},   {">ABCDEF", {0, 1, 2, 3}}, {">=ABCDEG", {1, 2, 3}},
-        {"ABCDEFH - ABCDXZ", {1, 2}},
-    };
-    for (Mode mode : {Mode::Postings, Mode::Compressed, Mode::Direct}) {
-        qvxtest::ScopedPortableHost h;
-        qvxtools::BuiltDataSet b = qvxtest::BuildSet(SplitSet("wyl-talvo", names));
-        OpenIn(b, mode);
-        ASSERT_EQ(1, int(qvx::cDataType));
-        for (const Case& c : cases) EXPECT_EQ(c.want, Search(c.row)) << SearchModeName(mode) << ": " << c.row;
-        qvx::closetextdataset();
     }
 }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The Windows qvxq.exe under Wine answers byte for byte the same as the
-# native qvxq on the same generated data set, and reads a Huffman-coded set
-# with the model beside it (or named by -m) from another folder. The native
-# tools come from build/native or build/native-asan beside this build.
+# native qvxq on the same generated data set: searches, and query-language
+# queries (plain and compressed, as brute force answers them, with the same
+# result files); and it reads a Huffman-coded set with the model beside it
+# (or named by -m) from another folder. The native tools come from
+# build/native or build/native-asan beside this build.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
 bin="$1"
@@ -27,6 +29,16 @@ fail=0
 cmp -s native.txt expected.txt || { echo "native qvxq differs from brute force"; fail=1; }
 cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; cmp native.txt wine.txt; fail=1; }
 cmp -s native-info.txt wine-info.txt || { echo "info differs"; cmp native-info.txt wine-info.txt; fail=1; }
+sed 's/^\[INIT\]/[INIT]\nSearchCompressed=zlib/' gen.ini >zlib.ini
+mkdir -p bl-native bl-wine
+"$native/qvxq" query "$dir/gen.ini" --bl "$dir/bl-native" <queries.txt >/dev/null 2>&1
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/gen.ini" --bl "$dir/bl-wine" <queries.txt 2>/dev/null >wine-queries.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/zlib.ini" <queries.txt 2>/dev/null >wine-zlib.txt
+for f in wine-queries.txt wine-zlib.txt; do
+    cmp -s queries-expected.txt $f || { echo "qvxq.exe queries ($f) differ from brute force"; diff queries-expected.txt $f | head -20; fail=1; }
+done
+[ -f bl-wine/PREV0001.BL ] || { echo "qvxq.exe wrote no result files"; fail=1; }
+diff -r bl-native bl-wine >/dev/null || { echo "the result files of qvxq.exe differ"; fail=1; }
 
 # A Huffman-coded set: the model beside qvxq.exe, or named with -m; the
 # current folder holds none.
@@ -43,5 +55,5 @@ cd "$dir/elsewhere" || exit 1
 [ "$(cat beside.txt)" = Toluene ] || { echo "model beside qvxq.exe: '$(cat beside.txt)' $(cat beside.err)"; fail=1; }
 "$src/cmake/wine-run.sh" "$bin/qvxq.exe" -m "$dir/huff" title "$dir/huff/h.ini" 2 >named.txt 2>named.err
 [ "$(cat named.txt)" = Xylene ] || { echo "model named with -m: '$(cat named.txt)' $(cat named.err)"; fail=1; }
-[ $fail = 0 ] && echo "OK: $(grep -c '^hits' "$dir/wine.txt") searches, the Huffman set read"
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' "$dir/wine.txt") searches, $(grep -c '^hits' "$dir/wine-queries.txt") query answers, the Huffman set read"
 exit $fail

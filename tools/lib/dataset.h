@@ -33,8 +33,6 @@
 //     keepcase = yes                 [BrowseUpr] "0"
 //     browsefile / indexfile / alternative = NAME or number (1-based)
 //     indexkeysize / indexkeysize1 / browsekeysize / browsebtkeysize / reorder = n
-//                                  (edition 1: terms must differ within their
-//                                  first indexkeysize1 characters)
 //     highlight = NAME NAME ...      [HIGHLIGHT] (the index itself is implied)
 //     allindex = yes                 [ALLINDEX]
 //     line = <text>                  the [INDEX] line exactly as written (tests)

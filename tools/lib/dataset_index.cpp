@@ -91,22 +91,6 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
                 }
             }
         }
-        // Edition 1 looks up one B-tree key per exact term: split keys there
-        // cannot tell apart terms that share the B-tree part.
-        if (o.edition == 1 && o.ix.SplitKey()) {
-            const std::pair<std::string, std::string>* prev = nullptr;
-            for (const auto& g : groups) {
-                if (prev && prev->first == g.first.first) {
-                    if (error)
-                        *error = "edition 1 keeps one key per B-tree key: '" + prev->first + prev->second +
-                                 "' and '" + g.first.first + g.first.second + "' share their first " +
-                                 std::to_string(o.ix.keySize1) +
-                                 " characters (indexkeysize1); drop indexkeysize1 or raise it";
-                    return false;
-                }
-                prev = &g.first;
-            }
-        }
         int keyLength = o.ix.EffectiveKeySize();
         IsamTreeSpec spec;
         spec.keyLength = keyLength;

@@ -9,9 +9,6 @@
 //   .n nn           direct tree: one key per record holding it, data word =
 //                   the 1-based record number; split keys are whole there
 //                   (B-tree part + tail, key length INDEXKEYSIZE)
-// Split keys in edition 1 (one B-tree key per exact term): the terms of an
-// index must differ within their first INDEXKEYSIZE1 characters, else the
-// build fails naming two of them.
 //   .c nn           full-text indexes: 6 bytes per postings entry of the plain
 //                   file at (count word offset) * 3 / 2 + 6: u32 record,
 //                   u16 word position of the term's first occurrence

@@ -3,6 +3,10 @@
 //   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
+//                               input (cmd_query.cpp)
+//   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
+//                               input (cmd_textview.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -27,6 +31,8 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Query(char** args);
+int TextView(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -35,6 +41,8 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
+    {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
 
 int Usage() {
@@ -59,12 +67,14 @@ int main(int argc, char** argv) {
         models = argv[a + 1];
         a += 2;
     }
-    if (argc - a < 2) return Usage();
+    if (argc - a < 1) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[a], c.name) != 0 || argc - a != 2 + c.args) continue;
+        const int given = argc - a - (c.dataset ? 2 : 1);
+        if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + a + 1);
         return qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
     }
     return Usage();
