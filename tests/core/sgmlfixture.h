@@ -1,0 +1,70 @@
+// The formatter's tables read from INI text, and contexts over fixed-cell
+// metrics, for the formatter tests.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/qvxsgml.h"
+#include "platform/sgmlcell.h"
+#include "testutil.h"
+#include "tools/lib/sgmlini.h"
+
+namespace qvxtest {
+
+struct SgmlTables {
+    qvx::ListGlobal controls, entities, fonts, pages;
+    qvx::SgmlFormatOptions options{};
+    std::string dir;
+    std::string ini;
+
+    // Writes the INI text to a file of the test folder and loads all five
+    // tables from it; false when one of the four tables fails.
+    bool Load(const std::string& text = qvxtools::FormatterIniSections()) {
+        dir = MakeTestDir();
+        ini = dir + "qvx.ini";
+        WriteFile(ini, text);
+        const char* f = ini.c_str();
+        bool ok = qvx::QvxSgmlLoadEntities(nullptr, f, 0, &entities) &&
+                  qvx::QvxSgmlLoadControls(nullptr, f, 0, &controls) &&
+                  qvx::QvxSgmlLoadFonts(nullptr, f, 0, &fonts) &&
+                  qvx::QvxSgmlLoadPages(nullptr, f, 0, &pages);
+        qvx::QvxSgmlLoadFormat(f, 0, &options);
+        return ok;
+    }
+
+    // A context of `width` pixels (and `height`) over the device.
+    qvx::SgmlFormatContext Context(int32_t width, std::shared_ptr<qvx::ISgmlDevice> dev = nullptr,
+                                   int32_t height = 1000) const {
+        qvx::SgmlFormatContext X;
+        X.fontData.device = dev ? dev : std::make_shared<qvx::SgmlCellDevice>();
+        X.formatRect = qvx::SgmlRect{0, 0, width, height};
+        X.visibleRect = X.formatRect;
+        X.flags = qvx::kSgmlFlagScreen | (1u << 4);
+        X.pageNumber = 1;
+        X.controlTable = &controls;
+        X.entityTable = &entities;
+        X.fontTable = &fonts;
+        X.pageTable = &pages;
+        X.formatOptions = options;
+        return X;
+    }
+};
+
+inline qvx::ListGlobal SgmlChunks(std::initializer_list<std::string> chunks) {
+    qvx::ListGlobal l;
+    for (const std::string& c : chunks) qvx::QvxListGlobalAdd(nullptr, &l, qvx::kGhnd, 0, c.c_str(), 0);
+    return l;
+}
+
+// The whole text of a line list.
+inline std::string SgmlJoined(const qvx::ListGlobal& l) {
+    std::string s;
+    for (const qvx::BlockHandle& b : l.items) s += b->text();
+    return s;
+}
+
+}  // namespace qvxtest
