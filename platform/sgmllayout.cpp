@@ -1034,6 +1034,7 @@ int Layout::AddItem(SgmlLine* line, SgmlItem item, size_t size, const void* data
         D_->ownedData.push_back(std::move(b));
     }
     item.control = int32_t(D_->controls.size());
+    item.align = align_;
     item.naturalW = item.w;
     item.naturalH = item.h;
     Append(item);

@@ -54,6 +54,26 @@ struct SgmlTables {
     }
 };
 
+// The formatter's sections with `lines` added at the start of `section` (a
+// second section of the same name would not be read).
+inline std::string SgmlIniWith(const std::string& section, const std::string& lines,
+                               std::string ini = qvxtools::FormatterIniSections()) {
+    std::string head = "[" + section + "]\r\n";
+    size_t at = ini.find(head);
+    if (at == std::string::npos) return ini + head + lines;
+    return ini.insert(at + head.size(), lines);
+}
+
+// The formatter's sections with `section` replaced by `text` (header included).
+inline std::string SgmlIniReplacing(const std::string& section, const std::string& text) {
+    std::string ini = qvxtools::FormatterIniSections();
+    std::string head = "[" + section + "]\r\n";
+    size_t at = ini.find(head);
+    if (at == std::string::npos) return ini + text;
+    size_t end = ini.find("\r\n[", at + head.size());
+    return ini.replace(at, end == std::string::npos ? std::string::npos : end + 2 - at, text);
+}
+
 inline qvx::ListGlobal SgmlChunks(std::initializer_list<std::string> chunks) {
     qvx::ListGlobal l;
     for (const std::string& c : chunks) qvx::QvxListGlobalAdd(nullptr, &l, qvx::kGhnd, 0, c.c_str(), 0);
