@@ -57,8 +57,8 @@ bool AppendChunks(ListGlobal* out, const std::string& text) {
                 if (len && open + len > pos + n) n = open - pos;
             }
         }
-        if (!QvxListGlobalAdd(nullptr, out, kGhnd, n + 1, nullptr, 0)) return false;
-        GlobalBlock* b = out->items.back().get();
+        GlobalBlock* b = QvxListGlobalNew(nullptr, out, kGhnd, n + 1);
+        if (!b) return false;
         std::memcpy(b->data(), text.data() + pos, n);
         b->data()[n] = 0;
         pos += n;

@@ -50,9 +50,10 @@ bool SgmlHitTest(SgmlFormatContext* X, const SgmlDocument* D, int32_t x, int32_t
     SgmlRowBoundaries(X, D, size_t(r), &b);
     size_t best = 0;
     int32_t dist = INT32_MAX;
+    // Of boundaries at one x, the last: the start of what follows.
     for (size_t i = 0; i < b.size(); ++i) {
         int32_t d = std::abs(b[i].x - x);
-        if (d < dist) {
+        if (d <= dist) {
             dist = d;
             best = i;
         }
