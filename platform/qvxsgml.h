@@ -32,7 +32,7 @@ int QvxSgmlLoadControls(void* hWnd, const char* iniFile, int reserved, ListGloba
 int QvxSgmlLoadFonts(void* hWnd, const char* iniFile, int reserved, ListGlobal* table);
 int QvxSgmlLoadPages(void* hWnd, const char* file, int reserved, ListGlobal* table);
 // Fills the 40-byte options (zero when [SGML Format] is missing); 1 when read.
-int QvxSgmlLoadFormat(const char* iniFile, int reserved, SgmlFormatOptions* options);
+int QvxSgmlLoadFormat(const char* iniFile, int reserved, SgmlOptions* options);
 
 // --- Page set-up -------------------------------------------------------------
 

@@ -388,9 +388,9 @@ int QvxSgmlLoadPages(void* hWnd, const char* file, int, ListGlobal* table) {
     return 1;
 }
 
-int QvxSgmlLoadFormat(const char* iniFile, int, SgmlFormatOptions* options) {
+int QvxSgmlLoadFormat(const char* iniFile, int, SgmlOptions* options) {
     if (!options) return 0;
-    *options = SgmlFormatOptions{};
+    *options = SgmlOptions{};
     std::string file = iniFile ? iniFile : "";
     std::string v = host().ProfileString("SGML Format", "Flags", "", file);
     long flags = 0;

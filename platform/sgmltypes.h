@@ -174,11 +174,11 @@ struct SgmlTextPos {
 };
 
 // The 40-byte format options of [SGML Format].
-struct SgmlFormatOptions {
+struct SgmlOptions {
     uint32_t flags;          // bit 1 page-width layout on screens
     uint32_t reserved[9];
 };
-static_assert(sizeof(SgmlFormatOptions) == 40, "40-byte format options");
+static_assert(sizeof(SgmlOptions) == 40, "40-byte format options");
 constexpr uint32_t kSgmlFormatPageWidth = 1u << 1;
 
 // Formatter state of the device the context prints on.
@@ -222,7 +222,7 @@ struct SgmlFormatContext {
     SgmlDeviceMetrics deviceMetrics;
     int32_t passValue = 0;           // program
     int32_t pageNumber = 0;          // program; the page being printed
-    SgmlFormatOptions formatOptions{};
+    SgmlOptions formatOptions{};
     uint32_t flags = 0;              // program
     SgmlUserCallback userCallback = nullptr;
     const ListGlobal* controlTable = nullptr;

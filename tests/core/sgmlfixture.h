@@ -17,7 +17,7 @@ namespace qvxtest {
 
 struct SgmlTables {
     qvx::ListGlobal controls, entities, fonts, pages;
-    qvx::SgmlFormatOptions options{};
+    qvx::SgmlOptions options{};
     std::string dir;
     std::string ini;
 

@@ -204,7 +204,7 @@ TEST(SgmlTables, FormatOptions) {
     };
     for (const auto& c : cases) {
         qvxtest::WriteFile(dir + "f.ini", c.text);
-        qvx::SgmlFormatOptions o;
+        qvx::SgmlOptions o;
         std::memset(&o, 0xAB, sizeof o);
         EXPECT_EQ(c.result, qvx::QvxSgmlLoadFormat((dir + "f.ini").c_str(), 0, &o)) << c.text;
         EXPECT_EQ(c.flags, o.flags) << c.text;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(f);
     }
     qvx::ListGlobal controls, entities, fonts, pages;
-    qvx::SgmlFormatOptions options;
+    qvx::SgmlOptions options;
     qvx::QvxSgmlLoadControls(nullptr, path.c_str(), 0, &controls);
     qvx::QvxSgmlLoadEntities(nullptr, path.c_str(), 0, &entities);
     qvx::QvxSgmlLoadFonts(nullptr, path.c_str(), 0, &fonts);

@@ -1,7 +1,5 @@
 #include "tools/lib/sgmlini.h"
 
-#include <cstdio>
-
 #include "support/greek.h"
 
 namespace qvxtools {
@@ -22,57 +20,68 @@ const FontEntity kFontEntities[] = {
     {"f8c176", 0xBF},
 };
 
+const char* const kControls[][2] = {
+    {"p", "para"},         {"b", "bold"},          {"i", "italic"},        {"bi", "bolditalic"},
+    {"u", "raise"},        {"d", "lower"},         {"sm", "smallcaps"},    {"red", "red"},
+    {"high", "high"},      {"curr", "curr"},       {"data", "data"},       {"field", "field"},
+    {"pfield", "field"},   {"tab", "tab"},         {"settab", "settab"},   {"backtab", "backtab"},
+    {"bkn", "bkn"},        {"bkt", "none"},        {"line", "line"},       {"left", "left"},
+    {"right", "right"},    {"centre", "centre"},   {"HEADER", "header"},   {"FOOTER", "footer"},
+    {"indent", "indent,4"}, {"bibl", "none"},      {"title", "none"},      {"a", "none"},
+    {"ht", "user,64"},     {"/ht", "user,65"},     {"image", "user,6"},    {"pimage", "user,9"},
+    {"metafile", "user,19"}, {"chev", "user,47"},  {"scl", "user,103"},    {"ac", "user,32000"},
+};
+
+const char* const kEntities[][2] = {
+    {"amp", "T,&"}, {"scolon", "T,;"}, {"lt", "T,<"},    {"gt", "T,>"},    {"alpha", "2,225"},
+    {"deg", "1,176"}, {"dag", "1,134"}, {"haz", "2,254"}, {"chev", "1,187"}, {"copy", "1,169"},
+};
+
 const char kStyles[][8] = {"b", "i", "bi", "u", "d", "sm", "red", "high", "curr"};
+
+std::string Text(const std::vector<SgmlIniEntry>& entries) {
+    std::string s, section;
+    for (const SgmlIniEntry& e : entries) {
+        if (e.section != section) {
+            if (!section.empty()) s += "\r\n";
+            section = e.section;
+            s += "[" + section + "]\r\n";
+        }
+        s += e.key + "=" + e.value + "\r\n";
+    }
+    return s + "\r\n";
+}
 
 }  // namespace
 
-std::string FormatterIniSections() {
-    std::string s =
-        "[SGML Controls]\r\n"
-        "p=para\r\nb=bold\r\ni=italic\r\nbi=bolditalic\r\nu=raise\r\nd=lower\r\n"
-        "sm=smallcaps\r\nred=red\r\nhigh=high\r\ncurr=curr\r\n"
-        "data=data\r\nfield=field\r\npfield=field\r\ntab=tab\r\n"
-        "settab=settab\r\nbacktab=backtab\r\nbkn=bkn\r\nbkt=none\r\n"
-        "line=line\r\nleft=left\r\nright=right\r\ncentre=centre\r\n"
-        "HEADER=header\r\nFOOTER=footer\r\nindent=indent,4\r\n"
-        "bibl=none\r\ntitle=none\r\na=none\r\n"
-        "ht=user,64\r\n/ht=user,65\r\nimage=user,6\r\npimage=user,9\r\n"
-        "metafile=user,19\r\nchev=user,47\r\nscl=user,103\r\nac=user,32000\r\n"
-        "\r\n"
-        "[SGML Entities]\r\n"
-        "amp=T,&\r\nscolon=T,;\r\nlt=T,<\r\ngt=T,>\r\n"
-        "alpha=2,225\r\ndeg=1,176\r\ndag=1,134\r\nhaz=2,254\r\nchev=1,187\r\ncopy=1,169\r\n";
+std::vector<SgmlIniEntry> FormatterIniEntries() {
+    std::vector<SgmlIniEntry> v;
+    for (const auto& c : kControls) v.push_back({"SGML Controls", c[0], c[1]});
+    for (const auto& e : kEntities) v.push_back({"SGML Entities", e[0], e[1]});
     for (const FontEntity& e : kFontEntities) {
-        char line[64];
         unsigned char b = static_cast<unsigned char>(e.byte);
-        std::snprintf(line, sizeof line, "%s=%d,%d\r\n", e.name, qvx::IsSpecialSymbolByte(b) ? 2 : 1,
-                      e.byte);
-        s += line;
+        v.push_back({"SGML Entities", e.name,
+                     std::string(qvx::IsSpecialSymbolByte(b) ? "2," : "1,") + std::to_string(e.byte)});
     }
-    s +=
-        "\r\n"
-        "[SGML Fonts]\r\n"
-        "Entries=2\r\n"
-        "1=Times New Roman,11,8,0\r\n"
-        "2=qvxspec,11,8,2\r\n"
-        "\r\n"
-        "[SGML Pages]\r\n"
-        "Entries=1\r\n"
-        "1=<print page>,0,2,2,2,2,2,2,2,2,2,2,2,2,0.5,0.5,0,0\r\n"
-        "\r\n"
-        "[SGML Format]\r\n"
-        "Flags=0\r\n"
-        "\r\n";
-    return s;
+    v.push_back({"SGML Fonts", "Entries", "2"});
+    v.push_back({"SGML Fonts", "1", "Times New Roman,11,8,0"});
+    v.push_back({"SGML Fonts", "2", "qvxspec,11,8,2"});
+    v.push_back({"SGML Pages", "Entries", "1"});
+    v.push_back({"SGML Pages", "1", "<print page>,0,2,2,2,2,2,2,2,2,2,2,2,2,0.5,0.5,0,0"});
+    v.push_back({"SGML Format", "Flags", "0"});
+    return v;
 }
 
-std::string PairedControlsIniSection() {
-    std::string s = "[SGML Paired Controls]\r\n";
-    s += "Entries=" + std::to_string(sizeof kStyles / sizeof kStyles[0]) + "\r\n";
+std::vector<SgmlIniEntry> PairedControlsIniEntries() {
+    std::vector<SgmlIniEntry> v;
+    v.push_back({"SGML Paired Controls", "Entries", std::to_string(sizeof kStyles / sizeof kStyles[0])});
     int n = 0;
     for (const char* st : kStyles)
-        s += std::to_string(++n) + "=<" + st + ">,</" + st + ">\r\n";
-    return s + "\r\n";
+        v.push_back({"SGML Paired Controls", std::to_string(++n), std::string("<") + st + ">,</" + st + ">"});
+    return v;
 }
+
+std::string FormatterIniSections() { return Text(FormatterIniEntries()); }
+std::string PairedControlsIniSection() { return Text(PairedControlsIniEntries()); }
 
 }  // namespace qvxtools

@@ -4,8 +4,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvxtools {
+
+struct SgmlIniEntry {
+    std::string section, key, value;
+};
+
+// The entries of the sections below, in order.
+std::vector<SgmlIniEntry> FormatterIniEntries();
+std::vector<SgmlIniEntry> PairedControlsIniEntries();
 
 // [SGML Controls], [SGML Entities], [SGML Fonts], [SGML Pages] and
 // [SGML Format] as INI text.
