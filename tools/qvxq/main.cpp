@@ -3,6 +3,8 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//                           chunks from standard input laid out (cmd_layout.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -17,6 +19,7 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Layout(char** args, int count);
 }  // namespace qvxq
 
 namespace {
@@ -27,12 +30,17 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
 };
 
+const qvxq::TableCommand kTableCommands[] = {
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", qvxq::Layout},
+};
+
 int Usage() {
     bool first = true;
     for (const qvxq::Command& c : kCommands) {
         std::fprintf(stderr, "%sqvxq %s\n", first ? "usage: " : "       ", c.usage);
         first = false;
     }
+    for (const qvxq::TableCommand& c : kTableCommands) std::fprintf(stderr, "       qvxq %s\n", c.usage);
     return 1;
 }
 
@@ -46,5 +54,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], c.name) != 0 || argc != 3 + c.args) continue;
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
+    for (const qvxq::TableCommand& c : kTableCommands)
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(argv + 2, argc - 2);
     return Usage();
 }

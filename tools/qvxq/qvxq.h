@@ -14,6 +14,14 @@ struct Command {
     int (*run)(char** args);  // the exit code
 };
 
+// A command that reads only INIT's formatter sections and takes a varying
+// number of arguments: "qvxq NAME INIT ARGS..." with INIT as args[0].
+struct TableCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(char** args, int count);  // count: arguments from INIT on
+};
+
 // The host the commands run on: boxes are recorded, and its message sink
 // keeps each box's message number.
 qvx::PortableHost& Host();
