@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sgmllayout.h"
+#include "support/debuglog.h"
 #include "sgmlfixture.h"
 
 namespace {
@@ -174,6 +175,27 @@ TEST(SgmlLayout, OffsetRectangleAndFooter) {
     ASSERT_EQ(1, qvx::QvxSgmlFormat(&X, &F, &DF, nullptr));
     EXPECT_EQ("0.0 text - 94 89 32 16 \"foot\"\n", qvx::SgmlDumpDocument(DF));
     EXPECT_EQ(16, DF.height);
+}
+
+// A control the table lacks does nothing and is logged once per document.
+TEST(SgmlLayout, UnknownControlsAreLoggedOnce) {
+    qvxtest::ScopedPortableHost host;
+    qvxtest::SgmlTables t;
+    ASSERT_TRUE(t.Load());
+    std::string log = t.dir + "log.zzz";
+    std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", log.c_str());
+    qvx::bDebugLog = 1;
+    SgmlFormatContext X = t.Context(200);
+    ListGlobal L = qvxtest::SgmlChunks({"<foo>a<foo=1>b</foo><FOO>c"});
+    SgmlDocument D;
+    ASSERT_EQ(1, qvx::QvxSgmlFormat(&X, &L, &D, nullptr));
+    qvx::bDebugLog = 0;
+    EXPECT_EQ("0.0 text - 0 0 24 16 \"abc\"\n", qvx::SgmlDumpDocument(D));
+    std::string text = qvxtest::ReadFile(log);
+    size_t first = text.find("unknown control <foo>");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, text.find("unknown control <foo>", first + 1));
+    EXPECT_NE(std::string::npos, text.find("unknown control </foo>"));
 }
 
 }  // namespace

@@ -174,11 +174,24 @@ TEST_F(SgmlGdi, PaintedColoursAndSubscripts) {
     EXPECT_GT(subInk, cInk);
     EXPECT_GT(sub->baseline, baseline);
 
-    // The same document painted into the window, for a look at the screen.
+    // The same document painted into the window; read back from the screen,
+    // its red ink lies in the same box.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     HDC wdc = GetDC(wnd_);
+    RECT all{0, 0, W, H};
+    FillRect(wdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     X_.hDC = wdc;
     Paint();
+    FillRect(mem_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ASSERT_TRUE(BitBlt(mem_, 0, 0, W, H, wdc, 0, 0, SRCCOPY));
     ReleaseDC(wnd_, wdc);
+    GdiFlush();
+    Save("sgml_window.bmp");
+    int redOnScreen = 0;
+    for (int y = red->y; y < red->y + red->h; ++y)
+        for (int x = red->x; x < red->x + red->w; ++x) redOnScreen += IsRed(Pixel(x, y));
+    EXPECT_GT(redOnScreen, 10);
 }
 
 // Greek letters come from the special-symbol face, selected by its symbol
@@ -211,6 +224,13 @@ TEST_F(SgmlGdi, SymbolFace) {
     std::vector<WORD> plain(3);
     ASSERT_NE(GDI_ERROR, GetGlyphIndicesA(mem_, "aZ5", 3, plain.data(), GGI_MARK_NONEXISTING_GLYPHS));
     for (WORD g : plain) EXPECT_NE(0xFFFF, g);
+    // The special bytes drawn, 32 a line, for a look.
+    for (size_t i = 0; i < special.size(); i += 32) {
+        std::string part = special.substr(i, 32);
+        TextOutA(mem_, 4, 4 + int(i / 32) * 24, part.c_str(), int(part.size()));
+    }
+    GdiFlush();
+    Save("sgml_symbols.bmp");
     SelectObject(mem_, old);
 }
 
