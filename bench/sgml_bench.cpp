@@ -3,10 +3,8 @@
 // repainting one screen of it (aim: under 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
@@ -15,27 +13,14 @@
 
 namespace {
 
-struct Tables {
-    qvx::ListGlobal controls, entities, fonts, pages;
-    Tables() {
+const qvxtools::FormatterTables& Tab() {
+    static const qvxtools::FormatterTables t = [] {
         static qvx::PortableHost host;
         qvx::SetHost(&host);
-        std::string path = "/tmp/qvx-sgml-bench-" + std::to_string(getpid()) + ".ini";
-        std::string ini = qvxtools::FormatterIniSections();
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(ini.data(), 1, ini.size(), f);
-            std::fclose(f);
-        }
-        qvx::QvxSgmlLoadControls(nullptr, path.c_str(), 0, &controls);
-        qvx::QvxSgmlLoadEntities(nullptr, path.c_str(), 0, &entities);
-        qvx::QvxSgmlLoadFonts(nullptr, path.c_str(), 0, &fonts);
-        qvx::QvxSgmlLoadPages(nullptr, path.c_str(), 0, &pages);
-        std::remove(path.c_str());
-    }
-};
-
-const Tables& Tab() {
-    static Tables t;
+        qvxtools::FormatterTables f;
+        f.LoadText();
+        return f;
+    }();
     return t;
 }
 
@@ -82,15 +67,8 @@ int Callback(qvx::SgmlFormatContext* X, int code, void* params) {
 }
 
 qvx::SgmlFormatContext Context(int32_t width) {
-    qvx::SgmlFormatContext X;
-    X.fontData.device = std::make_shared<qvx::SgmlCellDevice>();
-    X.formatRect = qvx::SgmlRect{0, 0, width, 600};
-    X.flags = qvx::kSgmlFlagScreen;
+    qvx::SgmlFormatContext X = Tab().Context(width, 600, std::make_shared<qvx::SgmlCellDevice>());
     X.userCallback = &Callback;
-    X.controlTable = &Tab().controls;
-    X.entityTable = &Tab().entities;
-    X.fontTable = &Tab().fonts;
-    X.pageTable = &Tab().pages;
     return X;
 }
 

@@ -121,6 +121,7 @@ private:
     void DoControl(const SgmlToken& t, size_t* next);
     void DoUser(int code, const SgmlToken& t, size_t* next);
     void DoRule(const SgmlToken& t);
+    int32_t ColumnX(int32_t col) const;
     void ToColumn(int32_t col);
     void LogUnknown(std::string_view name, bool end);
 
@@ -611,10 +612,15 @@ void Layout::EndParagraph() {
     StartRow(paraX_ + indent_, false);
 }
 
+// The x of a column (of the average character width), within the row.
+int32_t Layout::ColumnX(int32_t col) const {
+    int64_t x = int64_t(left_) + int64_t(std::max(0, col)) * cw_;
+    return int32_t(std::min<int64_t>(x, right_));
+}
+
 void Layout::ToColumn(int32_t col) {
     PlaceAll();
-    int64_t x = int64_t(left_) + int64_t(std::max(0, col)) * cw_;
-    curX_ = std::max(curX_, int32_t(std::min<int64_t>(x, right_)));
+    curX_ = std::max(curX_, ColumnX(col));
 }
 
 void Layout::LogUnknown(std::string_view name, bool end) {
@@ -689,13 +695,9 @@ void Layout::DoControl(const SgmlToken& t, size_t* next) {
                 paraX_ = wrapX_ = left_;
             } else {
                 SgmlParamNumbers(t.params, n, 3);
-                auto col = [&](int32_t v) {
-                    int64_t x = int64_t(left_) + int64_t(std::max(0, v)) * cw_;
-                    return int32_t(std::min<int64_t>(x, right_));
-                };
-                paraX_ = col(n[0]);
-                wrapX_ = col(n[2]);
-                curX_ = std::max(curX_, col(n[1]));
+                paraX_ = ColumnX(n[0]);
+                wrapX_ = ColumnX(n[2]);
+                curX_ = std::max(curX_, ColumnX(n[1]));
             }
             break;
         case kSgmlFnField:

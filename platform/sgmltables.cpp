@@ -253,89 +253,86 @@ BlockHandle QvxSgmlInit(void* hWnd, const char* iniFile, int) {
     return b;
 }
 
-int QvxSgmlLoadControls(void* hWnd, const char* iniFile, int, ListGlobal* table) {
-    static const char kSection[] = "SGML Controls";
+namespace {
+
+// A section of one key per name: each key's value parsed into a row by
+// `parse` (nullptr, or what is wrong with it); the rows kept sorted by name,
+// the first key of a name winning as the profile reader reads it.
+template <class T, class Parse>
+int LoadNamed(void* hWnd, const char* iniFile, ListGlobal* table, const char* section,
+              size_t maxRows, const char* badChars, Parse parse) {
     if (!table) return 0;
     QvxListGlobalFree(hWnd, table);
     std::string file = iniFile ? iniFile : "";
-    std::vector<std::string> keys = Keys(kSection, file);
-    if (keys.empty()) return Fail(kSection, nullptr, "missing");
-    if (keys.size() > kMaxControls) return Fail(kSection, nullptr, "too many controls");
-    std::vector<SgmlControlEntry> rows;
+    std::vector<std::string> keys = Keys(section, file);
+    if (keys.empty()) return Fail(section, nullptr, "missing");
+    if (keys.size() > maxRows) return Fail(section, nullptr, "too many names");
+    std::vector<T> rows;
     for (const std::string& k : keys) {
-        SgmlControlEntry e{};
-        if (!CopyName(e.name, sizeof e.name, k) || k.find_first_of("<>= ") != std::string::npos)
-            return Fail(kSection, k.c_str(), "bad name");
-        std::vector<std::string> f = Split(host().ProfileString(kSection, k.c_str(), "", file), ',');
-        int fn = SgmlFunctionByName(f[0]);
-        if (fn < 0 || f.size() > 2) return Fail(kSection, k.c_str(), "bad function");
-        long arg = 0;
-        if (fn == kSgmlFnUser) {
-            if (f.size() != 2 || !ParseInt(f[1], 1, 65535, &arg))
-                return Fail(kSection, k.c_str(), "bad user code");
-        } else if (fn == kSgmlFnIndent) {
-            if (f.size() != 2 || !ParseInt(f[1], 0, 100, &arg))
-                return Fail(kSection, k.c_str(), "bad indentation");
-        } else if (f.size() != 1) {
-            return Fail(kSection, k.c_str(), "unexpected argument");
-        }
-        e.function = fn;
-        e.arg = int32_t(arg);
+        T e{};
+        if (!CopyName(e.name, sizeof e.name, k) || k.find_first_of(badChars) != std::string::npos)
+            return Fail(section, k.c_str(), "bad name");
+        if (const char* bad = parse(host().ProfileString(section, k.c_str(), "", file), &e))
+            return Fail(section, k.c_str(), bad);
         rows.push_back(e);
     }
     SortByName(&rows);
-    // The first key of a name wins, as the profile reader reads it.
     rows.erase(std::unique(rows.begin(), rows.end(),
-                           [](const SgmlControlEntry& a, const SgmlControlEntry& b) {
-                               return CompareNoCase(a.name, b.name) == 0;
-                           }),
+                           [](const T& a, const T& b) { return CompareNoCase(a.name, b.name) == 0; }),
                rows.end());
     Store(table, rows);
     return 1;
 }
 
-int QvxSgmlLoadEntities(void* hWnd, const char* iniFile, int, ListGlobal* table) {
-    static const char kSection[] = "SGML Entities";
-    if (!table) return 0;
-    QvxListGlobalFree(hWnd, table);
-    std::string file = iniFile ? iniFile : "";
-    std::vector<std::string> keys = Keys(kSection, file);
-    if (keys.empty()) return Fail(kSection, nullptr, "missing");
-    if (keys.size() > kMaxEntities) return Fail(kSection, nullptr, "too many entities");
-    std::vector<SgmlEntityEntry> rows;
-    for (const std::string& k : keys) {
-        SgmlEntityEntry e{};
-        if (!CopyName(e.name, sizeof e.name, k) || k.find_first_of("&; ") != std::string::npos)
-            return Fail(kSection, k.c_str(), "bad name");
-        std::string v = host().ProfileString(kSection, k.c_str(), "", file);
-        size_t comma = v.find(',');
-        if (comma == std::string::npos) return Fail(kSection, k.c_str(), "no comma");
-        std::string head = Trim(std::string_view(v).substr(0, comma));
-        if (head == "T" || head == "t") {
-            std::string text = v.substr(comma + 1);
-            if (text.size() >= sizeof e.text) return Fail(kSection, k.c_str(), "text too long");
-            std::memcpy(e.text, text.c_str(), text.size() + 1);
-            e.kind = kSgmlEntityText;
-            e.face = -1;
-        } else {
-            long font = 0, byte = 0;
-            if (!ParseInt(head, 1, kSgmlMaxFonts, &font) ||
-                !ParseInt(Trim(std::string_view(v).substr(comma + 1)), 1, 255, &byte))
-                return Fail(kSection, k.c_str(), "bad font or byte");
-            e.kind = kSgmlEntityGlyph;
-            e.face = int16_t(font - 1);
-            e.byte = uint8_t(byte);
-        }
-        rows.push_back(e);
+const char* ParseControl(const std::string& value, SgmlControlEntry* e) {
+    std::vector<std::string> f = Split(value, ',');
+    int fn = SgmlFunctionByName(f[0]);
+    if (fn < 0 || f.size() > 2) return "bad function";
+    long arg = 0;
+    if (fn == kSgmlFnUser) {
+        if (f.size() != 2 || !ParseInt(f[1], 1, 65535, &arg)) return "bad user code";
+    } else if (fn == kSgmlFnIndent) {
+        if (f.size() != 2 || !ParseInt(f[1], 0, 100, &arg)) return "bad indentation";
+    } else if (f.size() != 1) {
+        return "unexpected argument";
     }
-    SortByName(&rows);
-    rows.erase(std::unique(rows.begin(), rows.end(),
-                           [](const SgmlEntityEntry& a, const SgmlEntityEntry& b) {
-                               return CompareNoCase(a.name, b.name) == 0;
-                           }),
-               rows.end());
-    Store(table, rows);
-    return 1;
+    e->function = fn;
+    e->arg = int32_t(arg);
+    return nullptr;
+}
+
+const char* ParseEntity(const std::string& value, SgmlEntityEntry* e) {
+    size_t comma = value.find(',');
+    if (comma == std::string::npos) return "no comma";
+    std::string head = Trim(std::string_view(value).substr(0, comma));
+    if (head == "T" || head == "t") {
+        std::string text = value.substr(comma + 1);
+        if (text.size() >= sizeof e->text) return "text too long";
+        std::memcpy(e->text, text.c_str(), text.size() + 1);
+        e->kind = kSgmlEntityText;
+        e->face = -1;
+        return nullptr;
+    }
+    long font = 0, byte = 0;
+    if (!ParseInt(head, 1, kSgmlMaxFonts, &font) ||
+        !ParseInt(Trim(std::string_view(value).substr(comma + 1)), 1, 255, &byte))
+        return "bad font or byte";
+    e->kind = kSgmlEntityGlyph;
+    e->face = int16_t(font - 1);
+    e->byte = uint8_t(byte);
+    return nullptr;
+}
+
+}  // namespace
+
+int QvxSgmlLoadControls(void* hWnd, const char* iniFile, int, ListGlobal* table) {
+    return LoadNamed<SgmlControlEntry>(hWnd, iniFile, table, "SGML Controls", kMaxControls, "<>= ",
+                                       ParseControl);
+}
+
+int QvxSgmlLoadEntities(void* hWnd, const char* iniFile, int, ListGlobal* table) {
+    return LoadNamed<SgmlEntityEntry>(hWnd, iniFile, table, "SGML Entities", kMaxEntities, "&; ",
+                                      ParseEntity);
 }
 
 int QvxSgmlLoadFonts(void* hWnd, const char* iniFile, int, ListGlobal* table) {

@@ -15,9 +15,7 @@
 
 namespace qvxtest {
 
-struct SgmlTables {
-    qvx::ListGlobal controls, entities, fonts, pages;
-    qvx::SgmlOptions options{};
+struct SgmlTables : qvxtools::FormatterTables {
     std::string dir;
     std::string ini;
 
@@ -27,30 +25,15 @@ struct SgmlTables {
         dir = MakeTestDir();
         ini = dir + "qvx.ini";
         WriteFile(ini, text);
-        const char* f = ini.c_str();
-        bool ok = qvx::QvxSgmlLoadEntities(nullptr, f, 0, &entities) &&
-                  qvx::QvxSgmlLoadControls(nullptr, f, 0, &controls) &&
-                  qvx::QvxSgmlLoadFonts(nullptr, f, 0, &fonts) &&
-                  qvx::QvxSgmlLoadPages(nullptr, f, 0, &pages);
-        qvx::QvxSgmlLoadFormat(f, 0, &options);
-        return ok;
+        return FormatterTables::Load(ini);
     }
 
-    // A context of `width` pixels (and `height`) over the device.
+    // A context of `width` pixels (and `height`) over the device, fixed
+    // cells when none is given.
     qvx::SgmlFormatContext Context(int32_t width, std::shared_ptr<qvx::ISgmlDevice> dev = nullptr,
                                    int32_t height = 1000) const {
-        qvx::SgmlFormatContext X;
-        X.fontData.device = dev ? dev : std::make_shared<qvx::SgmlCellDevice>();
-        X.formatRect = qvx::SgmlRect{0, 0, width, height};
-        X.visibleRect = X.formatRect;
-        X.flags = qvx::kSgmlFlagScreen | (1u << 4);
-        X.pageNumber = 1;
-        X.controlTable = &controls;
-        X.entityTable = &entities;
-        X.fontTable = &fonts;
-        X.pageTable = &pages;
-        X.formatOptions = options;
-        return X;
+        return FormatterTables::Context(width, height,
+                                        dev ? dev : std::make_shared<qvx::SgmlCellDevice>());
     }
 };
 

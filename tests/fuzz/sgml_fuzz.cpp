@@ -2,10 +2,8 @@
 // size), laid out again at another width, painted, hit-tested and copied.
 // The copy of everything must hold the whole text.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
@@ -14,25 +12,19 @@
 
 namespace {
 
-struct Tables {
-    qvx::ListGlobal controls, entities, fonts, pages;
-    Tables() {
+// The builder's sections with three more user controls.
+const qvxtools::FormatterTables& Tables() {
+    static const qvxtools::FormatterTables t = [] {
         static qvx::PortableHost host;
         qvx::SetHost(&host);
-        std::string path = "/tmp/qvx-sgml-fuzz-" + std::to_string(getpid()) + ".ini";
         std::string ini = qvxtools::FormatterIniSections();
         ini.insert(ini.find("[SGML Controls]\r\n") + 17, "s1=user,1\r\ns2=user,2\r\ns3=user,3\r\n");
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(ini.data(), 1, ini.size(), f);
-            std::fclose(f);
-        }
-        qvx::QvxSgmlLoadControls(nullptr, path.c_str(), 0, &controls);
-        qvx::QvxSgmlLoadEntities(nullptr, path.c_str(), 0, &entities);
-        qvx::QvxSgmlLoadFonts(nullptr, path.c_str(), 0, &fonts);
-        qvx::QvxSgmlLoadPages(nullptr, path.c_str(), 0, &pages);
-        std::remove(path.c_str());
-    }
-};
+        qvxtools::FormatterTables f;
+        f.LoadText(ini);
+        return f;
+    }();
+    return t;
+}
 
 // Makes controls whose size and joining come from the markup's own bytes.
 int Callback(qvx::SgmlFormatContext* X, int code, void* params) {
@@ -69,7 +61,6 @@ std::string Plain(std::string s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Tables tables;
     if (size < 2) return 0;
     int32_t width = 8 + data[0] * 2;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -85,15 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (nul == std::string::npos) break;
         pos = nul + 1;
     }
-    qvx::SgmlFormatContext X;
-    X.fontData.device = std::make_shared<qvx::SgmlCellDevice>();
-    X.formatRect = qvx::SgmlRect{0, 0, width, 400};
-    X.flags = qvx::kSgmlFlagScreen;
+    qvx::SgmlFormatContext X = Tables().Context(width, 400, std::make_shared<qvx::SgmlCellDevice>());
     X.userCallback = &Callback;
-    X.controlTable = &tables.controls;
-    X.entityTable = &tables.entities;
-    X.fontTable = &tables.fonts;
-    X.pageTable = &tables.pages;
     qvx::SgmlDocument D;
     if (!qvx::QvxSgmlFormat(&X, &L, &D, nullptr)) __builtin_trap();
     for (const qvx::SgmlRow& r : D.rows)

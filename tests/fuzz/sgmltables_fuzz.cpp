@@ -8,6 +8,7 @@
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
 #include "support/host_portable.h"
+#include "tools/lib/sgmlini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static qvx::PortableHost host;
@@ -17,22 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    qvx::ListGlobal controls, entities, fonts, pages;
-    qvx::SgmlOptions options;
-    qvx::QvxSgmlLoadControls(nullptr, path.c_str(), 0, &controls);
-    qvx::QvxSgmlLoadEntities(nullptr, path.c_str(), 0, &entities);
-    qvx::QvxSgmlLoadFonts(nullptr, path.c_str(), 0, &fonts);
-    int havePages = qvx::QvxSgmlLoadPages(nullptr, path.c_str(), 0, &pages);
-    qvx::QvxSgmlLoadFormat(path.c_str(), 0, &options);
-
-    qvx::SgmlFormatContext X;
-    X.fontData.device = std::make_shared<qvx::SgmlCellDevice>();
-    X.formatRect = qvx::SgmlRect{0, 0, 300, 200};
+    // Each loader on its own, whatever the others answer.
+    qvxtools::FormatterTables t;
+    qvx::QvxSgmlLoadControls(nullptr, path.c_str(), 0, &t.controls);
+    qvx::QvxSgmlLoadEntities(nullptr, path.c_str(), 0, &t.entities);
+    qvx::QvxSgmlLoadFonts(nullptr, path.c_str(), 0, &t.fonts);
+    int havePages = qvx::QvxSgmlLoadPages(nullptr, path.c_str(), 0, &t.pages);
+    qvx::QvxSgmlLoadFormat(path.c_str(), 0, &t.options);
+    qvx::SgmlFormatContext X = t.Context(300, 200, std::make_shared<qvx::SgmlCellDevice>());
     X.flags = qvx::kSgmlFlagPaginate;
-    X.controlTable = &controls;
-    X.entityTable = &entities;
-    X.fontTable = &fonts;
-    X.pageTable = &pages;
     qvx::ListGlobal L;
     const char* markup = "<b>x</b> <data=1,2,3>&alpha;&amp;<p><line=1><high>y</high> <ht>z</ht>";
     qvx::QvxListGlobalAdd(nullptr, &L, qvx::kGhnd, 0, markup, 0);
@@ -41,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvx::QvxSgmlPaint(&X, &D, &L, 0, 0);
     if (havePages) {
         qvx::SgmlPageRecord r{};
-        if (qvx::QvxSgmlGetPage(&pages, "<print page>", &r)) qvx::QvxSgmlSetPage(&pages, &r);
-        qvx::QvxSgmlSavePages(&pages, path.c_str());
+        if (qvx::QvxSgmlGetPage(&t.pages, "<print page>", &r)) qvx::QvxSgmlSetPage(&t.pages, &r);
+        qvx::QvxSgmlSavePages(&t.pages, path.c_str());
         qvx::ListGlobal again;
         if (!qvx::QvxSgmlLoadPages(nullptr, path.c_str(), 0, &again)) __builtin_trap();
     }

@@ -1,5 +1,9 @@
 #include "tools/lib/sgmlini.h"
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+
 #include "support/greek.h"
 
 namespace qvxtools {
@@ -83,5 +87,47 @@ std::vector<SgmlIniEntry> PairedControlsIniEntries() {
 
 std::string FormatterIniSections() { return Text(FormatterIniEntries()); }
 std::string PairedControlsIniSection() { return Text(PairedControlsIniEntries()); }
+
+bool FormatterTables::Load(const std::string& iniFile) {
+    const char* f = iniFile.c_str();
+    bool ok = qvx::QvxSgmlLoadEntities(nullptr, f, 0, &entities) &&
+              qvx::QvxSgmlLoadControls(nullptr, f, 0, &controls) &&
+              qvx::QvxSgmlLoadFonts(nullptr, f, 0, &fonts) &&
+              qvx::QvxSgmlLoadPages(nullptr, f, 0, &pages);
+    qvx::QvxSgmlLoadFormat(f, 0, &options);
+    return ok;
+}
+
+bool FormatterTables::LoadText(const std::string& iniText) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::random_device rd;
+    fs::path path = fs::temp_directory_path(ec) /
+                    ("qvx-sgml-" + std::to_string(rd()) + std::to_string(rd()) + ".ini");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << iniText;
+        if (!out) return false;
+    }
+    bool ok = Load(path.string());
+    fs::remove(path, ec);
+    return ok;
+}
+
+qvx::SgmlFormatContext FormatterTables::Context(int32_t width, int32_t height,
+                                                std::shared_ptr<qvx::ISgmlDevice> device) const {
+    qvx::SgmlFormatContext X;
+    X.fontData.device = std::move(device);
+    X.formatRect = qvx::SgmlRect{0, 0, width, height};
+    X.visibleRect = X.formatRect;
+    X.flags = qvx::kSgmlFlagScreen | qvx::kSgmlFlagFirstRecord;
+    X.pageNumber = 1;
+    X.controlTable = &controls;
+    X.entityTable = &entities;
+    X.fontTable = &fonts;
+    X.pageTable = &pages;
+    X.formatOptions = options;
+    return X;
+}
 
 }  // namespace qvxtools

@@ -12,6 +12,7 @@
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
 #include "qvxq.h"
+#include "tools/lib/sgmlini.h"
 
 namespace qvxq {
 
@@ -43,10 +44,8 @@ int Layout(char** args, int count) {
             return 1;
         }
     }
-    qvx::ListGlobal controls, entities, fonts;
-    if (!qvx::QvxSgmlLoadEntities(nullptr, ini, 0, &entities) ||
-        !qvx::QvxSgmlLoadControls(nullptr, ini, 0, &controls) ||
-        !qvx::QvxSgmlLoadFonts(nullptr, ini, 0, &fonts)) {
+    qvxtools::FormatterTables tables;
+    if (!tables.Load(ini)) {
         std::fprintf(stderr, "qvxq: the formatter's tables of %s cannot be read\n", ini);
         return 1;
     }
@@ -56,13 +55,7 @@ int Layout(char** args, int count) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         qvx::QvxListGlobalAdd(nullptr, &chunks, qvx::kGhnd, 0, line.c_str(), 0);
     }
-    qvx::SgmlFormatContext X;
-    X.fontData.device = std::make_shared<qvx::SgmlCellDevice>();
-    X.formatRect = qvx::SgmlRect{0, 0, width, 1 << 20};
-    X.flags = qvx::kSgmlFlagScreen;
-    X.controlTable = &controls;
-    X.entityTable = &entities;
-    X.fontTable = &fonts;
+    qvx::SgmlFormatContext X = tables.Context(width, 1 << 20, std::make_shared<qvx::SgmlCellDevice>());
     qvx::SgmlDocument D;
     qvx::QvxSgmlFormat(&X, &chunks, &D, nullptr);
     Out("%s", qvx::SgmlDumpDocument(D).c_str());
