@@ -168,7 +168,7 @@ private:
     bool paged_ = false;
     int page_ = 0;
     int32_t bodyTop_ = 0, bodyBottom_ = 0;
-    const SgmlPageRecord* page_rec_ = nullptr;
+    const SgmlPageRecord* pageRecord_ = nullptr;
     bool measured_ = false;
 };
 
@@ -865,7 +865,7 @@ bool Layout::SetUpPages(const SgmlPageRecord& page) {
     g.headerBox.bottom = bottom;
     g.top = top;
     g.bottom = bottom;
-    page_rec_ = &page;
+    pageRecord_ = &page;
     return true;
 }
 
@@ -890,9 +890,9 @@ void Layout::MeasureHeaders() {
         X_->print.footerHeight = fh;
     }
     int32_t hh = X_->print.headerHeight, fh = X_->print.footerHeight;
-    int32_t top = g.headerBox.top + hh + (hh ? SgmlPagePixels(*page_rec_, kSgmlPageHeaderGap, dy) : 0);
+    int32_t top = g.headerBox.top + hh + (hh ? SgmlPagePixels(*pageRecord_, kSgmlPageHeaderGap, dy) : 0);
     int32_t bottom =
-        g.headerBox.bottom - fh - (fh ? SgmlPagePixels(*page_rec_, kSgmlPageFooterGap, dy) : 0);
+        g.headerBox.bottom - fh - (fh ? SgmlPagePixels(*pageRecord_, kSgmlPageFooterGap, dy) : 0);
     if (bottom - top < lh_) {
         top = g.headerBox.top;
         bottom = g.headerBox.bottom;
