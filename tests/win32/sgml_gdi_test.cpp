@@ -248,4 +248,23 @@ TEST_F(SgmlGdi, InvertedRangeRestores) {
     EXPECT_EQ(0, std::memcmp(before.data(), bits_, before.size() * 4));
 }
 
+// The screen fonts of the table, made once and deleted again, and the
+// resolutions the page-width layout needs.
+TEST_F(SgmlGdi, ScreenFontsAndDeviceInfo) {
+    for (int face = 0; face < 2; ++face)
+        for (uintptr_t f : qvx::SgmlFontAt(&tables_.fonts, face)->screenFonts) EXPECT_NE(0u, f);
+    qvx::SgmlDeviceInfo info{};
+    qvx::SgmlDeviceMetrics metrics;
+    ASSERT_EQ(1, qvx::QvxSgmlDeviceInfo(wnd_, &tables_.fonts, &info, &metrics));
+    EXPECT_GT(info.screenDpiX, 0);
+    EXPECT_EQ(info.screenDpiY, metrics.screenDpiY);
+    EXPECT_EQ(info.printerDpiX, metrics.printerDpiX);
+    // A screen device draws with the table's fonts.
+    HFONT bold = qvx::QvxSgmlDeviceFont(&X_.fontData, qvx::kSgmlFontBold);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bold), qvx::SgmlFontAt(&tables_.fonts, 0)->screenFonts[1]);
+    qvx::QvxSgmlDeleteFonts(wnd_, &tables_.fonts);
+    for (int face = 0; face < 2; ++face)
+        for (uintptr_t f : qvx::SgmlFontAt(&tables_.fonts, face)->screenFonts) EXPECT_EQ(0u, f);
+}
+
 }  // namespace
