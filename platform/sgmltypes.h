@@ -77,8 +77,8 @@ enum : uint8_t {
     kSgmlAttrBlank = 4,   // blanks that may break the row (formatter's, while laying out)
 };
 
-// One element of a line's item array. The first eight fields and `data` are
-// the program's; the rest are the formatter's.
+// One element of a line's item array. kind, flags, userCode, x, y, w, h and
+// data are the program's; the rest are the formatter's.
 struct SgmlItem {
     int32_t kind;        // program
     uint32_t flags;      // program: bit 0 the extra offset of code 22 applies
@@ -97,7 +97,8 @@ struct SgmlItem {
     int32_t naturalH;
     int32_t passValue;   // user control: the pass-through value it was made with
     int32_t breakAfter;  // user control: the second creation flag
-    int32_t breakBefore; // user control: the third creation flag (0 = joined to what precedes)
+    int32_t breakBefore; // user control: the third creation flag (0 = joined to what
+                         // precedes); plain item: 1 = the row ends before it
     int32_t control;     // user control: index of its tag in the document's control records
     GlobalBlock* data;   // program: the formatter's copy of the control's data record
 };
