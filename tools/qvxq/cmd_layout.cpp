@@ -28,7 +28,10 @@ bool Number(const char* s, long lo, long hi, int32_t* out) {
 
 }  // namespace
 
-int Layout(char** args, int count) {
+// args: INIT, WIDTH and the optional "--copy X1 Y1 X2 Y2"; a null ends them.
+int Layout(char** args) {
+    int count = 0;
+    while (args[count]) ++count;
     const char* ini = args[0];
     int32_t width = 0;
     int32_t pt[4] = {};

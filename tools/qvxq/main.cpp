@@ -3,6 +3,10 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq query INIT [--bl DIR]  query-language queries from standard input
+//                           (cmd_query.cpp)
+//   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
+//                           input (cmd_textview.cpp)
 //   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                           chunks from standard input laid out (cmd_layout.cpp)
 //
@@ -19,7 +23,9 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
-int Layout(char** args, int count);
+int Query(char** args);
+int TextView(char** args);
+int Layout(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -28,10 +34,10 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
-};
-
-const qvxq::TableCommand kTableCommands[] = {
-    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", qvxq::Layout},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
+    {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
+     qvxq::Layout, false, 5},
 };
 
 int Usage() {
@@ -40,21 +46,20 @@ int Usage() {
         std::fprintf(stderr, "%sqvxq %s\n", first ? "usage: " : "       ", c.usage);
         first = false;
     }
-    for (const qvxq::TableCommand& c : kTableCommands) std::fprintf(stderr, "       qvxq %s\n", c.usage);
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc != 3 + c.args) continue;
+        const int given = argc - (c.dataset ? 3 : 2);
+        if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + 2);
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
-    for (const qvxq::TableCommand& c : kTableCommands)
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argv + 2, argc - 2);
     return Usage();
 }
