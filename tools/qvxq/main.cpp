@@ -3,10 +3,14 @@
 //   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                               the structures of record N (cmd_structure.cpp)
 //   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
 //                               input (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                               input (cmd_textview.cpp)
+//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//                               chunks from standard input laid out (cmd_layout.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -25,14 +29,17 @@
 #endif
 
 #include "qvxq.h"
+#include "structures/strucopen.h"
 #include "support/expand.h"
 
 namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
+int Layout(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -41,8 +48,11 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
+     qvxq::Layout, false, 5},
 };
 
 int Usage() {
@@ -71,6 +81,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
+    qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - a - (c.dataset ? 2 : 1);
         if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
