@@ -23,10 +23,11 @@ void start_welcomescreen(HWND hWnd);
 // The front screen chooses the data set (and the sub-dictionary) and opens
 // it; 0 when it was cancelled or the data set did not open.
 int start_frontscreen(HWND hWnd);
-// Reads the default search form, the expanded-symbol table and the data
-// set's SGML switches.
+// Reads the default search form and the data set's SGML switches (the
+// expanded-symbol table is loaded by the start-up list itself).
 void start_datasetsettings(HWND hWnd);
-// Starts the SGML formatter on its tables; 0 on failure (message 70 follows).
+// Starts the SGML formatter on its tables (shell/win32/sgmlstart.cpp); 0 on
+// failure (message 70 follows).
 int start_initsgml(HWND hWnd);
 // Registers "Tool Bar Class" and "HelpMsgWnd"; 0 on failure.
 int start_registerbarclasses(HINSTANCE hInst);
@@ -64,7 +65,7 @@ void contexthelp();
 void stop_freeinifonts();
 // Destroys the main status bar.
 void stop_destroystatusbar();
-// Frees the SGML formatter's tables.
+// Frees the SGML formatter's tables (shell/win32/sgmlstart.cpp).
 void stop_freesgml(HWND hWnd);
 
 }  // namespace qvx
