@@ -1,13 +1,11 @@
 #include "structures/painter.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "config/ini.h"
 #include "structures/drawmetrics.h"
 #include "structures/textitems.h"
-#include "support/resource.h"
 
 namespace qvx {
 
@@ -56,6 +54,19 @@ int64_t endshift(const ConnectionTable& ct, int i, int cw) {
         dx += (ct.atoms[i].b5 & kB5Element) ? -by : by;
     }
     return dx;
+}
+
+// Where the two barbs of a head at `tip` on a shaft from `from` start;
+// false when the shaft has no length.
+bool Barbs(Pt tip, Pt from, Pt* b1, Pt* b2) {
+    const double ddx = double(tip.x - from.x), ddy = double(tip.y - from.y);
+    const double len = std::hypot(ddx, ddy);
+    if (!(len > 0)) return false;
+    const Pt base{Round(double(tip.x) - kArrowBack * ddx / len), Round(double(tip.y) - kArrowBack * ddy / len)};
+    const int64_t s = Round(kArrowSide * ddx / len), c = Round(kArrowSide * ddy / len);
+    *b1 = Pt{base.x - c, base.y + s};
+    *b2 = Pt{base.x + c, base.y - s};
+    return true;
 }
 
 class Painter {
@@ -249,13 +260,10 @@ void Painter::ZigZag(Pt f, Pt s) {
 }
 
 void Painter::Head(Pt tip, Pt from, bool full) {
-    const double ddx = double(tip.x - from.x), ddy = double(tip.y - from.y);
-    const double len = std::hypot(ddx, ddy);
-    if (!(len > 0)) return;
-    const Pt base{Round(double(tip.x) - kArrowBack * ddx / len), Round(double(tip.y) - kArrowBack * ddy / len)};
-    const int64_t sx = Round(kArrowSide * ddx / len), cy = Round(kArrowSide * ddy / len);
-    Line(Pt{base.x - cy, base.y + sx}, tip, false);
-    if (full) Line(Pt{base.x + cy, base.y - sx}, tip, false);
+    Pt b1, b2;
+    if (!Barbs(tip, from, &b1, &b2)) return;
+    Line(b1, tip, false);
+    if (full) Line(b2, tip, false);
 }
 
 void Painter::Arrow(int style, Pt p, Pt q) {
@@ -308,12 +316,9 @@ void Painter::Arrow(int style, Pt p, Pt q) {
             Offsets(p, q, kArrowNarrowMm, o);
             Poly(o, 4, true);
             const Pt tip{Round(double(p.x) + 0.75 * double(q.x - p.x)), Round(double(p.y) + 0.75 * double(q.y - p.y))};
-            const double ddx = double(tip.x - p.x), ddy = double(tip.y - p.y);
-            const double len = std::hypot(ddx, ddy);
-            if (!(len > 0)) return;
-            const Pt base{Round(double(tip.x) - kArrowBack * ddx / len), Round(double(tip.y) - kArrowBack * ddy / len)};
-            const int64_t sx = Round(kArrowSide * ddx / len), cy = Round(kArrowSide * ddy / len);
-            const Pt head[3] = {Pt{base.x - cy, base.y + sx}, tip, Pt{base.x + cy, base.y - sx}};
+            Pt b1, b2;
+            if (!Barbs(tip, p, &b1, &b2)) return;
+            const Pt head[3] = {b1, tip, b2};
             Poly(head, 3, true);
             return;
         }
