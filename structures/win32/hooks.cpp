@@ -10,7 +10,7 @@ void start_structuremodel() {}
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
-int structurescommand(HWND, WPARAM, LPARAM) { return 0; }
+void structurescommandrows(CommandTable&) {}
 
 void stop_exitvug() {}
 

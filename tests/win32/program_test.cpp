@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "qvxdriver.h"
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 

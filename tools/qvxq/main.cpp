@@ -1,6 +1,7 @@
 // qvxq: asks the engine about a data set opened through its INIT file.
 //
 //   qvxq info INIT          record count, edition, the index list
+//   qvxq info INIT N        database N opened as the front screen opens it
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //
@@ -15,6 +16,7 @@
 
 namespace qvxq {
 int Info(char** args);
+int InfoDatabase(char** args);
 int Title(char** args);
 int Search(char** args);
 }  // namespace qvxq
@@ -23,6 +25,7 @@ namespace {
 
 const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
+    {"info", "info INIT N   (database N with its [DATA] values)", 1, qvxq::InfoDatabase},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
 };
