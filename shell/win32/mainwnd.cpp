@@ -114,6 +114,12 @@ LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam) {
         const MSG* m = reinterpret_cast<const MSG*>(lParam);
         if (m->message == WM_KEYDOWN && m->wParam == VK_F1) {
             DebugLogf("msgfilterhook F1 (%s)", code == MSGF_MENU ? "menu" : "dialog");
+            // A menu loop may ask before it takes the key from the queue; the
+            // help box's own loop must not see the same key again.
+            MSG queued;
+            if (PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) &&
+                queued.wParam == VK_F1 && queued.time == m->time)
+                PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
             contexthelp();
             return 1;
         }

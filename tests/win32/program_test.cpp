@@ -214,6 +214,9 @@ TEST(Program, F1InTheMainWindowGoesThroughAcceleratorTable1) {
     ASSERT_TRUE(StartOnSample(p, dir));
     ASSERT_TRUE(p.Key(VK_F1));
     EXPECT_TRUE(p.WaitLog("contexthelp context=20000"));
+    // No help file beside the program: the program says so itself.
+    EXPECT_EQ("The help file cannot be found: " + dir + "qvx.hlp",
+              p.AnswerBoxText("help file", IDOK, kWait));
     ExitThroughMenu(p);
     std::string missing;
     // The key came as command 64, not through the message filter.
@@ -234,6 +237,7 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
     // The exit question's help context is the one asked for.
     EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (dialog)"));
     EXPECT_TRUE(p.WaitLog("contexthelp context=20030"));
+    EXPECT_FALSE(p.AnswerBoxText("help file", IDOK, kWait).empty());
     EXPECT_TRUE(IsWindow(box));  // F1 did not reach the box
     Program::Answer(box, IDYES);
     ASSERT_TRUE(p.EndsWith(0, kWait));
@@ -249,6 +253,7 @@ TEST(Program, F1InAMenuReachesTheHelpHook) {
     ASSERT_TRUE(p.WaitLog("cd.c  - popup 0 "));
     p.Key(VK_F1);
     EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (menu)"));
+    EXPECT_FALSE(p.AnswerBoxText("help file", IDOK, kWait).empty());
     p.Key(VK_ESCAPE);
     p.Key(VK_ESCAPE);
     Sleep(100);
@@ -275,9 +280,10 @@ TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
     for (auto& e : search) {
-        // The current list holds every record of the data set just opened.
+        // The current list holds every record of the data set just opened,
+        // but the hit lists are not built yet: greyed over the popup's rule.
         if (e.id == qvx::IDM_VIEWHITS) {
-            EXPECT_FALSE(e.grayed) << "View Hits";
+            EXPECT_TRUE(e.grayed) << "View Hits";
             seen++;
         }
         // Entry levels: combined data sets only.

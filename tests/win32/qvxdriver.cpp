@@ -32,6 +32,23 @@ HWND FindTop(DWORD pid, const char* cls) {
     return c.found;
 }
 
+struct ListCtx {
+    DWORD pid;
+    const char* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK ListProc(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<ListCtx*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64];
+    if (pid == c->pid && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) &&
+        lstrcmpiA(cls, c->cls) == 0)
+        c->found.push_back(w);
+    return TRUE;
+}
+
 // Lets posted messages and other processes move on.
 void Pause(DWORD ms) {
     MSG m;
@@ -143,6 +160,96 @@ HWND Program::WaitBox(DWORD timeoutMs) {
     return nullptr;
 }
 
+HWND Program::WaitWindow(const char* cls, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (HWND w = FindTop(pi_.dwProcessId, cls)) {
+            Pause(50);
+            return w;
+        }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::vector<HWND> Program::Windows(const char* cls) const {
+    ListCtx c{pi_.dwProcessId, cls, {}};
+    if (pi_.hProcess) EnumWindows(ListProc, LPARAM(&c));
+    return c.found;
+}
+
+HWND Program::WaitBoxText(const std::string& part, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        for (HWND b : Windows("#32770"))
+            if (BoxText(b).find(part) != std::string::npos) {
+                Pause(50);
+                return b;
+            }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::string Program::AnswerBoxText(const std::string& part, int id, DWORD timeoutMs) {
+    HWND b = WaitBoxText(part, timeoutMs);
+    if (!b) return "";
+    std::string t = BoxText(b);
+    Answer(b, id);
+    WaitGone(b);
+    return t;
+}
+
+bool Program::WaitGone(HWND w, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    while (IsWindow(w)) {
+        if (GetTickCount() - t0 >= timeoutMs) return false;
+        Pause(20);
+    }
+    return true;
+}
+
+bool Program::Checked(HWND dlg, int id) {
+    DWORD_PTR r = 0;
+    HWND c = GetDlgItem(dlg, id);
+    return c && SendMessageTimeoutA(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &r) &&
+           r == BST_CHECKED;
+}
+
+bool Program::Enabled(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowEnabled(c);
+}
+
+bool Program::Visible(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowVisible(c);
+}
+
+RECT Program::ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+std::vector<std::string> Program::ListItems(HWND list) {
+    std::vector<std::string> out;
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
+    for (int i = 0; i < int(n); i++) {
+        DWORD_PTR len = 0;
+        SendMessageTimeoutA(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
+        std::vector<char> buf(size_t(len) + 1, 0);
+        DWORD_PTR got = 0;
+        SendMessageTimeoutA(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000,
+                            &got);
+        out.emplace_back(buf.data());
+    }
+    return out;
+}
+
 std::string Program::Text(HWND w) {
     char buf[1024];
     DWORD_PTR n = 0;
@@ -167,9 +274,7 @@ std::string Program::AnswerNextBox(int id, DWORD timeoutMs) {
     if (!b) return "";
     std::string t = BoxText(b);
     Answer(b, id);
-    // Wait until it has gone.
-    DWORD t0 = GetTickCount();
-    while (IsWindow(b) && GetTickCount() - t0 < 5000) Pause(20);
+    WaitGone(b);
     return t;
 }
 
@@ -389,6 +494,44 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
         Sleep(20);
     }
     return 0;
+}
+
+std::string SaveShot(HWND w, const std::string& name) {
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (w) GetWindowRect(w, &r);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    if (cx <= 0 || cy <= 0) return "";
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = (DWORD(cx) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + stride * DWORD(cy);
+    std::string dir = BinDir() + "..\\shots\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string path = dir + name + ".bmp";
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+    f.write(static_cast<const char*>(bits), std::streamsize(stride) * cy);
+    bool ok = bool(f);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok ? path : "";
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

@@ -51,11 +51,27 @@ public:
     HWND mainWindow() const { return main_; }
     // A visible dialog or message box (#32770) of this process; nullptr on timeout.
     HWND WaitBox(DWORD timeoutMs = 10000);
+    // A visible top-level window of this process of class `cls`; nullptr on timeout.
+    HWND WaitWindow(const char* cls, DWORD timeoutMs = 10000);
+    // A visible message box whose text contains `part`; nullptr on timeout.
+    HWND WaitBoxText(const std::string& part, DWORD timeoutMs = 10000);
+    // Waits for that box and presses `id`; its whole text ("" when none came).
+    std::string AnswerBoxText(const std::string& part, int id, DWORD timeoutMs = 10000);
+    // Visible top-level windows of this process of class `cls`, top first.
+    std::vector<HWND> Windows(const char* cls) const;
+    // True once `w` is no window any more.
+    static bool WaitGone(HWND w, DWORD timeoutMs = 5000);
     // The text of a message box.
     static std::string BoxText(HWND box);
     static std::string Text(HWND w);
-    // Presses button `id` (IDOK, IDYES ...) of a box.
+    // Presses button `id` (IDOK, IDYES ...) of a box or dialog.
     static bool Answer(HWND box, int id);
+    // Controls of a dialog of the program: state, place and list contents.
+    static bool Checked(HWND dlg, int id);
+    static bool Enabled(HWND dlg, int id);
+    static bool Visible(HWND dlg, int id);
+    static RECT ScreenRect(HWND w);  // window rectangle on the screen
+    static std::vector<std::string> ListItems(HWND list);
     // Waits for a box and answers it; returns its text ("" when none came).
     std::string AnswerNextBox(int id, DWORD timeoutMs = 10000);
 
@@ -115,6 +131,11 @@ private:
     HANDLE thread_ = nullptr;
     std::string text_;
 };
+
+// Saves what the screen shows of `w` (the whole screen for nullptr) as a
+// 24-bit BMP file under the build's "shots" folder: SHOTS/NAME.bmp. Its path,
+// "" when it could not be written.
+std::string SaveShot(HWND w, const std::string& name);
 
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
