@@ -257,6 +257,7 @@ int applyfrontscreen(int result, uint32_t previous, bool startup, const IniFileS
         bSearchScreenOn = 0;
         return 0;
     }
+    DebugLogf("front screen: %s open, %ld records", CurrentDb().szText, long(lRecordCount));
     lHelpContext = kNoHelpContext;
     return 1;
 }

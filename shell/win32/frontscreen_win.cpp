@@ -44,7 +44,7 @@ public:
 
 class Actions : public FrontScreenActions {
 public:
-    DiscWait& Wait() override { return pump_; }
+    DiscWait& Wait() override { return messagewait(); }
     void WaitCursor(bool on) override {
         if (on) old_ = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         else SetCursor(old_ ? old_ : LoadCursor(nullptr, IDC_ARROW));
@@ -52,7 +52,6 @@ public:
     void SendCommand(unsigned id) override { sendcommand(id); }
 
 private:
-    MessagePump pump_;
     HCURSOR old_ = nullptr;
 };
 
@@ -203,8 +202,7 @@ private:
     // sub-dictionary's disc. False when the dialog ended.
     bool DocumentReady(HWND dlg) {
         if (single_) switchinifile(int(currentNUFProcuct));
-        MessagePump pump;
-        if (!checkdatadisc(pump)) {
+        if (!checkdatadisc(messagewait())) {
             hFrontScreenDlg = nullptr;
             EndDialog(dlg, kFsCancelled);
             return false;
@@ -275,6 +273,11 @@ private:
 };
 
 }  // namespace
+
+DiscWait& messagewait() {
+    static MessagePump pump;
+    return pump;
+}
 
 int selectsearchmode(HWND hWnd, BOOL bStartup) {
     uint32_t previous = currentNUFProcuct;

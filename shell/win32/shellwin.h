@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/wndclass.h"
+#include "shell/frontscreen.h"
 #include "shell/help.h"
 #include "shell/menus.h"
 #include "support/commands.h"
@@ -61,6 +62,9 @@ void closevug();
 int selectsearchmode(HWND hWnd, BOOL bStartup);
 // Command 70: the front screen again, the main window hidden meanwhile.
 void frontscreenagain(HWND hWnd);
+// The data-disc wait over the thread's message queue: the messages are
+// dispatched, a quit message ends the wait and is posted again.
+DiscWait& messagewait();
 
 // Help, the about box and documents.
 void helponhelp(HWND hWnd);

@@ -329,6 +329,7 @@ void measuremainclient(HWND hWnd) {
     GetClientRect(hWnd, &rcMainClient);
     rcMainClient.right -= GetSystemMetrics(SM_CXVSCROLL);
     rcMainClient.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    DebugLogf("cd.c  - main client %ld x %ld", long(rcMainClient.right), long(rcMainClient.bottom));
 }
 
 void laysearcharea(HWND hWnd) {

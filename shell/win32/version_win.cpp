@@ -125,7 +125,9 @@ private:
 bool (*pfnCtrlAltDown)() = CtrlAltFromKeyState;
 
 void versiondetails(HINSTANCE instance, HWND owner, int bDebug) {
-    if (!pfnCtrlAltDown()) return;
+    bool held = pfnCtrlAltDown();
+    DebugLogf("version details: Ctrl and Alt %s", held ? "held" : "not held");
+    if (!held) return;
     VersionDetails d(instance, bDebug != 0);
     DialogBoxParamA(instance, MAKEINTRESOURCEA(kVersionDialog), owner, QvxDialogProc,
                     QvxDialogParam(&d));
