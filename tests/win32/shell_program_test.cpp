@@ -99,6 +99,23 @@ TEST(FrontScreen, ComesBeforeTheMainWindowAndClosingEndsTheProgram) {
     EXPECT_TRUE(p.WaitLog("false from select"));
 }
 
+TEST(FrontScreen, WithoutItsDialogNothingIsChosen) {
+    std::string dir = qvxdrv::TestDir();
+    Program p(dir);
+    // No language DLL: no template, the dialog cannot be made.
+    ASSERT_TRUE(DeleteFileA((dir + "wylengl32.dll").c_str()));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", qvxdrv::SampleIni("SelectSearchMode=Yes\r\n")));
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ("Cannot Load Application: File not found wylengl32.dll", p.AnswerNextBox(IDOK, kWait));
+    for (int i = 0; i < 3 && p.Running(); i++) p.AnswerNextBox(IDOK, 2000);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+    EXPECT_TRUE(p.WaitLog("front screen cannot be opened"));
+    for (const std::string& l : p.LogLines()) {
+        EXPECT_EQ(std::string::npos, l.find("currentNUFProcuct")) << "nothing was chosen";
+        EXPECT_EQ(std::string::npos, l.find("open database")) << "nothing was opened";
+    }
+}
+
 TEST(FrontScreen, SingleDictionariesSwitchTheInitFileAndGoBack) {
     std::string dir = qvxdrv::TestDir();
     Program p(dir);
@@ -396,6 +413,71 @@ TEST(Help, TheManualOpensInTheRegisteredViewer) {
     PostMessageA(fs, WM_CLOSE, 0, 0);
     ASSERT_TRUE(p.EndsWith(0, kWait));
     EXPECT_TRUE(p.WaitLog("viewer ended with 1"));
+}
+
+// The class of ".pdf" files for one test, put back afterwards.
+class PdfClass {
+public:
+    PdfClass() {
+        char buf[256] = "";
+        LONG n = sizeof buf;
+        if (RegQueryValueA(HKEY_CLASSES_ROOT, ".pdf", buf, &n) == ERROR_SUCCESS) old_ = buf;
+    }
+    ~PdfClass() {
+        Set(old_);
+        WriteProfileStringA("Extensions", "pdf", nullptr);
+    }
+    static bool Set(const std::string& cls) {
+        return RegSetValueA(HKEY_CLASSES_ROOT, ".pdf", REG_SZ, cls.c_str(), DWORD(cls.size())) ==
+               ERROR_SUCCESS;
+    }
+
+private:
+    std::string old_;
+};
+
+TEST(Help, WithoutAnAssociationTheWinIniViewerStartsInItsFolder) {
+    std::string dir = qvxdrv::TestDir();
+    // WIN.INI's viewer command is read up to 100 characters: a short folder.
+    std::string viewers = "C:\\qvxviewer\\";
+    CreateDirectoryA(viewers.c_str(), nullptr);
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxfakeviewer.exe", viewers + "qvxfakeviewer.exe"));
+    DeleteFileA((viewers + "qvxfakeviewer.txt").c_str());
+    std::string manual = dir + "Manual.pdf";
+    ASSERT_TRUE(qvxdrv::WriteText(manual, "%PDF-1.4\n"));
+    PdfClass keep;
+    ASSERT_TRUE(PdfClass::Set("qvxnoviewer"));  // a class without an open command
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini",
+                                  qvxdrv::SampleIni("SelectSearchMode=Yes\r\nUserManual=" + manual + "\r\n")));
+    ASSERT_TRUE(p.Start());
+    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    ASSERT_NE(nullptr, fs);
+
+    // No viewer anywhere: the program says so.
+    WriteProfileStringA("Extensions", "pdf", nullptr);
+    Program::Answer(fs, 323);
+    EXPECT_EQ("no program is set up to show " + Lower(manual),
+              Lower(p.AnswerBoxText("No program", IDOK, kWait)));
+    EXPECT_TRUE(p.WaitLog("cannot get browseapp"));
+
+    // WIN.INI [Extensions] names one: it starts in its own folder.
+    ASSERT_TRUE(WriteProfileStringA("Extensions", "pdf", (viewers + "qvxfakeviewer.exe ^.pdf").c_str()));
+    Program::Answer(fs, 323);
+    std::string seen;
+    for (DWORD t0 = GetTickCount(); seen.empty() && GetTickCount() - t0 < kWait; Sleep(50))
+        seen = qvxdrv::ReadText(viewers + "qvxfakeviewer.txt");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < seen.size();) {
+        size_t e = seen.find('\n', at);
+        lines.push_back(seen.substr(at, e - at));
+        at = e == std::string::npos ? seen.size() : e + 1;
+    }
+    ASSERT_EQ(2u, lines.size()) << seen;
+    EXPECT_NE(std::string::npos, Lower(lines[0]).find(Lower(manual))) << lines[0];
+    EXPECT_EQ(Lower(viewers.substr(0, viewers.size() - 1)), Lower(lines[1])) << "the viewer's folder";
+    PostMessageA(fs, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 }  // namespace
