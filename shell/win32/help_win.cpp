@@ -79,6 +79,13 @@ void helponhelp(HWND hWnd) {
 
 namespace {
 
+// WM_CLOSE and Cancel end a dialog with IDCANCEL; true when the message was one.
+bool EndsOnClose(HWND dlg, UINT msg, WPARAM wParam) {
+    if (msg != WM_CLOSE && !(msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL)) return false;
+    EndDialog(dlg, IDCANCEL);
+    return true;
+}
+
 constexpr int kAboutText = 501;
 constexpr int kAboutVersion = 502;
 
@@ -110,25 +117,16 @@ class AboutBox : public QvxDialog {
 public:
     explicit AboutBox(bool fromFile) : fromFile_(fromFile) {}
     INT_PTR Message(HWND dlg, UINT msg, WPARAM wParam, LPARAM) override {
-        switch (msg) {
-            case WM_INITDIALOG:
-                if (fromFile_) InitFromFile(dlg);
-                else InitBuiltIn(dlg);
-                return TRUE;
-            case WM_COMMAND:
-                if (LOWORD(wParam) == IDOK) {
-                    versiondetails(hInst, dlg, bDebugLog);
-                    EndDialog(dlg, IDOK);
-                    return TRUE;
-                }
-                if (LOWORD(wParam) == IDCANCEL) {
-                    EndDialog(dlg, IDCANCEL);
-                    return TRUE;
-                }
-                break;
-            case WM_CLOSE:
-                EndDialog(dlg, IDCANCEL);
-                return TRUE;
+        if (EndsOnClose(dlg, msg, wParam)) return TRUE;
+        if (msg == WM_INITDIALOG) {
+            if (fromFile_) InitFromFile(dlg);
+            else InitBuiltIn(dlg);
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            versiondetails(hInst, dlg, bDebugLog);
+            EndDialog(dlg, IDOK);
+            return TRUE;
         }
         return FALSE;
     }
@@ -339,6 +337,7 @@ class DocumentList : public QvxDialog {
 public:
     int chosen = -1;
     INT_PTR Message(HWND dlg, UINT msg, WPARAM wParam, LPARAM) override {
+        if (EndsOnClose(dlg, msg, wParam)) return TRUE;
         HWND list = GetDlgItem(dlg, kDocumentList);
         switch (msg) {
             case WM_INITDIALOG:
@@ -355,9 +354,6 @@ public:
                         return TRUE;
                     case IDOK:
                         Accept(dlg, list);
-                        return TRUE;
-                    case IDCANCEL:
-                        EndDialog(dlg, IDCANCEL);
                         return TRUE;
                 }
                 break;
@@ -384,6 +380,7 @@ const char kCompleteCoords[] = "SearchCompleteMsgCoords";
 class SearchComplete : public QvxDialog {
 public:
     INT_PTR Message(HWND dlg, UINT msg, WPARAM wParam, LPARAM) override {
+        if (EndsOnClose(dlg, msg, wParam)) return TRUE;
         switch (msg) {
             case WM_INITDIALOG: {
                 SendDlgItemMessageA(dlg, kCompleteText, WM_SETFONT,
@@ -401,18 +398,15 @@ public:
                 if (ready_) SaveRect(dlg);
                 return FALSE;
             case WM_COMMAND:
-                if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                    if (LOWORD(wParam) == IDOK && IsDlgButtonChecked(dlg, kCompleteNoMore)) {
+                if (LOWORD(wParam) == IDOK) {
+                    if (IsDlgButtonChecked(dlg, kCompleteNoMore)) {
                         InitSettings.bShowSearchCompleteMsg = 0;
                         writeinistring(szIniFile, "INIT", "ShowSearchCompleteMsg", "No");
                     }
-                    EndDialog(dlg, LOWORD(wParam));
+                    EndDialog(dlg, IDOK);
                     return TRUE;
                 }
                 break;
-            case WM_CLOSE:
-                EndDialog(dlg, IDCANCEL);
-                return TRUE;
         }
         return FALSE;
     }

@@ -10,6 +10,7 @@
 #include "support/cmdids.h"
 #include "support/commands.h"
 #include "support/debuglog.h"
+#include "menunodes.h"
 #include "testutil.h"
 
 namespace {
@@ -161,19 +162,8 @@ TEST_F(CommandRun, ServingKeepsOwnerAndFlags) {
 }
 
 TEST_F(CommandRun, UnavailableItemsAreGreyedOverThePopupRules) {
-    auto item = [](const char* t, unsigned id) {
-        MenuNode n;
-        n.text = t;
-        n.id = id;
-        return n;
-    };
-    auto popup = [](const char* t, std::vector<MenuNode> items) {
-        MenuNode n;
-        n.text = t;
-        n.popup = true;
-        n.items = std::move(items);
-        return n;
-    };
+    auto item = qvxtest::MenuItem;
+    auto popup = qvxtest::MenuPopup;
     MenuNode root;
     root.items.push_back(popup("&Search", {item("&Search", IDM_SEARCH), item("", 0),
                                            item("&View Hits", IDM_VIEWHITS),

@@ -378,6 +378,16 @@ private:
     std::string old_;
 };
 
+// Starts the program with its front screen and [INIT] "UserManual" naming
+// `manual` (a file made here); the front screen.
+HWND StartWithManual(Program& p, const std::string& manual) {
+    EXPECT_TRUE(qvxdrv::WriteText(manual, "%PDF-1.4\n"));
+    EXPECT_TRUE(qvxdrv::WriteText(p.dir() + "qvx.ini",
+                                  qvxdrv::SampleIni("SelectSearchMode=Yes\r\nUserManual=" + manual + "\r\n")));
+    EXPECT_TRUE(p.Start());
+    return p.WaitWindow("FrontScreenDlgClass", kWait);
+}
+
 TEST(Help, TheManualOpensInTheRegisteredViewer) {
     std::string dir = qvxdrv::TestDir();
     std::string viewers = dir + "viewer\\";
@@ -386,15 +396,10 @@ TEST(Help, TheManualOpensInTheRegisteredViewer) {
     ASSERT_TRUE(qvxdrv::CopyBinFile("qvxfakeviewer.exe", viewers + "qvxfailviewer.exe"));
     DeleteFileA((viewers + "qvxfakeviewer.txt").c_str());
     std::string manual = dir + "Manual.pdf";
-    ASSERT_TRUE(qvxdrv::WriteText(manual, "%PDF-1.4\n"));
     PdfViewer keep;
     ASSERT_TRUE(PdfViewer::Set("\"" + viewers + "qvxfakeviewer.exe\" \"%1\""));
-
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini",
-                                  qvxdrv::SampleIni("SelectSearchMode=Yes\r\nUserManual=" + manual + "\r\n")));
-    ASSERT_TRUE(p.Start());
-    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    HWND fs = StartWithManual(p, manual);
     ASSERT_NE(nullptr, fs);
     Program::Answer(fs, 323);
     std::string seen;
@@ -444,14 +449,10 @@ TEST(Help, WithoutAnAssociationTheWinIniViewerStartsInItsFolder) {
     ASSERT_TRUE(qvxdrv::CopyBinFile("qvxfakeviewer.exe", viewers + "qvxfakeviewer.exe"));
     DeleteFileA((viewers + "qvxfakeviewer.txt").c_str());
     std::string manual = dir + "Manual.pdf";
-    ASSERT_TRUE(qvxdrv::WriteText(manual, "%PDF-1.4\n"));
     PdfClass keep;
     ASSERT_TRUE(PdfClass::Set("qvxnoviewer"));  // a class without an open command
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini",
-                                  qvxdrv::SampleIni("SelectSearchMode=Yes\r\nUserManual=" + manual + "\r\n")));
-    ASSERT_TRUE(p.Start());
-    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    HWND fs = StartWithManual(p, manual);
     ASSERT_NE(nullptr, fs);
 
     // No viewer anywhere: the program says so.
