@@ -7,6 +7,7 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
+#include "textdb/querypane.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
@@ -43,8 +44,11 @@ void freedatasetbitlists() {
     ClearBits(kBitsStruc, 0, 0, 1);
 }
 
+long (*pfnCountStructures)() = nullptr;
+
 int allocdatasetbitlists() {
     freedatasetbitlists();
+    lStrucCount = pfnCountStructures ? int32_t(pfnCountStructures()) : 0;
     long n = lRecordCount;
     for (int l : kRecordLists) {
         if (!AllocBits(l, n)) {
@@ -66,6 +70,7 @@ int allocdatasetbitlists() {
 }
 
 void closetextdataset() {
+    ClearQueryResults();
     closezbtree();
     closetestindex();
     freedatasetbitlists();

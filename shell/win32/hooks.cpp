@@ -10,7 +10,6 @@ WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
 void start_datasetsettings(HWND) {}
-int start_initsgml(HWND) { return 1; }
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
 int start_maintoolbarheight() { return 0; }
@@ -26,6 +25,5 @@ void reloadviewmenu() {}
 
 void stop_freeinifonts() {}
 void stop_destroystatusbar() {}
-void stop_freesgml(HWND) {}
 
 }  // namespace qvx
