@@ -353,7 +353,7 @@ TEST(Program, SpecialSymbolFontIsAddedWhenPresent) {
         if (withFont) {
             ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", dir + "qvxspec.ttf"));
         }
-        ASSERT_TRUE(StartOnSample(p, dir));
+        ASSERT_TRUE(StartOnSample(p));
         std::string log = qvxdrv::ReadText(p.logPath());
         EXPECT_NE(std::string::npos, log.find("loading greek font")) << withFont;
         EXPECT_EQ(withFont, log.find("Greekfont created = 1") != std::string::npos) << withFont;
@@ -365,7 +365,7 @@ TEST(Program, SpecialSymbolFontIsAddedWhenPresent) {
 TEST(Program, BadFormatterSectionStopsWithMessage70) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    std::string ini = IniText(dir);
+    std::string ini = SampleIni();
     size_t at = ini.find("\r\nb=bold\r\n");
     ASSERT_NE(std::string::npos, at);
     ini.replace(at, 10, "\r\nb=boldest\r\n");
