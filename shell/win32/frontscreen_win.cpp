@@ -45,14 +45,8 @@ public:
 class Actions : public FrontScreenActions {
 public:
     DiscWait& Wait() override { return messagewait(); }
-    void WaitCursor(bool on) override {
-        if (on) old_ = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        else SetCursor(old_ ? old_ : LoadCursor(nullptr, IDC_ARROW));
-    }
+    void WaitCursor(bool on) override { waitcursor(on); }
     void SendCommand(unsigned id) override { sendcommand(id); }
-
-private:
-    HCURSOR old_ = nullptr;
 };
 
 FsRect ClientRectOf(HWND w) {
@@ -305,7 +299,7 @@ int selectsearchmode(HWND hWnd, BOOL bStartup) {
 
 int start_frontscreen(HWND hWnd) { return selectsearchmode(hWnd, TRUE); }
 
-void frontscreenagain(HWND hWnd) {
+void frontscreenagain(HWND) {
     lHelpContext = 20008;
     HWND main = MainWnd();
     ShowWindow(main, SW_HIDE);
@@ -326,7 +320,6 @@ void frontscreenagain(HWND hWnd) {
     if (ok && nCurrentDatabase == 2) sendcommand(IDM_BROWSEROW);
     DebugLogf("front screen again: %s", ok ? "data set ready" : "nothing chosen");
     lHelpContext = kNoHelpContext;
-    (void)hWnd;
 }
 
 }  // namespace qvx

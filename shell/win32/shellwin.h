@@ -58,6 +58,9 @@ void showchildwindows();
 LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam);
 void closevug();
 
+// The wait cursor on, or the cursor before it back.
+void waitcursor(bool on);
+
 // The front screen: 1 when a data set was chosen and is ready.
 int selectsearchmode(HWND hWnd, BOOL bStartup);
 // Command 70: the front screen again, the main window hidden meanwhile.

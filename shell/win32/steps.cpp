@@ -134,13 +134,6 @@ void CloseRecordWindows() {
     hViewWnd = nullptr;
 }
 
-HCURSOR g_cursorBeforeWait = nullptr;
-
-void WaitCursor(bool on) {
-    if (on) g_cursorBeforeWait = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    else SetCursor(g_cursorBeforeWait ? g_cursorBeforeWait : LoadCursor(nullptr, IDC_ARROW));
-}
-
 void NewHistoryCommand() { sendcommand(IDM_NEWHISTORY); }
 
 int RebuildSearchScreen() { return rebuildsearchscreen(MainWnd()); }
@@ -159,6 +152,12 @@ void RefreshMainWindow() {
 }
 
 }  // namespace
+
+void waitcursor(bool on) {
+    static HCURSOR before = nullptr;
+    if (on) before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    else SetCursor(before ? before : LoadCursor(nullptr, IDC_ARROW));
+}
 
 void loopmessage(MSG& msg) {
     if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) return;
@@ -209,7 +208,7 @@ int readsettings() {
     iniHooks.historyWindowTitle = SetMainTitle;
     openDatabaseHooks.offersavehistory = OfferToSaveHistory;
     openDatabaseHooks.closerecordwindows = CloseRecordWindows;
-    openDatabaseHooks.waitcursor = WaitCursor;
+    openDatabaseHooks.waitcursor = waitcursor;
     openDatabaseHooks.newhistory = NewHistoryCommand;
     openDatabaseHooks.rebuildsearchscreen = RebuildSearchScreen;
     openDatabaseHooks.refreshmainwindow = RefreshMainWindow;
