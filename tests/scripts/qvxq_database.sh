@@ -2,8 +2,8 @@
 # qvxq info INIT N opens database N of an installation as the front screen
 # does: the sample dictionary is database 1, a generated set database 2.
 # Arguments: bin folder, source folder, 1 for the Windows build.
-bin="$1"; src="$2"; win="$3"
-[ "$win" = "1" ] && exit 77
+# Runs in: native
+bin="$1"; src="$2"
 out=$(mktemp -d "${TMPDIR:-/tmp}/qvx-database.XXXXXX") || exit 1
 trap 'rm -rf "$out"' EXIT
 "$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out/one" >/dev/null || { echo "qvxbuild failed"; exit 1; }
