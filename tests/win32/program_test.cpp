@@ -655,20 +655,29 @@ TEST_F(ShellLanguage, AcceleratorTableFollowsTheFocus) {
 
 namespace {
 
-// Start-up with the front screen asked for and no data set opened by it:
-// the record count is not known, message 186 shows and the program stops.
-TEST(Program, SelectSearchModeWithoutADataSetShowsMessage186AndStops) {
+// Start-up with the front screen asked for and its data set not there: the
+// front screen asks for the data disc and, cancelled, start-up stops before
+// anything is opened or allocated.
+TEST(Program, SelectSearchModeWithoutADataSetStops) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "SelectSearchMode=Yes\r\n")));
+    std::string ini = SampleIni("SelectSearchMode=Yes\r\n");
+    size_t text = ini.find("\r\nText=") + 2;
+    ini.replace(text, ini.find("\r\n", text) - text, "Text=" + dir + "none\\dict");
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", ini));
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ("Cannot open the record data files.", p.AnswerNextBox(IDOK, kWait));
+    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    ASSERT_NE(nullptr, fs);
+    Program::Answer(fs, 320);
+    EXPECT_EQ("Attention: Incorrect CD in drive. Please replace current CD with 'Disk 2: Data disk' and continue.",
+              p.AnswerNextBox(IDCANCEL, kWait));
     ASSERT_TRUE(p.EndsWith(0, kWait));
-    EXPECT_TRUE(p.WaitLog("start-up stopped: bit lists"));
     std::string missing;
-    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"main window created", "start-up stopped: bit lists", "free library 0"},
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"main window created", "user cancelled", "false from select",
+                                               "start-up stopped: front screen", "free library 0"},
                                 &missing))
         << missing;
+    for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("bit lists allocated"));
 }
 
 // A path too long for its buffer is refused while the INIT file is read,
@@ -676,7 +685,7 @@ TEST(Program, SelectSearchModeWithoutADataSetShowsMessage186AndStops) {
 TEST(Program, ATooLongPathReadBeforeTheLanguageDllShowsItsText) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "HelpFile=c:\\" + std::string(200, 'h') + "\r\n")));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("HelpFile=c:\\" + std::string(200, 'h') + "\r\n")));
     ASSERT_TRUE(p.Start());
     EXPECT_EQ("A setting of the INIT file is longer than 143 characters and is not used: HelpFile",
               p.AnswerNextBox(IDOK, kWait));
@@ -688,7 +697,7 @@ TEST(Program, ATooLongPathReadBeforeTheLanguageDllShowsItsText) {
 TEST(Program, StartUpLoadsTheExpandedSymbols) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir) +
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni() +
                                                        "[SGML Expanded Symbols]\r\nEntries=2\r\n1=alpha\r\n2=beta\r\n"
                                                        "[SGML Symbols]\r\n1=&agr;\r\n2=&bgr;\r\n"));
     ASSERT_TRUE(p.Start());
