@@ -83,6 +83,10 @@ bool Win32Menu::SetCommandText(unsigned id, const std::string& text) {
     return SetMenuItemInfoA(h_, id, FALSE, &mi) != 0;
 }
 
+bool Win32Menu::AppendCommand(unsigned id, const std::string& text) {
+    return AppendMenuA(h_, MF_STRING, id, text.c_str()) != 0;
+}
+
 int findmenuposition(HWND hWnd, const char* szCaption) {
     HMENU m = GetMenu(hWnd);
     if (!m) return 2;

@@ -28,7 +28,6 @@ extern unsigned nWinVersion;
 extern int nHelpMenuPos, nOptionsMenuPos, nSearchMenuPos;
 extern int bExcludeTaskBar;
 extern int bExitConfirmed;
-extern long lHelpContext;
 extern int bFrontScreenClassRegistered;  // under the current language DLL
 extern HINSTANCE hFrontScreenClassInst;  // the module it was registered with
 extern int nSearchTop;         // y at which the search screen starts
@@ -75,6 +74,7 @@ public:
     bool EnableCommand(unsigned id, bool enable) override;
     bool CheckCommand(unsigned id, bool check) override;
     bool SetCommandText(unsigned id, const std::string& text) override;
+    bool AppendCommand(unsigned id, const std::string& text) override;
 
 private:
     HMENU h_;
