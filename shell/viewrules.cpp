@@ -144,6 +144,21 @@ void viewmenupopupstate(Menu& m, int pos, const ViewMenuPositions& where, const 
         sethelpmenutexts(m, IDM_VIEWCONTEXTHELP, IDM_VIEWABOUT, s.szHelpMenuText, s.szExeName);
 }
 
+int viewhscrollpos(int code, int pos, int current, int max) {
+    int p = current;
+    switch (code) {
+        case 0: p = current - 1; break;   // line left
+        case 1: p = current + 1; break;   // line right
+        case 2: p = current - 10; break;  // page left
+        case 3: p = current + 10; break;  // page right
+        case 4: p = pos; break;           // thumb position
+        case 6: p = 0; break;             // left
+        case 7: p = max; break;           // right
+        default: break;
+    }
+    return p < 0 ? 0 : p > max ? max : p;
+}
+
 const char* subdictionarycode(int n) {
     static const char* const kCodes[] = {"JOX", "KYB", "FEMU", "ZEH"};
     return n >= 1 && n <= 4 ? kCodes[n - 1] : "";

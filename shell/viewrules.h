@@ -70,6 +70,13 @@ void trimviewmenu(Menu& bar, const ViewState& s, const std::vector<std::string>&
 // The items' states of popup `pos` as it opens.
 void viewmenupopupstate(Menu& popup, int pos, const ViewMenuPositions& where, const ViewState& s);
 
+// The plain-text view's horizontal scroll position after a scroll-bar code:
+// line left and right by 1, page left and right by 10, the thumb position
+// as given, left 0, right `max`, always within 0..max; other codes keep it.
+int viewhscrollpos(int code, int pos, int current, int max);
+// Position p scrolls a text rectangle `width` wide by p tenths of it.
+inline int viewhscrolloffset(int pos, int width) { return pos * width / 10; }
+
 // What the title reads.
 struct ViewTitleState {
     bool bReportShown = false, bReportView = false;

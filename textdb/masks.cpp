@@ -19,6 +19,7 @@ FieldTable PrintFields[kMaxDatabases];
 FieldTable IndexFields[kMaxDatabases];
 char aszStripLeadingText[kMaskRows][64];
 int32_t nSearchMask = 1, nDisplayMask = 1, nPrintMask = 1, nIndexMask = 1;
+uint8_t cDisplayView = 1;
 int32_t nWidestLine[kMaxDatabases];
 int32_t nStageIndex = -1;
 char szDisplayMaskTitle[144];
@@ -206,6 +207,8 @@ void clearstructuremasks() {
     nStructureMaskPos = 0;
     std::memset(anStructureMask, 0, sizeof anStructureMask);
 }
+
+bool displayfieldshown(const MaskField& f) { return (f.bFlags & 0x0F & cDisplayView) == cDisplayView; }
 
 int parsemaskline(int nKind, int iRow, MaskField* pRow, int32_t* pOrder, const char* szLine,
                   int bIniMask, int bFlags, int bLabelAt3) {

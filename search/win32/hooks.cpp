@@ -13,6 +13,8 @@ void start_browseseconddatabase(HWND) {}
 
 int searchrunning() { return 0; }
 int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
+int selectedhistoryentry() { return -1; }
+int loadhistoryhits(HWND, int) { return 0; }
 
 void stop_savehistory(HWND) {}
 void stop_destroyhistorywindow(HWND) {}

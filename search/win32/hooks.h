@@ -27,6 +27,11 @@ void start_browseseconddatabase(HWND hWnd);
 // Run time.
 // 1 while a search runs (the main window then refuses a Windows shutdown).
 int searchrunning();
+// The history entry selected in the history window, -1 for none.
+int selectedhistoryentry();
+// Loads the hits of history entry `entry` into bit list 2 (its query rows
+// with them); 1 when they loaded.
+int loadhistoryhits(HWND hWnd, int entry);
 // A command of the search screens, hit lists or history: 1 when it was one.
 int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 

@@ -7,7 +7,6 @@
 namespace qvx {
 
 int start_registerstatusbarclass(HINSTANCE) { return 1; }
-WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
 int start_frontscreen(HWND) { return 1; }
@@ -16,7 +15,12 @@ int start_initsgml(HWND) { return 1; }
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
 int start_maintoolbarheight() { return 0; }
+HWND start_createviewstatusbar(HWND) { return nullptr; }
+HWND start_createdisplaytoolbar(HWND) { return nullptr; }
 
+void sizeviewbars(HWND, int, int) {}
+void moveviewbars(HWND) {}
+void setdisplaytoolbar(const ViewButtons&) {}
 void sizemainchildren(HWND, int, int) {}
 void paintbackgroundbitmap(HWND, HDC) {}
 void setcursorhelp(HWND, WPARAM) {}
@@ -25,7 +29,6 @@ void clearstatushelp() {}
 void scrollmainwindow(HWND, UINT, WPARAM) {}
 void fillmenustate(MainMenuState&) {}
 void enablebuttons(HWND) {}
-void reloadviewmenu() {}
 void contexthelp() { DebugLogf("contexthelp context=%ld", lHelpContext); }
 
 void stop_freeinifonts() {}

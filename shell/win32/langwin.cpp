@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "config/ini.h"
 #include "shell/win32/hooks.h"
+#include "shell/win32/viewwnd.h"
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -132,6 +133,13 @@ void logmenupopup(HMENU popup, int pos) {
     std::string caption;
     if (hMainMenu && GetSubMenu(hMainMenu, pos) == popup) caption = Win32Menu(hMainMenu).ItemText(pos);
     DebugLogf("cd.c  - popup %d %s\t%s", pos, caption.c_str(), ItemsForLog(popup).c_str());
+}
+
+void logviewmenupopup(HMENU popup, int pos) {
+    if (!bDebugLog || !popup) return;
+    std::string caption;
+    if (hViewMenu && GetSubMenu(hViewMenu, pos) == popup) caption = Win32Menu(hViewMenu).ItemText(pos);
+    DebugLogf("view  - popup %d %s\t%s", pos, caption.c_str(), ItemsForLog(popup).c_str());
 }
 
 void logmainmenu() {

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/viewcmds.h"
 #include "structures/win32/hooks.h"
 #include "support/debuglog.h"
 #include "support/host.h"
@@ -66,6 +67,10 @@ void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return;
         }
         default:
+            if (const RecordCommand* c = findrecordcommand(id)) {
+                if (!c->available || c->available()) c->run(hWnd, id);
+                return;
+            }
             if (searchcommand(hWnd, wParam, lParam)) return;
             if (structurescommand(hWnd, wParam, lParam)) return;
             printcommand(hWnd, wParam, lParam);

@@ -124,7 +124,7 @@ void SetMainTitle(const char* title) {
 void loopmessage(MSG& msg) {
     if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) return;
     HWND focus = GetFocus();
-    if (hViewWnd && focus == hViewWnd) {
+    if (hViewWnd && focus && (focus == hViewWnd || IsChild(hViewWnd, focus))) {
         if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) return;
     } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(MainWnd(), hMainAccel, &msg)) {
         return;

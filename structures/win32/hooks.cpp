@@ -12,6 +12,13 @@ void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
 int structurescommand(HWND, WPARAM, LPARAM) { return 0; }
 
+int recordhasstructure(HWND, long) { return 0; }
+void closehotspotwindows(HWND) {}
+void movehotspotwindows(HWND) {}
+void closepictureviewer() {}
+int pictureviewershown() { return 0; }
+void freestructureslots() {}
+
 void stop_exitvug() {}
 
 }  // namespace qvx

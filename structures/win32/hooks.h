@@ -27,6 +27,19 @@ void pollstructuresearch();
 // A command of the structure subsystem: 1 when it was one.
 int structurescommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 
+// The record window.
+// 1 when record lRecord has a structure (its structure bit lists set).
+int recordhasstructure(HWND hViewWnd, long lRecord);
+// Closes the record window's structure hot-spot windows.
+void closehotspotwindows(HWND hViewWnd);
+// The hot-spot windows follow the record window.
+void movehotspotwindows(HWND hViewWnd);
+// Asks the picture viewer to close; pictureviewershown: 1 while it is open.
+void closepictureviewer();
+int pictureviewershown();
+// Frees the plain-text view's structure slots.
+void freestructureslots();
+
 // Shutdown.
 // Sends "[exit]" and ends the conversation with the structure-search program.
 void stop_exitvug();

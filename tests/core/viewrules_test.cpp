@@ -217,6 +217,18 @@ TEST_F(ViewRules, CopyAndHelpItems) {
     EXPECT_EQ("&About Chemistry...", m.Find(IDM_VIEWABOUT)->text);
 }
 
+TEST_F(ViewRules, HorizontalScrolling) {
+    struct {
+        int code, pos, current, to;
+    } cases[] = {
+        {0, 0, 3, 2},  {0, 0, 0, 0},    {1, 0, 3, 4},  {1, 0, 10, 10}, {2, 0, 15, 5},  {2, 0, 4, 0},
+        {3, 0, 4, 10}, {3, 0, -3, 7},   {4, 6, 3, 6},  {4, 99, 3, 10}, {5, 6, 3, 3},   {6, 0, 7, 0},
+        {7, 0, 2, 10}, {8, 0, 4, 4},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.to, viewhscrollpos(c.code, c.pos, c.current, 10)) << c.code << " " << c.current;
+    EXPECT_EQ(123, viewhscrolloffset(3, 410));
+}
+
 TEST_F(ViewRules, Titles) {
     struct {
         const char* what;
