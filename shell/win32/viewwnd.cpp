@@ -17,6 +17,7 @@
 #include "shell/cmdids.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "structures/cttable.h"
 #include "structures/win32/hooks.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -159,10 +160,11 @@ void Destroyed(HWND hWnd) {
     }
     if (!bSgmlInViewWnd) {
         closetextview();
-        freestructureslots();
+        recordwindowstructures_destroy();
     }
     gHOffset = 0;
     hViewWnd = nullptr;
+    hStrucBoxOwner = nullptr;
     if (!bVugView && hMainWnd && IsIconic(MainWnd())) ShowWindow(MainWnd(), SW_SHOWNOACTIVATE);
     DebugLog("VIEW destroyed");
 }
@@ -396,6 +398,7 @@ int createviewwindow(HWND hParent) {
     }
     closehotspotwindows(hWnd);
     hViewWnd = hWnd;
+    hStrucBoxOwner = hWnd;
     DebugLogf("VIEW created: %s", sgml ? "pane" : "plain text");
     return 1;
 }

@@ -338,7 +338,8 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
     return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
            WriteFieldRecordFiles(d, built, error) && WriteIndexes(d, built, error) &&
-           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error);
+           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error) &&
+           WriteStructures(d, built, error);
 }
 
 }  // namespace qvxtools

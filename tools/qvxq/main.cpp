@@ -4,6 +4,8 @@
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
+//   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                           the structures of record N (cmd_structure.cpp)
 //   qvxq query INIT [--bl DIR]  query-language queries from standard input
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
@@ -17,12 +19,14 @@
 #include <cstring>
 
 #include "qvxq.h"
+#include "structures/strucopen.h"
 
 namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
 int HitList(char** args);
+int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
 }  // namespace qvxq
@@ -34,6 +38,7 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
+    {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
@@ -53,6 +58,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
+    qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - (c.dataset ? 3 : 2);
         if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
