@@ -10,7 +10,9 @@
 //     type = wyl-talvo               [DATA] "Type" (edition)
 //     flatdata = yes                 [DATA] "Flatdata" (default yes)
 //     longdata = no                  [DATA] "Longdata": u32 field lengths
-//     sgml = no / sgmlstrip = no     [DATA] "SGML", "SGMLStrip"
+//     sgml = no / sgmlstrip = no     [DATA] "SGML", "SGMLStrip"; every INIT file
+//                                  also gets the formatter's sections and
+//                                  [SGML Paired Controls] (tools/lib/sgmlini.h)
 //     partdelim = ;                  [DATA] "PartDelim"
 //     compress = none | zlib         flat store plain (.rdx/.rdt) or zlib (.cdx/.cdt)
 //     indexkeysize = 19              [INDEX] "indexkeysize"

@@ -10,6 +10,7 @@
 #include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/isamwrite.h"
+#include "tools/lib/sgmlini.h"
 
 namespace qvxtools {
 
@@ -319,6 +320,8 @@ bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
     doc.Set("INIT", "Update", IsYes(d.Setting("update", "no")) ? "Yes" : "No");
     std::string t = d.Setting("testindex", "0");
     if (t != "0") doc.Set("TEST", "BTREEOpenFile", t);
+    for (const SgmlIniEntry& e : FormatterIniEntries()) doc.Set(e.section, e.key, e.value);
+    for (const SgmlIniEntry& e : PairedControlsIniEntries()) doc.Set(e.section, e.key, e.value);
     for (const IniEntry& e : d.initExtra) doc.Set(e.section, e.key, e.value);
     b->iniFile = b->base + ".ini";
     return SaveIni(doc, b->iniFile, b, error);
