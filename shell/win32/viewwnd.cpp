@@ -295,7 +295,13 @@ void loadviewmenu() {
     hViewMenu = LoadMenuA(hLangInst, MAKEINTRESOURCEA(kViewMenuId));
     if (!hViewMenu) return;
     Win32Menu bar(hViewMenu);
-    trimviewmenu(bar, currentviewstate(), DisplayMaskTitles());
+    const std::vector<std::string> titles = DisplayMaskTitles();
+    const ViewState s = currentviewstate();
+    trimviewmenu(bar, s, titles);
+    // Menus of the program cannot be read from outside: the log names the masks offered.
+    for (size_t n = 0; n < titles.size() && !secondtalvodatabase(s); ++n)
+        if (!titles[n].empty())
+            DebugLogf("view  - display mask item %u %s", unsigned(IDM_DISPLAYMASK1 + n), titles[n].c_str());
 }
 
 void reloadviewmenu() {
