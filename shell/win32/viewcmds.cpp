@@ -87,7 +87,10 @@ void ViewExit(HWND hWnd, unsigned) {
 
 void ViewMarked(HWND, unsigned) {
     nWhichList = kBitsMarked;
-    AfterHitList(hViewWnd, showhitlist(hViewWnd));
+    int r = showhitlist(hViewWnd);
+    // Cancelled: the window still shows a record of its own list.
+    if (r == 0) nWhichList = int(nViewList);
+    AfterHitList(hViewWnd, r);
 }
 
 void Copy(HWND, unsigned) {
