@@ -492,8 +492,12 @@ void readdisplaymasktitles() {
     for (int n = 1; n <= 9; ++n) {
         aszDisplayMaskTitles[n - 1][0] = 0;
         std::string file = maskfilename(kMaskDisplay, n, true);
+        std::string title;
         if (host().FileExists(datapath(file)))
-            CopyText(aszDisplayMaskTitles[n - 1], 32, Ini(file, "TITLE", "Title", 31).c_str());
+            title = Ini(file, "TITLE", "Title", 31);
+        else if (!TextMaskTitle(maskfilename(kMaskDisplay, n, false), &title))
+            title.clear();
+        CopyText(aszDisplayMaskTitles[n - 1], 32, title.c_str());
     }
 }
 

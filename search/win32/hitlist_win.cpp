@@ -103,8 +103,8 @@ LRESULT CALLBACK HitListBoxProc(HWND hList, UINT msg, WPARAM wParam, LPARAM lPar
     return d ? d->ListMessage(hList, msg, wParam, lParam) : DefWindowProcA(hList, msg, wParam, lParam);
 }
 
-// The lines a page holds: those the list box shows, one more for a line it
-// shows in part.
+// The lines a page holds: those the list box shows whole, so that paging
+// never passes over a hit that was not seen.
 int PageLines(HWND hList) {
     RECT rc;
     GetClientRect(hList, &rc);
@@ -116,8 +116,7 @@ int PageLines(HWND hList) {
         h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
         if (h <= 0) h = 16;
     }
-    int lines = int(rc.bottom / h);
-    if (rc.bottom % h) ++lines;
+    const int lines = int(rc.bottom / h);
     return lines > 0 ? lines : 1;
 }
 

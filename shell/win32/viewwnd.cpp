@@ -226,6 +226,14 @@ bool PageKey(HWND hWnd, WPARAM key) {
     return true;
 }
 
+// The navigator shows its steps here.
+void ShowForNavigator(int arg) {
+    if (hViewWnd) displaycurrentrecord(hViewWnd, arg);
+}
+void RefreshForNavigator() {
+    if (hViewWnd) enableviewbuttons(hViewWnd);
+}
+
 void InitMenuPopup(HWND hWnd, HMENU popup, int pos, bool system) {
     if (system) {
         EnableMenuItem(popup, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
@@ -405,6 +413,8 @@ int createviewwindow(HWND hParent) {
     closehotspotwindows(hWnd);
     hViewWnd = hWnd;
     hStrucBoxOwner = hWnd;
+    pfnShowCurrentRecord = ShowForNavigator;
+    pfnRefreshViewButtons = RefreshForNavigator;
     DebugLogf("VIEW created: %s", sgml ? "pane" : "plain text");
     return 1;
 }
@@ -508,6 +518,14 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_INITMENUPOPUP:
             InitMenuPopup(hWnd, HMENU(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
             return 0;
+        case WM_CTLCOLORSTATIC:
+            // The read-only pane reads as a page, not as a greyed control.
+            if (HWND(lParam) == hRecordPane) {
+                SetBkColor(HDC(wParam), GetSysColor(COLOR_WINDOW));
+                SetTextColor(HDC(wParam), GetSysColor(COLOR_WINDOWTEXT));
+                return LRESULT(GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
         case WM_QUERYENDSESSION:
             if (bVugView) SaveVugViewCoords(hWnd);
             return 1;
