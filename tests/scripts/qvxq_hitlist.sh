@@ -2,8 +2,8 @@
 # qvxq hitlist on the sample dictionary: all records without rows, a
 # search's hits, pages at the start and the end, and bad input refused.
 # Args: bin folder, source folder, 1 for the Windows build.
+# Runs in: native
 bin="$1"; src="$2"
-[ "$3" = 1 ] && exit 77
 out="${TMPDIR:-/tmp}/qvx-hitlist.$$"
 trap 'rm -rf "$out"' EXIT
 "$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out" >/dev/null || { echo "qvxbuild failed"; exit 1; }
