@@ -1,7 +1,7 @@
 #include "shell/viewrules.h"
 
 #include "config/prefs.h"
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "support/resource.h"
 #include "support/vuutil.h"
 
@@ -13,10 +13,10 @@ bool Preview(const ViewState& s) { return s.bReportShown && s.bReportView; }
 
 // The items a record window for the structure program's records greys.
 const unsigned kVugGreyed[] = {
-    IDM_RECORDSTRUCTURE, IDM_PRINT,      IDM_PRINTCURRENT, IDM_PAGESETUP,    IDM_VIEWEXIT,
+    IDM_RECORDINVUG, IDM_PRINT,      IDM_PRINTCURRENT, IDM_PAGESETUP,    IDM_VIEWEXIT,
     IDM_VIEWUNDO,        IDM_VIEWCUT,    IDM_VIEWCOPY,     IDM_VIEWPASTE,    IDM_CLIPBOARD,
     IDM_MARK,            IDM_SELECTALL,  IDM_CLEARMARKS,   IDM_COPYPICTURE,  IDM_BACKTOLIST,
-    IDM_REPORTROW,       IDM_INCLUDEPICTURES, IDM_INCLUDETEXT, IDM_REPORTLAYOUT, IDM_REPORTPRINT,
+    IDM_OPENREPORTROW,       IDM_INCLUDEPICTURES, IDM_INCLUDETEXT, IDM_REPORTLAYOUT, IDM_REPORTPRINT,
     IDM_REPORTEXPORT,    IDM_REPORTSETUP, IDM_EXPORTRECORDS, IDM_LOADREPORT,  IDM_SAVEREPORT,
     IDM_REPORTSCREEN,    IDM_PICTURETOOL, IDM_GENERICS,
 };
@@ -48,7 +48,7 @@ ViewButtons viewbuttons(const ViewState& s) {
         on(IDM_REPORTLAYOUT, false);
         on(IDM_REPORTSCREEN, false);
     }
-    on(IDM_RECORDSTRUCTURE, !Preview(s) && !s.bVugView && s.bHasStructure);
+    on(IDM_RECORDINVUG, !Preview(s) && !s.bVugView && s.bHasStructure);
     if (s.bReportShown) {
         on(IDM_GENERICS, false);
         on(IDM_PICTURETOOL, false);
@@ -109,7 +109,7 @@ void viewmenupopupstate(Menu& m, int pos, const ViewMenuPositions& where, const 
     if (pos == 0) {
         m.EnableCommand(IDM_BACKTOLIST, !s.bVugView && s.bViewListHasHit);
         m.EnableCommand(IDM_GENERICS, !s.bReportShown && s.bGenericsFile && s.bHasGenerics);
-        m.EnableCommand(IDM_RECORDSTRUCTURE, !Preview(s) && !s.bVugView && s.bHasStructure);
+        m.EnableCommand(IDM_RECORDINVUG, !Preview(s) && !s.bVugView && s.bHasStructure);
     }
     if (pos == 1) {
         for (unsigned id : {IDM_VIEWUNDO, IDM_VIEWCUT, IDM_VIEWPASTE}) m.EnableCommand(id, false);

@@ -2,14 +2,12 @@
 #include "shell/win32/hooks.h"
 
 #include "shell/win32/shellwin.h"
-#include "support/debuglog.h"
 
 namespace qvx {
 
 int start_registerstatusbarclass(HINSTANCE) { return 1; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
-int start_frontscreen(HWND) { return 1; }
 void start_datasetsettings(HWND) {}
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
@@ -25,10 +23,8 @@ void paintbackgroundbitmap(HWND, HDC) {}
 void setcursorhelp(HWND, WPARAM) {}
 void menuselecthelp(HWND, WPARAM, LPARAM) {}
 void clearstatushelp() {}
-void scrollmainwindow(HWND, UINT, WPARAM) {}
 void fillmenustate(MainMenuState&) {}
 void enablebuttons(HWND) {}
-void contexthelp() { DebugLogf("contexthelp context=%ld", lHelpContext); }
 
 void stop_freeinifonts() {}
 void stop_destroystatusbar() {}

@@ -10,7 +10,8 @@
 #include "search/win32/hitlist_win.h"
 #include "search/win32/hooks.h"
 #include "search/win32/navigator_win.h"
-#include "shell/cmdids.h"
+#include "shell/help.h"
+#include "support/cmdids.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/viewwnd.h"
@@ -24,6 +25,8 @@
 namespace qvx {
 
 namespace {
+
+HWND Window(const CommandCall& c) { return static_cast<HWND>(c.hWnd); }
 
 long ListHits(int list) { return lRecordCount > 0 ? CountBits(list, 0, lRecordCount - 1) : 0; }
 
@@ -56,15 +59,17 @@ void BackToMainWindow() {
     if (!hMainWnd) return;
     SetFocus(MainWnd());
     enablebuttons(MainWnd());
-    start_refreshhistorylist(MainWnd());
+    refreshhistorylist(MainWnd());
 }
 
-void ViewHits(HWND hWnd, unsigned) {
+void ViewHits(const CommandCall& c) {
+    HWND hWnd = Window(c);
     restorehyperjump();
     viewhits(hWnd, 0);
 }
 
-void ViewExit(HWND hWnd, unsigned) {
+void ViewExit(const CommandCall& c) {
+    HWND hWnd = Window(c);
     restorehyperjump();
     bExitConfirmed = 0;
     if (printrunning()) {
@@ -73,19 +78,19 @@ void ViewExit(HWND hWnd, unsigned) {
     }
     lHelpContext = 20030;
     if (!bExitConfirmed && !Ask(hWnd, 1187)) {
-        lHelpContext = 20000;
+        lHelpContext = kNoHelpContext;
         return;
     }
-    lHelpContext = 20000;
+    lHelpContext = kNoHelpContext;
     bExitConfirmed = 1;
-    start_clearsavedquery(hWnd);
+    freesavedquery(hWnd);
     if (hViewWnd) DestroyWindow(hViewWnd);
     if (!hMainWnd) return;
     SetFocus(MainWnd());
     SendMessageA(MainWnd(), WM_COMMAND, IDM_EXIT, 0);
 }
 
-void ViewMarked(HWND, unsigned) {
+void ViewMarked(const CommandCall&) {
     nWhichList = kBitsMarked;
     int r = showhitlist(hViewWnd);
     // Cancelled: the window still shows a record of its own list.
@@ -93,22 +98,22 @@ void ViewMarked(HWND, unsigned) {
     AfterHitList(hViewWnd, r);
 }
 
-void Copy(HWND, unsigned) {
+void Copy(const CommandCall&) {
     if (hRecordPane)
         SendMessageA(hRecordPane, WM_COPY, 0, 0);
     else
         copytextselection();
 }
 
-void SelectAll(HWND hWnd, unsigned) {
+void SelectAll(const CommandCall&) {
     if (hRecordPane)
         SendMessageA(hRecordPane, EM_SETSEL, 0, -1);
     else
         selectalltext();
-    (void)hWnd;
 }
 
-void Mark(HWND hWnd, unsigned) {
+void Mark(const CommandCall& c) {
+    HWND hWnd = Window(c);
     const long r = lCurrentRec;
     if (CountBits(kBitsMarked, r, r))
         ClearBits(kBitsMarked, r, r, 0);
@@ -117,26 +122,29 @@ void Mark(HWND hWnd, unsigned) {
     enableviewbuttons(hWnd);
 }
 
-void ClearMarks(HWND hWnd, unsigned) {
+void ClearMarks(const CommandCall& c) {
+    HWND hWnd = Window(c);
     lHelpContext = 20045;
     const bool yes = Ask(hWnd, 1203);
-    lHelpContext = 20000;
+    lHelpContext = kNoHelpContext;
     if (yes && lRecordCount > 0) ClearBits(kBitsMarked, 0, lRecordCount - 1, 0);
     enableviewbuttons(hWnd);
 }
 
-void MarkAll(HWND hWnd, unsigned) {
+void MarkAll(const CommandCall& c) {
+    HWND hWnd = Window(c);
     CopyList(nWhichList, kBitsMarked);
     enableviewbuttons(hWnd);
 }
 
-void BackToList(HWND, unsigned) {
+void BackToList(const CommandCall&) {
     restorehyperjump();
     nWhichList = int(nViewList);
     AfterHitList(hViewWnd, showhitlist(hViewWnd));
 }
 
-void Step(HWND, unsigned id) {
+void Step(const CommandCall& c) {
+    const unsigned id = c.id;
     const bool next = id == IDM_NEXTHIT;
     DebugLog(next ? "NEXT" : "PREV");
     restorehyperjump();
@@ -150,19 +158,20 @@ void Step(HWND, unsigned id) {
     displaycurrentrecord(hViewWnd, 1);
 }
 
-void DisplayView(HWND, unsigned id) {
+void DisplayView(const CommandCall& c) {
+    const unsigned id = c.id;
     cDisplayView = id == IDM_VIEW1 ? 1 : 2;
     displaycurrentrecord(hViewWnd, 1);
 }
 
-void CloseRecordWindow(HWND, unsigned) {
+void CloseRecordWindow(const CommandCall&) {
     restorehyperjump();
     nWhichList = int(nViewList);
     if (hViewWnd) DestroyWindow(hViewWnd);
     BackToMainWindow();
 }
 
-void LeaveRecord(HWND, unsigned) {
+void LeaveRecord(const CommandCall&) {
     restorehyperjump();
     nWhichList = int(nViewList);
     if (ListHits(nWhichList) != 1) {
@@ -175,19 +184,21 @@ void LeaveRecord(HWND, unsigned) {
         }
     }
     bHitListScreen = 0;
-    if (InitSettings.bCombineHistoryScreen) start_clearsavedquery(hViewWnd);
+    if (InitSettings.bCombineHistoryScreen) freesavedquery(hViewWnd);
     const bool vug = bVugView != 0;
     if (hViewWnd) DestroyWindow(hViewWnd);
     if (!vug) BackToMainWindow();
 }
 
-void DisplayMask(HWND hWnd, unsigned id) {
+void DisplayMask(const CommandCall& c) {
+    HWND hWnd = Window(c);
+    const unsigned id = c.id;
     nDisplayMask = int32_t(id - IDM_DISPLAYMASK1 + 1);
     reloaddisplaymask(hWnd);
     displaycurrentrecord(hWnd, 1);
 }
 
-void HyperBack(HWND, unsigned) {
+void HyperBack(const CommandCall&) {
     if (hyperjumped == -1) {
         if (hMainWnd)
             SendMessageA(MainWnd(), WM_COMMAND, cViewOrigin == kFromHitList ? IDM_LEAVERECORD : IDM_BACKTOLIST, 0);
@@ -218,7 +229,7 @@ void viewhits(HWND, int) {
     }
     const long hits = ListHits(nWhichList);
     if (hViewWnd) DestroyWindow(hViewWnd);
-    if (hits == 0 || entry < 0) start_clearsavedquery(MainWnd());
+    if (hits == 0 || entry < 0) freesavedquery(MainWnd());
     if (hits == 0) return;
     lCurrentRec = int32_t(NextSetBit(nWhichList, 0));
     bHitListScreen = 0;
@@ -229,36 +240,38 @@ void viewhits(HWND, int) {
         if (r == 0) return;
     }
     if (!createviewwindow(MainWnd())) {
-        start_clearsavedquery(MainWnd());
+        freesavedquery(MainWnd());
         return;
     }
     AfterHitList(hViewWnd, r);
 }
 
-const RecordCommand kRecordCommands[] = {
-    {IDM_VIEWHITS, IDM_VIEWHITS, ViewHits, nullptr},
-    {IDM_VIEWEXIT, IDM_VIEWEXIT, ViewExit, RecordWindowOpen},
-    {IDM_VIEWMARKED, IDM_VIEWMARKED, ViewMarked, RecordWindowOpen},
-    {IDM_VIEWCOPY, IDM_VIEWCOPY, Copy, RecordWindowOpen},
-    {IDM_MARK, IDM_MARK, Mark, RecordWindowOpen},
-    {IDM_SELECTALL, IDM_SELECTALL, SelectAll, RecordWindowOpen},
-    {IDM_CLEARMARKS, IDM_CLEARMARKS, ClearMarks, RecordWindowOpen},
-    {IDM_MARKALL, IDM_MARKALL, MarkAll, RecordWindowOpen},
-    {IDM_BACKTOLIST, IDM_BACKTOLIST, BackToList, RecordWindowOpen},
-    {IDM_NEXTHIT, IDM_PREVHIT, Step, RecordWindowOpen},
-    {IDM_VIEW2, IDM_VIEW2LAST, DisplayView, RecordWindowOpen},
-    {IDM_VIEW1, IDM_VIEW1, DisplayView, RecordWindowOpen},
-    {IDM_CLOSEVIEW, IDM_CLOSEVIEW, CloseRecordWindow, RecordWindowOpen},
-    {IDM_LEAVERECORD, IDM_LEAVERECORD, LeaveRecord, RecordWindowOpen},
-    {IDM_DISPLAYMASK1, IDM_DISPLAYMASK9, DisplayMask, RecordWindowOpen},
-    {IDM_HYPERBACK, IDM_HYPERBACK, HyperBack, RecordWindowOpen},
-};
-const size_t kRecordCommandCount = sizeof kRecordCommands / sizeof kRecordCommands[0];
-
-const RecordCommand* findrecordcommand(unsigned id) {
-    for (const RecordCommand& c : kRecordCommands)
-        if (id >= c.first && id <= c.last) return &c;
-    return nullptr;
+void recordcommandrows(CommandTable& t) {
+    struct Row {
+        unsigned first, last;
+        CommandHandler run;
+        CommandRule rule;
+    };
+    const Row rows[] = {
+        {IDM_VIEWHITS, IDM_VIEWHITS, ViewHits, nullptr},
+        {IDM_VIEWEXIT, IDM_VIEWEXIT, ViewExit, RecordWindowOpen},
+        {IDM_VIEWMARKED, IDM_VIEWMARKED, ViewMarked, RecordWindowOpen},
+        {IDM_VIEWCOPY, IDM_VIEWCOPY, Copy, RecordWindowOpen},
+        {IDM_MARK, IDM_MARK, Mark, RecordWindowOpen},
+        {IDM_SELECTALL, IDM_SELECTALL, SelectAll, RecordWindowOpen},
+        {IDM_CLEARMARKS, IDM_CLEARMARKS, ClearMarks, RecordWindowOpen},
+        {IDM_MARKALL, IDM_MARKALL, MarkAll, RecordWindowOpen},
+        {IDM_BACKTOLIST, IDM_BACKTOLIST, BackToList, RecordWindowOpen},
+        {IDM_NEXTHIT, IDM_PREVHIT, Step, RecordWindowOpen},
+        {IDM_VIEW2, IDM_VIEW2LAST, DisplayView, RecordWindowOpen},
+        {IDM_VIEW1, IDM_VIEW1, DisplayView, RecordWindowOpen},
+        {IDM_CLOSEVIEW, IDM_CLOSEVIEW, CloseRecordWindow, RecordWindowOpen},
+        {IDM_LEAVERECORD, IDM_LEAVERECORD, LeaveRecord, RecordWindowOpen},
+        {IDM_DISPLAYMASK1, IDM_DISPLAYMASK9, DisplayMask, RecordWindowOpen},
+        {IDM_HYPERBACK, IDM_HYPERBACK, HyperBack, RecordWindowOpen},
+    };
+    for (const Row& r : rows)
+        for (unsigned id = r.first; id <= r.last; ++id) t.Serve(id, r.run, r.rule);
 }
 
 }  // namespace qvx

@@ -5,9 +5,9 @@
 // (424).
 #pragma once
 
-#include <cstddef>
-
 #include <windows.h>
+
+#include "support/commands.h"
 
 namespace qvx {
 
@@ -15,16 +15,8 @@ namespace qvx {
 // current hit list and shows it.
 void viewhits(HWND hWnd, int nIgnored);
 
-// One row of the commands: ids first..last, what they do (hWnd: the window
-// whose procedure got the command) and when they can be given (null: always).
-struct RecordCommand {
-    unsigned first, last;
-    void (*run)(HWND hWnd, unsigned id);
-    bool (*available)();
-};
-extern const RecordCommand kRecordCommands[];
-extern const size_t kRecordCommandCount;
-// The row of `id`, nullptr when it is none of these.
-const RecordCommand* findrecordcommand(unsigned id);
+// Serves these commands in the main window's command table (once, when
+// the table is built); the record window's need it open.
+void recordcommandrows(CommandTable& t);
 
 }  // namespace qvx

@@ -14,7 +14,7 @@
 #include "search/currentrec.h"
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "structures/cttable.h"
@@ -139,7 +139,7 @@ void ReleaseChildren(HWND hWnd) {
     closepictureviewer();
     if (InitSettings.nNumSlaves > 0 && GetBitsHandle(kBitsIndexOr)) ClearBits(kBitsIndexOr, 0, 0, 1);
     bVugViewRequest = 0;
-    start_clearsavedquery(hWnd);
+    freesavedquery(hWnd);
     // The report page (when one is shown) ends here once the report view exists.
 }
 
@@ -174,7 +174,7 @@ void Closing(HWND hWnd) {
     const bool vug = bVugView != 0;
     DestroyWindow(hWnd);
     if (!vug && hMainWnd) SetFocus(MainWnd());
-    start_refreshhistorylist(MainWnd());
+    refreshhistorylist(MainWnd());
 }
 
 void Size(HWND hWnd, int cx, int cy) {
@@ -242,6 +242,7 @@ void InitMenuPopup(HWND hWnd, HMENU popup, int pos, bool system) {
     }
     Win32Menu m(popup);
     viewmenupopupstate(m, pos, gMenuPositions, currentviewstate());
+    greyunavailable(m, maincommands(), bDataSetOpen != 0);
     logviewmenupopup(popup, pos);
     (void)hWnd;
 }
@@ -481,7 +482,7 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_CHAR:
             if (!hRecordPane) {
-                if (wParam == VK_RETURN) PostMessageA(hWnd, WM_COMMAND, IDM_REPORTROW, 0);
+                if (wParam == VK_RETURN) PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
             } else if (wParam == VK_RETURN) {
                 PostMessageA(hWnd, WM_COMMAND, IDM_NEXTHIT, 0);
             } else if (wParam == VK_BACK) {

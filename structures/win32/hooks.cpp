@@ -39,7 +39,7 @@ void start_structuremodel() { newdrawing(CurrentStructure()); }
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
-int structurescommand(HWND, WPARAM, LPARAM) { return 0; }
+void structurescommandrows(CommandTable&) {}
 void recordwindowstructures_destroy() { freequeryslots(); }
 
 int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "shell/viewrules.h"
 #include "testutil.h"
 
@@ -31,7 +31,7 @@ MenuNode Popup(const char* caption, std::vector<MenuNode> items) {
 MenuTree RecordMenu() {
     MenuNode bar;
     bar.items = {
-        Popup("&Record", {Item(IDM_BACKTOLIST), Item(IDM_RECORDSTRUCTURE), Item(IDM_GENERICS), Item(0),
+        Popup("&Record", {Item(IDM_BACKTOLIST), Item(IDM_RECORDINVUG), Item(IDM_GENERICS), Item(0),
                           Item(IDM_PRINT), Item(IDM_VIEWEXIT)}),
         Popup("&Edit", {Item(IDM_VIEWCOPY), Item(IDM_SELECTALL), Item(IDM_COPYPICTURE), Item(IDM_NEXTHIT),
                         Item(IDM_PREVHIT), Item(IDM_MARK, "&Mark"), Item(IDM_MARKALL), Item(IDM_CLEARMARKS),
@@ -188,7 +188,7 @@ TEST_F(ViewRules, StructureProgramWindowGreys) {
     EXPECT_TRUE(m.Find(IDM_MARKALL)->enabled);
     Open(m, 0, s);
     EXPECT_FALSE(m.Find(IDM_BACKTOLIST)->enabled);
-    EXPECT_FALSE(m.Find(IDM_RECORDSTRUCTURE)->enabled);
+    EXPECT_FALSE(m.Find(IDM_RECORDINVUG)->enabled);
     ViewButtons b = vugviewbuttons(s);
     for (unsigned id : {IDM_BACKTOLIST, IDM_MARK, IDM_PRINT, IDM_NEXTHIT, IDM_PREVHIT})
         EXPECT_FALSE(b.Enabled(id, true)) << id;
@@ -196,7 +196,7 @@ TEST_F(ViewRules, StructureProgramWindowGreys) {
     EXPECT_TRUE(vugviewbuttons(s).Enabled(IDM_NEXTHIT, true));
     // Another window shows the structure button for a record with one.
     s.bVugView = false;
-    EXPECT_TRUE(viewbuttons(s).Enabled(IDM_RECORDSTRUCTURE, false));
+    EXPECT_TRUE(viewbuttons(s).Enabled(IDM_RECORDINVUG, false));
 }
 
 TEST_F(ViewRules, CopyAndHelpItems) {
