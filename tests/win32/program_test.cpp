@@ -229,10 +229,9 @@ TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
     for (auto& e : search) {
-        // The current list holds every record of the data set just opened,
-        // but the hit lists are not built yet: greyed over the popup's rule.
+        // The current list holds every record of the data set just opened.
         if (e.id == qvx::IDM_VIEWHITS) {
-            EXPECT_TRUE(e.grayed) << "View Hits";
+            EXPECT_FALSE(e.grayed) << "View Hits";
             seen++;
         }
         // Entry levels: combined data sets only.
