@@ -25,7 +25,6 @@
 
 namespace qvx {
 
-HWND hViewWnd = nullptr;
 HWND hFrontScreenDlg = nullptr;
 HBRUSH hMainBackBrush = nullptr;
 RECT rcMainClient = {0, 0, 0, 0};

@@ -28,6 +28,7 @@
 
 namespace qvx {
 
+HWND hViewWnd = nullptr;
 HWND hViewToolBar = nullptr;
 HWND hViewStatusBar = nullptr;
 HWND hViewScrollBar = nullptr;
