@@ -75,12 +75,11 @@ int StatusBarHeight() {
     return hViewStatusBar && GetWindowRect(hViewStatusBar, &rc) ? rc.bottom - rc.top : 0;
 }
 
-void PlaceScrollBar(HWND hWnd, int cx, int cy) {
+void PlaceScrollBar(int cx, int cy) {
     if (!hViewScrollBar) return;
     const int w = GetSystemMetrics(SM_CXVSCROLL);
     const int top = hViewToolBar ? nViewSeparatorBottom : (bSecondViewBar ? 25 : 0);
     MoveWindow(hViewScrollBar, cx - w, top, w, cy - top - StatusBarHeight(), TRUE);
-    (void)hWnd;
 }
 
 // The pane stands where the SGML display window goes: under the bars.
@@ -182,7 +181,7 @@ void Size(HWND hWnd, int cx, int cy) {
     movehotspotwindows(hWnd);
     sizeviewbars(hWnd, cx, cy);
     if (!bSgmlInViewWnd) sizetextview(hWnd, cx, cy);
-    PlaceScrollBar(hWnd, cx, cy);
+    PlaceScrollBar(cx, cy);
     PlacePane(cx, cy);
 }
 
@@ -235,7 +234,7 @@ void RefreshForNavigator() {
     if (hViewWnd) enableviewbuttons(hViewWnd);
 }
 
-void InitMenuPopup(HWND hWnd, HMENU popup, int pos, bool system) {
+void InitMenuPopup(HMENU popup, int pos, bool system) {
     if (system) {
         EnableMenuItem(popup, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
         EnableMenuItem(popup, SC_TASKLIST, MF_BYCOMMAND | MF_GRAYED);
@@ -245,7 +244,6 @@ void InitMenuPopup(HWND hWnd, HMENU popup, int pos, bool system) {
     viewmenupopupstate(m, pos, gMenuPositions, currentviewstate());
     greyunavailable(m, maincommands(), bDataSetOpen != 0);
     logviewmenupopup(popup, pos);
-    (void)hWnd;
 }
 
 }  // namespace
@@ -518,7 +516,7 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             moveviewbars(hWnd);
             return 0;
         case WM_INITMENUPOPUP:
-            InitMenuPopup(hWnd, HMENU(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
+            InitMenuPopup(HMENU(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
             return 0;
         case WM_CTLCOLORSTATIC:
             // The read-only pane reads as a page, not as a greyed control.

@@ -262,11 +262,11 @@ std::vector<std::string> Program::ListItems(HWND list) {
     return out;
 }
 
-HWND Program::WaitDialog(int controlId, DWORD timeoutMs) {
+HWND Program::WaitDialogWhere(const std::function<bool(HWND)>& match, DWORD timeoutMs) {
     DWORD t0 = GetTickCount();
     do {
         for (HWND d : Windows("#32770"))
-            if (GetDlgItem(d, controlId)) {
+            if (match(d)) {
                 Pause(50);
                 return d;
             }
@@ -276,18 +276,12 @@ HWND Program::WaitDialog(int controlId, DWORD timeoutMs) {
     return nullptr;
 }
 
+HWND Program::WaitDialog(int controlId, DWORD timeoutMs) {
+    return WaitDialogWhere([controlId](HWND d) { return GetDlgItem(d, controlId) != nullptr; }, timeoutMs);
+}
+
 HWND Program::WaitDialogCaption(const std::string& caption, DWORD timeoutMs) {
-    DWORD t0 = GetTickCount();
-    do {
-        for (HWND d : Windows("#32770"))
-            if (Text(d) == caption) {
-                Pause(50);
-                return d;
-            }
-        if (!Running()) return nullptr;
-        Pause(20);
-    } while (GetTickCount() - t0 < timeoutMs);
-    return nullptr;
+    return WaitDialogWhere([&caption](HWND d) { return Text(d) == caption; }, timeoutMs);
 }
 
 bool Program::SetItemText(HWND dlg, int id, const std::string& text) {

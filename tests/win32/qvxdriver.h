@@ -125,6 +125,8 @@ public:
     bool WaitLog(const std::string& part, DWORD timeoutMs = 5000) const;
 
 private:
+    // The first dialog of the process that `match` takes.
+    HWND WaitDialogWhere(const std::function<bool(HWND)>& match, DWORD timeoutMs);
     std::string dir_, exe_;
     PROCESS_INFORMATION pi_{};
     HWND main_ = nullptr;
