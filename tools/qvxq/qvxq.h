@@ -41,6 +41,10 @@ bool ParseNumber(const char* s, long* v);
 // structure record with `struc`), in order; none when it has no structure.
 // False after a line on stderr when it is no record of the data set.
 bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
+// Runs the search rows of standard input as "qvxq search" does, printing
+// nothing but a failing row's error: bit list 2 holds the last search's
+// hits (it is left as it was without rows). The exit code.
+int RunSearchesQuietly();
 
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
