@@ -7,6 +7,7 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
+#include "textdb/searchform.h"
 #include "textdb/specfile.h"
 
 namespace qvx {

@@ -4,6 +4,7 @@
 namespace qvx {
 
 void start_loadgreekfont() {}
+void setgreekfont(HWND) {}
 void stop_freegreekfont() {}
 
 }  // namespace qvx

@@ -11,6 +11,8 @@ namespace qvx {
 // Start-up: adds the special-symbol font.
 void start_loadgreekfont();
 
+// Gives a control the special-symbol font (nothing while it is not loaded).
+void setgreekfont(HWND hWnd);
 // Shutdown: removes the private font (every window is told) and frees the
 // special-symbol font.
 void stop_freegreekfont();

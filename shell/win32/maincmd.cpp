@@ -1,6 +1,7 @@
 // The one command dispatcher: the commands the shell serves itself (exit,
 // help, language); every other id goes to the subsystem that takes it.
 #include "print/win32/hooks.h"
+#include "search/searchstate.h"
 #include "search/win32/hooks.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
@@ -47,6 +48,10 @@ void ExitSequence(HWND hWnd) {
 
 void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     unsigned id = LOWORD(wParam);
+    if (searchrunning() && refusedwhilesearching(id)) {
+        DebugLogf("command %u refused while a search runs", id);
+        return;
+    }
     switch (id) {
         case IDM_EXIT:
             ExitSequence(hWnd);
@@ -66,7 +71,10 @@ void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return;
         }
         default:
-            if (searchcommand(hWnd, wParam, lParam)) return;
+            if (searchcommand(hWnd, wParam, lParam)) {
+                enablebuttons(MainWnd());
+                return;
+            }
             if (structurescommand(hWnd, wParam, lParam)) return;
             printcommand(hWnd, wParam, lParam);
             return;

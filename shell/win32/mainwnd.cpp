@@ -32,7 +32,6 @@ RECT rcMainClient = {0, 0, 0, 0};
 int bExcludeTaskBar = 0;
 int bFrontScreenClassRegistered = 0;
 HINSTANCE hFrontScreenClassInst = nullptr;
-long lHelpContext = 20000;
 
 namespace {
 

@@ -28,7 +28,6 @@ extern unsigned nWinVersion;
 extern int nHelpMenuPos, nOptionsMenuPos, nSearchMenuPos;
 extern int bExcludeTaskBar;
 extern int bExitConfirmed;
-extern long lHelpContext;
 extern int bFrontScreenClassRegistered;  // under the current language DLL
 extern HINSTANCE hFrontScreenClassInst;  // the module it was registered with
 extern int nSearchTop;         // y at which the search screen starts

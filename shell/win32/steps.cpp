@@ -7,7 +7,10 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "config/win32/logfont.h"
 #include "platform/win32/wndclass.h"
+#include "search/searchstate.h"
+#include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
@@ -90,30 +93,10 @@ void FillDrawMetrics(HWND hWnd) {
     filldrawmetrics(m, DrawMetrics);
 }
 
-LogFont ToLogFont(const LOGFONTA& f) {
-    LogFont l;
-    l.lfHeight = f.lfHeight;
-    l.lfWidth = f.lfWidth;
-    l.lfEscapement = f.lfEscapement;
-    l.lfOrientation = f.lfOrientation;
-    l.lfWeight = f.lfWeight;
-    l.lfItalic = f.lfItalic;
-    l.lfUnderline = f.lfUnderline;
-    l.lfStrikeOut = f.lfStrikeOut;
-    l.lfCharSet = f.lfCharSet;
-    l.lfOutPrecision = f.lfOutPrecision;
-    l.lfClipPrecision = f.lfClipPrecision;
-    l.lfQuality = f.lfQuality;
-    l.lfPitchAndFamily = f.lfPitchAndFamily;
-    std::memcpy(l.lfFaceName, f.lfFaceName, sizeof l.lfFaceName);
-    l.lfFaceName[sizeof l.lfFaceName - 1] = 0;
-    return l;
-}
-
 void SetIniDefaultsFromSystem() {
     LOGFONTA f{};
-    if (GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f)) lfStockSystemFixed = ToLogFont(f);
-    if (GetObjectA(GetStockObject(OEM_FIXED_FONT), sizeof f, &f)) lfStockOemFixed = ToLogFont(f);
+    if (GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f)) lfStockSystemFixed = FromLOGFONT(f);
+    if (GetObjectA(GetStockObject(OEM_FIXED_FONT), sizeof f, &f)) lfStockOemFixed = FromLOGFONT(f);
     rgbWindowText = Colour(GetSysColor(COLOR_WINDOWTEXT));
 }
 
@@ -126,6 +109,7 @@ void MakeMainBackBrush(Colour c) {
     DebugLog(hMainBackBrush ? "ini.c created hMainBackBrush" : "ini.c cannot create hMainBackBrush");
     if (hMainBackBrush && hMainWnd)
         SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+    mainFrame.hMainBackBrush = hMainBackBrush;
 }
 
 // A language DLL is found by name alone, through the system's search.
@@ -247,7 +231,11 @@ void readinitialtitle() {
                   host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
 }
 
-int opendatasetwithoutfrontscreen(HWND) { return opentextdataset(); }
+int opendatasetwithoutfrontscreen(HWND) {
+    // Without the front screen the search screen shows its rows.
+    bSearchScreenOn = 1;
+    return opentextdataset();
+}
 
 int startformatter(HWND hWnd) {
     if (bSgmlDisplay) readsgmlsymbols();
@@ -299,6 +287,11 @@ void laysearcharea(HWND hWnd) {
                                           bar, rc.right, 5, hWnd, nullptr, hInst, nullptr);
         nSearchTop += 5;
     }
+    mainFrame.nSearchTop = nSearchTop;
+    mainFrame.nHistoryPaneWidth = nHistoryPaneWidth;
+    mainFrame.hToolBarSeparator = hToolBarSeparator;
+    mainFrame.hMainBackBrush = hMainBackBrush;
+    mainFrame.languagenumber = [] { return nLanguage; };
 }
 
 void showmainwindow(HWND hWnd, int nCmdShow) {
