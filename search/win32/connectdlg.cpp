@@ -211,9 +211,12 @@ public:
                 paintspecimen(d);
                 return TRUE;
             }
-            case WM_PAINT:
-                paintspecimen(d);
-                return FALSE;
+            case WM_DRAWITEM: {
+                const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                if (int(wParam) != kIdSpecimen) break;
+                drawspecimen(di->hwndItem, di->hDC);
+                return TRUE;
+            }
         }
         return FALSE;
     }
@@ -270,11 +273,18 @@ private:
         return int(f.Extent(text).cx);
     }
 
+    // The specimen control is owner-drawn: it is drawn whenever it paints.
     void paintspecimen(HWND d) {
-        HWND w = GetDlgItem(d, kIdSpecimen);
-        if (!w) return;
-        HDC dc = GetDC(w);
-        if (!dc) return;
+        if (HWND w = GetDlgItem(d, kIdSpecimen)) {
+            InvalidateRect(w, nullptr, FALSE);
+            UpdateWindow(w);
+        }
+    }
+
+    void drawspecimen(HWND w, HDC dc) {
+        RECT all;
+        GetClientRect(w, &all);
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
         const bool fr = French();
         SetBkMode(dc, OPAQUE);
         setdccolours(dc, GetSysColor(COLOR_WINDOWTEXT), RGB(255, 255, 255));
@@ -307,7 +317,6 @@ private:
             x += sz.cx + 10 + 2 * avg;
         }
         Draw(dc, kHits, "     24", x, 50, COLORREF(work_[kHits]));
-        ReleaseDC(w, dc);
     }
 
     Colour work_[3] = {};

@@ -551,12 +551,6 @@ void setmainwindowtexts() {
     // The history window's title (string 1284 with ToggleHistory) comes with the history window.
 }
 
-void removeappearancemenu() {
-    if (InitSettings.bCombineHistoryScreen && !InitSettings.bTextSearchColour && hMainWnd)
-        if (HMENU m = GetMenu(TheMainWindow())) DeleteMenu(m, kCmdAppearance, MF_BYCOMMAND);
-    bRowsSearched = 0;
-}
-
 void applysearchfonts() {
     Delete(gBoolFont);
     Delete(gNameFont);

@@ -73,11 +73,10 @@ int rowconnectorlabel(HWND hWnd, std::string* out, int nRow);
 void relabelconnectors();
 // Enables or disables every row edit.
 void enablequeryinputs(HWND hWnd, BOOL bEnable);
-// Texts from the language DLL: the main window's title, the header, the
-// connector buttons.
+// Texts from the language DLL (after a language change or a data-set
+// switch): the main window's title ([INIT] "HistoryWindowTitle" or string
+// 1115), the header, the connector buttons.
 void setmainwindowtexts();
-// Without TextSearchColour the appearance command leaves the main menu.
-void removeappearancemenu();
 // Subclasses a static (painted on the database colour) or an option button
 // (its fixed text painted by the program); TRUE when subclassed.
 BOOL subclassstatic(HINSTANCE hInst, HWND hWnd);

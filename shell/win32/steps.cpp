@@ -232,7 +232,8 @@ void readinitialtitle() {
 }
 
 int opendatasetwithoutfrontscreen(HWND) {
-    // Without the front screen the search screen shows its rows.
+    // Without the front screen the search screen shows its rows, as the
+    // front screen's text search does.
     bSearchScreenOn = 1;
     return opentextdataset();
 }

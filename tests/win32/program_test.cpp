@@ -7,8 +7,6 @@
 
 #include "qvxdriver.h"
 #include "shell/cmdids.h"
-#include "testutil.h"
-#include "tools/lib/dataset.h"
 
 namespace {
 
@@ -20,50 +18,13 @@ std::string TestName() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// The sample dictionary, built once per run; its INIT file's text ("" when
-// it did not build).
-const std::string& SampleIniText() {
-    static const std::string text = [] {
-        std::string out = qvxdrv::FreshDir("sample-dictionary");
-        qvxtools::DataSetDescription d;
-        qvxtools::BuiltDataSet b;
-        std::string err;
-        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
-            !qvxtools::BuildDataSet(d, out, &b, &err)) {
-            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
-            return std::string();
-        }
-        return qvxdrv::ReadText(b.iniFile);
-    }();
-    return text;
-}
-
-// The sample dictionary's INIT file with the debug log on and `extra` lines
-// in [INIT]; without its "Text" key when `withText` is false.
+// The sample's INIT file (qvxdriver.h) under the names these tests use.
 std::string IniText(const std::string& /*dir*/, const std::string& extra = "", bool withText = true) {
-    std::string in = SampleIniText(), out;
-    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
-    size_t pos = 0;
-    while (pos < in.size()) {
-        size_t e = in.find('\n', pos);
-        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e == std::string::npos ? in.size() : e + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!withText && line.rfind("Text=", 0) == 0) continue;
-        out += line + "\r\n";
-        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
-    }
-    return out;
+    return qvxdrv::SampleIni(extra, withText);
 }
 
-// Starts the program on the sample dictionary and waits for its message loop.
-::testing::AssertionResult StartOnSample(Program& p, const std::string& dir) {
-    if (!qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)))
-        return ::testing::AssertionFailure() << "cannot write the INIT file";
-    if (!p.Start()) return ::testing::AssertionFailure() << "the program did not start";
-    if (!p.WaitMainWindow(kWait)) return ::testing::AssertionFailure() << "no main window";
-    if (!p.WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
-    return ::testing::AssertionSuccess();
+::testing::AssertionResult StartOnSample(Program& p, const std::string& /*dir*/) {
+    return p.StartOnSample();
 }
 
 // Answers the exit question Yes; the program ends with exit code 0.
@@ -100,9 +61,10 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     ASSERT_NE(nullptr, GetMenu(w)) << "no menu attached";
 
     auto menu = p.Menu();
-    // Options goes without the search screen in the main window; only the
-    // default DLL exists, so the language item goes too.
-    EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Help"}), TopCaptions(menu));
+    // The sample has the search screen in the main window, so Options stays,
+    // without its appearance item (no TextSearchColour); only the default
+    // DLL exists, so the language item goes too.
+    EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Options", "&Help"}), TopCaptions(menu));
     EXPECT_TRUE(HasId(menu, qvx::IDM_EXIT));
     EXPECT_TRUE(HasId(menu, qvx::IDM_CONTEXTHELP));
     EXPECT_FALSE(HasId(menu, qvx::IDM_LANGUAGE0));
@@ -259,7 +221,7 @@ TEST(Program, HelpPopupTakesTheProgramName) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
     ASSERT_TRUE(StartOnSample(p, dir));
-    auto help = p.OpenPopup(3);
+    auto help = p.OpenPopup(4);
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(HasId(help, qvx::IDM_CONTEXTHELP));
     EXPECT_TRUE(HasId(help, qvx::IDM_ABOUT));

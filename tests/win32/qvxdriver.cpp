@@ -1,9 +1,13 @@
 #include "qvxdriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "testutil.h"
+#include "tools/lib/dataset.h"
 
 namespace qvxdrv {
 
@@ -40,6 +44,210 @@ void Pause(DWORD ms) {
 }
 
 }  // namespace
+
+const std::string& SampleIniPath() {
+    static const std::string path = [] {
+        std::string out = FreshDir("sample-dictionary");
+        qvxtools::DataSetDescription d;
+        qvxtools::BuiltDataSet b;
+        std::string err;
+        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
+            !qvxtools::BuildDataSet(d, out, &b, &err)) {
+            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
+            return std::string();
+        }
+        return b.iniFile;
+    }();
+    return path;
+}
+
+const std::string& SampleIniText() {
+    static const std::string text = SampleIniPath().empty() ? std::string() : ReadText(SampleIniPath());
+    return text;
+}
+
+std::string SampleIni(const std::string& extra, bool withText) {
+    std::string in = SampleIniText(), out;
+    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
+    size_t pos = 0;
+    while (pos < in.size()) {
+        size_t e = in.find('\n', pos);
+        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+        pos = e == std::string::npos ? in.size() : e + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!withText && line.rfind("Text=", 0) == 0) continue;
+        out += line + "\r\n";
+        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
+    }
+    return out;
+}
+
+std::string RunCapture(const std::string& commandLine, const std::string& input, DWORD* code) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE inR = nullptr, inW = nullptr, outR = nullptr, outW = nullptr;
+    if (!CreatePipe(&inR, &inW, &sa, 0) || !CreatePipe(&outR, &outW, &sa, 0)) return "";
+    SetHandleInformation(inW, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outR, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inR;
+    si.hStdOutput = outW;
+    si.hStdError = outW;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &si, &pi);
+    CloseHandle(inR);
+    CloseHandle(outW);
+    std::string out;
+    if (started) {
+        DWORD n = 0;
+        WriteFile(inW, input.data(), DWORD(input.size()), &n, nullptr);
+        CloseHandle(inW);
+        inW = nullptr;
+        char buf[4096];
+        while (ReadFile(outR, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+        WaitForSingleObject(pi.hProcess, 30000);
+        if (code) GetExitCodeProcess(pi.hProcess, code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (inW) CloseHandle(inW);
+    CloseHandle(outR);
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return out;
+}
+
+std::string ClassOf(HWND w) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return cls;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+}
+
+HWND FindChild(HWND parent, const char* cls) {
+    for (HWND c : Children(parent))
+        if (lstrcmpiA(ClassOf(c).c_str(), cls) == 0) return c;
+    return nullptr;
+}
+
+RECT RectIn(HWND w, HWND parent) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void TypeText(HWND edit, const std::string& text) {
+    PostMessageA(edit, EM_SETSEL, 0, -1);
+    PostMessageA(edit, WM_CHAR, VK_BACK, 1);
+    for (char c : text) PostMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+    Pause(50);
+}
+
+std::vector<std::string> ListLines(HWND list) {
+    // Read as wide text: an ANSI buffer does not come back across processes.
+    std::vector<std::string> lines;
+    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT len = SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0);
+        std::wstring w(size_t(len > 0 ? len : 0) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(&w[0]));
+        char buf[512] = "";
+        WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, nullptr, nullptr);
+        lines.push_back(buf);
+    }
+    return lines;
+}
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (Program::Text(w) == text) return true;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return false;
+}
+
+bool SaveWindowBitmap(HWND w, const std::string& path) {
+    RECT r;
+    if (!GetWindowRect(w, &r)) return false;
+    const int cx = r.right - r.left, cy = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+        SelectObject(mem, old);
+        GdiFlush();
+        const DWORD rowBytes = DWORD((cx * 3 + 3) & ~3), size = rowBytes * DWORD(cy);
+        BITMAPFILEHEADER fh{};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfSize = fh.bfOffBits + size;
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+        f.write(static_cast<const char*>(bits), std::streamsize(size));
+        ok = bool(f);
+    }
+    if (bmp) DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+HWND SearchContainer(HWND main) { return FindChild(main, "Scolling Window Class"); }
+
+std::vector<SearchScreenRow> SearchRows(HWND main) {
+    HWND c = SearchContainer(main);
+    std::vector<SearchScreenRow> rows;
+    if (!c) return rows;
+    const std::vector<HWND> kids = Children(c);
+    auto top = [&](HWND w) { return RectIn(w, c).top; };
+    for (HWND k : kids)
+        if (GetDlgCtrlID(k) == 433) {
+            SearchScreenRow r;
+            r.name = k;
+            rows.push_back(r);
+        }
+    std::sort(rows.begin(), rows.end(), [&](const SearchScreenRow& a, const SearchScreenRow& b) {
+        return top(a.name) < top(b.name);
+    });
+    for (SearchScreenRow& r : rows) {
+        const int y = top(r.name);
+        for (HWND k : kids) {
+            const int id = GetDlgCtrlID(k);
+            if (id == 434 && top(k) == y) r.connector = k;
+            if (id == 427 && top(k) == y) r.browse = k;
+            if (id >= 900 && id < 1000 && top(k) == y - 1) r.edit = k;
+        }
+        if (!r.edit) continue;
+        const RECT e = RectIn(r.edit, c);
+        for (HWND k : kids)
+            if (lstrcmpiA(ClassOf(k).c_str(), "static") == 0 && top(k) == e.top && RectIn(k, c).left >= e.right)
+                r.hits = k;
+    }
+    return rows;
+}
 
 std::string BinDir() {
     char p[MAX_PATH];
@@ -113,6 +321,15 @@ bool Program::Start(const std::string& args) {
     }
     WaitForInputIdle(pi_.hProcess, 5000);
     return true;
+}
+
+::testing::AssertionResult Program::StartOnSample(const std::string& extra) {
+    if (!WriteText(dir_ + "qvx.ini", SampleIni(extra)))
+        return ::testing::AssertionFailure() << "cannot write the INIT file";
+    if (!Start()) return ::testing::AssertionFailure() << "the program did not start";
+    if (!WaitMainWindow(15000)) return ::testing::AssertionFailure() << "no main window; box: " << boxSeen_;
+    if (!WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
+    return ::testing::AssertionSuccess();
 }
 
 HWND Program::WaitMainWindow(DWORD timeoutMs) {

@@ -21,6 +21,48 @@ bool WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyBinFile(const std::string& name, const std::string& to);
 
+// The sample dictionary (tools/sample/compounds.qds), built once per run:
+// the path of its INIT file ("" when it did not build) and that file's text.
+const std::string& SampleIniPath();
+const std::string& SampleIniText();
+// The sample's INIT file with the debug log on and `extra` lines in [INIT];
+// without its "Text" key when `withText` is false.
+std::string SampleIni(const std::string& extra = "", bool withText = true);
+
+// Runs a console program to its end with `input` on its standard input;
+// its standard output ("" when it did not start), its exit code in *code.
+std::string RunCapture(const std::string& commandLine, const std::string& input, DWORD* code = nullptr);
+
+// Windows of another process, as a user sees them.
+std::string ClassOf(HWND w);
+// The direct children of `parent`, in z-order.
+std::vector<HWND> Children(HWND parent);
+// The first direct child of that class, nullptr when none.
+HWND FindChild(HWND parent, const char* cls);
+// The window's rectangle in the client coordinates of `parent`.
+RECT RectIn(HWND w, HWND parent);
+// Replaces an edit's text as typed: select all, backspace, then each
+// character as WM_CHAR (so the edit notifies its parent).
+void TypeText(HWND edit, const std::string& text);
+// The lines of a list box of another process.
+std::vector<std::string> ListLines(HWND list);
+// Clicks a button (BM_CLICK, posted).
+void Click(HWND button);
+// Waits until the window's text is `text`; false on timeout.
+bool WaitText(HWND w, const std::string& text, DWORD timeoutMs = 5000);
+// Saves what the screen shows of the window as a 24-bit BMP.
+bool SaveWindowBitmap(HWND w, const std::string& path);
+
+// One row of the search screen, its windows grouped from the row
+// container's children by their control ids and position (0 when absent).
+struct SearchScreenRow {
+    HWND connector = nullptr, name = nullptr, browse = nullptr, edit = nullptr, hits = nullptr;
+};
+// The row container of the main window, nullptr when none.
+HWND SearchContainer(HWND main);
+// The rows, top to bottom.
+std::vector<SearchScreenRow> SearchRows(HWND main);
+
 struct MenuEntry {
     int depth = 0;        // 0 for the menu bar's items
     std::string text;
@@ -43,6 +85,9 @@ public:
     std::string logPath() const;
 
     bool Start(const std::string& args = "");
+    // Writes SampleIni(extra) as qvx.ini into the program's folder, starts it
+    // and waits for its message loop.
+    ::testing::AssertionResult StartOnSample(const std::string& extra = "");
     // The main window "ZUZOD" of this process, visible; nullptr on timeout,
     // when the program ends, or when a message box comes first (its text is
     // then in boxSeen()).
