@@ -7,6 +7,7 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
+#include "textdb/querypane.h"
 #include "textdb/searchform.h"
 #include "textdb/specfile.h"
 
@@ -67,6 +68,7 @@ int allocdatasetbitlists() {
 }
 
 void closetextdataset() {
+    ClearQueryResults();
     closezbtree();
     closetestindex();
     freedatasetbitlists();

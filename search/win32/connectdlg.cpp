@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/prefs.h"
-#include "config/win32/logfont.h"
+#include "config/win32/logfont_win.h"
 #include "platform/win32/vudialog.h"
 #include "platform/win32/wndclass.h"
 #include "search/connectors.h"
@@ -148,7 +148,7 @@ int choosetsfont(HWND d) {
     cf.nSizeMin = kTsFontSizeMin;
     cf.nSizeMax = tsfontsizelimit(rc.bottom - rc.top);
     if (!ChooseFontA(&cf)) return 0;
-    *font = FromLOGFONT(lf);
+    *font = ToLogFont(lf);
     *inUse = 1;
     applysearchfonts();
     return 1;

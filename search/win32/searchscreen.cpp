@@ -5,7 +5,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
-#include "config/win32/logfont.h"
+#include "config/win32/logfont_win.h"
 #include "display/win32/hooks.h"
 #include "platform/win32/qvxdll_win.h"
 #include "platform/win32/wndclass.h"

@@ -7,7 +7,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
-#include "config/win32/logfont.h"
+#include "config/win32/logfont_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/searchstate.h"
 #include "search/win32/searchscreen.h"
@@ -95,8 +95,8 @@ void FillDrawMetrics(HWND hWnd) {
 
 void SetIniDefaultsFromSystem() {
     LOGFONTA f{};
-    if (GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f)) lfStockSystemFixed = FromLOGFONT(f);
-    if (GetObjectA(GetStockObject(OEM_FIXED_FONT), sizeof f, &f)) lfStockOemFixed = FromLOGFONT(f);
+    if (GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f)) lfStockSystemFixed = ToLogFont(f);
+    if (GetObjectA(GetStockObject(OEM_FIXED_FONT), sizeof f, &f)) lfStockOemFixed = ToLogFont(f);
     rgbWindowText = Colour(GetSysColor(COLOR_WINDOWTEXT));
 }
 

@@ -85,8 +85,8 @@ bool Search(Program& p, std::vector<std::string>* boxes = nullptr) {
 // What qvxq.exe answers for the rows, without the record numbers.
 std::string QvxqCounts(const std::string& rows) {
     DWORD code = 99;
-    std::string out = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" search --counts \"" +
-                                             qvxdrv::SampleIniPath() + "\"",
+    std::string out = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" search \"" + qvxdrv::SampleIniPath() +
+                                             "\" --counts",
                                          rows, &code);
     EXPECT_EQ(0u, code) << out;
     return out.substr(0, out.find('\n', out.find("hits ")) + 1);

@@ -1,4 +1,4 @@
-// qvxq search [--counts] INIT: search rows from standard input, one a line:
+// qvxq search INIT [--counts]: search rows from standard input, one a line:
 //   CONNECTOR <TAB> CAPTION <TAB> TEXT
 // (and / or / not; CAPTION a row caption of search mask 1). The rows run as
 // the search screen runs them: list 2 starts as every record and each row
@@ -10,6 +10,7 @@
 // "error N: TEXT" and the command ends with exit code 2.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ public:
 };
 
 // Runs one search; prints its answer. 0, or 2 after a failing row.
-int RunSearch(const std::vector<qvx::SearchRowInput>& rows) {
+int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
     for (const qvx::SearchRowInput& r : rows)
         if (qvx::rowholdstext(r.text) && r.nRow < 0) {
             Out("error 0: no row of search mask 1 has this caption\n");
@@ -72,7 +73,7 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows) {
     links.view = &view;
     ClearMessages();
     if (qvx::runsearch(input, links) == qvx::kSearchFailed) return PrintError("the row cannot be searched");
-    if (HasOption("--counts"))
+    if (counts)
         for (const CountsView::Count& c : view.counts)
             Out("row %d %s %s\n", c.entry + 1, c.hits.c_str(), c.total.c_str());
     const long n = qvx::lRecordCount;
@@ -85,7 +86,15 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows) {
 
 }  // namespace
 
-int Search(char**) {
+int Search(char** args) {
+    bool counts = false;
+    if (args[0]) {
+        if (std::strcmp(args[0], "--counts") != 0) {
+            std::fprintf(stderr, "qvxq: search takes --counts only: %s\n", args[0]);
+            return 1;
+        }
+        counts = true;
+    }
     std::vector<qvx::SearchRowInput> rows;
     std::string line;
     int rc = 0;
@@ -94,7 +103,7 @@ int Search(char**) {
         if (rows.empty()) return;
         if (!first) Out("\n");
         first = false;
-        int r = RunSearch(rows);
+        int r = RunSearch(rows, counts);
         Flush();
         if (r) rc = r;
         rows.clear();

@@ -2,8 +2,11 @@
 //
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
-//   qvxq search [--counts] INIT
-//                           search rows from standard input (cmd_search.cpp)
+//   qvxq search INIT [--counts]  search rows from standard input (cmd_search.cpp)
+//   qvxq query INIT [--bl DIR]  query-language queries from standard input
+//                           (cmd_query.cpp)
+//   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
+//                           input (cmd_textview.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -11,8 +14,6 @@
 // A command is a file cmd_NAME.cpp and a row of the table below.
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
 
 #include "qvxq.h"
 
@@ -20,6 +21,8 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Query(char** args);
+int TextView(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -27,11 +30,11 @@ namespace {
 const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
-    {"search", "search [--counts] INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0,
-     qvxq::Search, "--counts"},
+    {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
+     true, 1},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
+    {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
-
-std::set<std::string> gOptions;
 
 int Usage() {
     bool first = true;
@@ -42,31 +45,17 @@ int Usage() {
     return 1;
 }
 
-// Takes the options after the command's name; the index of INIT, -1 for an
-// option the command does not take.
-int TakeOptions(const qvxq::Command& c, int argc, char** argv) {
-    const std::string known = std::string(" ") + c.options + " ";
-    int i = 2;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
-        if (known.find(std::string(" ") + argv[i] + " ") == std::string::npos) return -1;
-        gOptions.insert(argv[i]);
-    }
-    return i;
-}
-
 }  // namespace
 
-bool qvxq::HasOption(const char* option) { return gOptions.count(option) != 0; }
-
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
-        int ini = TakeOptions(c, argc, argv);
-        if (ini < 0 || argc != ini + 1 + c.args) return Usage();
-        return qvxq::OpenDataSet(argv[ini]) ? c.run(argv + ini + 1) : 1;
+        const int given = argc - (c.dataset ? 3 : 2);
+        if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + 2);
+        return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();
 }

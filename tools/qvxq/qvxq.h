@@ -6,18 +6,16 @@
 
 namespace qvxq {
 
-// One command: "qvxq NAME [OPTIONS] INIT ARGS...", run with the data set of
-// INIT open.
+// One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open
+// (without INIT when it needs no data set).
 struct Command {
     const char* name;
     const char* usage;        // its line of the usage text, after "qvxq "
     int args;                 // arguments after INIT
-    int (*run)(char** args);  // the exit code
-    const char* options = ""; // the options it takes ("--counts"), blank-separated
+    int (*run)(char** args);  // the exit code; the arguments end with a null
+    bool dataset = true;      // false: no INIT, no data set opened
+    int optional = 0;         // further arguments it may be given
 };
-
-// Whether the command line gave the option.
-bool HasOption(const char* option);
 
 // The host the commands run on: boxes are recorded, and its message sink
 // keeps each box's message number.

@@ -1,4 +1,4 @@
-// LogFont (config/prefs_types.h) to and from the Windows LOGFONT.
+// The settings' portable LogFont and the Windows LOGFONTA, field for field.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +7,8 @@
 
 namespace qvx {
 
+LogFont ToLogFont(const LOGFONTA& f);
 LOGFONTA ToLOGFONT(const LogFont& f);
-LogFont FromLOGFONT(const LOGFONTA& l);
 // CreateFontIndirect of the font; nullptr when it cannot be made.
 HFONT CreateLogFont(const LogFont& f);
 
