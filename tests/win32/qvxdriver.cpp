@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +214,21 @@ bool SaveWindowBitmap(HWND w, const std::string& path) {
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return ok;
+}
+
+COLORREF BitmapPixel(const std::string& path, int x, int y) {
+    const std::string b = ReadText(path);
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    if (b.size() < sizeof fh + sizeof ih) return CLR_INVALID;
+    std::memcpy(&fh, b.data(), sizeof fh);
+    std::memcpy(&ih, b.data() + sizeof fh, sizeof ih);
+    if (ih.biBitCount != 24 || x < 0 || y < 0 || x >= ih.biWidth || y >= ih.biHeight) return CLR_INVALID;
+    const size_t rowBytes = size_t((ih.biWidth * 3 + 3) & ~3);
+    const size_t at = fh.bfOffBits + rowBytes * size_t(ih.biHeight - 1 - y) + size_t(x) * 3;
+    if (at + 3 > b.size()) return CLR_INVALID;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return RGB(p[2], p[1], p[0]);
 }
 
 HWND SearchContainer(HWND main) { return FindChild(main, "Scolling Window Class"); }

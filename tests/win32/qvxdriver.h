@@ -52,6 +52,9 @@ void Click(HWND button);
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs = 5000);
 // Saves what the screen shows of the window as a 24-bit BMP.
 bool SaveWindowBitmap(HWND w, const std::string& path);
+// The colour at (x, y) from the top left of a BMP SaveWindowBitmap wrote;
+// CLR_INVALID outside it.
+COLORREF BitmapPixel(const std::string& path, int x, int y);
 
 // One row of the search screen, its windows grouped from the row
 // container's children by their control ids and position (0 when absent).

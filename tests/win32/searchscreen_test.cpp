@@ -165,6 +165,25 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     Exit(s.p);
 }
 
+// With TextSearchColour the statics and option buttons are painted on the
+// database colour: the hit counts in TSHitsColour, the option buttons' texts
+// by the program.
+TEST(SearchScreen, TextSearchColourPaintsOnTheDatabaseColour) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s, "TextSearchColour=Yes\r\nMainBackColour=0 128 128\r\n"));
+    qvxdrv::TypeText(s.rows[0].edit, "benz*");
+    ASSERT_TRUE(Search(s.p));
+    EXPECT_EQ(QvxqRows(QvxqCounts("and\tName\tbenz*\n")).total, Program::Text(s.total()));
+    Sleep(300);
+    const std::string bmp = qvxdrv::BinDir() + "searchscreen-colour.bmp";
+    ASSERT_TRUE(qvxdrv::SaveWindowBitmap(s.main(), bmp));
+    // A corner of row 1's hit count, which holds no text: the database colour.
+    RECT w, h = qvxdrv::RectIn(s.rows[1].hits, nullptr);
+    GetWindowRect(s.main(), &w);
+    EXPECT_EQ(RGB(0, 128, 128), qvxdrv::BitmapPixel(bmp, h.left + 2 - w.left, h.top + 2 - w.top));
+    Exit(s.p);
+}
+
 struct RowSet {
     const char* name;
     std::vector<const char*> texts;  // per row, "" empty
