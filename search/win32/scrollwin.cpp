@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "config/win32/mainback_win.h"
 #include "platform/win32/qvxdll_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/searchstate.h"
+#include "search/win32/searchscreen.h"
 #include "support/debuglog.h"
 
 namespace qvx {
@@ -16,7 +18,6 @@ ScrollHost scrollHost;
 namespace {
 
 constexpr int kStateOffset = 0;
-HBRUSH gContainerBack = nullptr;  // the class background given at registration
 
 bool GetState(HWND w, ScrollState* s) {
     *s = ScrollState();
@@ -142,15 +143,9 @@ void Click(HWND w, LPARAM lParam) {
 void Paint(HWND w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
-    if (ps.fErase) {
-        if (gContainerBack) {
-            FillRect(dc, &ps.rcPaint, gContainerBack);
-        } else {
-            HBRUSH b = CreateSolidBrush(COLORREF(InitSettings.rgbMainBack));
-            FillRect(dc, &ps.rcPaint, b);
-            DeleteObject(b);
-        }
-    }
+    if (ps.fErase) FillMainBack(dc, ps.rcPaint, mainFrame.hMainBackBrush);
+    // The search background bitmap ([INIT] "SearchBackGroundBitmap") comes
+    // with the bitmaps.
     EndPaint(w, &ps);
 }
 
@@ -229,7 +224,6 @@ ATOM registerscrollingclass(HINSTANCE hInst, HBRUSH hBrush, BOOL bUseBrush) {
     c.instance = hInst;
     c.cursor = LoadCursor(nullptr, IDC_ARROW);
     if (bUseBrush) c.background = hBrush ? hBrush : HBRUSH(GetStockObject(WHITE_BRUSH));
-    gContainerBack = c.background;
     return QvxRegisterClass(c);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "config/win32/mainback_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/win32/hooks.h"
 #include "shell/cmdids.h"
@@ -164,15 +165,7 @@ void Layout(HWND hWnd, int cx, int cy) {
 void PaintBackground(HWND hWnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hWnd, &ps);
-    if (ps.fErase) {
-        if (hMainBackBrush) {
-            FillRect(dc, &ps.rcPaint, hMainBackBrush);
-        } else {
-            HBRUSH b = CreateSolidBrush(InitSettings.rgbMainBack);
-            FillRect(dc, &ps.rcPaint, b);
-            DeleteObject(b);
-        }
-    }
+    if (ps.fErase) FillMainBack(dc, ps.rcPaint, hMainBackBrush);
     SetBkMode(dc, OPAQUE);
     paintbackgroundbitmap(hWnd, dc);
     EndPaint(hWnd, &ps);
