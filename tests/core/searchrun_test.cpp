@@ -136,7 +136,7 @@ public:
     int Count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 };
 
-struct RowSpec {
+struct RowIn {
     int connector;
     const char* text;
 };
@@ -169,9 +169,9 @@ protected:
         std::memcpy(&DbFiles[0], &savedDb, sizeof savedDb);
     }
 
-    SearchOutcome Run(const std::vector<RowSpec>& specs) {
+    SearchOutcome Run(const std::vector<RowIn>& given) {
         input.rows.clear();
-        for (size_t i = 0; i < specs.size(); ++i) input.rows.push_back({int(i), specs[i].connector, specs[i].text});
+        for (size_t i = 0; i < given.size(); ++i) input.rows.push_back({int(i), given[i].connector, given[i].text});
         return runsearch(input, links);
     }
 
@@ -197,7 +197,7 @@ protected:
 
 struct RunCase {
     const char* name;
-    std::vector<RowSpec> rows;
+    std::vector<RowIn> rows;
     bool restrict, structureFirst;
     int order;         // structure connector
     int strucAnswer;   // doremote's answer (2: no query)
