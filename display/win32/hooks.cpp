@@ -3,8 +3,6 @@
 
 namespace qvx {
 
-void start_loadgreekfont() {}
-void setgreekfont(HWND) {}
-void stop_freegreekfont() {}
+BOOL RegisterSgmlView(HINSTANCE) { return TRUE; }
 
 }  // namespace qvx

@@ -8,11 +8,12 @@
 
 namespace qvx {
 
-// Start-up: adds the special-symbol font.
+// Start-up: adds the special-symbol font (display/win32/greekfont.cpp).
 void start_loadgreekfont();
+// Start-up, inside the formatter's: registers "SGML View Window"; FALSE on
+// failure. A stub until the view window is built.
+BOOL RegisterSgmlView(HINSTANCE hInst);
 
-// Gives a control the special-symbol font (nothing while it is not loaded).
-void setgreekfont(HWND hWnd);
 // Shutdown: removes the private font (every window is told) and frees the
 // special-symbol font.
 void stop_freegreekfont();

@@ -6,7 +6,7 @@
 #include "config/ini.h"
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
-#include "display/win32/hooks.h"
+#include "display/win32/greekfont.h"
 #include "platform/win32/qvxdll_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/connectors.h"
