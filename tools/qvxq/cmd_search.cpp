@@ -7,7 +7,8 @@
 // "row K H T" for each row with text (K its line from 1, H its hits, T the
 // total after it). A blank line ends a search and starts the next (their
 // answers are separated by blank lines). A failing row prints
-// "error N: TEXT" and the command ends with exit code 2.
+// "error N: TEXT" and the command ends with exit code 2; a line that is no
+// row, or a caption that no row has, ends it with exit code 1.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -61,11 +62,6 @@ public:
 
 // Runs one search; prints its answer. 0, or 2 after a failing row.
 int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
-    for (const qvx::SearchRowInput& r : rows)
-        if (qvx::rowholdstext(r.text) && r.nRow < 0) {
-            Out("error 0: no row of search mask 1 has this caption\n");
-            return 2;
-        }
     qvx::SearchInput input;
     input.rows = rows;
     CountsView view;
@@ -129,7 +125,12 @@ int Search(char** args) {
             std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
             return 1;
         }
-        r.nRow = RowOfCaption(line.substr(t1 + 1, t2 - t1 - 1));
+        std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
+        r.nRow = RowOfCaption(caption);
+        if (r.nRow < 0) {
+            std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
+            return 1;
+        }
         r.text = line.substr(t2 + 1);
         rows.push_back(r);
     }
