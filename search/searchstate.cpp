@@ -4,7 +4,7 @@ namespace qvx {
 
 BlockHandle ghMaskOps;
 int nMaskRows = 0;
-int bSearchScreenOn = 0;
+uint32_t bSearchScreenOn = 0;
 
 uint32_t bSearchRunning = 0;
 uint32_t bRestrictToHits = 0;
@@ -19,7 +19,7 @@ int maskconnector(int nRow) {
 }
 
 bool isrowcommand(unsigned id, int nRows) {
-    return id >= kCmdRowFirst && nRows > 0 && id < kCmdRowFirst + unsigned(nRows);
+    return id >= IDM_ROW0 && nRows > 0 && id < IDM_ROW0 + unsigned(nRows);
 }
 
 namespace {

@@ -1,9 +1,10 @@
-// State of the search screen that other subsystems read or set, the command
-// ids the search screen serves, and the commands refused while a search runs.
+// State of the search screen that other subsystems read or set, and the
+// commands refused while a search runs (ids in support/cmdids.h).
 #pragma once
 
 #include <cstdint>
 
+#include "support/cmdids.h"
 #include "support/globalblock.h"
 
 namespace qvx {
@@ -20,8 +21,9 @@ extern BlockHandle ghMaskOps;
 extern int nMaskRows;
 constexpr int kMaxMaskRows = 100;
 
-// 1 when the search screen shows its rows (the front screen's choice), 0 not.
-extern int bSearchScreenOn;
+// 1 while the search screen is offered (the front screen or a start without
+// it sets it), 0 when the front screen ended without one.
+extern uint32_t bSearchScreenOn;
 
 // Flags of the search commands.
 extern uint32_t bSearchRunning;     // a search runs
@@ -33,39 +35,6 @@ extern uint8_t cSearchOrder;        // 422: structure result to text result, a C
 
 // The connector code of mask row r (AND for a row outside the block).
 int maskconnector(int nRow);
-
-// Command ids of the search screen and its handler.
-enum SearchCommand : unsigned {
-    kCmdUndo = 20,
-    kCmdCut = 21,
-    kCmdCopy = 23,
-    kCmdPaste = 24,
-    kCmdSearch = 30,
-    kCmdClear = 38,
-    kCmdBrowse = 39,
-    kCmdBrowseSecond = 40,
-    kCmdRestrict = 41,
-    kCmdConnectors = 45,
-    kCmdAppearance = 46,
-    kCmdChooseMask = 48,
-    kCmdBrowseRow = 50,
-    kCmdBubbleHelp = 54,
-    kCmdFieldBubbleHelp = 55,
-    kCmdNextRow = 56,
-    kCmdFrontScreen = 70,
-    kCmdCycleConnector = 234,  // HIWORD(wParam) = the row
-    kCmdMaskDialog = 235,
-    kCmdSubstructure = 419,
-    kCmdExact = 420,
-    kCmdStructureInVug = 421,
-    kCmdStructureConnector = 422,
-    kCmdStopSearch = 423,
-    kCmdClearScreen = 432,
-    kCmdStructureOfRecord = 435,
-    kCmdStructureFirst = 449,
-    kCmdViewHits = 450,
-    kCmdRowFirst = 900,  // 900 + r: notifications of row r's edit
-};
 
 // True for a row notification id: 900 <= id < 900 + nRows.
 bool isrowcommand(unsigned id, int nRows);

@@ -118,7 +118,7 @@ void PostRowCommand(HWND w, unsigned id, int row) {
 
 void BrowseRow(HWND w, int row) {
     if (scrollHost.focusrow) scrollHost.focusrow(row);
-    PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(kCmdBrowseRow, 0), 0);
+    PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(IDM_BROWSEROW, 0), 0);
 }
 
 // A click on a (perhaps disabled) row button: the row's command.
@@ -166,11 +166,11 @@ public:
                 if (id == kIdBrowseBtn && row >= 0) {
                     BrowseRow(w, row);
                 } else if (id == kIdStructureFirstBtn) {
-                    PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(kCmdStructureFirst, 0), 0);
+                    PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(IDM_STRUCTUREFIRST, 0), 0);
                 } else if (id == kIdIndexBtn && row >= 0) {
-                    PostRowCommand(w, kCmdMaskDialog, row);
+                    PostRowCommand(w, IDM_MASKDIALOG, row);
                 } else if (id == kIdBoolBtn && row >= 0) {
-                    PostRowCommand(w, kCmdCycleConnector, row);
+                    PostRowCommand(w, IDM_CYCLECONNECTOR, row);
                 } else {
                     PostMessageA(GetParent(w), WM_COMMAND, wParam, lParam);
                 }

@@ -13,6 +13,7 @@
 #include "search/screenlayout.h"
 #include "search/searchrun.h"
 #include "search/win32/connectdlg.h"
+#include "search/win32/hooks.h"
 #include "search/win32/scrollwin.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -268,16 +269,16 @@ bool MakePanel(HWND c, const SearchLayout& L) {
     // The drawn query's window belongs to the structure windows; until they
     // are built a framed placeholder stands in its place.
     hStructureQueryWnd = Make("static", "", SS_WHITERECT, L.queryWindow, c, 0);
-    hStructureDrawingBtn = Make("button", "Structure Drawing", BS_PUSHBUTTON, L.drawingButton, c, kCmdStructureInVug);
+    hStructureDrawingBtn = Make("button", "Structure Drawing", BS_PUSHBUTTON, L.drawingButton, c, IDM_VIEWQUERYINVUG);
     hStrucHitsWnd = MakeStatic("", SS_RIGHT, L.strucHits, c);
     hStopButton = CreateWindowA("button", "Stop", WS_CHILD | BS_PUSHBUTTON, L.stopButton.x, L.stopButton.y,
-                                L.stopButton.cx, L.stopButton.cy, c, HMENU(INT_PTR(kCmdStopSearch)),
+                                L.stopButton.cx, L.stopButton.cy, c, HMENU(INT_PTR(IDM_STOPSEARCH)),
                                 Instance(c), nullptr);
-    hSubstructureRadio = Make("button", "Substructure", BS_AUTORADIOBUTTON | WS_GROUP, L.substructure, c, kCmdSubstructure);
-    hExactRadio = Make("button", "Exact Search", BS_AUTORADIOBUTTON, L.exact, c, kCmdExact);
-    hViewHitsCheck = Make("button", "View Hits", BS_AUTOCHECKBOX | WS_GROUP, L.viewHits, c, kCmdViewHits);
+    hSubstructureRadio = Make("button", "Substructure", BS_AUTORADIOBUTTON | WS_GROUP, L.substructure, c, IDM_SUBSTRUCTURE);
+    hExactRadio = Make("button", "Exact Search", BS_AUTORADIOBUTTON, L.exact, c, IDM_EXACTSTRUCTURE);
+    hViewHitsCheck = Make("button", "View Hits", BS_AUTOCHECKBOX | WS_GROUP, L.viewHits, c, IDM_VIEWHITSCHECK);
     hStrucConnectorBtn = Make("button", rowconnectorword(cSearchOrder).c_str(), BS_PUSHBUTTON,
-                              L.strucConnector, c, kCmdStructureConnector);
+                              L.strucConnector, c, IDM_SEARCHORDER);
     hStructureFirstBtn = Make("button", "", BS_OWNERDRAW, L.structureFirst, c, kIdStructureFirstBtn);
     if (!hStructureQueryWnd || !hStructureDrawingBtn || !hStrucHitsWnd || !hStopButton ||
         !hSubstructureRadio || !hExactRadio || !hViewHitsCheck || !hStrucConnectorBtn || !hStructureFirstBtn)
@@ -305,7 +306,7 @@ bool MakeRows(HWND hWnd, HWND c, const SearchLayout& L) {
         hMaskIndexBtn[r] = Make("button", searchfieldlabel(r), BS_PUSHBUTTON, row.name, c, kIdIndexBtn);
         hMaskBrowseBtn[r] = Make("button", "", BS_OWNERDRAW, row.browse, c, kIdBrowseBtn);
         hMaskEdit[r] = Make("edit", "", WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, row.edit, c,
-                            int(kCmdRowFirst) + r);
+                            int(IDM_ROW0) + r);
         if (!hMaskIndexBtn[r] || !hMaskBrowseBtn[r] || !hMaskEdit[r]) return false;
         SetFont(hMaskIndexBtn[r], gNameFont);
         if (hTSEditFont)
@@ -437,18 +438,18 @@ void EditCommand(HWND hWnd, unsigned id) {
     if (!hQueryEdit) return;
     HMENU menu = GetMenu(hWnd);
     switch (id) {
-        case kCmdUndo:
+        case IDM_UNDO:
             if (SendMessageA(hQueryEdit, EM_CANUNDO, 0, 0)) SendMessageA(hQueryEdit, EM_UNDO, 0, 0);
             break;
-        case kCmdCut:
-        case kCmdCopy:
-            if (SendMessageA(hQueryEdit, id == kCmdCut ? WM_CUT : WM_COPY, 0, 0) && menu)
-                EnableMenuItem(menu, kCmdPaste, MF_BYCOMMAND | MF_ENABLED);
+        case IDM_CUT:
+        case IDM_COPY:
+            if (SendMessageA(hQueryEdit, id == IDM_CUT ? WM_CUT : WM_COPY, 0, 0) && menu)
+                EnableMenuItem(menu, IDM_PASTE, MF_BYCOMMAND | MF_ENABLED);
             break;
-        case kCmdPaste:
+        case IDM_PASTE:
             if (SendMessageA(hQueryEdit, WM_PASTE, 0, 0) && menu) {
-                EnableMenuItem(menu, kCmdCut, MF_BYCOMMAND | MF_ENABLED);
-                EnableMenuItem(menu, kCmdCopy, MF_BYCOMMAND | MF_ENABLED);
+                EnableMenuItem(menu, IDM_CUT, MF_BYCOMMAND | MF_ENABLED);
+                EnableMenuItem(menu, IDM_COPY, MF_BYCOMMAND | MF_ENABLED);
             }
             break;
     }
@@ -465,7 +466,7 @@ void ChooseMask(HWND hWnd) {
             setfirstsearchindex();
             setcurrentindex(nCurrentIndex);
             resetsearchmask(1);
-            rebuildsearchscreen(hWnd);
+            recreatesearchscreen(hWnd);
         }
     }
     lHelpContext = 20000;
@@ -483,7 +484,7 @@ void MaskDialog(HWND hWnd) {
     MaskDialogLink link;
     link.rowtexts = rowtexts;
     link.setrowtexts = setrowtexts;
-    link.rebuild = [] { return rebuildsearchscreen(TheMainWindow()); };
+    link.rebuild = [] { return recreatesearchscreen(TheMainWindow()); };
     searchmaskdialog(hWnd, link);
 }
 
@@ -682,7 +683,7 @@ int createsearchscreen(HWND hWnd, RECT* pRect) {
     return 1;
 }
 
-int rebuildsearchscreen(HWND hWnd) {
+int recreatesearchscreen(HWND hWnd) {
     RECT r;
     GetClientRect(hWnd, &r);
     if (createsearchscreen(hWnd, &r)) return 1;
@@ -697,17 +698,27 @@ void sizesearchscreen(HWND hWnd) {
     movescrollingwindow(hMainScrollWnd, &r, TRUE);
 }
 
-int reloadsearchscreen(HWND hWnd) {
+int rebuildsearchscreen(HWND hWnd) {
     if (!reloadmask(hWnd, kMaskSearch)) return 0;
     setfirstsearchindex();
     setcurrentindex(nCurrentIndex);
     resetsearchmask(1);
     loaddefaultsearchform();
-    rebuildsearchscreen(hWnd);
-    if (hMainScrollWnd) InvalidateRect(hMainScrollWnd, nullptr, TRUE);
-    InvalidateRect(hWnd, nullptr, TRUE);
-    if (nCurrentDatabase == 2) SendMessageA(hWnd, WM_COMMAND, kCmdBrowseRow, 0);
-    return 1;
+    RECT r;
+    GetClientRect(hWnd, &r);
+    return createsearchscreen(hWnd, &r);
+}
+
+RowEditState roweditstate() {
+    RowEditState e;
+    HWND f = GetFocus();
+    if (RowOfWindow(f, hMaskEdit) < 0) return e;
+    e.focus = true;
+    e.canUndo = SendMessageA(f, EM_CANUNDO, 0, 0) != 0;
+    DWORD from = 0, to = 0;
+    SendMessageA(f, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+    e.selection = from != to;
+    return e;
 }
 
 std::vector<std::string> rowtexts() {
@@ -725,68 +736,68 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     if (!InitSettings.bCombineHistoryScreen) return 0;
     const unsigned id = LOWORD(wParam);
     if (isrowcommand(id, nMaskRows)) {
-        RowNotification(hWnd, int(id - kCmdRowFirst), HIWORD(wParam));
+        RowNotification(hWnd, int(id - IDM_ROW0), HIWORD(wParam));
         return 1;
     }
     switch (id) {
-        case kCmdUndo:
-        case kCmdCut:
-        case kCmdCopy:
-        case kCmdPaste:
+        case IDM_UNDO:
+        case IDM_CUT:
+        case IDM_COPY:
+        case IDM_PASTE:
             EditCommand(hWnd, id);
             return 1;
-        case kCmdSearch:
+        case IDM_SEARCH:
             Search(hWnd);
             return 1;
-        case kCmdClear:
+        case IDM_CLEARSEARCH:
             if (hlastwindow) {
                 SetWindowTextA(hlastwindow, "");
                 return 1;
             }
             ClearScreen();
             return 1;
-        case kCmdClearScreen:
+        case IDM_CLEARSCREEN:
             ClearScreen();
             return 1;
-        case kCmdRestrict:
+        case IDM_RESTRICTTOHITS:
             bRestrictToHits = !bRestrictToHits;
             if (hHitCountWnd) SetWindowTextA(hHitCountWnd, IdleTotal().c_str());
             return 1;
-        case kCmdConnectors:
+        case IDM_CONNECTORS:
             connectordialog(hWnd);
             relabelconnectors();
             return 1;
-        case kCmdAppearance:
+        case IDM_APPEARANCE:
             appearancedialog(hWnd);
             return 1;
-        case kCmdChooseMask:
+        case IDM_CHOOSEMASK:
             ChooseMask(hWnd);
             return 1;
-        case kCmdNextRow:
+        case IDM_NEXTROW:
             NextRow();
             return 1;
-        case kCmdCycleConnector:
+        case IDM_CYCLECONNECTOR:
             if (cycleconnector(hWnd, HIWORD(wParam))) relabelconnectors();
             return 1;
-        case kCmdMaskDialog:
+        case IDM_MASKDIALOG:
             MaskDialog(hWnd);
             return 1;
-        case kCmdSubstructure:
-        case kCmdExact:
-            bExactSearch = id == kCmdExact;
+        case IDM_SUBSTRUCTURE:
+        case IDM_EXACTSTRUCTURE:
+            bExactSearch = id == IDM_EXACTSTRUCTURE;
             return 1;
-        case kCmdStructureConnector:
+        case IDM_SEARCHORDER:
             cycleconnector(hWnd, -1);
             if (hStrucConnectorBtn) {
                 SetWindowTextA(hStrucConnectorBtn, rowconnectorword(cSearchOrder).c_str());
                 InvalidateRect(hStrucConnectorBtn, nullptr, TRUE);
             }
             return 1;
-        case kCmdStructureFirst:
+        case IDM_STRUCTUREFIRST:
             bStructureFirst = !bStructureFirst;
             if (hStructureFirstBtn) InvalidateRect(hStructureFirstBtn, nullptr, TRUE);
             return 1;
-        case kCmdViewHits:
+        case IDM_VIEWHITSCHECK:
             InitSettings.bStructureSearchViewHits = !InitSettings.bStructureSearchViewHits;
             if (hViewHitsCheck)
                 SendMessageA(hViewHitsCheck, BM_SETCHECK,
@@ -795,14 +806,6 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
                            InitSettings.bStructureSearchViewHits ? "Yes" : "No");
             // The structure program is told once the structure link exists.
             return 1;
-        case kCmdFrontScreen:
-            // While the browse index dialog is open 70 only closes it; the
-            // front screen itself is the shell's (reloadsearchscreen after it).
-            if (hlastwindow) {
-                SendMessageA(GetParent(hlastwindow), WM_COMMAND, IDCANCEL, 0);
-                return 1;
-            }
-            return 0;
     }
     return 0;
 }

@@ -56,15 +56,14 @@ void destroysearchscreen(HWND hWnd);
 void clearsearchrows(HWND hWnd);
 // The container's rectangle in the main window's client area.
 void getsearchscreenrect(HWND hWnd, RECT* pRect);
-// Builds the screen again in the main window's client area: 1, or 0 after
-// message 67.
-int rebuildsearchscreen(HWND hWnd);
+// Builds the screen again in the main window's client area (another search
+// mask): 1, or 0 after message 67.
+int recreatesearchscreen(HWND hWnd);
 // The main window's client area changed: the container follows it.
 void sizesearchscreen(HWND hWnd);
-// After a new data set or a return from the front screen: the search mask
-// again (and the default search form), the screen rebuilt (message 67), and
-// with database 2 the browse command. 0 when the mask did not load.
-int reloadsearchscreen(HWND hWnd);
+// After a new data set or a return from the front screen the search mask is
+// loaded again with the default search form and the screen rebuilt:
+// rebuildsearchscreen (search/win32/hooks.h).
 
 // The word of row nRow's connector: 1, or 0 with message 123 when there is
 // no connector block.
@@ -82,6 +81,13 @@ void setmainwindowtexts();
 BOOL subclassstatic(HINSTANCE hInst, HWND hWnd);
 BOOL subclassbutton(HINSTANCE hInst, HWND hWnd);
 void setdccolours(HDC hdc, COLORREF crText, COLORREF crBack);
+
+// What the Edit menu follows: the focus on a row edit, whether that edit can
+// undo, whether it has a selection.
+struct RowEditState {
+    bool focus = false, canUndo = false, selection = false;
+};
+RowEditState roweditstate();
 
 // The rows' texts now (one per row), and putting texts back into them.
 std::vector<std::string> rowtexts();

@@ -8,14 +8,16 @@
 #include "config/ini.h"
 #include "config/win32/mainback_win.h"
 #include "platform/win32/wndclass.h"
+#include "search/searchstate.h"
 #include "search/win32/hooks.h"
-#include "shell/cmdids.h"
+#include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
 #include "structures/win32/hooks.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -114,6 +116,12 @@ LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam) {
         const MSG* m = reinterpret_cast<const MSG*>(lParam);
         if (m->message == WM_KEYDOWN && m->wParam == VK_F1) {
             DebugLogf("msgfilterhook F1 (%s)", code == MSGF_MENU ? "menu" : "dialog");
+            // A menu loop may ask before it takes the key from the queue; the
+            // help box's own loop must not see the same key again.
+            MSG queued;
+            if (PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) &&
+                queued.wParam == VK_F1 && queued.time == m->time)
+                PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
             contexthelp();
             return 1;
         }
@@ -147,6 +155,16 @@ void FillMenuState(MainMenuState& s) {
     s.nDataSSS = nDataSSS;
     s.lStrucCount = lStrucCount;
     s.cDataType = cDataType;
+    s.bSearchScreenOn = int(bSearchScreenOn);
+    s.bEntryLevelSearch = bEntryLevelSearch != 0;
+    // What the search screen says.
+    const RowEditState edit = roweditstate();
+    s.bQueryEditFocus = edit.focus;
+    s.bCanUndo = edit.canUndo;
+    s.bHasSelection = edit.selection;
+    s.bClipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
+    s.bQueryText = bQueryText != 0;
+    s.bRestrictToHits = bRestrictToHits != 0;
     fillmenustate(s);
 }
 
@@ -236,6 +254,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 FillMenuState(s);
                 Win32Menu popup(reinterpret_cast<HMENU>(wParam));
                 mainmenupopupstate(popup, LOWORD(lParam), s);
+                greyunavailable(popup, maincommands(), bDataSetOpen != 0);
                 logmenupopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
             }
             return 0;

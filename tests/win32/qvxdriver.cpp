@@ -37,6 +37,23 @@ HWND FindTop(DWORD pid, const char* cls) {
     return c.found;
 }
 
+struct ListCtx {
+    DWORD pid;
+    const char* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK ListProc(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<ListCtx*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64];
+    if (pid == c->pid && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) &&
+        lstrcmpiA(cls, c->cls) == 0)
+        c->found.push_back(w);
+    return TRUE;
+}
+
 // Lets posted messages and other processes move on.
 void Pause(DWORD ms) {
     MSG m;
@@ -45,43 +62,6 @@ void Pause(DWORD ms) {
 }
 
 }  // namespace
-
-const std::string& SampleIniPath() {
-    static const std::string path = [] {
-        std::string out = FreshDir("sample-dictionary");
-        qvxtools::DataSetDescription d;
-        qvxtools::BuiltDataSet b;
-        std::string err;
-        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
-            !qvxtools::BuildDataSet(d, out, &b, &err)) {
-            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
-            return std::string();
-        }
-        return b.iniFile;
-    }();
-    return path;
-}
-
-const std::string& SampleIniText() {
-    static const std::string text = SampleIniPath().empty() ? std::string() : ReadText(SampleIniPath());
-    return text;
-}
-
-std::string SampleIni(const std::string& extra, bool withText) {
-    std::string in = SampleIniText(), out;
-    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
-    size_t pos = 0;
-    while (pos < in.size()) {
-        size_t e = in.find('\n', pos);
-        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e == std::string::npos ? in.size() : e + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!withText && line.rfind("Text=", 0) == 0) continue;
-        out += line + "\r\n";
-        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
-    }
-    return out;
-}
 
 std::string RunCapture(const std::string& commandLine, const std::string& input, DWORD* code) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -153,21 +133,6 @@ void TypeText(HWND edit, const std::string& text) {
     Pause(50);
 }
 
-std::vector<std::string> ListLines(HWND list) {
-    // Read as wide text: an ANSI buffer does not come back across processes.
-    std::vector<std::string> lines;
-    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const LRESULT len = SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0);
-        std::wstring w(size_t(len > 0 ? len : 0) + 1, L'\0');
-        SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(&w[0]));
-        char buf[512] = "";
-        WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, buf, sizeof buf, nullptr, nullptr);
-        lines.push_back(buf);
-    }
-    return lines;
-}
-
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
@@ -177,43 +142,6 @@ bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
         Pause(20);
     } while (GetTickCount() - t0 < timeoutMs);
     return false;
-}
-
-bool SaveWindowBitmap(HWND w, const std::string& path) {
-    RECT r;
-    if (!GetWindowRect(w, &r)) return false;
-    const int cx = r.right - r.left, cy = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (bmp && bits) {
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
-        SelectObject(mem, old);
-        GdiFlush();
-        const DWORD rowBytes = DWORD((cx * 3 + 3) & ~3), size = rowBytes * DWORD(cy);
-        BITMAPFILEHEADER fh{};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-        fh.bfSize = fh.bfOffBits + size;
-        std::ofstream f(path, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-        f.write(static_cast<const char*>(bits), std::streamsize(size));
-        ok = bool(f);
-    }
-    if (bmp) DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return ok;
 }
 
 COLORREF BitmapPixel(const std::string& path, int x, int y) {
@@ -292,6 +220,11 @@ std::string FreshDir(const std::string& name) {
     return d;
 }
 
+std::string TestDir() {
+    const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return FreshDir(std::string(t->test_suite_name()) + "." + t->name());
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     f << text;
@@ -339,15 +272,6 @@ bool Program::Start(const std::string& args) {
     return true;
 }
 
-::testing::AssertionResult Program::StartOnSample(const std::string& extra) {
-    if (!WriteText(dir_ + "qvx.ini", SampleIni(extra)))
-        return ::testing::AssertionFailure() << "cannot write the INIT file";
-    if (!Start()) return ::testing::AssertionFailure() << "the program did not start";
-    if (!WaitMainWindow(15000)) return ::testing::AssertionFailure() << "no main window; box: " << boxSeen_;
-    if (!WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
-    return ::testing::AssertionSuccess();
-}
-
 HWND Program::WaitMainWindow(DWORD timeoutMs) {
     DWORD t0 = GetTickCount();
     do {
@@ -376,6 +300,98 @@ HWND Program::WaitBox(DWORD timeoutMs) {
     return nullptr;
 }
 
+HWND Program::WaitWindow(const char* cls, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (HWND w = FindTop(pi_.dwProcessId, cls)) {
+            Pause(50);
+            return w;
+        }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::vector<HWND> Program::Windows(const char* cls) const {
+    ListCtx c{pi_.dwProcessId, cls, {}};
+    if (pi_.hProcess) EnumWindows(ListProc, LPARAM(&c));
+    return c.found;
+}
+
+HWND Program::WaitBoxText(const std::string& part, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        for (HWND b : Windows("#32770"))
+            if (BoxText(b).find(part) != std::string::npos) {
+                Pause(50);
+                return b;
+            }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::string Program::AnswerBoxText(const std::string& part, int id, DWORD timeoutMs) {
+    HWND b = WaitBoxText(part, timeoutMs);
+    if (!b) return "";
+    std::string t = BoxText(b);
+    Answer(b, id);
+    WaitGone(b);
+    return t;
+}
+
+bool Program::WaitGone(HWND w, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    while (IsWindow(w)) {
+        if (GetTickCount() - t0 >= timeoutMs) return false;
+        Pause(20);
+    }
+    return true;
+}
+
+bool Program::Checked(HWND dlg, int id) {
+    DWORD_PTR r = 0;
+    HWND c = GetDlgItem(dlg, id);
+    return c && SendMessageTimeoutA(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &r) &&
+           r == BST_CHECKED;
+}
+
+bool Program::Enabled(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowEnabled(c);
+}
+
+bool Program::Visible(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowVisible(c);
+}
+
+RECT Program::ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+std::vector<std::string> Program::ListItems(HWND list) {
+    std::vector<std::string> out;
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
+    for (int i = 0; i < int(n); i++) {
+        // The wide form: Wine carries it between processes unchanged.
+        DWORD_PTR len = 0;
+        SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
+        std::vector<wchar_t> text(size_t(len) + 1, 0);
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(text.data()), SMTO_ABORTIFHUNG, 3000, &got);
+        char buf[1024] = "";
+        WideCharToMultiByte(CP_ACP, 0, text.data(), -1, buf, sizeof buf, nullptr, nullptr);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
 std::string Program::Text(HWND w) {
     char buf[1024];
     DWORD_PTR n = 0;
@@ -400,9 +416,7 @@ std::string Program::AnswerNextBox(int id, DWORD timeoutMs) {
     if (!b) return "";
     std::string t = BoxText(b);
     Answer(b, id);
-    // Wait until it has gone.
-    DWORD t0 = GetTickCount();
-    while (IsWindow(b) && GetTickCount() - t0 < 5000) Pause(20);
+    WaitGone(b);
     return t;
 }
 
@@ -580,7 +594,12 @@ bool Program::WaitLog(const std::string& part, DWORD timeoutMs) const {
 }
 
 InProcessBoxAnswer::InProcessBoxAnswer(int id, DWORD timeoutMs)
-    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()) {
+    : InProcessBoxAnswer(id, "", nullptr, timeoutMs) {}
+
+InProcessBoxAnswer::InProcessBoxAnswer(int id, std::string titlePart,
+                                       std::function<void(HWND)> before, DWORD timeoutMs)
+    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()), titlePart_(std::move(titlePart)),
+      before_(std::move(before)) {
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
 }
 
@@ -596,13 +615,20 @@ std::string InProcessBoxAnswer::Text() {
 }
 
 namespace {
+struct ThreadBox {
+    const std::string* titlePart;
+    HWND found;
+};
+
 BOOL CALLBACK FindThreadBox(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<ThreadBox*>(lp);
     char cls[16];
-    if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
-        *reinterpret_cast<HWND*>(lp) = w;
-        return FALSE;
-    }
-    return TRUE;
+    if (!IsWindowVisible(w) || !GetClassNameA(w, cls, sizeof cls) || lstrcmpA(cls, "#32770") != 0)
+        return TRUE;
+    if (!f->titlePart->empty() && Program::Text(w).find(*f->titlePart) == std::string::npos)
+        return TRUE;
+    f->found = w;
+    return FALSE;
 }
 }  // namespace
 
@@ -610,18 +636,146 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
     auto* self = static_cast<InProcessBoxAnswer*>(p);
     DWORD t0 = GetTickCount();
     while (GetTickCount() - t0 < self->timeout_) {
-        HWND box = nullptr;
-        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&box));
-        if (box) {
+        ThreadBox f{&self->titlePart_, nullptr};
+        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&f));
+        if (f.found) {
             Sleep(50);
-            self->text_ = Program::BoxText(box);
-            HWND b = GetDlgItem(box, self->id_);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
+            self->text_ = Program::BoxText(f.found);
+            if (self->before_) self->before_(f.found);
+            HWND b = GetDlgItem(f.found, self->id_);
+            PostMessageA(f.found, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
             return 0;
         }
         Sleep(20);
     }
     return 0;
+}
+
+bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    RECT r{};
+    GetWindowRect(w, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::vector<INPUT> in;
+    auto key = [&](WORD vk, DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = flags;
+        in.push_back(i);
+    };
+    auto mouse = [&](DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dwFlags = flags;
+        in.push_back(i);
+    };
+    for (WORD vk : held) key(vk, 0);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+    for (auto it = held.end(); it != held.begin();) key(*--it, KEYEVENTF_KEYUP);
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+std::string SaveShot(HWND w, const std::string& name) {
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (w) GetWindowRect(w, &r);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    if (cx <= 0 || cy <= 0) return "";
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = (DWORD(cx) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + stride * DWORD(cy);
+    std::string dir = BinDir() + "..\\shots\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string path = dir + name + ".bmp";
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+    f.write(static_cast<const char*>(bits), std::streamsize(stride) * cy);
+    bool ok = bool(f);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok ? path : "";
+}
+
+namespace {
+
+// The sample dictionary's own INIT file, "" when it did not build.
+const std::string& BuiltSampleIni() {
+    static const std::string text = SampleIniPath().empty() ? std::string() : ReadText(SampleIniPath());
+    return text;
+}
+
+}  // namespace
+
+const std::string& SampleIniPath() {
+    static const std::string path = [] {
+        std::string out = FreshDir("sample-dictionary");
+        qvxtools::DataSetDescription d;
+        qvxtools::BuiltDataSet b;
+        std::string err;
+        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
+            !qvxtools::BuildDataSet(d, out, &b, &err)) {
+            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
+            return std::string();
+        }
+        return b.iniFile;
+    }();
+    return path;
+}
+
+std::string SampleIni(const std::string& extra, bool withText) {
+    std::string in = BuiltSampleIni(), out;
+    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
+    size_t pos = 0;
+    while (pos < in.size()) {
+        size_t e = in.find('\n', pos);
+        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+        pos = e == std::string::npos ? in.size() : e + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!withText && line.rfind("Text=", 0) == 0) continue;
+        out += line + "\r\n";
+        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
+    }
+    return out;
+}
+
+::testing::AssertionResult StartOnSample(Program& p, const std::string& iniText) {
+    std::string exe = p.exePath();
+    if (!WriteText(exe.substr(0, exe.find_last_of('.')) + ".ini", iniText))
+        return ::testing::AssertionFailure() << "cannot write the INIT file";
+    if (!p.Start()) return ::testing::AssertionFailure() << "the program did not start";
+    if (!p.WaitMainWindow(15000))
+        return ::testing::AssertionFailure() << "no main window; box: " << p.boxSeen();
+    if (!p.WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
+    return ::testing::AssertionSuccess();
+}
+
+void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, timeoutMs));
+    ASSERT_TRUE(p.EndsWith(0, timeoutMs));
+}
+
+void ExitThroughMenu(Program& p, DWORD timeoutMs) {
+    ASSERT_TRUE(p.Command(14));
+    AnswerExitAndEnd(p, timeoutMs);
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

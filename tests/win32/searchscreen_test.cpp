@@ -1,8 +1,8 @@
 // The search screen of the program on the sample dictionary, through the
 // window driver: its windows where the layout puts them, searches typed into
 // the rows against qvxq, a failing row, the restriction, the connector and
-// appearance dialogs, search forms, and scrolling. Screenshots go beside the
-// test program (searchscreen-*.bmp).
+// appearance dialogs, search forms, and scrolling. Screenshots go to the
+// build's shots folder (searchscreen-*.bmp).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -45,18 +45,12 @@ struct Screen {
 };
 
 ::testing::AssertionResult Open(Screen& s, const std::string& extra = "") {
-    ::testing::AssertionResult r = s.p.StartOnSample(kExtra + extra);
+    ::testing::AssertionResult r = qvxdrv::StartOnSample(s.p, qvxdrv::SampleIni(kExtra + extra));
     if (!r) return r;
     s.rows = qvxdrv::SearchRows(s.main());
     if (s.rows.size() != kCaptions.size())
         return ::testing::AssertionFailure() << s.rows.size() << " rows on the screen";
     return ::testing::AssertionSuccess();
-}
-
-void Exit(Program& p) {
-    ASSERT_TRUE(p.Command(14));
-    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
-    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 // Presses Search and waits for the run's last log line, answering the boxes
@@ -161,8 +155,8 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     RECT cr = qvxdrv::RectIn(c, s.main());
     EXPECT_EQ(L.header.y + L.header.cy + 2, cr.top) << "the container starts below the statics";
     Sleep(300);
-    EXPECT_TRUE(qvxdrv::SaveWindowBitmap(s.main(), qvxdrv::BinDir() + "searchscreen-start.bmp"));
-    Exit(s.p);
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-start").empty());
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 // With TextSearchColour the statics and option buttons are painted on the
@@ -175,13 +169,13 @@ TEST(SearchScreen, TextSearchColourPaintsOnTheDatabaseColour) {
     ASSERT_TRUE(Search(s.p));
     EXPECT_EQ(QvxqRows(QvxqCounts("and\tName\tbenz*\n")).total, Program::Text(s.total()));
     Sleep(300);
-    const std::string bmp = qvxdrv::BinDir() + "searchscreen-colour.bmp";
-    ASSERT_TRUE(qvxdrv::SaveWindowBitmap(s.main(), bmp));
+    const std::string bmp = qvxdrv::SaveShot(s.main(), "searchscreen-colour");
+    ASSERT_FALSE(bmp.empty());
     // A corner of row 1's hit count, which holds no text: the database colour.
     RECT w, h = qvxdrv::RectIn(s.rows[1].hits, nullptr);
     GetWindowRect(s.main(), &w);
     EXPECT_EQ(RGB(0, 128, 128), qvxdrv::BitmapPixel(bmp, h.left + 2 - w.left, h.top + 2 - w.top));
-    Exit(s.p);
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 struct RowSet {
@@ -235,8 +229,8 @@ TEST(SearchScreen, SearchesMatchQvxq) {
                                  "search2.c 4: SAVE TO BITS 11 and setting nwhichlist to 2"},
                                 &missing))
         << missing;
-    EXPECT_TRUE(qvxdrv::SaveWindowBitmap(s.main(), qvxdrv::BinDir() + "searchscreen-search.bmp"));
-    Exit(s.p);
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-search").empty());
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 TEST(SearchScreen, AFailingRowBringsTheTotalBackAndRestrictionANDs) {
@@ -263,7 +257,7 @@ TEST(SearchScreen, AFailingRowBringsTheTotalBackAndRestrictionANDs) {
     const std::string both = QvxqRows(QvxqCounts("and\tName\tmeth*\nand\tDescription\talcohol\n")).total;
     EXPECT_EQ(both, Program::Text(s.total()));
     EXPECT_NE(first, both);
-    Exit(s.p);
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 // The connector dialog (template 23), driven from the program's windows.
@@ -288,11 +282,11 @@ TEST(SearchScreen, ConnectorDialogAndClicks) {
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 321)));
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), LPARAM(GetDlgItem(d, 321)));
-    const std::vector<std::string> lines = qvxdrv::ListLines(list);
+    const std::vector<std::string> lines = Program::ListItems(list);
     ASSERT_EQ(kCaptions.size(), lines.size());
     for (size_t r = 0; r < lines.size(); ++r)
         EXPECT_EQ((r == 0 ? "AND " : "OR  ") + kCaptions[r], lines[r]) << "line 0 stays AND";
-    EXPECT_TRUE(qvxdrv::SaveWindowBitmap(d, qvxdrv::BinDir() + "searchscreen-connectors.bmp"));
+    EXPECT_TRUE(!qvxdrv::SaveShot(d, "searchscreen-connectors").empty());
     Program::Answer(d, IDOK);
     for (size_t r = 1; r < s.rows.size(); ++r) EXPECT_TRUE(qvxdrv::WaitText(s.rows[r].connector, "OR")) << r;
 
@@ -308,7 +302,7 @@ TEST(SearchScreen, ConnectorDialogAndClicks) {
         qvxdrv::Click(s.rows[3].connector);
         EXPECT_TRUE(qvxdrv::WaitText(s.rows[3].connector, word)) << word;
     }
-    Exit(s.p);
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 std::string Pref(const char* key) {
@@ -365,18 +359,18 @@ TEST(SearchScreen, AppearanceDialogSavesColoursAndFonts) {
         }
         ASSERT_NE(nullptr, chooser) << "no font chooser";
         Sleep(300);
-        EXPECT_TRUE(qvxdrv::SaveWindowBitmap(chooser, qvxdrv::BinDir() + "searchscreen-font.bmp"));
+        EXPECT_TRUE(!qvxdrv::SaveShot(chooser, "searchscreen-font").empty());
         Program::Answer(chooser, IDOK);
         for (int i = 0; i < 100 && IsWindow(chooser); ++i) Sleep(50);
         Sleep(200);
-        EXPECT_TRUE(qvxdrv::SaveWindowBitmap(d, qvxdrv::BinDir() + "searchscreen-appearance.bmp"));
+        EXPECT_TRUE(!qvxdrv::SaveShot(d, "searchscreen-appearance").empty());
         Program::Answer(d, IDOK);
         Sleep(500);
         EXPECT_EQ("32 0 255", Pref("TSFieldNameColour"));
         EXPECT_EQ("0 0 0", Pref("TSBoolColour"));
         EXPECT_NE("", Pref("TSNameFont")) << "the font chosen is saved";
         EXPECT_EQ("Fixedsys,-10,0,0,0,0,0,0,0,0,0,0,0,0", Pref("TSEditFont")) << "the default, saved too";
-        Exit(s.p);
+        qvxdrv::ExitThroughMenu(s.p);
     }
     const std::string font = Pref("TSNameFont");
     {
@@ -394,7 +388,7 @@ TEST(SearchScreen, AppearanceDialogSavesColoursAndFonts) {
         Sleep(500);
         EXPECT_EQ("32 0 255", Pref("TSFieldNameColour"));
         EXPECT_EQ(0, lstrcmpiA(font.c_str(), Pref("TSNameFont").c_str())) << "read back lower-cased";
-        Exit(s.p);
+        qvxdrv::ExitThroughMenu(s.p);
     }
     ForgetPrefs();
 }
@@ -430,25 +424,25 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         HWND d = WaitDialog(s.p, 361);
         ASSERT_NE(nullptr, d);
         HWND rows = GetDlgItem(d, 360);
-        EXPECT_EQ(kCaptions, qvxdrv::ListLines(rows));
+        EXPECT_EQ(kCaptions, Program::ListItems(rows));
         // Remove Formula.
         SendMessageA(rows, LB_SETSEL, TRUE, 1);
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
         std::vector<std::string> expected = kCaptions;
         expected.erase(expected.begin() + 1);
-        EXPECT_EQ(expected, qvxdrv::ListLines(rows));
+        EXPECT_EQ(expected, Program::ListItems(rows));
         // Saved as the default form.
         CheckDlgButton(d, 325, BST_CHECKED);
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), LPARAM(GetDlgItem(d, 321)));
         ASSERT_TRUE(AnswerFileDialog(s.p, d, form)) << "no save dialog";
-        EXPECT_TRUE(qvxdrv::SaveWindowBitmap(d, qvxdrv::BinDir() + "searchscreen-mask.bmp"));
+        EXPECT_TRUE(!qvxdrv::SaveShot(d, "searchscreen-mask").empty());
         // Reset, then the form loaded again.
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(323, BN_CLICKED), LPARAM(GetDlgItem(d, 323)));
-        EXPECT_EQ(kCaptions, qvxdrv::ListLines(rows));
+        EXPECT_EQ(kCaptions, Program::ListItems(rows));
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(320, BN_CLICKED), LPARAM(GetDlgItem(d, 320)));
         ASSERT_TRUE(AnswerFileDialog(s.p, d, form)) << "no open dialog";
-        EXPECT_EQ(expected, qvxdrv::ListLines(rows));
+        EXPECT_EQ(expected, Program::ListItems(rows));
         CheckDlgButton(d, 325, BST_UNCHECKED);
         Program::Answer(d, IDOK);
         Sleep(800);
@@ -456,7 +450,7 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         ASSERT_EQ(expected.size(), s.rows.size());
         for (size_t r = 0; r < s.rows.size(); ++r) EXPECT_EQ(expected[r], Program::Text(s.rows[r].name));
         EXPECT_EQ("78", Program::Text(s.rows[2].edit)) << "the text follows its index";
-        Exit(s.p);
+        qvxdrv::ExitThroughMenu(s.p);
     }
     const std::string text = qvxdrv::ReadText(form);
     EXPECT_EQ(0u, text.find("[MASK]\r\n"));
@@ -464,17 +458,16 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
     EXPECT_NE(std::string::npos, text.find("2=04 CAS number")) << text;
     EXPECT_EQ(std::string::npos, text.find("Formula")) << text;
     const std::string ini = qvxdrv::ReadText(dir + "qvx.ini");
+    ASSERT_FALSE(ini.empty());
     EXPECT_NE(std::string::npos, ini.find("DefaultSearchForm=" + form)) << ini;
     {
         // The default form after a restart (the INIT file as the program left it).
         Program p(dir);
-        ASSERT_TRUE(p.Start());
-        ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-        ASSERT_TRUE(p.WaitLog("message loop"));
+        ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
         std::vector<SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
         ASSERT_EQ(kCaptions.size() - 1, rows.size());
         EXPECT_EQ("CAS number", Program::Text(rows[1].name));
-        Exit(p);
+        qvxdrv::ExitThroughMenu(p);
     }
 }
 
@@ -493,7 +486,7 @@ TEST(SearchScreen, ScrollingAndResizing) {
     EXPECT_GT(by, 0);
     EXPECT_LE(moved.bottom, client.bottom) << "the last row is in view";
     EXPECT_EQ(first.top - by, qvxdrv::RectIn(s.rows[0].name, c).top) << "every row moved alike";
-    EXPECT_TRUE(qvxdrv::SaveWindowBitmap(s.main(), qvxdrv::BinDir() + "searchscreen-scrolled.bmp"));
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-scrolled").empty());
     // Another SB_BOTTOM moves nothing; a resize brings the rows back to the top.
     PostMessageA(c, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
     Sleep(200);
@@ -503,7 +496,7 @@ TEST(SearchScreen, ScrollingAndResizing) {
     SetWindowPos(s.main(), nullptr, 0, 0, w.right - w.left - 40, w.bottom - w.top - 30, SWP_NOMOVE | SWP_NOZORDER);
     Sleep(300);
     EXPECT_EQ(first.top, qvxdrv::RectIn(s.rows[0].name, c).top);
-    Exit(s.p);
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 }  // namespace
