@@ -56,6 +56,10 @@ void searchcommandrows(CommandTable& t) {
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
 }
 
+int selectedhistoryentry() { return -1; }
+int loadhistoryhits(HWND, int) { return 0; }
+void freesavedquery(HWND) {}
+
 int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam) { return searchscreencommand(hWnd, wParam, lParam); }
 
 // The history list is filled once the history exists; the focus goes to the
