@@ -1,6 +1,7 @@
 #include "platform/qvxsgml.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace qvx {
@@ -72,6 +73,14 @@ long QvxSgmlToText(char* text, int bParagraphs, int bStrip, int bEscapes) {
     }
     *out = 0;
     return long(out - text);
+}
+
+int QvxSgmlMakeControl(const char* name, char* out, const int32_t values[24]) {
+    int n = std::snprintf(out, kSgmlControlSize, "<%.32s=", name ? name : "");
+    for (int i = 0; i < 24; ++i)
+        n += std::snprintf(out + n, kSgmlControlSize - size_t(n), i ? ",%ld" : "%ld", long(values[i]));
+    n += std::snprintf(out + n, kSgmlControlSize - size_t(n), ">");
+    return n;
 }
 
 }  // namespace qvx

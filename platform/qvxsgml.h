@@ -2,6 +2,9 @@
 // conversion; the formatting, painting and selection operations join it later.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace qvx {
 
 // Turns record SGML into plain text in place (the text only shrinks).
@@ -14,5 +17,10 @@ namespace qvx {
 // is text. The protected style forms (0x82 'b' 0x82 ...) are text as well.
 // Returns the new length, or -1 when text is null.
 long QvxSgmlToText(char* text, int bParagraphs, int bStrip, int bEscapes);
+
+// The control `name` with its 24 numbers, "<NAME=N1,N2,...,N24>", written
+// at out (room for kSgmlControlSize bytes). Returns its length.
+constexpr size_t kSgmlControlSize = 336;
+int QvxSgmlMakeControl(const char* name, char* out, const int32_t values[24]);
 
 }  // namespace qvx
