@@ -1,10 +1,13 @@
 #include "testutil.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "support/debuglog.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -45,5 +48,13 @@ std::string ReadFile(const std::string& path) {
     ss << in.rdbuf();
     return ss.str();
 }
+
+ScopedLog::ScopedLog(const std::string& dir) : path_(dir + "log.zzz") {
+    std::remove(path_.c_str());
+    std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", path_.c_str());
+    qvx::bDebugLog = 1;
+}
+
+ScopedLog::~ScopedLog() { qvx::bDebugLog = 0; }
 
 }  // namespace qvxtest
