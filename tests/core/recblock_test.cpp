@@ -77,9 +77,9 @@ TEST_P(RecordBlocks, EveryBlockOfTheSetLoads) {
 }
 
 TEST_P(RecordBlocks, ALoadedBlockIsKeptForItsOwnRecords) {
-    ASSERT_EQ(1, blockset::Open(GetParam(), kMask));
-    std::string dir = qvxtest::MakeTestDir();
-    qvxtest::ScopedLog log(dir);
+    qvxtools::BuiltDataSet built;
+    ASSERT_EQ(1, blockset::Open(GetParam(), kMask, &built));
+    qvxtest::ScopedLog log(built.dir);
     ASSERT_EQ(1, qvx::readblock(0));
     ASSERT_EQ(1, qvx::readblock(2));
     EXPECT_NE(std::string::npos, log.Text().find("already read BLIV block"));
@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, RecordBlocks, ::testing::Values("none", "zlib")
 class RecordBlockData : public RecordBlocks {};
 
 TEST_F(RecordBlockData, OutsideTheBlockOrIndexesIsEmptyAndLogged) {
-    ASSERT_EQ(1, blockset::Open("none", kMask));
-    std::string dir = qvxtest::MakeTestDir();
-    qvxtest::ScopedLog log(dir);
+    qvxtools::BuiltDataSet built;
+    ASSERT_EQ(1, blockset::Open("none", kMask, &built));
+    qvxtest::ScopedLog log(built.dir);
     EXPECT_EQ("", Field(3, 3));  // no block loaded
     ASSERT_EQ(1, qvx::readblock(0));
     EXPECT_EQ("", Field(3, 3));
