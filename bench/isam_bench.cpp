@@ -81,36 +81,27 @@ void BM_LookupWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupWarm);
 
-void BM_FullWalk(benchmark::State& state) {
+// Every key in order from one end of the tree to the other.
+void FullWalk(benchmark::State& state, int32_t (*start)(qvx::LioFile*, uint8_t*),
+              int32_t (*step)(qvx::LioFile*, uint8_t*)) {
     qvx::LioFile* f = Tree();
     if (!f) return state.SkipWithError("no tree");
     uint8_t out[kKeyLength];
     int64_t keys = 0;
     for (auto _ : state) {
         int n = 1;
-        qvx::liofirst(f, out);
-        while (qvx::lionext(f, out) != -1 && !qvx::lioatend(f)) ++n;
+        start(f, out);
+        while (step(f, out) != -1 && !qvx::lioatend(f)) ++n;
         if (n != kKeys) return state.SkipWithError("walk missed keys");
         keys += n;
     }
     state.SetItemsProcessed(keys);
 }
+
+void BM_FullWalk(benchmark::State& state) { FullWalk(state, qvx::liofirst, qvx::lionext); }
 BENCHMARK(BM_FullWalk)->Unit(benchmark::kMillisecond);
 
-void BM_FullWalkBackward(benchmark::State& state) {
-    qvx::LioFile* f = Tree();
-    if (!f) return state.SkipWithError("no tree");
-    uint8_t out[kKeyLength];
-    int64_t keys = 0;
-    for (auto _ : state) {
-        int n = 1;
-        qvx::liolast(f, out);
-        while (qvx::lioprev(f, out) != -1 && !qvx::lioatend(f)) ++n;
-        if (n != kKeys) return state.SkipWithError("walk missed keys");
-        keys += n;
-    }
-    state.SetItemsProcessed(keys);
-}
+void BM_FullWalkBackward(benchmark::State& state) { FullWalk(state, qvx::liolast, qvx::lioprev); }
 BENCHMARK(BM_FullWalkBackward)->Unit(benchmark::kMillisecond);
 
 }  // namespace

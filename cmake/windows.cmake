@@ -2,10 +2,23 @@
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/resources")
 
-file(GLOB plat_win CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-add_library(qvxwin STATIC ${QVX_WIN_SOURCES} ${plat_win})
-target_include_directories(qvxwin PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(qvxwin PUBLIC qvxcore comdlg32 gdi32 user32 kernel32 winspool shell32 advapi32 comctl32)
+# Each layer's win32/ folder is a library of its own: it links its portable
+# layer and the win32 library of the layer below.
+set(qvx_below_win "")
+foreach(layer ${QVX_LAYERS})
+  file(GLOB layer_win CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${layer}/win32/*.cpp)
+  if(layer_win)
+    add_library(qvx_${layer}_win32 STATIC ${layer_win})
+    target_link_libraries(qvx_${layer}_win32 PUBLIC qvx_${layer} ${qvx_below_win})
+  else()
+    add_library(qvx_${layer}_win32 INTERFACE)
+    target_link_libraries(qvx_${layer}_win32 INTERFACE qvx_${layer} ${qvx_below_win})
+  endif()
+  set(qvx_below_win qvx_${layer}_win32)
+endforeach()
+target_link_libraries(qvx_support_win32 PUBLIC comdlg32 gdi32 user32 kernel32 winspool shell32 advapi32 comctl32)
+# The whole Windows program but its entry point.
+set(QVX_WIN qvx_shell_win32)
 
 # Resource-only language DLL.
 if(EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
@@ -28,7 +41,7 @@ if(prog_src)
     set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps}")
   endif()
   add_executable(qvx WIN32 ${prog_src} ${prog_rc})
-  target_link_libraries(qvx PRIVATE qvxwin)
+  target_link_libraries(qvx PRIVATE ${QVX_WIN})
   if(TARGET wylengl32)
     add_dependencies(qvx wylengl32)
   endif()

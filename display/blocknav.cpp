@@ -2,12 +2,12 @@
 
 #include "display/composer.h"
 #include "display/recblock.h"
-#include "shell/ini.h"
-#include "shell/prefs.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

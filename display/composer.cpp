@@ -13,17 +13,16 @@
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
 #include "display/symtrans.h"
-#include "display/titlexp.h"
+#include "textdb/titlexp.h"
 #include "platform/qvxsgml.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -256,7 +255,7 @@ int adl_display(long lRecord) {
     view.restorehistoryquery();
     view.freequeryslots();
     if (bFlatData) {
-        if (!openflatfiles(recstate::FlatPtrFile())) {
+        if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(view.owner(), kMsgNoStore);
             return 0;
         }

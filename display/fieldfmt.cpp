@@ -9,7 +9,7 @@
 #include "support/vuutil.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

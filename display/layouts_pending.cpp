@@ -2,7 +2,7 @@
 // the other layouts give.
 #include "display/layouts.h"
 
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

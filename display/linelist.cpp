@@ -6,10 +6,10 @@
 #include "display/pairedctl.h"
 #include "display/recblock.h"
 #include "display/symtrans.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "textdb/flatstore.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

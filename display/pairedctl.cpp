@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/qvxsgml.h"
-#include "shell/globals.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"

@@ -7,12 +7,13 @@
 
 #include "support/debuglog.h"
 #include "support/resource.h"
-#include "support/sgmltext.h"
+#include "platform/sgmltext.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "support/expand.h"
+#include "config/ini.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -144,7 +145,7 @@ int LoadBlock() {
     std::memset(BlockOffsets, 0, sizeof BlockOffsets);
     for (size_t i = 0; i <= size_t(n); ++i) BlockOffsets[i] = at[i] - base;
     const size_t length = BlockOffsets[n];
-    const int method = recstate::TextCompressed();
+    const int method = InitSettings.cTextCompressed;
     RecordSlot& stored = RecordSlots[method ? 2 : 1];
     try {
         stored.block.assign(length + 1, 0);
@@ -169,7 +170,7 @@ int LoadBlock() {
             text.block.reserve(length + 1);
             for (long i = 0; i < n; ++i) {
                 const size_t from = BlockOffsets[i], to = BlockOffsets[i + 1];
-                if (!recstate::Expand(reinterpret_cast<const unsigned char*>(stored.block.data()) + from,
+                if (!ExpandString(reinterpret_cast<const unsigned char*>(stored.block.data()) + from,
                                       to - from, method, "comptext.dat", out)) {
                     DebugLogf("readblock: record %ld does not expand", long(blockstart + i) + 1);
                     freeblockbuffers(1);
@@ -224,7 +225,7 @@ bool FindBlockField(long i, int iField, const char** text, size_t* len) {
 int getblockbounds(long lRecord, int32_t* pStart, int32_t* pEnd) {
     const int fRecords = DbSpec.anSpecial[kSpRECORDS];
     if (fRecords < 0) return 0;
-    if (recstate::FlatData() && RecordSlots[0].lRecord != lRecord && !readflat(lRecord)) return 0;
+    if (bFlatData && RecordSlots[0].lRecord != lRecord && !readflat(lRecord)) return 0;
     std::string text;
     if (!GetFieldText(lRecord, fRecords, text, 63, 0)) return 0;
     size_t dash = text.find('-');

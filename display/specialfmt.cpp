@@ -9,7 +9,7 @@
 #include "support/debuglog.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

@@ -14,7 +14,7 @@
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "config/ini.h"
+#include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "support/hostfile.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -38,7 +38,11 @@ void FindPicture(std::string name) {
     std::snprintf(file, sizeof file, "pic%ld.WMF", long(lmononumber) - 1);
     path += file;
     std::snprintf(szMFFile, sizeof szMFFile, "%s", path.c_str());
-    if (!recstate::Exists(path)) lmononumber = 0;
+    std::FILE* f = HostFopen(path, "rb");
+    if (f)
+        std::fclose(f);
+    else
+        lmononumber = 0;
 }
 
 }  // namespace

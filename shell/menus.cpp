@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shell/cmdids.h"
 #include "shell/language.h"
 #include "support/resource.h"
 
@@ -151,8 +152,8 @@ MenuPositions prunemenu(Menu& bar, bool bCombineHistoryScreen, bool bUpdate) {
     if (langPopup) {
         int left = 0;
         unsigned last = 0;
-        for (unsigned id = 300; id <= 311; id++) {
-            if (!languagedllexists(int(id - 300))) {
+        for (unsigned id = IDM_LANGUAGE0; id <= IDM_LANGUAGELAST; id++) {
+            if (!languagedllexists(int(id - IDM_LANGUAGE0))) {
                 langPopup->DeleteCommand(id);
             } else {
                 left++;
@@ -169,55 +170,62 @@ MenuPositions prunemenu(Menu& bar, bool bCombineHistoryScreen, bool bUpdate) {
 }
 
 void trimmainmenu(Menu& bar, bool bTextSearchColour) {
-    if (!bTextSearchColour) bar.DeleteCommand(46);
+    if (!bTextSearchColour) bar.DeleteCommand(IDM_APPEARANCE);
 }
 
 void mainmenupopupstate(Menu& m, int pos, const MainMenuState& s) {
     bool on = s.bSearchScreenOn == 1;
     if (pos == 0) {
-        for (unsigned id = 300; id <= 311; id++)
-            m.CheckCommand(id, id == unsigned(300 + s.nIniLanguage));
-        for (unsigned id : {12u, 13u, 111u}) m.EnableCommand(id, on && s.nHistoryCount != 0);
-        m.EnableCommand(11, on);
+        for (unsigned id = IDM_LANGUAGE0; id <= IDM_LANGUAGELAST; id++)
+            m.CheckCommand(id, id == unsigned(IDM_LANGUAGE0 + s.nIniLanguage));
+        for (unsigned id : {IDM_SAVEHISTORY, IDM_SAVEHISTORYAS, IDM_PRINTHISTORY})
+            m.EnableCommand(id, on && s.nHistoryCount != 0);
+        m.EnableCommand(IDM_OPENHISTORY, on);
     }
     if (pos == 1) {
         if (!s.bCombineHistoryScreen || !s.bQueryEditFocus) {
-            for (unsigned id : {20u, 21u, 23u, 24u}) m.EnableCommand(id, false);
+            for (unsigned id : {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE}) m.EnableCommand(id, false);
         } else {
-            m.EnableCommand(20, s.bCanUndo);
-            m.EnableCommand(21, s.bHasSelection);
-            m.EnableCommand(23, s.bHasSelection);
-            if (s.bClipboardKnown) m.EnableCommand(24, s.bClipboardText);
+            m.EnableCommand(IDM_UNDO, s.bCanUndo);
+            m.EnableCommand(IDM_CUT, s.bHasSelection);
+            m.EnableCommand(IDM_COPY, s.bHasSelection);
+            if (s.bClipboardKnown) m.EnableCommand(IDM_PASTE, s.bClipboardText);
         }
     }
     if (pos == s.nHelpMenuPos) {
         std::string name = s.szHelpMenuText.empty() ? Upper(s.szExeName) : s.szHelpMenuText;
-        m.SetCommandText(64, s.szHelpMenuText.empty() ? "&" + name : "&" + name + " Help");
-        m.SetCommandText(65, FormatOne(Str(1158), name));
-        for (unsigned id : {64u, 61u, 65u}) m.EnableCommand(id, !s.bSearchRunning);
+        m.SetCommandText(IDM_CONTEXTHELP,
+                         s.szHelpMenuText.empty() ? "&" + name : "&" + name + " Help");
+        m.SetCommandText(IDM_ABOUT, FormatOne(Str(1158), name));
+        for (unsigned id : {IDM_CONTEXTHELP, IDM_HELPONHELP, IDM_ABOUT})
+            m.EnableCommand(id, !s.bSearchRunning);
     }
     if (pos == s.nSearchMenuPos) {
-        m.SetCommandText(27, Str(s.bHistoryVisible ? 1165 : 1164));
-        m.EnableCommand(27, on && s.bToggleHistory);
-        m.EnableCommand(235, on);
-        m.EnableCommand(60, s.bHasHits);
-        m.EnableCommand(30, s.bQueryText);
-        m.EnableCommand(39, s.bBrowseListMain || s.iWideBrowseList == 3);
-        m.EnableCommand(40, s.bBrowseListSecond && s.iWideBrowseList != 3);
-        m.EnableCommand(37, on && s.nHistoryCount > 1);
-        m.EnableCommand(49, s.nHistoryCount != 0 && s.bHistoryVisible && s.bHistorySelection);
-        m.EnableCommand(31, s.bVugEnabled && s.nDataSSS == 0 && s.lStrucCount >= 1);
+        m.SetCommandText(IDM_TOGGLEHISTORY, Str(s.bHistoryVisible ? 1165 : 1164));
+        m.EnableCommand(IDM_TOGGLEHISTORY, on && s.bToggleHistory);
+        m.EnableCommand(IDM_MASKDIALOG, on);
+        m.EnableCommand(IDM_VIEWHITS, s.bHasHits);
+        m.EnableCommand(IDM_SEARCH, s.bQueryText);
+        m.EnableCommand(IDM_BROWSE, s.bBrowseListMain || s.iWideBrowseList == 3);
+        m.EnableCommand(IDM_BROWSESECOND, s.bBrowseListSecond && s.iWideBrowseList != 3);
+        m.EnableCommand(IDM_COMBINEHISTORY, on && s.nHistoryCount > 1);
+        m.EnableCommand(IDM_DELETEHISTORY,
+                        s.nHistoryCount != 0 && s.bHistoryVisible && s.bHistorySelection);
+        m.EnableCommand(IDM_STRUCTURESEARCH,
+                        s.bVugEnabled && s.nDataSSS == 0 && s.lStrucCount >= 1);
         if (s.cDataType == 2) {
-            m.CheckCommand(57, s.bEntryLevelSearch);
-            m.CheckCommand(58, !s.bEntryLevelSearch);
+            m.CheckCommand(IDM_ENTRYLEVEL, s.bEntryLevelSearch);
+            m.CheckCommand(IDM_ALLLEVELS, !s.bEntryLevelSearch);
         }
     }
     if (pos == s.nOptionsMenuPos) {
-        m.CheckCommand(54, s.bBubbleHelp);
-        m.CheckCommand(55, s.bFieldBubbleHelp);
-        m.CheckCommand(41, s.bRestrictToHits);
-        for (unsigned id : {41u, 54u, 55u, 46u, 48u}) m.EnableCommand(id, !s.bSearchRunning);
-        m.EnableCommand(45, on && !s.bSearchRunning);
+        m.CheckCommand(IDM_BUBBLEHELP, s.bBubbleHelp);
+        m.CheckCommand(IDM_FIELDBUBBLEHELP, s.bFieldBubbleHelp);
+        m.CheckCommand(IDM_RESTRICTTOHITS, s.bRestrictToHits);
+        for (unsigned id : {IDM_RESTRICTTOHITS, IDM_BUBBLEHELP, IDM_FIELDBUBBLEHELP, IDM_APPEARANCE,
+                            IDM_CONNECTORS})
+            m.EnableCommand(id, !s.bSearchRunning);
+        m.EnableCommand(IDM_SEARCHOPTIONS, on && !s.bSearchRunning);
     }
 }
 

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "shell/globals.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "support/globalblock.h"
 
 namespace qvx {
 
-// Written once at start (szExeName lives with the message boxes, szDebugLogFile
-// with the debug log).
-// (szIniFile, szPrefsIniFile, szProgramDir and the screen size live with the
-// shared settings in shell/globals.h.)
+// Written once at start (szExeName and hMainWnd live with the message boxes,
+// szDebugLogFile with the debug log, szIniFile, szProgramDir and the screen
+// size with the INIT reader, szPrefsIniFile with the preference routines).
 extern char szModulePath[512];
 extern char szVugIniFile[144];
 extern float fFrontScreenScale;

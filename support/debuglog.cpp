@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/host.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -70,8 +71,8 @@ int DebugLogDde(const char* text) {
 
 int DebugBox(const char* text) {
     if (!bDebugLog) return 0;
-    return host().ShowBox(nullptr, text ? text : "", "ZUZOD",
-                          kBoxOkCancel | kBoxIconExclamation | kBoxSystemModal) == kAnswerOk;
+    return ShowTextBox(nullptr, text ? text : "", "ZUZOD",
+                       kBoxOkCancel | kBoxIconExclamation | kBoxSystemModal) == kAnswerOk;
 }
 
 void DebugBeep() {

@@ -39,7 +39,7 @@ int ExpandWhole(const unsigned char* src, size_t len, size_t expected,
 int ExpandBlocks(const unsigned char* data, size_t size, std::vector<unsigned char>& out) {
     DebugLogf("zlib for wmf,lengthin=%ld", long(size));
     auto fail = [&out] {
-        host().ShowBox(nullptr, "Cannot expand wmf image", "", kBoxOk);
+        ShowTextBox(nullptr, "Cannot expand wmf image", "", kBoxOk);
         out.clear();
         return 0;
     };
@@ -72,7 +72,7 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
     std::string path = ExpandModelPath(modelFile);
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        host().ShowBox(nullptr, "Cannot open huff file", path, kBoxOk);
+        ShowTextBox(nullptr, "Cannot open huff file", path, kBoxOk);
         return 0;
     }
     std::vector<unsigned char> model;
@@ -83,7 +83,7 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
             model.insert(model.end(), chunk, chunk + got);
     } catch (const std::bad_alloc&) {
         std::fclose(f);
-        host().ShowBox(nullptr, "Insufficient memory", "", kBoxOk);
+        ShowTextBox(nullptr, "Insufficient memory", "", kBoxOk);
         return 0;
     }
     std::fclose(f);

@@ -30,6 +30,22 @@ enum BoxAnswer : int {
     kAnswerNo = 7,
 };
 
+// What a box of the string/box layer (support/resource.h) showed.
+enum MessageKind : int {
+    kMessageError,        // message n: language string 100 + n (ErrorBox, ErrorBoxText)
+    kMessageSystemModal,  // language string 50 + n (SystemModalErrorBox)
+    kMessageBits,         // language string 1400 + n (BitsMessage)
+    kMessageLoad,         // the program's own string 1600 + code (AppLoadErrorBox)
+    kMessageQuestion,     // a question: the language string itself (AskYesNo)
+    kMessageText,         // a text of the caller's (BeepMessageBox, ShowTextBox)
+};
+
+struct ShownMessage {
+    MessageKind kind = kMessageText;
+    int number = 0;    // n, the string of a question, the load code; 0 for a text
+    std::string text;  // as the box showed it
+};
+
 struct LocalTime {
     int year = 0, month = 0, day = 0, dayOfWeek = 0;
     int hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -43,6 +59,9 @@ public:
     // handle (nullptr for none).
     virtual int ShowBox(void* owner, const std::string& text, const std::string& caption,
                         unsigned style) = 0;
+    // The message sink: told of each box the string/box layer shows, just
+    // before it is shown. Keeps nothing unless a host records them.
+    virtual void MessageShown(const ShownMessage& message) {}
     // MessageBeep-style sound (0 = default).
     virtual void Sound(unsigned type) = 0;
 

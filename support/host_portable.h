@@ -20,6 +20,7 @@ class PortableHost : public Host {
 public:
     int ShowBox(void* owner, const std::string& text, const std::string& caption,
                 unsigned style) override;
+    void MessageShown(const ShownMessage& m) override { messages.push_back(m); }
     void Sound(unsigned type) override { sounds.push_back(type); }
     bool LoadLangString(int id, std::string& out) override;
     bool LoadOwnString(int id, std::string& out) override;
@@ -37,6 +38,7 @@ public:
     std::string ResolveIni(const std::string& file) const;
 
     std::vector<RecordedBox> boxes;
+    std::vector<ShownMessage> messages;  // the message sink, in the order shown
     std::deque<int> answers;         // next answers, front first
     int defaultAnswer = kAnswerOk;   // when `answers` is empty: Ok/Yes as the style allows
     std::vector<unsigned> sounds;

@@ -7,6 +7,7 @@
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -34,9 +35,9 @@ int InputBit(BitFile& bf) {
 
 void CompressionError(const char* text) {
     if (bDebugLog)
-        host().ShowBox(nullptr, text, "compression error", kBoxOk);
+        ShowTextBox(nullptr, text, "compression error", kBoxOk);
     else
-        host().ShowBox(nullptr, "compression error", "", kBoxOk);
+        ShowTextBox(nullptr, "compression error", "", kBoxOk);
 }
 
 int ReadModelCounts(const unsigned char* model, size_t size, HuffNode* nodes) {

@@ -3,22 +3,18 @@
 namespace qvx {
 
 namespace {
-struct Entry {
-    int id;
-    const char* text;
-};
 #define QVX_STR(n, s) {n, s},
-const Entry kLangStrings[] = {
+const LangTableEntry kLangStrings[] = {
 #include "resources/strings/all.inc"
 };
-const Entry kOwnStrings[] = {
+const LangTableEntry kOwnStrings[] = {
 #include "resources/own/load_errors.inc"
 };
 #undef QVX_STR
 
 template <size_t N>
-bool Find(const Entry (&table)[N], int id, std::string& out) {
-    for (const Entry& e : table) {
+bool Find(const LangTableEntry (&table)[N], int id, std::string& out) {
+    for (const LangTableEntry& e : table) {
         if (e.id == id) {
             out = e.text;
             return true;
@@ -27,6 +23,9 @@ bool Find(const Entry (&table)[N], int id, std::string& out) {
     return false;
 }
 }  // namespace
+
+LangTableView BuiltinLangTable() { return {kLangStrings, sizeof kLangStrings / sizeof kLangStrings[0]}; }
+LangTableView BuiltinOwnTable() { return {kOwnStrings, sizeof kOwnStrings / sizeof kOwnStrings[0]}; }
 
 bool BuiltinLangString(int id, std::string& out) { return Find(kLangStrings, id, out); }
 bool BuiltinOwnString(int id, std::string& out) { return Find(kOwnStrings, id, out); }

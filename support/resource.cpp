@@ -9,6 +9,7 @@ namespace qvx {
 
 int bSearching = 0;
 char szExeName[64] = "qvx";
+void* hMainWnd = nullptr;
 const char* (*pfnNameRecordText)(int sub) = nullptr;
 
 namespace {
@@ -52,11 +53,23 @@ const char* LoadWithExtra(int id, const char* extra) {
 
 std::string Copy(const char* text) { return text ? text : ""; }
 
-void ShowOrDivert(void* owner, const std::string& text, unsigned style) {
+// Tells the message sink, then shows the box.
+int Show(void* owner, MessageKind kind, int number, const std::string& text,
+         const std::string& caption, unsigned style) {
+    ShownMessage m;
+    m.kind = kind;
+    m.number = number;
+    m.text = text;
+    host().MessageShown(m);
+    return host().ShowBox(owner, text, caption, style);
+}
+
+void ShowOrDivert(void* owner, MessageKind kind, int number, const std::string& text,
+                  unsigned style) {
     if (bSearching)
         DebugBox(text.c_str());
     else
-        host().ShowBox(owner, text, BoxCaption(), style);
+        Show(owner, kind, number, text, BoxCaption(), style);
 }
 
 int Ask(void* owner, const std::string& text, int bOkCancel, bool noticeRule, int id) {
@@ -64,12 +77,11 @@ int Ask(void* owner, const std::string& text, int bOkCancel, bool noticeRule, in
         DebugBox(text.c_str());
         return 0;
     }
-    if (!bOkCancel)
-        return host().ShowBox(owner, text, BoxCaption(),
-                              kBoxYesNo | kBoxIconQuestion | kBoxDefButton2) == kAnswerYes;
+    auto ask = [&](unsigned style) { return Show(owner, kMessageQuestion, id, text, BoxCaption(), style); };
+    if (!bOkCancel) return ask(kBoxYesNo | kBoxIconQuestion | kBoxDefButton2) == kAnswerYes;
     if (noticeRule && id >= 9 && id <= 12)  // notices: OK alone, TRUE once closed
-        return host().ShowBox(owner, text, BoxCaption(), kBoxOk | kBoxIconExclamation) != 0;
-    return host().ShowBox(owner, text, BoxCaption(), kBoxOkCancel | kBoxIconQuestion) == kAnswerOk;
+        return ask(kBoxOk | kBoxIconExclamation) != 0;
+    return ask(kBoxOkCancel | kBoxIconQuestion) == kAnswerOk;
 }
 }  // namespace
 
@@ -117,23 +129,23 @@ void ErrorBox(void* owner, int n) {
     if (bSearching)
         DebugBox(text.c_str());
     else if (n != 65535)
-        host().ShowBox(owner, text, BoxCaption(), kErrStyle);
+        Show(owner, kMessageError, n, text, BoxCaption(), kErrStyle);
 }
 
 void ErrorBoxText(void* owner, int n, const char* extra) {
     host().Sound(0);
     std::string text = LoadWithExtra(Id(100, n), extra);
-    if (bSearching || n != 65535) ShowOrDivert(owner, text, kErrStyle);
+    if (bSearching || n != 65535) ShowOrDivert(owner, kMessageError, n, text, kErrStyle);
 }
 
 void SystemModalErrorBox(void* owner, int n) {
     host().Sound(0);
-    ShowOrDivert(owner, Load(Id(50, n)), kErrStyle | kBoxSystemModal);
+    ShowOrDivert(owner, kMessageSystemModal, n, Load(Id(50, n)), kErrStyle | kBoxSystemModal);
 }
 
 void BitsMessage(void* owner, int n) {
     host().Sound(0);
-    host().ShowBox(owner, Load(Id(1400, n)), BoxCaption(), kErrStyle);
+    Show(owner, kMessageBits, n, Load(Id(1400, n)), BoxCaption(), kErrStyle);
 }
 
 void AppLoadErrorBox(void* owner, int code, const char* extra) {
@@ -145,7 +157,7 @@ void AppLoadErrorBox(void* owner, int code, const char* extra) {
     }
     Put(s.substr(0, 254) + tail, 254);
     host().Sound(0);
-    host().ShowBox(owner, szMsgBuf, BoxCaption(), kErrStyle);
+    Show(owner, kMessageLoad, code, szMsgBuf, BoxCaption(), kErrStyle);
 }
 
 int AskYesNo(void* owner, int id, int bOkCancel) {
@@ -161,7 +173,11 @@ int BeepMessageBox(void* owner, const char* text, const char* caption, unsigned 
     unsigned icon = style & 0xf0;
     if (icon == kBoxIconStop || icon == kBoxIconQuestion || icon == kBoxIconExclamation)
         host().Sound(icon);
-    return host().ShowBox(owner, t, c, style);
+    return Show(owner, kMessageText, 0, t, c, style);
+}
+
+int ShowTextBox(void* owner, const std::string& text, const std::string& caption, unsigned style) {
+    return Show(owner, kMessageText, 0, text, caption, style);
 }
 
 }  // namespace qvx

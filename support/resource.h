@@ -14,6 +14,9 @@ extern int bSearching;
 // The program's base name; box captions show it in capitals (a copy: the
 // name itself is left as it is).
 extern char szExeName[64];
+// The main window (an opaque HWND), null until it exists: the owner of the
+// boxes shown by code that has no window of its own.
+extern void* hMainWnd;
 
 // Set by the structure code: the text of name record `sub` of the structure
 // in memory (the record's second byte, at least 31 readable bytes), or
@@ -47,6 +50,11 @@ int AskYesNo(void* owner, int id, int bOkCancel);
 int AskYesNoText(void* owner, int id, int bOkCancel, const char* extra);
 // The caller's box; beeps for a hand, question or exclamation icon.
 int BeepMessageBox(void* owner, const char* text, const char* caption, unsigned style);
+// A box of the caller's text and caption, no beep (the expander's boxes).
+int ShowTextBox(void* owner, const std::string& text, const std::string& caption, unsigned style);
+
+// Every box above goes to host().ShowBox and, just before, to the host's
+// message sink with its kind and number (see ShownMessage).
 
 // The caption every box carries: szExeName in capitals.
 std::string BoxCaption();

@@ -26,7 +26,8 @@ enum BitListNumber : int {
     kBitsText = 2,         // text-search result, the usual hit list
     kBitsWork = 3,         // work list of one search
     kBitsStruc = 4,        // structure hits as structure records
-    kBitsShown = 5,        // shown from the structure side; postings work list
+    kBitsShown = 5,        // the record or records shown from the structure side
+    kBitsLookup = 5,       // while a row runs: term lookup's records (direct mode)
     kBitsMarked = 6,       // bookmarks
     kBitsTerm = 7,         // 7..10 search-row evaluation work lists
     kBitsGroup = 8,
@@ -35,6 +36,10 @@ enum BitListNumber : int {
     kBitsPrevious = 11,    // previous hits
     kBitsRefMap1 = 12,     // 12, 13 reference-entry mapping
     kBitsRefMap2 = 13,
+    // While a row runs: a term's records from its first index, kept while its
+    // alternative index is searched (freed before the row ends, so never at
+    // the same time as the reference-entry mapping).
+    kBitsAltTerm = 12,
 };
 
 // The current hit list's number (2 after a search); set and read by callers.

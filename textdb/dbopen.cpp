@@ -6,9 +6,8 @@
 #include "support/host.h"
 #include "support/resource.h"
 #include "support/vubit.h"
-#include "shell/ini.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -73,7 +72,7 @@ void closetextdataset() {
     bDataSetOpen = 0;
     lRecordCount = 0;
     DbSpec.nIndexes[nCurrentSlave] = 0;
-    for (int s = 0; s < kMaxSlots; ++s)
+    for (int s = 0; s < kMaxDatabases; ++s)
         for (int k = kMaskSearch; k <= kMaskIndex; ++k) masktable(k, s)->nRows = 0;
 }
 
@@ -94,8 +93,8 @@ int opentextdataset() {
     readtitleindex();
     readmasterindex();
     int reason = kCountOk;
-    int count = readrecordcountfile(enginedbfiles(0).szText, &reason);
-    std::string ndx = changeextension(enginedbfiles(0).szText, ".ndx");
+    int count = readrecordcountfile(DbFiles[0].szText, &reason);
+    std::string ndx = changeextension(DbFiles[0].szText, ".ndx");
     if (reason == kCountTooLarge) {
         ErrorBoxText(nullptr, 195, (" " + ndx).c_str());
         closetextdataset();

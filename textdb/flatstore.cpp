@@ -3,13 +3,16 @@
 #include <cstring>
 #include <new>
 
-#include "display/fontent.h"
-#include "display/titlexp.h"
+#include "textdb/fontent.h"
+#include "textdb/titlexp.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
-#include "support/sgmltext.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "platform/sgmltext.h"
+#include "support/expand.h"
+#include "support/hostfile.h"
+#include "textdb/dbopen.h"
+#include "textdb/isamprobe.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -143,8 +146,15 @@ void DeleteBangLines(std::string& s) {
     s.swap(out);
 }
 
+bool Readable(const std::string& path) {
+    std::FILE* f = HostFopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
 bool IsField(int nField, const char* tag) {
-    int f = recstate::SpecialField(tag);
+    int f = specialfieldindex(tag);
     return f >= 0 && f == nField;
 }
 
@@ -165,8 +175,8 @@ void protectstylecontrols(std::string& s) {
 }
 
 std::string flatindexname(const std::string& szBase) {
-    const char* ext = recstate::TextCompressed() ? ".cdx" : ".rdx";
-    std::string local = recstate::FlatPtrLocalPath();
+    const char* ext = InitSettings.cTextCompressed ? ".cdx" : ".rdx";
+    std::string local = InitSettings.szFlatPtrLocalPath;
     if (local.empty()) return ReplaceExtension(szBase, ext);
     char last = local.back();
     if (last != '\\' && last != '/') local += '\\';
@@ -174,14 +184,14 @@ std::string flatindexname(const std::string& szBase) {
 }
 
 std::string flatdataname(const std::string& szBase) {
-    return ReplaceExtension(szBase, recstate::TextCompressed() ? ".cdt" : ".rdt");
+    return ReplaceExtension(szBase, InitSettings.cTextCompressed ? ".cdt" : ".rdt");
 }
 
 int openflatfiles(const std::string& szBase) {
     closeflatfiles(0);
-    hFlatIndexFile = recstate::OpenRead(flatindexname(szBase));
+    hFlatIndexFile = HostFopen(flatindexname(szBase), "rb");
     if (!hFlatIndexFile) return 0;
-    hFlatDataFile = recstate::OpenRead(flatdataname(szBase));
+    hFlatDataFile = HostFopen(flatdataname(szBase), "rb");
     if (!hFlatDataFile) {
         std::fclose(hFlatIndexFile);
         hFlatIndexFile = nullptr;
@@ -225,7 +235,7 @@ int readflat(long lRecord) {
         SetError("readflat: the record store is not open");
         return 0;
     }
-    long count = recstate::RecordCount();
+    long count = lRecordCount;
     if (lRecord < 0 || lRecord >= count || lRecord > (0x7FFFFFFFL - 8) / 4) {
         SetError("readflat: record %ld is not in the data set", lRecord);
         return 0;
@@ -269,11 +279,11 @@ int readflat(long lRecord) {
             return 0;
         }
     }
-    int method = recstate::TextCompressed();
+    int method = InitSettings.cTextCompressed;
     if (method) {
         std::vector<unsigned char> out;
-        if (!recstate::Expand(reinterpret_cast<const unsigned char*>(slot.block.data()), length,
-                              method, "comptext.dat", out)) {
+        if (!ExpandString(reinterpret_cast<const unsigned char*>(slot.block.data()), length,
+                          method, "comptext.dat", out)) {
             freeblockbuffers(0);
             SetError("readflat: record %ld does not expand", lRecord);
             return 0;
@@ -304,7 +314,7 @@ int FindField(int nField, const char*& text, size_t& len) {
     const RecordSlot& slot = RecordSlots[0];
     const unsigned char* rec = reinterpret_cast<const unsigned char*>(slot.block.data());
     const size_t end = slot.bUsed ? slot.nLength : 0;
-    const size_t prefix = recstate::LongData() ? 4 : 2;
+    const size_t prefix = bLongData ? 4 : 2;
     size_t pos = 0;
     text = nullptr;
     len = 0;
@@ -334,12 +344,12 @@ int FindField(int nField, const char*& text, size_t& len) {
 }  // namespace
 
 int flatfieldform(std::string& text, int nField, size_t nMax, int nMode) {
-    const int type = recstate::DataType();
+    const int type = cDataType;
     const bool plainForm = nMode == 2 || nMode == 3;
-    // Step 3: trailing blanks, then one blank when there is room.
+    // Trailing blanks go, then one blank is added when there is room.
     TrimTrailingBlanks(text);
     if (!text.empty() && text.size() < nMax) text += ' ';
-    if (recstate::SgmlStrip()) StripMarkup(text);
+    if (bSgmlStrip) StripMarkup(text);
     if (plainForm && type == 2) {
         RemoveAll(text, "#");
         RemoveAll(text, "@s");
@@ -348,7 +358,7 @@ int flatfieldform(std::string& text, int nField, size_t nMax, int nMode) {
         if (IsField(nField, "MISC")) RemoveAll(text, "*");
     }
     if (nMode == 2 && type == 2 && IsField(nField, "FULLNAME")) RemoveNameSources(text);
-    const bool fontSet = type == 1 && recstate::CurrentDatabase() == 2;
+    const bool fontSet = type == 1 && nCurrentDatabase == 2;
     if (nMode == 2 && fontSet) {
         size_t t = text.find("</title>");
         if (t != std::string::npos) text.resize(t + 8);
@@ -391,7 +401,7 @@ int FlatRecordText(int nField, std::string& text, size_t nMax, int nMode) {
         DebugLog("GetFlatRecordData called with negative index");
         return 0;
     }
-    if (nField >= recstate::IndexCount()) {
+    if (nField >= indexcount()) {
         DebugLog("GetFlatRecordData called with index out of range");
         return 0;
     }
@@ -414,12 +424,12 @@ int FlatRecordText(int nField, std::string& text, size_t nMax, int nMode) {
 // Without the flat store: record lRecord + 1 of the field's record file.
 int FieldRecordText(long lRecord, int nField, std::string& text, size_t nMax) {
     text.clear();
-    if (nField < 0 || nField >= recstate::IndexCount() || lRecord < 0) return 0;
+    if (nField < 0 || nField >= indexcount() || lRecord < 0) return 0;
     char ext[8];
     std::snprintf(ext, sizeof ext, ".r%02d", nField % 100);
-    std::string path = ReplaceExtension(recstate::TextPath(), ext);
-    if (!recstate::Exists(path)) return 0;
-    int r = recstate::ReadIsamRecord(path, uint32_t(lRecord) + 1, text);
+    std::string path = ReplaceExtension(CurrentDb().szText, ext);
+    if (!Readable(path)) return 0;
+    int r = ReadIsamRecord(path, uint32_t(lRecord) + 1, text);
     if (r < 0) {
         text.clear();
         ErrorBox(nullptr, 186);
@@ -460,7 +470,7 @@ int GetFieldData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode)
 }
 
 int GetFieldText(long lRecord, int nField, std::string& text, size_t nMax, int nMode) {
-    if (recstate::FlatData()) return FlatRecordText(nField, text, nMax, nMode);
+    if (bFlatData) return FlatRecordText(nField, text, nMax, nMode);
     return FieldRecordText(lRecord, nField, text, nMax);
 }
 

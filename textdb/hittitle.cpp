@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "support/resource.h"
-#include "support/sgmltext.h"
+#include "platform/sgmltext.h"
 #include "textdb/flatstore.h"
-#include "textdb/recstate.h"
+#include "support/hostfile.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -39,13 +41,13 @@ void DropProtectedStyles(char* text) {
 
 int opentitlesource() {
     closetitlesource();
-    std::string name = recstate::DisplayHitsFile();
+    std::string name = InitSettings.szDisplayHitsFile;
     if (!name.empty()) {
-        hTitleFile = recstate::OpenRead(name);
+        hTitleFile = HostFopen(name, "rb");
         if (hTitleFile) return 1;
     }
-    if (recstate::FlatData()) {
-        if (!openflatfiles(recstate::FlatPtrFile())) {
+    if (bFlatData) {
+        if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(nullptr, 186);
             return 0;
         }
@@ -69,7 +71,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     if (!szBuf) return 0;
     szBuf[0] = 0;
     if (nWidth <= 0 || lRecord < 0) return 0;
-    const bool strip = recstate::SgmlDisplay() || recstate::SgmlStrip();
+    const bool strip = bSgmlDisplay || bSgmlStrip;
     if (hTitleFile) {
         std::vector<char> buf(size_t(nWidth) + 2, 0);
         int64_t pos = int64_t(nWidth + 1) * lRecord;
@@ -84,7 +86,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
         szBuf[nWidth] = 0;
         return 2;
     }
-    if (recstate::FlatData()) {
+    if (bFlatData) {
         if (!readflat(lRecord)) {
             // One record that cannot be read does not close the store: the
             // other titles of the list still read.
@@ -100,7 +102,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     size_t n = strnlen(work.data(), size_t(nWidth) - 1);
     std::memcpy(szBuf, work.data(), n);
     szBuf[n] = 0;
-    if (recstate::FlatData()) freeblockbuffers(0);
+    if (bFlatData) freeblockbuffers(0);
     return n ? 1 : 0;
 }
 

@@ -132,10 +132,10 @@ TermForm normaliseterm(const std::string& input, const KeyIndex& ix) {
     const LookupSettings& S = gLookupSettings;
     TermForm f;
     std::string t = cut(input, kMaxTermText);
-    // 1. Quotes (double or single).
+    // Quotes (double or single) go.
     t = stripquotes(t);
     DebugLogf("1 %s", t.c_str());
-    // 2. Edition 2 indexes found by tag.
+    // Edition 2: the reference, CAS and subset indexes found by tag.
     if (S.edition == 2) {
         if (S.refIndex) {
             DebugLog("new ref searching");
@@ -167,13 +167,13 @@ TermForm normaliseterm(const std::string& input, const KeyIndex& ix) {
         }
     }
     DebugLogf("2 %s", t.c_str());
-    // 3. Hill order of formulae.
+    // Formulae in Hill order.
     if (ix.hillOrder && S.hillorder) t = cut(S.hillorder(cut(t, kMaxPrefixText)), kMaxPrefixText);
     DebugLogf("3 %s", t.c_str());
-    // 4. Capitals.
+    // Capitals.
     if (!ix.keepCase) t = capitals(t);
     DebugLogf("4 %s", t.c_str());
-    // 6, 7. Truncation at either end.
+    // Truncation at either end.
     f.rightTrunc = !t.empty() && isWild(t.back());
     if (f.rightTrunc) DebugLog("right trunc");
     if (t.size() >= 2 && isWild(t[0])) {
@@ -186,31 +186,31 @@ TermForm normaliseterm(const std::string& input, const KeyIndex& ix) {
         f.bothTrunc = f.rightTrunc;
         t = reversedkey(cut(t, kMaxTermText - 1));
     }
-    // 8. Wildcards inside the term.
+    // Wildcards inside the term.
     size_t w = innerwildcard(t);
     if (w != std::string::npos && !ix.reverse) {
         f.refused = true;
         return f;
     }
-    // 9. The typed form.
+    // The typed form.
     f.typed = t;
-    // 10. Split at the first inner wildcard.
+    // Split at the first inner wildcard.
     if (w != std::string::npos) {
         f.endPattern = t.substr(w);
         f.wildcardMode = t[w] == '*' ? 1 : 2;
         t = t.substr(0, w) + "*";
     }
-    // 11. The key size.
+    // Cut to the key size.
     size_t width = static_cast<size_t>(ix.EffectiveKeySize());
     t = cut(t, width);
     f.cutLength = t.size();
-    // 12. Right-justified numbers.
+    // Right-justified numbers.
     if (S.rightDigits && digitterm(t)) {
         std::string r = rightjustifydigits(t, static_cast<int>(width));
         f.justified = r != t;
         t = r;
     }
-    // 13. Numeric conversions.
+    // Numeric conversions.
     if (ix.Decimal())
         t = convertfloat(t, ix, static_cast<int>(width));
     else if (ix.OffsetInteger())
@@ -296,6 +296,314 @@ ReversedBlock findreversedblock(Cursor& c) {
 
 }  // namespace
 
+namespace {
+
+// One term's lookup in an open key B-tree: the matching keys become quick
+// items (or, in direct mode, records of LookupBits). Each step below serves
+// one kind of term.
+class TermLookup {
+public:
+    TermLookup(const KeyIndex& ix, const TermForm& f, int bQuick, LioFile* hTree,
+               PostingsInput* leftover)
+        : ix_(ix), f_(f), bQuick_(bQuick), leftover_(leftover), c_(hTree) {}
+
+    // Positions the cursor at both ends of the tree; false for an empty tree.
+    bool OpenEnds() {
+        lastData_ = c_.Last();
+        if (lastData_ <= 0) return false;
+        lastKey_ = c_.key;
+        firstData_ = c_.First();
+        firstKey_ = c_.key;
+        return true;
+    }
+
+    // "*": every key.
+    void Every() {
+        if (bQuick_) {
+            Append(-1);
+            setquickresults(firstData_);
+        } else {
+            Bound none;
+            count_ += directwalk(c_, none, none);
+        }
+    }
+
+    // A term without wildcards, exact or relational (rel), or a range end.
+    void Untruncated(std::string t, int rel) {
+        if (rel == kRelNone && !ix_.SplitKey())
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (rel != kRelNone && ix_.rangeWarning)
+            AskYesNo(Settings().combineTextAndHistory ? Settings().owner : nullptr, kStrRangeWarning, 1);
+        if (!bQuick_)
+            Direct(t, rel);
+        else if (rel == kRelNone)
+            QuickExact(t);
+        else
+            QuickRelational(t, rel);
+    }
+
+    // A term with wildcards (n: the '?' count of a fixed-length tail, 0 for
+    // '*', see stripwildcards); false after message 2 for a relational code.
+    bool Truncated(std::string t, int rel, int n) {
+        LookupBits.Reset(Settings().recordCount);
+        if (rel != kRelNone) {
+            ErrorBox(Settings().combineTextAndHistory ? Settings().owner : nullptr, kMsgTruncRelation);
+            return false;
+        }
+        // Inner wildcards: the key form up to its '*' is the head of every key.
+        const bool inner = f_.wildcardMode != 0;
+        std::string head = inner ? f_.key.substr(0, f_.key.size() - 1) : std::string();
+        size_t width = static_cast<size_t>(ix_.EffectiveKeySize());
+        size_t passes = 1;
+        if (f_.justified && f_.cutLength < width) passes = width - f_.cutLength + 1;
+        for (size_t pass = 0; pass < passes; ++pass) {
+            if (pass > 0) {
+                if (t.empty() || t[0] != ' ') break;
+                t.erase(0, 1);
+                if (inner && !head.empty() && head[0] == ' ') head.erase(0, 1);
+            }
+            TruncatedPass(t, head, inner, n);
+        }
+        if (items_ == 0) Append(0);
+        return true;
+    }
+
+    int32_t count() const { return count_; }
+
+private:
+    static const LookupSettings& Settings() { return gLookupSettings; }
+
+    void Append(int32_t v) {
+        if (items_ > 0) setquickoperator(kOpOr);
+        ++items_;
+        setquickresults(v);
+    }
+    bool OnLast() const { return c_.key == lastKey_ && c_.data == lastData_; }
+    bool OnFirst() const { return c_.key == firstKey_ && c_.data == firstData_; }
+
+    // With KEY_EXTRA 0 a partial search that stopped past the term steps
+    // back to the key equal to it, when there is one.
+    void BackToEqual(const std::string& t, const char* prev, const char* next, int32_t* d) {
+        if (Settings().keyExtra == 0 && !OnFirst() && keycompare(t, c_.key) < 0) {
+            c_.Prev(prev);
+            if (keycompare(t, c_.key) != 0) c_.Next(next);
+            *d = c_.data;
+        }
+    }
+
+    // Direct mode: the records of the keys, straight from the tree.
+    void Direct(const std::string& t, int rel) {
+        Bound lo, hi;
+        bool walk = true;
+        switch (rel) {
+        case kRelNone: lo = {true, t, true}; hi = {true, t, true}; break;
+        case kRelLessEq: hi = {true, t, true}; break;
+        case kRelLess: hi = {true, t, false}; break;
+        case kRelGreaterEq: lo = {true, t, true}; break;
+        case kRelGreater: lo = {true, t, false}; break;
+        case kRelLower:
+            directrangestart = t;
+            startrangehit = keycompare(t, lastKey_) <= 0 ? 1 : 0;
+            walk = false;
+            break;
+        case kRelUpper:
+            walk = startrangehit != 0;
+            lo = {true, directrangestart, true};
+            hi = {true, t, true};
+            break;
+        default: walk = false; break;
+        }
+        // Relational terms and ranges never take the reversed keys.
+        bool skip = ix_.reverse && rel != kRelNone && (t.empty() || t[0] != ',');
+        if (walk) count_ += directwalk(c_, lo, hi, skip);
+    }
+
+    void QuickExact(const std::string& t) {
+        int32_t d = c_.Search(treeform(t, c_));
+        if (d < 0) return;
+        ++count_;
+        Append(d);
+        // Split keys outside edition 1: every key that shares the cut term.
+        if (d > 0 && ix_.SplitKey() && Settings().edition != 1) {
+            std::string tk = treeform(t, c_);
+            // liosearch leaves the cursor on the first equal key.
+            while (c_.Next("94: lionext") && c_.key == tk) {
+                ++count_;
+                Append(c_.data);
+            }
+        }
+    }
+
+    // The data words s..e less the reversed block, as runs.
+    void Span(int32_t s, int32_t e) {
+        auto run = [&](int32_t a, int32_t b) {
+            if (a <= 0 || b <= 0 || a > b) return;
+            Append(-3);
+            setquickresults(a);
+            setquickresults(b);
+        };
+        if (s < blk_.first) run(s, blk_.before ? std::min(e, blk_.before) : 0);
+        if (e > blk_.last) run(blk_.after ? std::max(s, blk_.after) : 0, e);
+    }
+
+    // The keys from data word d to the last one (kFrom) or from the first
+    // one up to d (kUpTo): one open-ended item, or runs round the reversed block.
+    enum OpenEnd : int32_t { kFrom = -1, kUpTo = -2 };
+    void OpenRun(OpenEnd end, int32_t d) {
+        ++count_;
+        if (blk_.has) {
+            if (end == kFrom) Span(d, lastData_);
+            else Span(firstData_, d);
+        } else {
+            Append(end);
+            setquickresults(d);
+        }
+    }
+
+    // Steps back to the last key below (or, `orEqual`, not above) the term.
+    bool BackTo(const std::string& t, bool orEqual) {
+        for (;;) {
+            int cmp = keycompare(c_.key, t);
+            if (cmp < 0 || (orEqual && cmp == 0)) return true;
+            if (!c_.Prev("95: lioprev")) return false;
+        }
+    }
+
+    // A relational term or a range end with postings files.
+    void QuickRelational(const std::string& t, int rel) {
+        // REVERSE INDEXING: the block of ','-keys, which no relational term
+        // or range takes (unless the term is itself such a key).
+        if (ix_.reverse && (t.empty() || t[0] != ',')) blk_ = findreversedblock(c_);
+        int32_t d = c_.Partial(treeform(t, c_), "92: liosrprtl");
+        BackToEqual(t, "93: lioprev", "94: lionext", &d);
+        if (d <= 0) return;
+        const bool above = keycompare(t, c_.key) > 0;  // only on the last key
+        switch (rel) {
+        case kRelLower:
+            DebugLog("start of range");
+            if (!(OnLast() && above)) {
+                startrangehit = 1;
+                DebugLog("set startrangehit to TRUE");
+                ++count_;
+                Append(-6);
+                setquickresults(c_.data);
+                DebugLogf("setting -6 to %ld", static_cast<long>(c_.data));
+            }
+            break;
+        case kRelUpper:
+            DebugLog("end of range");
+            // Only a range whose start found its key gets an end.
+            if (startrangehit && BackTo(t, true)) {
+                ++count_;
+                if (blk_.has && nQuickCount >= 2 && hQuickPointers[nQuickCount - 2] == -7) {
+                    int32_t s = hQuickPointers[nQuickCount - 1] + 1;
+                    dropquickitems(2);
+                    Span(s, c_.data);
+                } else {
+                    setquickresults(-7);
+                    setquickresults(c_.data);
+                    DebugLogf("setting -7 to %ld", static_cast<long>(c_.data));
+                }
+            }
+            break;
+        case kRelGreaterEq:
+            if (!(OnLast() && above)) OpenRun(kFrom, c_.data);
+            break;
+        case kRelLessEq:
+        case kRelLess:
+            if (BackTo(t, rel == kRelLessEq)) OpenRun(kUpTo, c_.data);
+            break;
+        case kRelGreater: {
+            bool found = true;
+            while (keycompare(c_.key, t) <= 0)
+                if (!c_.Next("99: lionext")) {
+                    found = false;
+                    break;
+                }
+            if (found) OpenRun(kFrom, c_.data);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // One pass of a truncated term over the keys that begin with it.
+    void TruncatedPass(const std::string& t, const std::string& head, bool inner, int n) {
+        std::string tk = treeform(t, c_);
+        int32_t d = c_.Partial(tk, "1: liosrprtl");
+        BackToEqual(t, "2: lioprev", "3: lionext", &d);
+        if (d <= 0) return;
+        if (bQuick_ && !inner && n == 0) {
+            PrefixRun(tk);
+            return;
+        }
+        bool runOpen = false;
+        int32_t runLast = 0;
+        for (;;) {
+            if (c_.key.compare(0, tk.size(), tk) != 0 || c_.key.size() < tk.size()) break;
+            bool lenOk = n == 0 || c_.key.size() == tk.size() + static_cast<size_t>(n);
+            if (inner) {
+                if (analyseendstring(head, c_.key, f_.endPattern, ix_, c_.data, leftover_)) {
+                    ++count_;
+                    if (bQuick_)
+                        Append(c_.data);
+                    else
+                        LookupBits.Set(c_.data - 1, c_.data - 1);
+                }
+            } else if (lenOk) {
+                ++count_;
+                if (!bQuick_) {
+                    LookupBits.Set(c_.data - 1, c_.data - 1);
+                } else if (!runOpen) {
+                    Append(-3);
+                    setquickresults(c_.data);
+                    runOpen = true;
+                }
+                runLast = c_.data;
+            } else if (runOpen) {
+                setquickresults(runLast);
+                runOpen = false;
+            }
+            if (OnLast() || !c_.Next("4: lionext")) break;
+        }
+        if (runOpen) setquickresults(runLast);
+    }
+
+    // Every key that begins with tk matches: the run ends before the first
+    // key of the next prefix.
+    void PrefixRun(const std::string& tk) {
+        if (c_.key.compare(0, tk.size(), tk) != 0 || c_.key.size() < tk.size()) return;
+        int32_t s = c_.data, e = lastData_;
+        std::string succ = tk;
+        while (!succ.empty() && static_cast<unsigned char>(succ.back()) == 0xFF) succ.pop_back();
+        if (!succ.empty()) {
+            succ.back() = static_cast<char>(static_cast<unsigned char>(succ.back()) + 1);
+            int32_t d2 = c_.Partial(succ, "3: liosrprtl");
+            if (d2 > 0 && keycompare(c_.key, succ) >= 0) {
+                c_.Prev("2: lioprev");
+                e = c_.data;
+            }
+        }
+        ++count_;
+        Append(-3);
+        setquickresults(s);
+        setquickresults(e);
+    }
+
+    const KeyIndex& ix_;
+    const TermForm& f_;
+    const int bQuick_;
+    PostingsInput* leftover_;
+    Cursor c_;
+    int32_t lastData_ = 0, firstData_ = 0;
+    std::string lastKey_, firstKey_;
+    ReversedBlock blk_;
+    int32_t count_ = 0;
+    int items_ = 0;  // items appended for this term
+};
+
+}  // namespace
+
 int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits, LioFile* hTree,
                    int bQuick, PostingsInput* leftover) {
     const LookupSettings& S = gLookupSettings;
@@ -322,265 +630,19 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     if (!setterminfo(1, f.typed)) return -1;
     term = f.key;
     std::string t = f.key;
-    bool inner = f.wildcardMode != 0;
-    std::string head = inner ? t.substr(0, t.size() - 1) : std::string();
 
-    Cursor c(hTree);
-    int32_t lastData = c.Last();
-    if (lastData <= 0) return 0;
-    std::string lastKey = c.key;
-    int32_t firstData = c.First();
-    std::string firstKey = c.key;
-    int rel = bOp & 0xF0;
+    TermLookup look(ix, f, bQuick, hTree, leftover);
+    if (!look.OpenEnds()) return 0;
+    const int rel = bOp & 0xF0;
     if (!setterminfo(0, t)) return -1;
-    int32_t count = 0;
-    int items = 0;  // items appended for this term
-    auto append = [&](int32_t v) {
-        if (items > 0) setquickoperator(kOpOr);
-        ++items;
-        setquickresults(v);
-    };
-    auto onLast = [&]() { return c.key == lastKey && c.data == lastData; };
-    auto onFirst = [&]() { return c.key == firstKey && c.data == firstData; };
-
     if (t == "*") {
-        if (bQuick) {
-            append(-1);
-            setquickresults(firstData);
-        } else {
-            Bound none;
-            count += directwalk(c, none, none);
-        }
+        look.Every();
     } else {
         int n = stripwildcards(t);
-        if (n < 0) {
-            if (rel == kRelNone && !ix.SplitKey())
-                while (!t.empty() && t.back() == ' ') t.pop_back();
-            if (rel != kRelNone && ix.rangeWarning)
-                AskYesNo(S.combineTextAndHistory ? S.owner : nullptr, kStrRangeWarning, 1);
-            if (!bQuick) {
-                // Direct mode: the records of the keys, straight from the tree.
-                Bound lo, hi;
-                bool walk = true;
-                switch (rel) {
-                case kRelNone: lo = {true, t, true}; hi = {true, t, true}; break;
-                case kRelLessEq: hi = {true, t, true}; break;
-                case kRelLess: hi = {true, t, false}; break;
-                case kRelGreaterEq: lo = {true, t, true}; break;
-                case kRelGreater: lo = {true, t, false}; break;
-                case kRelLower:
-                    directrangestart = t;
-                    startrangehit = keycompare(t, lastKey) <= 0 ? 1 : 0;
-                    walk = false;
-                    break;
-                case kRelUpper:
-                    walk = startrangehit != 0;
-                    lo = {true, directrangestart, true};
-                    hi = {true, t, true};
-                    break;
-                default: walk = false; break;
-                }
-                // Relational terms and ranges never take the reversed keys.
-                bool skip = ix.reverse && rel != kRelNone && (t.empty() || t[0] != ',');
-                if (walk) count += directwalk(c, lo, hi, skip);
-            } else if (rel == kRelNone) {
-                int32_t d = c.Search(treeform(t, c));
-                if (d >= 0) {
-                    ++count;
-                    append(d);
-                    // Split keys outside edition 1: every key that shares the cut term.
-                    if (d > 0 && ix.SplitKey() && S.edition != 1) {
-                        std::string tk = treeform(t, c);
-                        // liosearch leaves the cursor on the first equal key.
-                        while (c.Next("94: lionext") && c.key == tk) {
-                            ++count;
-                            append(c.data);
-                        }
-                    }
-                }
-            } else {
-                // REVERSE INDEXING: the block of ','-keys, which no relational
-                // term or range takes (unless the term is itself such a key).
-                ReversedBlock blk;
-                if (ix.reverse && (t.empty() || t[0] != ',')) blk = findreversedblock(c);
-                auto span = [&](int32_t s, int32_t e) {
-                    // The span s..e of data words less the block, as runs.
-                    auto run = [&](int32_t a, int32_t b) {
-                        if (a <= 0 || b <= 0 || a > b) return;
-                        append(-3);
-                        setquickresults(a);
-                        setquickresults(b);
-                    };
-                    if (s < blk.first) run(s, blk.before ? std::min(e, blk.before) : 0);
-                    if (e > blk.last) run(blk.after ? std::max(s, blk.after) : 0, e);
-                };
-                int32_t d = c.Partial(treeform(t, c), "92: liosrprtl");
-                if (S.keyExtra == 0 && !onFirst() && keycompare(t, c.key) < 0) {
-                    c.Prev("93: lioprev");
-                    if (keycompare(t, c.key) != 0) c.Next("94: lionext");
-                    d = c.data;
-                }
-                if (d > 0) {
-                    bool above = keycompare(t, c.key) > 0;  // only on the last key
-                    // Steps back to the last key below (or, `orEqual`, not above) the term.
-                    auto backto = [&](bool orEqual) {
-                        for (;;) {
-                            int cmp = keycompare(c.key, t);
-                            if (cmp < 0 || (orEqual && cmp == 0)) return true;
-                            if (!c.Prev("95: lioprev")) return false;
-                        }
-                    };
-                    switch (rel) {
-                    case kRelLower:
-                        DebugLog("start of range");
-                        if (!(onLast() && above)) {
-                            startrangehit = 1;
-                            DebugLog("set startrangehit to TRUE");
-                            ++count;
-                            append(-6);
-                            setquickresults(c.data);
-                            DebugLogf("setting -6 to %ld", static_cast<long>(c.data));
-                        }
-                        break;
-                    case kRelUpper:
-                        DebugLog("end of range");
-                        // Only a range whose start found its key gets an end.
-                        if (startrangehit && backto(true)) {
-                            ++count;
-                            if (blk.has && nQuickCount >= 2 && hQuickPointers[nQuickCount - 2] == -7) {
-                                int32_t s = hQuickPointers[nQuickCount - 1] + 1;
-                                dropquickitems(2);
-                                span(s, c.data);
-                            } else {
-                                setquickresults(-7);
-                                setquickresults(c.data);
-                                DebugLogf("setting -7 to %ld", static_cast<long>(c.data));
-                            }
-                        }
-                        break;
-                    case kRelGreaterEq:
-                        if (!(onLast() && above)) {
-                            ++count;
-                            if (blk.has) {
-                                span(c.data, lastData);
-                            } else {
-                                append(-1);
-                                setquickresults(c.data);
-                            }
-                        }
-                        break;
-                    case kRelLessEq:
-                    case kRelLess:
-                        if (backto(rel == kRelLessEq)) {
-                            ++count;
-                            if (blk.has) {
-                                span(firstData, c.data);
-                            } else {
-                                append(-2);
-                                setquickresults(c.data);
-                            }
-                        }
-                        break;
-                    case kRelGreater: {
-                        bool found = true;
-                        while (keycompare(c.key, t) <= 0)
-                            if (!c.Next("99: lionext")) {
-                                found = false;
-                                break;
-                            }
-                        if (found) {
-                            ++count;
-                            if (blk.has) {
-                                span(c.data, lastData);
-                            } else {
-                                append(-1);
-                                setquickresults(c.data);
-                            }
-                        }
-                        break;
-                    }
-                    default: break;
-                    }
-                }
-            }
-        } else {
-            // Truncated terms.
-            LookupBits.Reset(S.recordCount);
-            if (rel != kRelNone) {
-                ErrorBox(S.combineTextAndHistory ? S.owner : nullptr, kMsgTruncRelation);
-                return 0;
-            }
-            size_t width = static_cast<size_t>(ix.EffectiveKeySize());
-            size_t passes = 1;
-            if (f.justified && f.cutLength < width) passes = width - f.cutLength + 1;
-            for (size_t pass = 0; pass < passes; ++pass) {
-                if (pass > 0) {
-                    if (t.empty() || t[0] != ' ') break;
-                    t.erase(0, 1);
-                    if (inner && !head.empty() && head[0] == ' ') head.erase(0, 1);
-                }
-                std::string tk = treeform(t, c);
-                int32_t d = c.Partial(tk, "1: liosrprtl");
-                if (S.keyExtra == 0 && !onFirst() && keycompare(t, c.key) < 0) {
-                    c.Prev("2: lioprev");
-                    if (keycompare(t, c.key) != 0) c.Next("3: lionext");
-                    d = c.data;
-                }
-                if (d <= 0) continue;
-                if (bQuick && !inner && n == 0) {
-                    // Every key that begins with the term matches: the run
-                    // ends before the first key of the next prefix.
-                    if (c.key.compare(0, tk.size(), tk) != 0 || c.key.size() < tk.size()) continue;
-                    int32_t s = c.data, e = lastData;
-                    std::string succ = tk;
-                    while (!succ.empty() && static_cast<unsigned char>(succ.back()) == 0xFF) succ.pop_back();
-                    if (!succ.empty()) {
-                        succ.back() = static_cast<char>(static_cast<unsigned char>(succ.back()) + 1);
-                        int32_t d2 = c.Partial(succ, "3: liosrprtl");
-                        if (d2 > 0 && keycompare(c.key, succ) >= 0) {
-                            c.Prev("2: lioprev");
-                            e = c.data;
-                        }
-                    }
-                    ++count;
-                    append(-3);
-                    setquickresults(s);
-                    setquickresults(e);
-                    continue;
-                }
-                bool runOpen = false;
-                int32_t runLast = 0;
-                for (;;) {
-                    if (c.key.compare(0, tk.size(), tk) != 0 || c.key.size() < tk.size()) break;
-                    bool lenOk = n == 0 || c.key.size() == tk.size() + static_cast<size_t>(n);
-                    if (inner) {
-                        if (analyseendstring(head, c.key, f.endPattern, ix, c.data, leftover)) {
-                            ++count;
-                            if (bQuick)
-                                append(c.data);
-                            else
-                                LookupBits.Set(c.data - 1, c.data - 1);
-                        }
-                    } else if (lenOk) {
-                        ++count;
-                        if (!bQuick) {
-                            LookupBits.Set(c.data - 1, c.data - 1);
-                        } else if (!runOpen) {
-                            append(-3);
-                            setquickresults(c.data);
-                            runOpen = true;
-                        }
-                        runLast = c.data;
-                    } else if (runOpen) {
-                        setquickresults(runLast);
-                        runOpen = false;
-                    }
-                    if (onLast() || !c.Next("4: lionext")) break;
-                }
-                if (runOpen) setquickresults(runLast);
-            }
-            if (items == 0) append(0);
-        }
+        if (n < 0)
+            look.Untruncated(t, rel);
+        else if (!look.Truncated(t, rel, n))
+            return 0;
     }
     if (!bQuick) {
         // The check the postings reader makes of each group: a term cut to
@@ -593,7 +655,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) LookupBits.Reset(S.recordCount);
     }
     if (plHits) *plHits = LookupBits.Count();
-    return count;
+    return look.count();
 }
 
 }  // namespace qvx

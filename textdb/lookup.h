@@ -78,7 +78,9 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
 int initsearchresult(int nList);
 int postsearchhook(int nList);
 
-// The term as it meets the B-tree: normalisation steps 1 to 13. For tests.
+// The term as it meets the B-tree: quotes, reference prefixes, CAS hyphens
+// and subset titles, Hill order, capitals, truncation, the cut to the key
+// size, right-justified digits and numeric keys. For tests.
 struct TermForm {
     std::string typed;      // the form saved as the typed term
     std::string key;        // the key form

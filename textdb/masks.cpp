@@ -13,13 +13,13 @@
 
 namespace qvx {
 
-FieldTable SearchFields[kMaxSlots];
-FieldTable DisplayFields[kMaxSlots];
-FieldTable PrintFields[kMaxSlots];
-FieldTable IndexFields[kMaxSlots];
+FieldTable SearchFields[kMaxDatabases];
+FieldTable DisplayFields[kMaxDatabases];
+FieldTable PrintFields[kMaxDatabases];
+FieldTable IndexFields[kMaxDatabases];
 char aszStripLeadingText[kMaskRows][64];
 int32_t nSearchMask = 1, nDisplayMask = 1, nPrintMask = 1, nIndexMask = 1;
-int32_t nWidestLine[kMaxSlots];
+int32_t nWidestLine[kMaxDatabases];
 int32_t nStageIndex = -1;
 char szDisplayMaskTitle[144];
 uint32_t bDisplayScheme = 0;
@@ -101,7 +101,7 @@ void ClearExtras(FieldTable* t) {
 }
 
 void ClearOrderMaps(int nKind) {
-    for (int s = 0; s < kMaxSlots; ++s)
+    for (int s = 0; s < kMaxDatabases; ++s)
         std::memset(masktable(nKind, s)->anOrder, 0, sizeof masktable(nKind, s)->anOrder);
 }
 
@@ -143,7 +143,7 @@ std::string gLoadingIni;
 }  // namespace
 
 FieldTable* masktable(int nKind, int slot) {
-    if (slot < 0 || slot >= kMaxSlots) return nullptr;
+    if (slot < 0 || slot >= kMaxDatabases) return nullptr;
     switch (nKind) {
         case kMaskSearch: return &SearchFields[slot];
         case kMaskDisplay: return &DisplayFields[slot];
@@ -156,7 +156,7 @@ FieldTable* masktable(int nKind, int slot) {
 std::string maskfilename(int nKind, int nMask, bool bIni) {
     if (nKind < kMaskSearch || nKind > kMaskIndex) nKind = kMaskSearch;
     const char* fmt = bIni ? kIniExt[nKind] : kTextExt[nKind];
-    return changeextension(enginedbfiles(Slot()).szMaskFile,
+    return changeextension(CurrentDb().szMaskFile,
                            numberedext(fmt, ValidMask(nMask)).c_str());
 }
 
@@ -182,7 +182,7 @@ int readfileline(std::FILE* fp, char* szBuf, int nMax) {
 int fieldavailable(int bIndex, int i) {
     if (i == -1) return 1;
     if (i < 0 || i >= describedindexcount() || i >= kMaxIndexes) return 0;
-    const std::string& text = enginedbfiles(Slot()).szText;
+    const std::string text = CurrentDb().szText;
     if (bIndex) {
         if (DbSpec.aIndex[i].bQuickIndex) return 1;
         return isamcanopen(
@@ -199,7 +199,7 @@ void clearmaskfields(FieldTable* pTable, int nSlot) {
         std::memset(row.aLayout, 0, sizeof row.aLayout);
         row.szLabel[0] = 0;
     }
-    if (nSlot >= 0 && nSlot < kMaxSlots) nWidestLine[nSlot] = 0;
+    if (nSlot >= 0 && nSlot < kMaxDatabases) nWidestLine[nSlot] = 0;
 }
 
 void clearstructuremasks() {
@@ -447,7 +447,7 @@ int reloadmask(void* hWnd, int nKind) {
 void reloaddisplaymask(void* hWnd) {
     readdisplaymasktitle();
     reloadmask(hWnd, kMaskDisplay);
-    if (engineinit().bPrintMaskFollowsDisplay) {
+    if (InitSettings.bPrintMaskFollowsDisplay) {
         nPrintMask = nDisplayMask;
         reloadmask(hWnd, kMaskPrint);
     }
@@ -599,8 +599,8 @@ int browselistexists(int bProbe) {
     int i = nCurrentIndex - 1;
     if (i < 0 || i >= kMaxIndexes) return 0;
     bool second = nBrowseListSel == 3;
-    const std::string& base = enginedbfiles(Slot()).szBrowseFile;
-    if (engineinit().bUpdate) {
+    const std::string base = CurrentDb().szBrowseFile;
+    if (InitSettings.bUpdate) {
         if (!bProbe) return 1;
         return isamcanopen(changeextension(base, numberedext(second ? ".m%02d" : ".x%02d", i).c_str()));
     }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -54,14 +54,14 @@ struct FieldTable {
     uint8_t abDisplaySpecial[kMaskRows];
 };
 
-extern FieldTable SearchFields[kMaxSlots];
-extern FieldTable DisplayFields[kMaxSlots];
-extern FieldTable PrintFields[kMaxSlots];
-extern FieldTable IndexFields[kMaxSlots];
+extern FieldTable SearchFields[kMaxDatabases];
+extern FieldTable DisplayFields[kMaxDatabases];
+extern FieldTable PrintFields[kMaxDatabases];
+extern FieldTable IndexFields[kMaxDatabases];
 extern char aszStripLeadingText[kMaskRows][64];
 
 extern int32_t nSearchMask, nDisplayMask, nPrintMask, nIndexMask;
-extern int32_t nWidestLine[kMaxSlots];
+extern int32_t nWidestLine[kMaxDatabases];
 extern int32_t nStageIndex;
 extern char szDisplayMaskTitle[144];
 extern uint32_t bDisplayScheme;

@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 
-#include "display/formula.h"
-#include "display/titlexp.h"
-#include "shell/ini.h"
+#include "textdb/formula.h"
+#include "textdb/titlexp.h"
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
 #include "textdb/lookup.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -17,7 +15,7 @@ KeyIndex keyindexof(int iIndex) {
     if (iIndex < 0 || iIndex >= kIndexSlots) return k;
     const IndexSpec& ix = DbSpec.aIndex[iIndex];
     int slot = static_cast<int>(nCurrentSlave);
-    if (slot < 0 || slot >= kMaxSlots) slot = 0;
+    if (slot < 0 || slot >= kMaxDatabases) slot = 0;
     k.keySize = ix.nIndexKeySize > 0 ? ix.nIndexKeySize : DbSpec.nDefaultIndexKeySize;
     k.keySize1 = ix.nIndexKeySize1;
     int type = ix.nIndexType[slot];
@@ -87,9 +85,7 @@ PostingsLayout postingslayoutof(int iIndex, int compressed) {
 
 std::string postingspathof(int iIndex, int compressed) {
     int file = iIndex >= 0 && iIndex < kIndexSlots ? DbSpec.aIndex[iIndex].nIndexFile : 0;
-    int slot = static_cast<int>(nCurrentSlave);
-    if (slot < 0 || slot >= kMaxSlots) slot = 0;
-    const std::string& q = enginedbfiles(slot).szQuickFile;
+    const std::string q = CurrentDb().szQuickFile;
     return datapath(changeextension(q, numberedext(compressed ? ".e%02d" : ".b%02d", file).c_str()));
 }
 

@@ -8,7 +8,8 @@
 #include "support/globalblock.h"
 #include "support/resource.h"
 #include "support/vubit.h"
-#include "textdb/recstate.h"
+#include "support/hostfile.h"
+#include "textdb/dbopen.h"
 
 namespace qvx {
 
@@ -136,7 +137,7 @@ int readrecordmap() {
 
 int openrecordmap(int bAdopt, int bLoad) {
     std::string path = MapPath(recordmap.path);
-    hMapFile = recstate::OpenRead(path);
+    hMapFile = HostFopen(path, "rb");
     if (!hMapFile) return 0;
     unsigned char h[16];
     int result = 0;
@@ -148,13 +149,12 @@ int openrecordmap(int bAdopt, int bLoad) {
         m.LA = Get32(h + 4);
         m.S = Get32(h + 8);
         m.LB = Get32(h + 12);
-        bool inSync = bAdopt || (m.T == uint32_t(recstate::RecordCount()) &&
-                                 m.S == uint32_t(recstate::StrucCount()));
+        bool inSync = bAdopt || (m.T == uint32_t(lRecordCount) && m.S == uint32_t(lStrucCount));
         if (!inSync || m.T > 0x7FFFFFFFu || m.S > 0x7FFFFFFFu) {
             DebugLog("out of sync");
             BitsMessage(nullptr, 10);
         } else {
-            if (bAdopt) recstate::SetRecordCount(long(m.T));
+            if (bAdopt) lRecordCount = int32_t(m.T);
             result = bLoad ? readrecordmap() : 1;
         }
     }
@@ -187,10 +187,10 @@ void ConvertList(int from, int to, long nTo, const std::vector<uint32_t>& table,
 int Convert(const std::string& szMapFile, int from, int to, long lTexts, long lStrucs,
             bool toStrucs) {
     recordmap.path = szMapFile;
-    recstate::SetRecordCount(lTexts);
-    recstate::SetStrucCount(lStrucs);
+    lRecordCount = int32_t(lTexts);
+    lStrucCount = int32_t(lStrucs);
     int loaded = openrecordmap(0, 1);
-    recstate::SetMappingFileLoaded(loaded);
+    bMappingFile = uint32_t(loaded);
     if (!loaded) return CopyBits(to, GetBitsHandle(from), 1);
     if (toStrucs)
         ConvertList(from, to, lStrucs, recordmap.tableA, recordmap.T, recordmap.listA);

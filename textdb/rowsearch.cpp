@@ -85,8 +85,8 @@ void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 // mode; in direct mode term lookup has set them in list 5 already.
 int TermRecords(const RowLevelContext& ctx, int iIndex, int bQuick) {
     if (bQuick) return ctx.source->quickunravel(iIndex, ctx.plan->nRestriction);
-    CopyList(7, 5, ctx.plan->lRecordCount);
-    ANDBITLISTS(0, 7);
+    CopyList(kBitsTerm, kBitsLookup, ctx.plan->lRecordCount);
+    ANDBITLISTS(kBitsSubset, kBitsTerm);
     return 1;
 }
 
@@ -115,17 +115,17 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     RowTermSource& src = *ctx.source;
     DebugLog("use alternative in zbtree3.c");
     src.freshterm();
-    CopyList(12, 7, ctx.plan->lRecordCount);
+    CopyList(kBitsAltTerm, kBitsTerm, ctx.plan->lRecordCount);
     // A range is looked up again whole: its records replace both bounds'.
     const bool range = kept.relation == kRelUpper && !kept.lowerText.empty();
     src.settermcount(range ? kept.nLowerCount : kept.nTermCount);
-    CopyList(5, 0, ctx.plan->lRecordCount);
+    CopyList(kBitsLookup, kBitsSubset, ctx.plan->lRecordCount);
 
     int r = src.openindex(nAlt);
     if (r <= 0) {
         if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
         if (r == 0) bSearchErrorShown = 1;
-        FreeList(12);
+        FreeList(kBitsAltTerm);
         return -1;
     }
     const int bAltQuick = src.quickindex(nAlt);
@@ -142,23 +142,23 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     }
     if (rc == -1) {
         src.closeindex(nAlt);
-        FreeList(12);
+        FreeList(kBitsAltTerm);
         return -1;
     }
-    DebugLogf("alternative: %ld hits from %s in index %d", Count(5), kept.text.c_str(), nAlt);
+    DebugLogf("alternative: %ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nAlt);
     if (!TermRecords(ctx, nAlt, bAltQuick)) {
         DebugLog("search error 3");
         ErrorBox(ctx.owner, kMsgSearchFailed);
         bSearchErrorShown = 1;
         src.clearterms();
         src.closeindex(nAlt);
-        FreeList(12);
+        FreeList(kBitsAltTerm);
         return -1;
     }
-    DebugLogf("Oring list7=%ld,list12=%ld", Count(7), Count(12));
-    ORBITLISTS(12, 7);
-    DebugLogf("Ored list7=%ld", Count(7));
-    FreeList(12);
+    DebugLogf("Oring list7=%ld,list12=%ld", Count(kBitsTerm), Count(kBitsAltTerm));
+    ORBITLISTS(kBitsAltTerm, kBitsTerm);
+    DebugLogf("Ored list7=%ld", Count(kBitsTerm));
+    FreeList(kBitsAltTerm);
     DebugLog("close b file for alternative");
     src.closeindex(nAlt);
     DebugLog("restore original search file");
@@ -187,8 +187,8 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
     std::string lowerText;
     int lowerCount = 0;
 
-    const int level = nNestDepth == 1 ? 10 : 8;
-    if (level == 8) CopyList(8, 0, plan.lRecordCount);
+    const int level = nNestDepth == 1 ? kBitsRow : kBitsGroup;
+    if (level == kBitsGroup) CopyList(kBitsGroup, kBitsSubset, plan.lRecordCount);
 
     char* pos = &work[0];
     for (;;) {
@@ -208,7 +208,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 --nNestDepth;
                 return -1;
             }
-            Fold(8, level, int(op), "3");
+            Fold(kBitsGroup, level, int(op), "3");
             nLastOperator = op;
         } else {
             if (std::strlen(term) > size_t(kMaxTermLength)) {
@@ -233,7 +233,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 kept.nLowerCount = lowerCount;
             }
 
-            CopyList(5, 0, plan.lRecordCount);
+            CopyList(kBitsLookup, kBitsSubset, plan.lRecordCount);
             ++nRowTermsDone;
             DebugLogf("search for %s in index %d", term, ctx.iIndex);
             int bOp = relation | (relation == kRelUpper ? int(nLastOperator & 0x0F) : 0);
@@ -261,7 +261,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 }
                 const int nAlt = src.alternativeindex(ctx.iIndex);
                 if (nAlt >= 0 &&
-                    (Count(7) == 0 || (plan.bAltLeftTrunc && src.lefttruncated()) ||
+                    (Count(kBitsTerm) == 0 || (plan.bAltLeftTrunc && src.lefttruncated()) ||
                      (plan.bAltRightTrunc && src.righttruncated()))) {
                     if (SearchAlternative(ctx, nAlt, kept) < 0) {
                         --nNestDepth;
@@ -274,7 +274,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 if (relation == kRelUpper && rangeOperator >= 0) op = rangeOperator;
                 rangeOperator = -1;
                 lowerText.clear();
-                Fold(7, level, op, "2");
+                Fold(kBitsTerm, level, op, "2");
             }
         }
 
@@ -291,9 +291,9 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
 long searchline(void* owner, const std::string& text, const RowPlan& plan, int nConnector,
                 long* plTotal, RowTermSource& source) {
     const long n = plan.lRecordCount;
-    CopyList(7, 0, n);
-    CopyList(8, 0, n);
-    AllocBits(9, n);
+    CopyList(kBitsTerm, kBitsSubset, n);
+    CopyList(kBitsGroup, kBitsSubset, n);
+    AllocBits(kBitsIndexOr, n);
 
     int nIndexes = 0;
     while (nIndexes < plan.nIndexes && nIndexes < kMaxRowIndexes && plan.aIndex[nIndexes] >= 0)
@@ -301,11 +301,11 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
     nRowTerms *= nIndexes;
 
     auto fail = [&]() -> long {
-        FreeList(7);
-        FreeList(8);
-        FreeList(9);
-        FreeList(10);
-        FreeList(12);
+        FreeList(kBitsTerm);
+        FreeList(kBitsGroup);
+        FreeList(kBitsIndexOr);
+        FreeList(kBitsRow);
+        FreeList(kBitsAltTerm);
         return -1;
     };
 
@@ -326,10 +326,10 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
         source.clearterms();
         nLastOperator = 0;
         nNestDepth = 0;
-        CopyList(10, 0, n);
+        CopyList(kBitsRow, kBitsSubset, n);
         RowLevelContext ctx{owner, &plan, &source, iIndex, source.quickindex(iIndex)};
         if (evalterms(ctx, text) < 0) {
-            FreeList(10);
+            FreeList(kBitsRow);
             if (!bSearchErrorShown) {
                 DebugLog("search error 1");
                 ErrorBox(owner, kMsgSearchFailed);
@@ -341,24 +341,24 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
         }
         DebugLog("close b file for keysize1");
         source.closeindex(iIndex);
-        CopyList(7, 10, n);
-        FreeList(10);
+        CopyList(kBitsTerm, kBitsRow, n);
+        FreeList(kBitsRow);
         source.clearterms();
-        ORBITLISTS(7, 9);
+        ORBITLISTS(kBitsTerm, kBitsIndexOr);
         lastIndex = iIndex;
     }
 
-    CopyList(7, 9, n);
-    FreeList(9);
+    CopyList(kBitsTerm, kBitsIndexOr, n);
+    FreeList(kBitsIndexOr);
     if (plan.nEdition == 2 && lastIndex >= 0 && lastIndex == plan.nRefIndex) bRefSearch = 1;
 
-    const long lRow = Count(7);
-    DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(2));
-    Fold(7, 2, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
-    nWhichList = 2;
-    FreeList(7);
-    FreeList(8);
-    if (plTotal) *plTotal = Count(2);
+    const long lRow = Count(kBitsTerm);
+    DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(kBitsText));
+    Fold(kBitsTerm, kBitsText, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
+    nWhichList = kBitsText;
+    FreeList(kBitsTerm);
+    FreeList(kBitsGroup);
+    if (plTotal) *plTotal = Count(kBitsText);
     return lRow;
 }
 

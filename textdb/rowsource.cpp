@@ -10,7 +10,6 @@
 #include <string>
 
 #include "isam/lio.h"
-#include "shell/ini.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/lookup.h"
@@ -26,7 +25,7 @@ namespace {
 int Slot() { return int(nCurrentSlave); }
 
 std::string KeyTreePath(int i) {
-    const EngineDbFiles& f = enginedbfiles(Slot());
+    const DbFileSet& f = CurrentDb();
     const int nn = DbSpec.aIndex[i].nIndexFile;
     if (!DbSpec.aIndex[i].bQuickIndex) return changeextension(f.szText, numberedext(".n%02d", nn).c_str());
     return changeextension(f.szQuickFile,
@@ -95,7 +94,7 @@ public:
             bSearchValid = 0;
         }
         // Term lookup's own list (the direct-mode records) becomes list 5.
-        copytobitlist(LookupBits, 5);
+        copytobitlist(LookupBits, kBitsLookup);
         return r;
     }
     int lefttruncated() override { return bLeftTrunc; }

@@ -3,6 +3,5 @@
 #pragma once
 
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"

@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/win32/wndclass.h"
+
 namespace qvx {
 
 namespace {
@@ -122,13 +124,13 @@ bool RegisterAbortClass(HINSTANCE inst) {
     WNDCLASSA wc;
     if (GetClassInfoA(inst, kAbortClass, &wc))
         return true;
-    std::memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = AbortProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kAbortClass;
-    return RegisterClassA(&wc) != 0;
+    QvxClass c;
+    c.name = kAbortClass;
+    c.proc = AbortProc;
+    c.instance = inst;
+    c.cursor = LoadCursor(nullptr, IDC_ARROW);
+    c.background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    return QvxRegisterClass(c) != 0;
 }
 }  // namespace
 

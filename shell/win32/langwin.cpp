@@ -1,12 +1,13 @@
 // The language resource DLL: loading, freeing, the main menu and accelerators.
 #include <string>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "config/ini.h"
+#include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
-#include "shell/win32/startsteps.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 
@@ -22,6 +23,15 @@ int nHelpMenuPos = 2, nOptionsMenuPos = 2, nSearchMenuPos = 2;
 namespace {
 int nLangLoads = 0;
 int nLangFrees = 0;
+
+// The main window's title follows the language: [INIT] "HistoryWindowTitle"
+// or language string 1115.
+void setmainwindowtexts() {
+    if (!hMainWnd) return;
+    std::string title = InitSettings.szHistoryWindowTitle;
+    if (title.empty()) title = std::string(LangString1100(15));
+    SetWindowTextA(MainWnd(), title.c_str());
+}
 
 // The host serves language strings from this module.
 void SetStringModule(HINSTANCE h) {
@@ -205,8 +215,8 @@ BOOL loadlanguage(int n, BOOL bPrune) {
                   a ? "ok" : "failed");
     }
     if (hadAccel) loadaccelerators();
-    start_setmainwindowtexts();
-    if (hViewWnd) start_reloadviewmenu();
+    setmainwindowtexts();
+    if (hViewWnd) reloadviewmenu();
     return TRUE;
 }
 

@@ -1,10 +1,13 @@
-// The commands the shell serves itself: exit, help, language. Every other
-// id goes on to the rest of the dispatcher.
+// The one command dispatcher: the commands the shell serves itself (exit,
+// help, language); every other id goes to the subsystem that takes it.
+#include "print/win32/hooks.h"
+#include "search/win32/hooks.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
-#include "shell/win32/startsteps.h"
+#include "structures/win32/hooks.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -23,7 +26,7 @@ bool AskExit(HWND owner, int id) {
 }
 
 void ExitSequence(HWND hWnd) {
-    if (!bExitConfirmed && start_printrunning()) {
+    if (!bExitConfirmed && printrunning()) {
         if (!AskExit(hWnd, 1249)) return;
         bExitConfirmed = 1;
     }
@@ -52,10 +55,10 @@ void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
         case IDM_VIEWCONTEXTHELP:
             contexthelp();
             return;
-        case 300:
-        case 301:
-        case 302: {
-            int n = int(id - 300);
+        case IDM_LANGUAGE0:
+        case IDM_LANGUAGE0 + 1:
+        case IDM_LANGUAGE0 + 2: {
+            int n = int(id - IDM_LANGUAGE0);
             if (n != nLanguage && loadlanguage(n, TRUE)) {
                 nLanguage = n;
                 setinilanguage(n);
@@ -63,7 +66,9 @@ void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return;
         }
         default:
-            start_command(hWnd, wParam, lParam);
+            if (searchcommand(hWnd, wParam, lParam)) return;
+            if (structurescommand(hWnd, wParam, lParam)) return;
+            printcommand(hWnd, wParam, lParam);
             return;
     }
 }

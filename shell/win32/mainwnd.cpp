@@ -5,17 +5,22 @@
 #include <cstring>
 #include <string>
 
+#include "config/ini.h"
+#include "platform/win32/wndclass.h"
+#include "search/win32/hooks.h"
 #include "shell/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
+#include "structures/win32/hooks.h"
 #include "support/debuglog.h"
+#include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/masks.h"
-#include "textdb/spec.h"
-#include "support/resource.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -27,58 +32,75 @@ RECT rcMainClient = {0, 0, 0, 0};
 int bExcludeTaskBar = 0;
 int bFrontScreenClassRegistered = 0;
 HINSTANCE hFrontScreenClassInst = nullptr;
+long lHelpContext = 20000;
+
+namespace {
+
+// The main window's messages go to mainwndproc.
+class MainWindow : public QvxWindow {
+public:
+    LRESULT Message(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
+        return mainwndproc(hWnd, msg, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+QvxWindow& MainWindowObject() {
+    static MainWindow main;
+    return main;
+}
 
 ATOM registerviewclass(HINSTANCE h) {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = start_viewwndproc();
-    wc.cbWndExtra = 4;
-    wc.hInstance = h;
-    wc.hIcon = LoadIconA(h, "page_icon");
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = "VIEW";
-    return RegisterClassA(&wc);
+    QvxClass c;
+    c.name = "VIEW";
+    c.style = CS_DBLCLKS;
+    c.proc = start_viewwndproc();
+    c.windowExtra = 4;
+    c.instance = h;
+    c.icon = LoadIconA(h, "page_icon");
+    c.background = HBRUSH(COLOR_WINDOW + 1);
+    return QvxRegisterClass(c);
 }
 
 ATOM registerfrontscreenclass(HINSTANCE h) {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_BYTEALIGNWINDOW;
-    wc.lpfnWndProc = DefDlgProcA;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
+    QvxClass c;
+    c.name = "FrontScreenDlgClass";
+    c.style = CS_DBLCLKS | CS_SAVEBITS | CS_BYTEALIGNWINDOW;
+    c.proc = DefDlgProcA;
+    c.windowExtra = DLGWINDOWEXTRA;
     // The class lives in the language DLL that holds dialog 49; without one
     // it stays with the program until a DLL loads.
-    wc.hInstance = hLangInst ? hLangInst : h;
-    wc.hIcon = LoadIconA(h, "cd_icon");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = "FrontScreenDlgClass";
-    ATOM a = RegisterClassA(&wc);
+    c.instance = hLangInst ? hLangInst : h;
+    c.icon = LoadIconA(h, "cd_icon");
+    c.cursor = LoadCursor(nullptr, IDC_ARROW);
+    c.background = HBRUSH(COLOR_WINDOW + 1);
+    ATOM a = QvxRegisterClass(c);
     if (a) {
         bFrontScreenClassRegistered = 1;
-        hFrontScreenClassInst = wc.hInstance;
+        hFrontScreenClassInst = c.instance;
     }
     return a;
 }
 
 ATOM registerclasses(HINSTANCE h) {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = mainwndproc;
-    wc.hInstance = h;
-    wc.hIcon = LoadIconA(h, "cd_icon");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    QvxClass c;
+    c.name = "ZUZOD";
+    c.style = CS_DBLCLKS;
+    c.instance = h;  // no procedure: the messages go to MainWindowObject()
+    c.icon = LoadIconA(h, "cd_icon");
+    c.cursor = LoadCursor(nullptr, IDC_ARROW);
     if (hMainBackBrush) {
-        wc.hbrBackground = hMainBackBrush;
+        c.background = hMainBackBrush;
         DebugLog("cd.c  - RegisterClass hMainBackBrush defined");
     } else {
-        wc.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
+        c.background = HBRUSH(GetStockObject(LTGRAY_BRUSH));
         DebugLog("cd.c  - RegisterClass no hMainBackBrush defined");
     }
-    wc.lpszClassName = "ZUZOD";
-    ATOM main = RegisterClassA(&wc);
+    ATOM main = QvxRegisterClass(c);
     if (!main) return 0;
     if (!registerviewclass(h)) return 0;
-    if (!start_registerpartclasses(h)) return 0;
+    if (!start_registerstructureclasses(h)) return 0;
     DebugLog(hMainBackBrush ? "cd.c  - Call RegisterScrollWindow hMainBackBrush defined"
                             : "cd.c  - Call RegisterScrollWindow no hMainBackBrush defined");
     HBRUSH back = hMainBackBrush ? hMainBackBrush : HBRUSH(GetStockObject(LTGRAY_BRUSH));
@@ -104,8 +126,6 @@ void showchildwindows() {
     if (hMainWnd) UpdateWindow(MainWnd());
 }
 
-void enablebuttons(HWND hWnd) { start_enablebuttons(hWnd); }
-
 namespace {
 
 void FillMenuState(MainMenuState& s) {
@@ -114,7 +134,7 @@ void FillMenuState(MainMenuState& s) {
     s.szHelpMenuText = InitSettings.szHelpMenuText;
     s.szExeName = szExeName;
     s.bToggleHistory = InitSettings.bToggleHistory;
-    s.bSearchRunning = start_searchrunning() != 0;
+    s.bSearchRunning = searchrunning() != 0;
     s.nHelpMenuPos = nHelpMenuPos;
     s.nOptionsMenuPos = nOptionsMenuPos;
     s.nSearchMenuPos = nSearchMenuPos;
@@ -127,7 +147,7 @@ void FillMenuState(MainMenuState& s) {
     s.nDataSSS = nDataSSS;
     s.lStrucCount = lStrucCount;
     s.cDataType = cDataType;
-    start_menustate(s);
+    fillmenustate(s);
 }
 
 void Layout(HWND hWnd, int cx, int cy) {
@@ -138,7 +158,7 @@ void Layout(HWND hWnd, int cx, int cy) {
             SendMessageA(hWnd, WM_HSCROLL, SB_TOP, 0);
         ShowScrollBar(hWnd, SB_HORZ, cx < rcMainClient.right);
     }
-    start_layout(hWnd, cx, cy);
+    sizemainchildren(hWnd, cx, cy);
     if (bExcludeTaskBar) SetScrollPos(hWnd, SB_HORZ, 0, TRUE);
 }
 
@@ -155,7 +175,7 @@ void PaintBackground(HWND hWnd) {
         }
     }
     SetBkMode(dc, OPAQUE);
-    start_paintbitmap(hWnd, dc);
+    paintbackgroundbitmap(hWnd, dc);
     EndPaint(hWnd, &ps);
 }
 
@@ -166,32 +186,6 @@ void LanguageFollowUp(LPARAM lParam) {
     if (n != nLanguage && languagedllexists(n) && loadlanguage(n, TRUE)) nLanguage = n;
 }
 
-// Shutdown, first half: WM_CLOSE.
-void CloseMain(HWND hWnd) {
-    DebugLog("cd.c  - WM_CLOSE");
-    stop_close_begin(hWnd);
-    if (hMainBackBrush) {
-        DeleteObject(hMainBackBrush);
-        hMainBackBrush = nullptr;
-    }
-    ghMaskOps.reset();
-    stop_exitvug();
-    stop_savehistory(hWnd);
-    DestroyWindow(hWnd);
-    if (bSgmlDisplay) stop_freesgml(hWnd);
-}
-
-// Shutdown, second half: WM_DESTROY.
-void DestroyMain(HWND hWnd) {
-    DebugLog("cd.c  - WM_DESTROY");
-    stop_destroy_fonts();
-    freelanguage();
-    stop_destroy_data(hWnd);
-    stop_exitvug();
-    hMainWnd = nullptr;
-    PostQuitMessage(0);
-}
-
 }  // namespace
 
 LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -199,7 +193,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             return 0;
         case WM_DESTROY:
-            DestroyMain(hWnd);
+            shutdownondestroy(hWnd);
             return 0;
         case WM_MOVE:
             return 0;
@@ -210,51 +204,39 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_NCLBUTTONDOWN:
         case WM_KEYDOWN:
         case WM_LBUTTONDOWN:
-            start_initiatevug(hWnd);
+            initiatevug(hWnd);
             break;
         case WM_NCMOUSEMOVE:
-            start_initiatevug(hWnd);
-            start_clearstatushelp();
+            initiatevug(hWnd);
+            clearstatushelp();
             break;
         case WM_PAINT:
             PaintBackground(hWnd);
             return 0;
         case WM_CLOSE:
-            CloseMain(hWnd);
+            shutdownonclose(hWnd);
             return 0;
         case WM_QUERYENDSESSION:
-            return start_searchrunning() ? FALSE : TRUE;
+            return searchrunning() ? FALSE : TRUE;
         case WM_ENDSESSION:
-            if (wParam) {
-                DebugLog("cd.c  - WM_ENDSESSION");
-                stop_savehistory(hWnd);
-                stop_close_begin(hWnd);
-                if (hMainBackBrush) {
-                    DeleteObject(hMainBackBrush);
-                    hMainBackBrush = nullptr;
-                }
-                freelanguage();
-                stop_destroy_data(hWnd);
-                ghMaskOps.reset();
-                stop_exitvug();
-            }
+            if (wParam) shutdownforsession(hWnd);
             return 0;
         case WM_WININICHANGE:
             LanguageFollowUp(lParam);
             return 0;
         case WM_SETCURSOR:
-            start_setcursorhelp(hWnd, wParam);
+            setcursorhelp(hWnd, wParam);
             break;
         case WM_COMMAND:
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_TIMER:
             DebugLog("cd.c timer");
-            start_pollsearch();
+            pollstructuresearch();
             return 0;
         case WM_HSCROLL:
         case WM_VSCROLL:
-            start_scroll(hWnd, uMsg, wParam);
+            scrollmainwindow(hWnd, uMsg, wParam);
             return 0;
         case WM_INITMENUPOPUP:
             if (!HIWORD(lParam)) {
@@ -266,11 +248,11 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_MENUSELECT:
-            start_menuselect(hWnd, wParam, lParam);
+            menuselecthelp(hWnd, wParam, lParam);
             return 0;
         default:
             if (uMsg >= WM_DDE_FIRST && uMsg <= WM_DDE_FIRST + 8) {
-                start_ddemessage(hWnd, uMsg, wParam, lParam);
+                ddemessage(hWnd, uMsg, wParam, lParam);
                 return 0;
             }
             break;

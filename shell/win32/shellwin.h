@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
-#include "shell/globals.h"
+#include "platform/win32/wndclass.h"
 #include "shell/menus.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -30,6 +31,10 @@ extern int bExitConfirmed;
 extern long lHelpContext;
 extern int bFrontScreenClassRegistered;  // under the current language DLL
 extern HINSTANCE hFrontScreenClassInst;  // the module it was registered with
+extern int nSearchTop;         // y at which the search screen starts
+extern int nHistoryPaneWidth;  // kept free for the docked history list
+extern HWND hToolBarSeparator; // the strip under the "Main" tool bar, 0 none
+extern char szInitialTitle[144];  // [INIT] "InitialTitle"
 
 // Classes.
 ATOM registerclasses(HINSTANCE h);
@@ -37,8 +42,9 @@ ATOM registerviewclass(HINSTANCE h);
 ATOM registerfrontscreenclass(HINSTANCE h);
 
 LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The object "ZUZOD" windows send their messages to (it calls mainwndproc).
+QvxWindow& MainWindowObject();
 void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
-void enablebuttons(HWND hWnd);
 void showchildwindows();
 LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam);
 void closevug();

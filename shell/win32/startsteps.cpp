@@ -1,93 +1,130 @@
+// The order of start-up and of shutdown: the program's entry and its last
+// word. Each step is the shell's own (shell/win32/startsteps.h) or a hook of
+// the subsystem that serves it (X/win32/hooks.h).
 #include "shell/win32/startsteps.h"
 
-#include <cctype>
-#include <cstdio>
-#include <string>
-
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "display/win32/hooks.h"
+#include "platform/sgmltext.h"
+#include "print/win32/hooks.h"
+#include "search/win32/hooks.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "structures/win32/hooks.h"
 #include "support/debuglog.h"
-#include "support/host.h"
-#include "textdb/dbopen.h"
-#include "textdb/spec.h"
 #include "support/resource.h"
+#include "textdb/zbtree.h"
 
 namespace qvx {
 
-long lHelpContext = 20000;
+int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+    installwin32host();
+    takeprogrampaths(hInstance);
+    parsecommandline(lpCmdLine, szCmdStructures);
+    findinifile();
+    chooselanguage();
+    measurescreen();
+    if (!readsettings()) return stopstartup("INIT file");
+    loadlanguagedll(hInstance);
+    if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst))
+        return stopstartup("classes");
+    setmainwindowsize(InitSettings.bStartMaximized);
+    startdebuglog();
+    closevug();
+    if (!createmainwindow()) return stopstartup("main window");
+    HWND w = MainWnd();
+    prunemainmenu();
+    start_createstatusbar(w);
+    findmenupositions();
+    start_welcomescreen(w);
+    installhelphook();
+    readinitialtitle();
+    // The front screen chooses and opens the data set.
+    if (InitSettings.iSelectSearchMode) {
+        if (!start_frontscreen(w)) {
+            DebugLog("false from select");
+            stop_exitvug();
+            return stopstartup("front screen");
+        }
+    } else if (!opendatasetwithoutfrontscreen(w)) {
+        return stopstartup("data set");
+    }
+    DebugLog("cd.c  - data set open");
+    start_datasetsettings(w);
+    start_loadgreekfont();
+    if (!startformatter(w)) return 0;  // the hook stays
+    launchstructureprogram();
+    setmainbackground();
+    start_clearsavedquery(w);
+    if (!allocbitlists(w)) return stopstartup("bit lists");
+    DebugLog("cd.c  - bit lists allocated");
+    start_createhistoryfile(w);
+    start_structuremodel();
+    measuredrawing(w);
+    measuremainclient(w);
+    if (!start_registerbarclasses(hInst)) return stopstartup("bar classes");
+    if (InitSettings.iHistoryRibbonBar == 2) start_createmaintoolbar(w);
+    initiatevug(w);
+    laysearcharea(w);
+    if (InitSettings.bCombineHistoryScreen && !start_createsearchscreen(w)) {
+        ErrorBox(w, 67);
+        return stopstartup("search screen");
+    }
+    if (!start_createhistorywindow(w)) return stopstartup("history window");
+    enablebuttons(w);
+    showmainwindow(w, nCmdShow);
+    start_refreshhistorylist(w);
+    loadaccelerators();
+    start_browseseconddatabase(w);
 
-
-int start_readinifile() {
-    // A new INIT file written from old WIN.INI settings names this language.
-    std::snprintf(szLanguageDll, sizeof szLanguageDll, "%s", LanguageDlls[nIniLanguage]);
-    return readinifile(hMainWnd);
+    int code = runmessageloop();
+    stop_freehistoryproc();
+    removehelphook();
+    DebugLogf("cd.c  - message loop ended, exit code %d", code);
+    return code;
 }
 
-int start_registerstatusbarclass(HINSTANCE) { return 1; }
-int start_registerpartclasses(HINSTANCE) { return 1; }
-int start_registerscrollwindow(HINSTANCE, HBRUSH) { return 1; }
-WNDPROC start_viewwndproc() { return DefWindowProcA; }
-void start_createstatusbar(HWND) {}
-void start_welcomescreen(HWND) {}
-int start_frontscreen(HWND) { return 1; }
-// Without the front screen the INIT file's data set is opened here, so the
-// program can be used without one.
-int start_opendataset(HWND) { return opentextdataset(); }
-void start_datasetsettings(HWND) {}
-int start_initsgml(HWND) { return 1; }
-int start_launchvug() { return 1; }
-void start_clearsavedquery(HWND) {}
-int start_allocbitlists(HWND hWnd) { return allocbitlists(hWnd); }
-void start_createhistoryfile(HWND) {}
-void start_structuremodel() {}
-int start_registerbarclasses(HINSTANCE) { return 1; }
-void start_createmaintoolbar(HWND) {}
-void start_initiatevug(HWND) {}
-int start_maintoolbarheight() { return 0; }
-int start_createsearchscreen(HWND) { return 1; }
-int start_createhistorywindow(HWND) { return 1; }
-void start_refreshhistorylist(HWND) {}
-void start_afterloop_prepare(HWND) {}
-void start_freehistoryproc() {}
-
-void start_layout(HWND, int, int) {}
-void start_paintbitmap(HWND, HDC) {}
-void start_setcursorhelp(HWND, WPARAM) {}
-void start_menuselect(HWND, WPARAM, LPARAM) {}
-void start_clearstatushelp() {}
-void start_ddemessage(HWND, UINT, WPARAM, LPARAM) {}
-void start_pollsearch() {}
-void start_scroll(HWND, UINT, WPARAM) {}
-void start_menustate(MainMenuState&) {}
-void start_enablebuttons(HWND) {}
-int start_searchrunning() { return 0; }
-int start_printrunning() { return 0; }
-void start_command(HWND, WPARAM, LPARAM) {}
-
-void start_setmainwindowtexts() {
-    if (!hMainWnd) return;
-    std::string title = InitSettings.szHistoryWindowTitle;
-    if (title.empty()) title = std::string(LangString1100(15));
-    SetWindowTextA(MainWnd(), title.c_str());
+void shutdownonclose(HWND hWnd) {
+    DebugLog("cd.c  - WM_CLOSE");
+    freesymbols();
+    stop_freeinifonts();
+    freemainbackbrush();
+    stop_destroyhistorywindow(hWnd);
+    stop_destroystatusbar();
+    freemaskops();
+    stop_exitvug();
+    stop_savehistory(hWnd);
+    DestroyWindow(hWnd);
+    if (bSgmlDisplay) stop_freesgml(hWnd);
 }
 
-void start_reloadviewmenu() {}
+void shutdownondestroy(HWND hWnd) {
+    DebugLog("cd.c  - WM_DESTROY");
+    stop_freegreekfont();
+    stop_freehitlistcolumns();
+    freelanguage();
+    closetextdatabase();
+    stop_deletehistoryfile(hWnd);
+    stop_exitvug();
+    hMainWnd = nullptr;
+    PostQuitMessage(0);
+}
 
-void contexthelp() { DebugLogf("contexthelp context=%ld", lHelpContext); }
-
-void stop_close_begin(HWND) {}
-void stop_exitvug() {}
-void stop_savehistory(HWND) {}
-void stop_freesgml(HWND) {}
-void stop_destroy_fonts() {}
-void stop_destroy_data(HWND) {
-    closezbtree();
-    closetestindex();
-    DebugLog("cd.c  - text database closed");
-    freebitlists();
-    DebugLog("cd.c  - bit lists freed");
-    // The run's temporary history file is deleted here once the history exists.
+void shutdownforsession(HWND hWnd) {
+    DebugLog("cd.c  - WM_ENDSESSION");
+    stop_savehistory(hWnd);
+    freesymbols();
+    stop_freeinifonts();
+    freemainbackbrush();
+    stop_destroyhistorywindow(hWnd);
+    freelanguage();
+    closetextdatabase();
+    stop_deletehistoryfile(hWnd);
+    freemaskops();
+    stop_exitvug();
 }
 
 }  // namespace qvx

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "support/resource.h"
 
 namespace qvx {

@@ -7,7 +7,7 @@
 #include "display/composer.h"
 #include "display/recblock.h"
 #include "recfixture.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/vubit.h"
 #include "testutil.h"
 

@@ -8,7 +8,7 @@
 
 #include "builtset.h"
 #include "textdb/flatstore.h"
-#include "textdb/recstate.h"
+#include "config/ini.h"
 
 namespace blockset {
 
@@ -95,7 +95,7 @@ inline std::string Description(const std::string& compress, const std::string& e
 inline int Open(const std::string& compress, const std::string& extra,
                 qvxtools::BuiltDataSet* built = nullptr) {
     if (qvxtest::BuildAndOpen(Description(compress, extra), built) != 1) return 0;
-    return qvx::openflatfiles(qvx::recstate::FlatPtrFile());
+    return qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile);
 }
 
 }  // namespace blockset

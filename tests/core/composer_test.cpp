@@ -10,7 +10,7 @@
 #include "display/highlight.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "testutil.h"

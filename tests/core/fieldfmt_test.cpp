@@ -13,8 +13,7 @@
 #include "testutil.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ class FieldFormatters : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, qvxtest::BuildAndOpen(Description()));
-        ASSERT_EQ(1, qvx::openflatfiles(qvx::recstate::FlatPtrFile()));
+        ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
     }
     void TearDown() override {
         qvx::closeflatfiles(1);

@@ -13,9 +13,9 @@
 #include "support/expand.h"
 #include "textdb/flatstore.h"
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
+#include "config/ini.h"
 #include "textdb/hittitle.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/dataset_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/fontent.h"
+#include "textdb/fontent.h"
 #include "recfixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/formula.h"
+#include "textdb/formula.h"
 
 namespace {
 

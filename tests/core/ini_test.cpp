@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "testutil.h"
 
 namespace {

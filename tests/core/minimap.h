@@ -8,7 +8,7 @@
 
 #include "testutil.h"
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
+#include "config/ini.h"
 #include "tools/lib/dataset.h"
 
 namespace recfix {

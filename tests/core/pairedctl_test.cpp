@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/pairedctl.h"
-#include "shell/globals.h"
+#include "config/ini.h"
 #include "support/resource.h"
 #include "support/debuglog.h"
 #include "testutil.h"

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/globals.h"
-#include "shell/ini.h"
-#include "shell/prefs.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "testutil.h"
 
 namespace {

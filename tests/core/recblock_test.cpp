@@ -11,7 +11,6 @@
 #include "support/resource.h"
 #include "testutil.h"
 #include "textdb/flatstore.h"
-#include "textdb/recstate.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ protected:
         std::string d = "[dataset]\nbase = bad\ntype = wyl-bliv\n" + blockset::Indexes();
         for (const std::string& r : records) d += "[record]\nUKEY = K\nNAME = N\nRECORDS = " + r + "\n";
         ASSERT_EQ(1, qvxtest::BuildAndOpen(d, &built_));
-        ASSERT_EQ(1, qvx::openflatfiles(qvx::recstate::FlatPtrFile()));
+        ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
     }
     // Message n with its appended text, the only box shown.
     void ExpectBox(int n, const std::string& extra) {
@@ -214,7 +213,7 @@ TEST_F(HostileBlocks, OffsetsBackwardsOrPastTheFile) {
         for (int k = 0; k < 4; ++k) bytes[size_t(4 * entry + k)] = char((v >> (8 * k)) & 0xFF);
         qvxtest::WriteFile(idx, bytes);
         qvx::freeblockbuffers(-1);
-        ASSERT_EQ(1, qvx::openflatfiles(qvx::recstate::FlatPtrFile()));
+        ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
     };
     patch(2, 1);  // record 3 starts before record 2
     EXPECT_EQ(0, qvx::readblock(0));
@@ -242,7 +241,7 @@ TEST_F(HostileBlocks, AFieldLengthPastTheRecordEnd) {
     rec1.push_back('\x05');  // half a length prefix
     qvxtest::WriteFile(built_.base + ".rdx", recfix::OffsetFile({rec0, rec1}));
     qvxtest::WriteFile(built_.base + ".rdt", rec0 + rec1);
-    ASSERT_EQ(1, qvx::openflatfiles(qvx::recstate::FlatPtrFile()));
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
     qvx::freeblockbuffers(-1);
     ASSERT_EQ(1, qvx::readblock(0));
     EXPECT_EQ("K ", Field(0, 1));

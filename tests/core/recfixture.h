@@ -11,11 +11,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "textdb/dbopen.h"
-#include "textdb/recstate.h"
-#include "textdb/spec.h"
+#include "textdb/isamprobe.h"
+#include "textdb/specfile.h"
 #include "tools/lib/isamwrite.h"
 
 namespace recfix {

@@ -8,9 +8,9 @@
 #include "testutil.h"
 #include "support/vubit.h"
 #include "textdb/recmap.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
+#include "config/ini.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/dataset_records.h"
 

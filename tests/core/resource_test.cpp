@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/debuglog.h"
+#include "support/langtable.h"
 #include "support/resource.h"
 #include "testutil.h"
 
@@ -212,6 +213,60 @@ TEST_F(ResourceTest, SuppressionWhileAStructureSearchRuns) {
     }
 }
 
+// Each box reaches the message sink with its kind, its number and the text
+// it shows; a box diverted while a structure search runs does not.
+TEST_F(ResourceTest, MessageSinkKeepsKindNumberAndText) {
+    enum Fn { kError, kErrorText, kSysModal, kBits, kAppLoad, kAsk, kAskText, kBeep, kPlain };
+    struct Case {
+        Fn fn;
+        int searching;
+        qvx::MessageKind kind;
+        int number;
+        const char* text;  // null: nothing reaches the sink
+    } cases[] = {
+        {kError, 0, qvx::kMessageError, 85, "#185"},
+        {kErrorText, 0, qvx::kMessageError, 96, "#196 (x)"},
+        {kSysModal, 0, qvx::kMessageSystemModal, 3, "#53"},
+        {kBits, 0, qvx::kMessageBits, 10, "#1410"},
+        {kAppLoad, 0, qvx::kMessageLoad, 2, "a.dll"},
+        {kAsk, 0, qvx::kMessageQuestion, 1187, "#1187"},
+        {kAskText, 0, qvx::kMessageQuestion, 6, "#6 (x)"},
+        {kBeep, 0, qvx::kMessageText, 0, "own text"},
+        {kPlain, 0, qvx::kMessageText, 0, "Cannot open huff file"},
+        {kError, 1, qvx::kMessageError, 0, nullptr},
+        {kErrorText, 1, qvx::kMessageError, 0, nullptr},
+        {kAsk, 1, qvx::kMessageQuestion, 0, nullptr},
+        {kBits, 1, qvx::kMessageBits, 10, "#1410"},  // never suppressed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fn " << c.fn << " searching " << c.searching);
+        h.boxes.clear();
+        h.messages.clear();
+        qvx::bSearching = c.searching;
+        switch (c.fn) {
+        case kError: qvx::ErrorBox(nullptr, 85); break;
+        case kErrorText: qvx::ErrorBoxText(nullptr, 96, " (x)"); break;
+        case kSysModal: qvx::SystemModalErrorBox(nullptr, 3); break;
+        case kBits: qvx::BitsMessage(nullptr, 10); break;
+        case kAppLoad: qvx::AppLoadErrorBox(nullptr, 2, "a.dll"); break;
+        case kAsk: qvx::AskYesNo(nullptr, 1187, 0); break;
+        case kAskText: qvx::AskYesNoText(nullptr, 6, 1, " (x)"); break;
+        case kBeep: qvx::BeepMessageBox(nullptr, "own text", "cap", qvx::kBoxOk); break;
+        case kPlain: qvx::ShowTextBox(nullptr, "Cannot open huff file", "zol.dat", qvx::kBoxOk); break;
+        }
+        if (!c.text) {
+            EXPECT_TRUE(h.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, h.messages.size());
+        ASSERT_EQ(1u, h.boxes.size());
+        EXPECT_EQ(c.kind, h.messages[0].kind);
+        EXPECT_EQ(c.number, h.messages[0].number);
+        EXPECT_EQ(h.boxes[0].text, h.messages[0].text);
+        EXPECT_EQ(std::string(c.text), h.messages[0].text.substr(h.messages[0].text.size() - std::strlen(c.text)));
+    }
+}
+
 TEST_F(ResourceTest, ErrorBox65535BeepsAndShowsNothing) {
     qvx::ErrorBox(nullptr, 65535);
     EXPECT_TRUE(h.boxes.empty());
@@ -371,25 +426,16 @@ TEST(ElementCode, TableAndItsBounds) {
 // Both builds read these lists; a number defined twice would quietly give
 // one of the texts (the resource compiler accepts duplicates).
 TEST(StringTables, EachNumberDefinedOnceAndInRange) {
-    struct Entry {
-        int id;
-        const char* text;
-    };
-#define QVX_STR(n, s) {n, s},
-    const Entry lang[] = {
-#include "resources/strings/all.inc"
-    };
-    const Entry own[] = {
-#include "resources/own/load_errors.inc"
-    };
-#undef QVX_STR
+    const qvx::LangTableView lang = qvx::BuiltinLangTable(), own = qvx::BuiltinOwnTable();
+    ASSERT_GT(lang.size(), 0u);
+    ASSERT_GT(own.size(), 0u);
     std::map<int, std::string> seen;
-    for (const Entry& e : lang) {
+    for (const qvx::LangTableEntry& e : lang) {
         EXPECT_TRUE(e.id >= 0 && e.id <= 65535) << e.id;
         EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
         EXPECT_LT(std::strlen(e.text), 254u) << e.id;
     }
-    for (const Entry& e : own) {
+    for (const qvx::LangTableEntry& e : own) {
         EXPECT_TRUE(e.id >= 1600 && e.id <= 1622) << e.id;
         EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
     }

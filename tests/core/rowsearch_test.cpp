@@ -196,12 +196,13 @@ struct Fixture {
         return r;
     }
     int Box() {
-        // The message number of the only box shown, 0 none, -1 several.
-        if (host.get().boxes.empty()) return 0;
-        if (host.get().boxes.size() > 1) return -1;
-        for (int n : {3, 4, 7, 8, 9, 10, 11, 12, 90, int(qvx::kMsgTooManyTerms), 185})
-            if (host.get().boxes[0].text == qvx::LangString(100 + n)) return n;
-        return -2;
+        // The message number of the only box shown, 0 none, -1 several, -2
+        // a box that is no numbered message.
+        const auto& shown = host.get().messages;
+        EXPECT_EQ(host.get().boxes.size(), shown.size()) << "every box reaches the message sink";
+        if (shown.empty()) return 0;
+        if (shown.size() > 1) return -1;
+        return shown[0].kind == qvx::kMessageError ? shown[0].number : -2;
     }
     Fixture(const Fixture&) = delete;
 };
@@ -337,37 +338,6 @@ TEST(RowSearch, TermsStartFromTheSubset) {
     g.plan.aIndex[0] = 2;
     g.Run(qvx::rewriteranges(nullptr, "0 - 80 OR water"));
     EXPECT_EQ((Records{6, 7, 8}), ListRecords(2));
-}
-
-TEST(RowSearch, QuotedRetryAndCheckFailures) {
-    {
-        Fixture f;
-        EXPECT_EQ(1, f.Run("acetic acid"));  // error 12, retried as one phrase
-        ASSERT_EQ(1u, f.src.looked.size());
-        EXPECT_EQ("0:\"acetic acid\"", f.src.looked[0]);
-        EXPECT_EQ(0, f.Box());
-        EXPECT_EQ(1, qvx::nRowTerms) << "the phrase is one step of the bar";
-    }
-    {
-        Fixture f;
-        EXPECT_EQ(-1, f.Run("\"acetic acid\" x"));
-        EXPECT_EQ(12, f.Box());
-        EXPECT_TRUE(f.src.looked.empty());
-        EXPECT_EQ(0u, qvx::bSearchValid);
-    }
-    {
-        Fixture f;
-        EXPECT_EQ(0, f.Run("water AND"));  // error 9, retried: no record holds "water AND"
-        EXPECT_EQ(0, f.Box());
-        ASSERT_EQ(1u, f.src.looked.size());
-        EXPECT_EQ("0:\"water AND\"", f.src.looked[0]);
-    }
-    {
-        Fixture f;
-        EXPECT_EQ(-1, f.Run("(water"));
-        EXPECT_EQ(4, f.Box());
-        EXPECT_EQ(0u, qvx::bSearchValid);
-    }
 }
 
 TEST(RowSearch, ProximityActsAsAnd) {
@@ -594,6 +564,9 @@ TEST(RowSearch, ReferenceIndexOfEdition2) {
     EXPECT_EQ(-1, h.Run("TITL=benz*"));
     ASSERT_EQ(1u, h.host->boxes.size());
     EXPECT_EQ(std::string(qvx::LangString(12)), h.host->boxes[0].text);
+    ASSERT_EQ(1u, h.host->messages.size());
+    EXPECT_EQ(qvx::kMessageQuestion, h.host->messages[0].kind);
+    EXPECT_EQ(12, h.host->messages[0].number);
     EXPECT_TRUE(h.src.looked.empty());
     EXPECT_EQ(0u, qvx::bSearchValid);
 }
@@ -609,16 +582,19 @@ TEST(RowSearch, SyntaxCasesEndToEnd) {
         int edition, index, fullText;
         std::vector<std::string> looked;  // "index:term" in order
         Records want;
-        int message;  // 0: none shown
+        int message;     // 0: none shown
+        int terms = -1;  // steps of the progress bar (nRowTerms), -1 not checked
     };
     const std::string range = qvx::rewriteranges(nullptr, "10 - 20");
     const Case cases[] = {
-        // two words: error 12, retried as one phrase
-        {"acetic acid", 1, 0, 0, {"0:\"acetic acid\""}, {0}, 0},
+        // two words: error 12, retried as one phrase, one step of the bar
+        {"acetic acid", 1, 0, 0, {"0:\"acetic acid\""}, {0}, 0, 1},
         // a phrase and a word: message 12, not retried
         {"\"acetic acid\" x", 1, 0, 0, {}, {}, 12},
         // the AND word last: error 9, retried
         {"water AND", 1, 0, 0, {"0:\"water AND\""}, {}, 0},
+        // odd parentheses: message 4, nothing looked up
+        {"(water", 1, 0, 0, {}, {}, 4},
         // a range: its two bounds, one term
         {range, 1, 2, 0, {"2:10", "2:20"}, {1, 2}, 0},
         // a hyphen without blanks is part of the word
@@ -642,10 +618,15 @@ TEST(RowSearch, SyntaxCasesEndToEnd) {
         long r = f.Run(c.row);
         EXPECT_EQ(c.looked, f.src.looked) << c.row;
         EXPECT_EQ(c.message, f.Box()) << c.row;
+        if (c.terms >= 0) {
+            EXPECT_EQ(c.terms, qvx::nRowTerms) << c.row;
+        }
         if (c.message) {
             EXPECT_EQ(-1, r) << c.row;
+            EXPECT_EQ(0u, qvx::bSearchValid) << c.row;
         } else {
             EXPECT_EQ(c.want, ListRecords(2)) << c.row;
+            EXPECT_EQ(long(c.want.size()), r) << c.row;
         }
     }
 }

@@ -65,6 +65,9 @@ TEST(RowSyntax, CheckTable) {
             std::string want = qvx::LangString(c.message);
             ASSERT_EQ(1u, h->boxes.size()) << c.note;
             EXPECT_EQ(want, h->boxes[0].text) << c.note;
+            ASSERT_EQ(1u, h->messages.size()) << c.note;
+            EXPECT_EQ(qvx::kMessageError, h->messages[0].kind) << c.note;
+            EXPECT_EQ(c.message - 100, h->messages[0].number) << c.note;
         } else {
             EXPECT_TRUE(h->boxes.empty()) << c.note;
         }

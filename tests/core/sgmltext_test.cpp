@@ -5,7 +5,7 @@
 
 #include "platform/qvxsgml.h"
 #include "support/debuglog.h"
-#include "support/sgmltext.h"
+#include "platform/sgmltext.h"
 #include "testutil.h"
 
 namespace {

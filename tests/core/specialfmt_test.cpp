@@ -5,7 +5,7 @@
 #include "display/specialfmt.h"
 #include "recfixture.h"
 #include "textdb/dbopen.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace {
 

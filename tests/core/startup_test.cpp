@@ -170,6 +170,9 @@ TEST(Startup, AllocBitListsForTheOpenDataSet) {
     EXPECT_EQ(0, allocbitlists(nullptr));
     ASSERT_EQ(1u, h->boxes.size());
     EXPECT_EQ(LangString(286), h->boxes[0].text);  // message 186
+    ASSERT_EQ(1u, h->messages.size());
+    EXPECT_EQ(kMessageError, h->messages[0].kind);
+    EXPECT_EQ(186, h->messages[0].number);
 
     lRecordCount = 20;
     lStrucCount = 0;

@@ -6,9 +6,9 @@
 #include "builtset.h"
 #include "display/symtrans.h"
 #include "recfixture.h"
-#include "shell/globals.h"
+#include "config/ini.h"
 #include "testutil.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace {
 

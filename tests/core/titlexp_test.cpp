@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "display/titlexp.h"
+#include "textdb/titlexp.h"
 #include "textdb/flatstore.h"
 #include "minimap.h"
 #include "recfixture.h"
 #include "testutil.h"
 #include "textdb/dbopen.h"
-#include "textdb/dbsettings.h"
-#include "textdb/spec.h"
+#include "config/ini.h"
+#include "textdb/specfile.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/isamwrite.h"
 

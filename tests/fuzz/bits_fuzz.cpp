@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PortableHost host;
     SetHost(&host);
     host.boxes.clear();
+    host.messages.clear();
     Model m[4];
     for (int l = 0; l < 4; ++l)
         ClearBits(l, 0, 0, 1);

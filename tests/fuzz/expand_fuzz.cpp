@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     (void)once;
     if (size < 1) return 0;
     gHost.boxes.clear();
+    gHost.messages.clear();
     int mode = data[0] % 5;
     // Exact-size copy so reads past the end are caught.
     std::vector<unsigned char> in(data + 1, data + size);

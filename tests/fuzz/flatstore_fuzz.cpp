@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "display/formula.h"
-#include "support/sgmltext.h"
+#include "textdb/formula.h"
+#include "platform/sgmltext.h"
 #include "textdb/flatstore.h"
-#include "shell/globals.h"
-#include "textdb/spec.h"
+#include "config/ini.h"
+#include "textdb/specfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = (Init(), true);
     (void)once;
     gHost.boxes.clear();
+    gHost.messages.clear();
     if (size < 3) return 0;
     Kind& k = gKinds[data[0] % gKinds.size()];
     int direct = (data[0] >> 4) & 1;

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvx::CheckControlsOrder(nullptr, text);
     qvx::CheckControlsOrder(nullptr, text);
     gHost.boxes.clear();
+    gHost.messages.clear();
     gHost.sounds.clear();
     return 0;
 }

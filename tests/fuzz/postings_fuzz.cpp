@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PortableHost host;
     SetHost(&host);
     host.boxes.clear();
+    host.messages.clear();
     size_t p = 0;
     auto byte = [&]() -> unsigned { return p < size ? data[p++] : 0u; };
     unsigned flags = byte();

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "display/recblock.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/host.h"
 #include "support/host_portable.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace {
 
@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     qvx::closeflatfiles(1);
     gHost.boxes.clear();
+    gHost.messages.clear();
     gHost.sounds.clear();
     return 0;
 }

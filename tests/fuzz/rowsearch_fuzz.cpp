@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PortableHost host;
     SetHost(&host);
     host.boxes.clear();
+    host.messages.clear();
     if (size < 2) return 0;
     RowPlan plan;
     plan.nEdition = 1 + data[0] % 3;

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/host_portable.h"
 #include "textdb/zbtree.h"
 

@@ -11,10 +11,10 @@
 
 #include "display/specialfmt.h"
 #include "display/symtrans.h"
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "config/ini.h"
+#include "config/ini.h"
 #include "textdb/dbopen.h"
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 namespace {
 

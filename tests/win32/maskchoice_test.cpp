@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "builtset.h"
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "textdb/win32/maskchoice.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/host_win32.h"
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "support/win32/host_win32.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "support/profile.h"
 #include "testutil.h"
 #include "tests/core/profile_cases.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "qvxdriver.h"
+#include "shell/cmdids.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 
@@ -65,14 +66,16 @@ std::string IniText(const std::string& /*dir*/, const std::string& extra = "", b
     return ::testing::AssertionSuccess();
 }
 
+// Answers the exit question Yes; the program ends with exit code 0.
+void AnswerExitAndEnd(Program& p) {
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
 // Ends the program through the menu's exit command, answering its question Yes.
 void ExitThroughMenu(Program& p) {
-    ASSERT_TRUE(p.Command(14));
-    std::string q = p.AnswerNextBox(IDYES, kWait);
-    EXPECT_EQ("Do you want to end the program?", q);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code)) << "the program did not end";
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
+    AnswerExitAndEnd(p);
 }
 
 bool HasId(const std::vector<qvxdrv::MenuEntry>& m, unsigned id) {
@@ -100,17 +103,14 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     // Options goes without the search screen in the main window; only the
     // default DLL exists, so the language item goes too.
     EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Help"}), TopCaptions(menu));
-    EXPECT_TRUE(HasId(menu, 14));
-    EXPECT_TRUE(HasId(menu, 64));
-    EXPECT_FALSE(HasId(menu, 300));
-    EXPECT_FALSE(HasId(menu, 46));
+    EXPECT_TRUE(HasId(menu, qvx::IDM_EXIT));
+    EXPECT_TRUE(HasId(menu, qvx::IDM_CONTEXTHELP));
+    EXPECT_FALSE(HasId(menu, qvx::IDM_LANGUAGE0));
+    EXPECT_FALSE(HasId(menu, qvx::IDM_APPEARANCE));
 
     // File, Exit, as a user picks it; then Yes to the question.
     ASSERT_TRUE(p.MenuKeys('f', 'x'));
-    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code)) << "the program did not end";
-    EXPECT_EQ(0u, code);
+    AnswerExitAndEnd(p);
     std::string missing;
     std::vector<std::string> steps = {"cd.c  - start", "CALL CLOSE VUG", "main window created",
                                       "menu attached", "message filter installed",
@@ -134,15 +134,13 @@ TEST(Program, ExitAnsweredNoKeepsRunningAndWmCloseEndsIt) {
     ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.Command(14));
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDNO, kWait));
     Sleep(200);
     EXPECT_TRUE(p.Running());
     EXPECT_TRUE(IsWindow(p.mainWindow()));
     PostMessageA(p.mainWindow(), WM_CLOSE, 0, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
@@ -155,9 +153,7 @@ TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
     EXPECT_EQ("Insufficient information in INIT file", Program::BoxText(box));
     EXPECT_EQ("qvx", Program::Text(box));  // the caption: the program's base name
     Program::Answer(box, IDOK);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 TEST(Program, AMissingDataSetShowsTheOpeningErrorAndEnds) {
@@ -172,9 +168,7 @@ TEST(Program, AMissingDataSetShowsTheOpeningErrorAndEnds) {
     EXPECT_FALSE(err.empty()) << "no opening error";
     // Anything more the opening shows is answered too.
     for (int i = 0; i < 3 && p.Running(); i++) p.AnswerNextBox(IDOK, 1000);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
     EXPECT_TRUE(p.WaitLog("start-up stopped: data set"));
     EXPECT_TRUE(p.WaitLog("free library 0"));
 }
@@ -232,7 +226,7 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
     ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.Command(14));
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
     HWND box = p.WaitBox(kWait);
     ASSERT_NE(nullptr, box);
     HWND focus = GetDlgItem(box, IDNO);
@@ -242,9 +236,7 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
     EXPECT_TRUE(p.WaitLog("contexthelp context=20030"));
     EXPECT_TRUE(IsWindow(box));  // F1 did not reach the box
     Program::Answer(box, IDYES);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 TEST(Program, F1InAMenuReachesTheHelpHook) {
@@ -269,8 +261,8 @@ TEST(Program, HelpPopupTakesTheProgramName) {
     ASSERT_TRUE(StartOnSample(p, dir));
     auto help = p.OpenPopup(3);
     ASSERT_FALSE(help.empty());
-    EXPECT_TRUE(HasId(help, 64));
-    EXPECT_TRUE(HasId(help, 65));
+    EXPECT_TRUE(HasId(help, qvx::IDM_CONTEXTHELP));
+    EXPECT_TRUE(HasId(help, qvx::IDM_ABOUT));
     for (auto& e : help) EXPECT_FALSE(e.grayed) << e.id;  // no search runs
     ExitThroughMenu(p);
 }
@@ -283,15 +275,17 @@ TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
     for (auto& e : search) {
-        if (e.id == 60) {  // the current list holds every record of the data set just opened
+        // The current list holds every record of the data set just opened.
+        if (e.id == qvx::IDM_VIEWHITS) {
             EXPECT_FALSE(e.grayed) << "View Hits";
             seen++;
         }
-        if (e.id == 57 || e.id == 58) {  // entry levels: combined data sets only
+        // Entry levels: combined data sets only.
+        if (e.id == qvx::IDM_ENTRYLEVEL || e.id == qvx::IDM_ALLLEVELS) {
             EXPECT_FALSE(e.checked) << e.id;
             seen++;
         }
-        if (e.id == 31) {  // no structure program
+        if (e.id == qvx::IDM_STRUCTURESEARCH) {  // no structure program
             EXPECT_TRUE(e.grayed) << "Structure Search";
             seen++;
         }
@@ -309,23 +303,23 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     auto menu = p.Menu();
-    EXPECT_TRUE(HasId(menu, 300));
-    EXPECT_TRUE(HasId(menu, 301));
-    EXPECT_FALSE(HasId(menu, 302));
+    EXPECT_TRUE(HasId(menu, qvx::IDM_LANGUAGE0));
+    EXPECT_TRUE(HasId(menu, qvx::IDM_LANGUAGE0 + 1));
+    EXPECT_FALSE(HasId(menu, qvx::IDM_LANGUAGE0 + 2));
     auto file = p.OpenPopup(0);
     ASSERT_FALSE(file.empty()) << "the File popup did not open";
     for (auto& e : file) {
-        if (e.id == 300) {
+        if (e.id == qvx::IDM_LANGUAGE0) {
             EXPECT_TRUE(e.checked);
         }
-        if (e.id == 301) {
+        if (e.id == qvx::IDM_LANGUAGE0 + 1) {
             EXPECT_FALSE(e.checked);
         }
-        if (e.id == 11) {
+        if (e.id == qvx::IDM_OPENHISTORY) {
             EXPECT_TRUE(e.grayed);
         }  // no search screen yet
     }
-    ASSERT_TRUE(p.Command(301));
+    ASSERT_TRUE(p.Command(qvx::IDM_LANGUAGE0 + 1));
     ASSERT_TRUE(p.WaitLog("load library wyldeut.dll"));
     EXPECT_TRUE(p.WaitLog("free library 1"));
     EXPECT_TRUE(p.WaitLog("FrontScreenDlgClass registered again for wyldeut.dll: ok"));
@@ -333,10 +327,10 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     file = p.OpenPopup(0);
     ASSERT_FALSE(file.empty());
     for (auto& e : file) {
-        if (e.id == 300) {
+        if (e.id == qvx::IDM_LANGUAGE0) {
             EXPECT_FALSE(e.checked);
         }
-        if (e.id == 301) {
+        if (e.id == qvx::IDM_LANGUAGE0 + 1) {
             EXPECT_TRUE(e.checked);
         }
     }
@@ -347,7 +341,7 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     EXPECT_EQ("QVX Dictionary Search", Program::Text(p.mainWindow()));
     // The same language again: no reload.
     size_t before = p.LogLines().size();
-    ASSERT_TRUE(p.Command(301));
+    ASSERT_TRUE(p.Command(qvx::IDM_LANGUAGE0 + 1));
     Sleep(300);
     auto after = p.LogLines();
     for (size_t i = before; i < after.size(); i++)
@@ -363,7 +357,7 @@ TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
     ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "Language=wylengl32.dll\r\n")));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
-    ASSERT_TRUE(p.Command(301));
+    ASSERT_TRUE(p.Command(qvx::IDM_LANGUAGE0 + 1));
     std::string err = p.AnswerNextBox(IDOK, kWait);
     // The Windows error maps to the program's own load message, with the file.
     EXPECT_EQ("Cannot Load Application: Executable file invalid wyldeut.dll", err);
@@ -392,9 +386,7 @@ TEST(Program, StartsWithoutAnyLanguageDll) {
     EXPECT_EQ(nullptr, GetMenu(w));
     ASSERT_TRUE(p.WaitLog("message loop"));
     PostMessageA(w, WM_CLOSE, 0, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(kWait, &code));
-    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
 TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
@@ -520,7 +512,7 @@ TEST_F(LanguageDll, AcceleratorTables) {
 
 }  // namespace
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "shell/language.h"
 #include "shell/win32/shellwin.h"
 

@@ -303,6 +303,14 @@ bool Program::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
     return true;
 }
 
+::testing::AssertionResult Program::EndsWith(DWORD code, DWORD timeoutMs) {
+    DWORD got = 99;
+    if (!WaitExit(timeoutMs, &got)) return ::testing::AssertionFailure() << "the program did not end";
+    if (got != code)
+        return ::testing::AssertionFailure() << "the program ended with " << got << ", not " << code;
+    return ::testing::AssertionSuccess();
+}
+
 void Program::Kill() {
     if (pi_.hProcess) {
         if (Running()) {

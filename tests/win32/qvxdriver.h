@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,8 @@ public:
     static std::vector<MenuEntry> ParseItems(const std::string& items, int depth);
 
     bool WaitExit(DWORD timeoutMs, DWORD* exitCode);
+    // Success when the program ends within the time with exit code `code`.
+    ::testing::AssertionResult EndsWith(DWORD code, DWORD timeoutMs);
     bool Running() const;
     void Kill();
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 #include "support/langtable.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
@@ -127,24 +127,14 @@ protected:
 };
 
 TEST_F(Win32Boxes, LanguageDllHoldsTheBuiltInTexts) {
-    struct Entry {
-        int id;
-        const char* text;
-    };
-#define QVX_STR(n, s) {n, s},
-    const Entry lang[] = {
-#include "resources/strings/all.inc"
-    };
-    const Entry own[] = {
-#include "resources/own/load_errors.inc"
-    };
-#undef QVX_STR
+    const qvx::LangTableView lang = qvx::BuiltinLangTable(), own = qvx::BuiltinOwnTable();
+    ASSERT_GT(lang.size(), 0u);
     std::string s;
-    for (const Entry& e : lang) {
+    for (const qvx::LangTableEntry& e : lang) {
         ASSERT_TRUE(host.LoadLangString(e.id, s)) << e.id;
         EXPECT_EQ(e.text, s) << e.id;
     }
-    for (const Entry& e : own) {
+    for (const qvx::LangTableEntry& e : own) {
         ASSERT_TRUE(host.LoadOwnString(e.id, s)) << e.id;
         EXPECT_EQ(e.text, s) << e.id;
         EXPECT_FALSE(host.LoadLangString(e.id, s)) << "load errors are the program's own";

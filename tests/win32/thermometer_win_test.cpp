@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "textdb/rowsearch.h"
 #include "textdb/rowsyntax.h"
 #include "textdb/thermometer.h"

@@ -1,6 +1,6 @@
 #include "textdb/win32/thermometer_win.h"
 
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "textdb/rowsearch.h"
 #include "textdb/thermometer.h"
 

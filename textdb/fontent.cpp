@@ -1,8 +1,8 @@
-#include "display/fontent.h"
+#include "textdb/fontent.h"
 
 #include <cstring>
 
-#include "textdb/recstate.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -19,7 +19,7 @@ const FontEntity FontEntityTable[21] = {
 namespace {
 
 bool FontEntityDataSet() {
-    return recstate::DataType() == 1 && recstate::CurrentDatabase() == 2;
+    return cDataType == 1 && nCurrentDatabase == 2;
 }
 
 const FontEntity* EntityAt(const char* p) {

@@ -1,4 +1,4 @@
-#include "textdb/spec.h"
+#include "textdb/specfile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/hostfile.h"
 #include "support/resource.h"
 #include "textdb/isamprobe.h"
 #include "textdb/masks.h"
@@ -133,7 +134,7 @@ void ReadIndexSections(int i) {
     ix.nIndexFile = (v < 1 || v > n) ? i : int32_t(v - 1);
     ix.nReorderBrowseTerms = int32_t(ProfileNumber("REORDERBROWSETERMS", key));
     v = ProfileNumber("BROWSEBTKEYSIZE", key);
-    ix.nBrowseBtKeySize = v == 0 ? engineinit().nMaxBrowseBtree : int32_t(v);
+    ix.nBrowseBtKeySize = v == 0 ? InitSettings.nMaxBrowseBtree : int32_t(v);
     ix.nIndexKeySize = KeySize(ProfileNumber("INDEXKEYSIZE", key), DbSpec.nDefaultIndexKeySize);
     ix.nIndexKeySize1 = KeySize(ProfileNumber("INDEXKEYSIZE1", key), 0);
     if (ix.nIndexKeySize1 == ix.nIndexKeySize) ix.nIndexKeySize1 = 0;
@@ -166,7 +167,16 @@ const char* specialfieldtag(SpecialField f) {
     return f >= 0 && f < kSpecialCount ? kSpecialTags[f] : "";
 }
 
-const std::string& currentspecfile() { return enginedbfiles(int(nCurrentSlave)).szSpecFile; }
+int specialfieldindex(const char* tag) {
+    if (!tag) return -1;
+    for (int f = 0; f < kSpecialCount; ++f)
+        if (std::strcmp(kSpecialTags[f], tag) == 0) return DbSpec.anSpecial[f];
+    return -1;
+}
+
+std::string currentspecfile() { return CurrentDb().szSpecFile; }
+
+std::string datapath(const std::string& path) { return HostPath(path); }
 
 std::string changeextension(const std::string& base, const char* ext) {
     size_t slash = base.find_last_of("/\\:");
@@ -202,7 +212,7 @@ int closezbtree() { return 1; }
 bool testindexopen() { return testisamopen(); }
 
 int closetestindex() {
-    if (engineinit().nBTreeOpenFile != 0 && testisamopen()) {
+    if (InitSettings.nBTreeOpenFile != 0 && testisamopen()) {
         closetestisam();
         DebugLog("closed testindex");
     }
@@ -293,7 +303,7 @@ int parseindexlist() {
         if (len > DbSpec.lMaxRecordLen) DbSpec.lMaxRecordLen = int32_t(len);
         TypeCode(line, &ix.nIndexType[slot], &ix.nTypeParam[slot]);
     }
-    if (engineinit().bUpdate && DbSpec.lMaxRecordLen >= 400) AskYesNo(nullptr, 4, 1);
+    if (InitSettings.bUpdate && DbSpec.lMaxRecordLen >= 400) AskYesNo(nullptr, 4, 1);
     return 1;
 }
 
@@ -338,8 +348,8 @@ int loadsymboltables() {
 
 int readspecfile(int bAll) {
     int slot = int(nCurrentSlave);
-    const EngineDbFiles& files = enginedbfiles(slot);
-    if (files.szSpecFile.empty() || files.szText.empty()) {
+    const DbFileSet& files = CurrentDb();
+    if (!files.szSpecFile[0] || !files.szText[0]) {
         ErrorBox(nullptr, 14);
         return 0;
     }
@@ -381,10 +391,10 @@ int readspecfile(int bAll) {
     for (int i = int(n); i < kIndexSlots; ++i) DbSpec.aIndex[i].bQuickIndex = 0;
     for (int i = 0; i < n; ++i) {
         IndexSpec& ix = DbSpec.aIndex[i];
-        if (!engineinit().bUpdate) {
+        if (!InitSettings.bUpdate) {
             ix.bQuickIndex = 1;
         } else {
-            const std::string& q = files.szQuickFile;
+            const std::string q = files.szQuickFile;
             ix.bQuickIndex =
                 host().FileExists(datapath(changeextension(q, numberedext(".a%02d", ix.nIndexFile).c_str()))) &&
                 host().FileExists(datapath(changeextension(q, numberedext(".b%02d", ix.nIndexFile).c_str())));
@@ -392,17 +402,17 @@ int readspecfile(int bAll) {
     }
     clearstructuremasks();
     if (bAll) {
-        int slaves = engineinit().nNumSlaves;
-        if (slaves > kMaxSlots - 1) slaves = kMaxSlots - 1;
+        int slaves = InitSettings.nNumSlaves;
+        if (slaves > kMaxDatabases - 1) slaves = kMaxDatabases - 1;
         for (int s = 0; s <= slaves; ++s) {
             nCurrentSlave = s;
             loaddbmasks();
         }
         nCurrentSlave = 0;
-        int t = engineinit().nBTreeOpenFile;
+        int t = InitSettings.nBTreeOpenFile;
         if (t != 0) {
             std::string path =
-                changeextension(enginedbfiles(0).szQuickFile, numberedext(".a%02d", t - 1).c_str());
+                changeextension(DbFiles[0].szQuickFile, numberedext(".a%02d", t - 1).c_str());
             DebugLogf("lioopen always %s", path.c_str());
             if (!opentestisam(path)) ErrorBox(nullptr, 185);
         }
@@ -424,7 +434,7 @@ int readspecfile(int bAll) {
 
 int readrecordcount() {
     if (!gStarted) return -1;
-    return readrecordcountfile(enginedbfiles(int(nCurrentSlave)).szText, nullptr);
+    return readrecordcountfile(CurrentDb().szText, nullptr);
 }
 
 int readrecordcountfile(const std::string& text, int* pReason) {

@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <string>
 
-#include "textdb/recstate.h"
+#include "textdb/isamprobe.h"
 
 namespace qvx {
 
 constexpr size_t kMaxFullTitle = 255;
 
-extern recstate::KeyIndex* hTitleIndexFile;  // null when closed
+extern KeyTree* hTitleIndexFile;  // null when closed
 extern std::FILE* hTitleTextFile;            // null when closed
 
 int opentitlefiles();

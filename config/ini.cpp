@@ -1,5 +1,6 @@
-// The INIT file reader: Tables 1 to 3 of the settings as data, read in order.
-#include "shell/ini.h"
+// The INIT file reader: the [INIT] keys, the keys of each database and the
+// [INIT] fonts as tables of rows, read in order.
+#include "config/ini.h"
 
 #include <cctype>
 #include <cstddef>
@@ -8,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/globals.h"
-#include "shell/prefs.h"
+#include "config/prefs.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/profile.h"
@@ -18,6 +18,12 @@
 namespace qvx {
 
 DbFileSet DbFiles[kMaxDatabases];
+int nCurrentSlave = 0;
+int nCurrentDatabase = 1;
+char szIniFile[kPathLen];
+char szProgramDir[256];
+char szLanguageDll[64];
+int nScreenWidth = 800, nScreenHeight = 600;
 InitSettingsData InitSettings;
 IniHooks iniHooks;
 LogFont lfStockSystemFixed = [] {
@@ -245,7 +251,7 @@ const Word wHistoryRibbon[] = {{"Top", 1}, {"ToolBar", 2}, {nullptr, 0}};
 const Word wBrowseBox[] = {{"TopRight", 1}, {"BottomRight", 2}, {"TopLeft", 3}, {"BottomLeft", 4}, {nullptr, 0}};
 const Word wNameSearch[] = {{"no", 0}, {"Option2", 0}, {"Message1", 2}, {"Option3", 2}, {"Option4", 3}, {nullptr, 1}};
 
-// ---- steps of Table 1
+// ---- steps among the [INIT] keys
 void StepNumDatabases(int) {
     if (S.nNumDatabases < 1) S.nNumDatabases = 1;  // [INIT] is always database 1
     if (S.nNumDatabases > kMaxDatabases) S.nNumDatabases = kMaxDatabases;
@@ -413,7 +419,7 @@ void StepSlaves(int) {
 #define DB(field) nullptr, kPathLen, offsetof(DbFileSet, field)
 #define STEP(fn) {nullptr, kStep, 0, nullptr, nullptr, 0, 0, nullptr, fn}
 
-// Table 1: [INIT] keys in reading order.
+// The [INIT] keys in reading order.
 const Row kInitRows[] = {
     {"BTREEOpenFile", kInt, 0, "0", I(nBTreeOpenFile), 4, 0, nullptr, nullptr, "TEST"},
     {"Number Of Databases", kInt, 0, "1", I(nNumDatabases), 4},
@@ -492,7 +498,7 @@ const Row kInitRows[] = {
     STEP(StepSlaves),
 };
 
-// ---- steps of Table 2
+// ---- steps among the keys of one database
 void StepMainBack(int n) {
     std::string v, k = n > 1 ? "MainBackColour" + std::to_string(n) : "MainBackColour";
     Colour c = MakeRgb(192, 192, 192);
@@ -573,7 +579,7 @@ void StepMapping(int n) {
     SetPath(S.szMappingFile, kPathLen, WithExtension(v, ".mpg"), k);
 }
 
-// Table 2: keys of one database, in reading order.
+// The keys of one database, in reading order.
 const Row kDatabaseRows[] = {
     STEP(StepMainBack),
     {"SpecFile", kPath, fSuffix | fDb | fRequired, "", DB(szSpecFile)},
@@ -764,6 +770,14 @@ int readinifile(void* hWnd) {
     migrateoldini(hMainWnd);
     DeleteOldWinIniSections();
     return result;
+}
+
+int loadengineinit(const std::string& iniPath) {
+    if (iniPath.size() >= sizeof szIniFile) return 0;
+    std::memcpy(szIniFile, iniPath.c_str(), iniPath.size() + 1);
+    nCurrentSlave = 0;
+    if (!readinifile(nullptr)) return 0;
+    return DbFiles[0].szSpecFile[0] != 0 && DbFiles[0].szText[0] != 0;
 }
 
 }  // namespace qvx

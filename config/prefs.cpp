@@ -1,13 +1,12 @@
 // INI access routines and the text forms of preference values.
-#include "shell/prefs.h"
+#include "config/prefs.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "shell/globals.h"
-#include "shell/ini.h"
+#include "config/ini.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -18,6 +17,7 @@ Colour rgbTSBool, rgbTSFieldName, rgbTSHits;
 LogFont lfTSStrBool, lfTSBool, lfTSName, lfTSEdit, lfTSHits;
 int bTSStrBoolFont, bTSBoolFont, bTSNameFont, bTSEditFont, bTSHitsFont;
 
+char szPrefsIniFile[kPathLen];
 int nSgmlSymbols;
 std::string hSgmlSymbols;
 

@@ -1,4 +1,4 @@
-#include "support/sgmltext.h"
+#include "platform/sgmltext.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <new>
 
 #include "platform/qvxsgml.h"
-#include "shell/globals.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"

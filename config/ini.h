@@ -7,13 +7,17 @@
 // Note for users of szEntryWindowTitle / szHitListWindowTitle: the value
 // comes from the INIT file and is followed by ": Record %ld of %ld". Treat the
 // INIT part as text: never hand the whole buffer to printf as a format; fill
-// only the known placeholder pair (see FormatRecordTitle in shell/prefs.h).
+// only the known placeholder pair (see FormatRecordTitle in config/prefs.h).
+//
+// The engine reads its settings here: `InitSettings`, `DbFiles` and
+// `CurrentDb()`, filled by readinifile (the shell at start-up; qvxq, the
+// tests and the benchmarks through loadengineinit).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "shell/prefs_types.h"
+#include "config/prefs_types.h"
 
 namespace qvx {
 
@@ -35,11 +39,19 @@ struct DbFileSet {
 };
 // Index 0 = the database of [INIT]; 1 .. nNumSlaves = [SLAVE%d].
 extern DbFileSet DbFiles[kMaxDatabases];
+extern int nCurrentSlave;          // the DbFiles entry in use, 0 .. 3
+extern int nCurrentDatabase;       // the database opened, 1-based
+
+// Paths and screen values the reader takes from start-up.
+extern char szIniFile[kPathLen];   // the INIT file
+extern char szProgramDir[256];     // with a trailing backslash
+extern char szLanguageDll[64];     // file name of the chosen language DLL
+extern int nScreenWidth, nScreenHeight;  // measured at start-up
 
 struct InitSettingsData {
     // [TEST]
     int nBTreeOpenFile;
-    // Table 1 ([INIT], database-independent)
+    // [INIT], the same for every database
     int nNumDatabases;                        // clamped 1 .. kMaxDatabases
     char szSearchBackGroundBitmap[kPathLen];
     char szCopyrightBackGroundBitmap[kPathLen];
@@ -98,7 +110,7 @@ struct InitSettingsData {
     char szDatabaseName[kMaxDatabases][kPathLen];
     int nNumSlaves;                           // clamped 0 .. kMaxDatabases - 1
 
-    // Table 2 (per database, read by readdatabasekeys)
+    // Per database, read by readdatabasekeys
     Colour rgbMainBack;
     char szReportSection[65];
     char szReportList[65];
@@ -123,7 +135,7 @@ struct InitSettingsData {
     char szMappingFile[kPathLen];
     char szFlatPtrLocalPath[kPathLen];
 
-    // Table 3: [INIT] fonts
+    // [INIT] fonts
     LogFont lfAtomP, lfTextP, lfReportAtomP, lfReportTextP, lfAtomD, lfTextD;
     LogFont lfViewD, lfAddressesD, lfHelpMess, lfAboutBox, lfDrugLevelD, lfDrugLevelP;
     int bViewDFont, bAddressesDFont, bHelpMessFont, bDrugLevelDFont, bDrugLevelPFont;
@@ -161,5 +173,9 @@ int migrateoldini(void* hWnd);
 void readinifonts(const char* szIni);
 
 bool EqualIgnoringCase(const std::string& a, const char* b);
+
+// Reads the INIT file `iniPath` as start-up does (database 0 current):
+// 0 when it names no SpecFile or Text for database 0. For tools and tests.
+int loadengineinit(const std::string& iniPath);
 
 }  // namespace qvx

@@ -13,11 +13,14 @@
 
 #include <string>
 
-#include "shell/prefs_types.h"
+#include "config/prefs_types.h"
 
 namespace qvx {
 
 extern const char kTsPrefsSection[];  // "QVX - TextSearchPrefs"
+
+// The preferences file; empty = WIN.INI.
+extern char szPrefsIniFile[144];
 
 // Search-mask preferences.
 extern Colour rgbTSBool, rgbTSFieldName, rgbTSHits;

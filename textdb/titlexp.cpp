@@ -1,19 +1,20 @@
-#include "display/titlexp.h"
+#include "textdb/titlexp.h"
 
 #include <cstring>
 #include <new>
 
-#include "shell/globals.h"
+#include "support/hostfile.h"
 #include "support/resource.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
-recstate::KeyIndex* hTitleIndexFile = nullptr;
+KeyTree* hTitleIndexFile = nullptr;
 std::FILE* hTitleTextFile = nullptr;
 
 namespace {
 
-bool Combined() { return recstate::DataType() == 2; }
+bool Combined() { return cDataType == 2; }
 
 std::string WithExtension(const std::string& path, const char* ext) {
     size_t sep = path.find_last_of("\\/:");
@@ -66,17 +67,17 @@ void ToBuffer(const std::string& s, char* buf, size_t size) {
 int opentitlefiles() {
     if (!Combined()) return 1;
     closetitlefiles();
-    std::string base = recstate::RefTitlExpandIndexFile();
+    std::string base = InitSettings.szRefTitlExpandIndexFile;
     std::string idx = WithExtension(base, ".tdx");
-    hTitleIndexFile = recstate::KeyIndexOpen(idx);
+    hTitleIndexFile = KeyTreeOpen(idx);
     if (!hTitleIndexFile) {
         ErrorBoxText(hMainWnd, 86, idx.c_str());
         return 0;
     }
     std::string txt = WithExtension(base, ".tdt");
-    hTitleTextFile = recstate::OpenRead(txt);
+    hTitleTextFile = HostFopen(txt, "rb");
     if (!hTitleTextFile) {
-        recstate::KeyIndexClose(hTitleIndexFile);
+        KeyTreeClose(hTitleIndexFile);
         hTitleIndexFile = nullptr;
         ErrorBoxText(hMainWnd, 86, txt.c_str());
         return 0;
@@ -85,7 +86,7 @@ int opentitlefiles() {
 }
 
 void closetitlefiles() {
-    if (hTitleIndexFile) recstate::KeyIndexClose(hTitleIndexFile);
+    if (hTitleIndexFile) KeyTreeClose(hTitleIndexFile);
     if (hTitleTextFile) std::fclose(hTitleTextFile);
     hTitleIndexFile = nullptr;
     hTitleTextFile = nullptr;
@@ -95,7 +96,7 @@ int expandtitle(std::string& title) {
     if (!Combined() || !hTitleTextFile) return 1;
     TrimTrailingBlanks(title);
     if (!hTitleIndexFile || title.empty()) return 1;
-    uint32_t data = recstate::KeyIndexSearch(hTitleIndexFile, title);
+    uint32_t data = KeyTreeSearch(hTitleIndexFile, title);
     std::string full;
     if (ReadFullTitle(data, full) == 1) title = full;
     return 1;
@@ -182,7 +183,7 @@ int findtitleabbrev(std::string& text, int bExact) {
     AbbrevSearch s;
     s.want = text;
     s.exact = bExact != 0;
-    if (recstate::KeyIndexWalk(hTitleIndexFile, Visit, &s) < 0 || s.failed || !s.matched)
+    if (KeyTreeWalk(hTitleIndexFile, Visit, &s) < 0 || s.failed || !s.matched)
         return 0;
     text = s.found;
     return 1;

@@ -1,4 +1,4 @@
-#include "display/formula.h"
+#include "textdb/formula.h"
 
 #include <cstring>
 #include <string>

@@ -1,18 +1,25 @@
-// Start-up, the message loop and the exit code.
+// The steps of start-up and shutdown that the shell does itself, the
+// message loop and closevug.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/win32/host_win32.h"
-#include "shell/cmdids.h"
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "platform/win32/wndclass.h"
 #include "shell/language.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
+#include "structures/win32/hooks.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
+#include "support/win32/host_win32.h"
+#include "textdb/dbopen.h"
+#include "textdb/zbtree.h"
 
 namespace qvx {
 
@@ -59,21 +66,6 @@ BOOL CALLBACK CloseVugProc(HWND w, LPARAM) {
         return FALSE;
     }
     return TRUE;
-}
-
-// Every "stop" of start-up: the language DLL goes, the hook goes.
-int StopStartup(const char* why) {
-    DebugLogf("cd.c  - start-up stopped: %s", why);
-    freelanguage();
-    if (hMsgFilterHook) {
-        UnhookWindowsHookEx(hMsgFilterHook);
-        hMsgFilterHook = nullptr;
-    }
-    if (hMainWnd) {
-        DestroyWindow(MainWnd());
-        hMainWnd = nullptr;
-    }
-    return 0;
 }
 
 void FillDrawMetrics(HWND hWnd) {
@@ -167,177 +159,161 @@ void closevug() {
     EnumWindows(CloseVugProc, 0);
 }
 
-int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
+void installwin32host() {
     SetHost(&g_win32Host);
     SetLanguageDllProbe(LanguageDllOnPath);
+}
 
-    // 1. The program's own files.
+void takeprogrampaths(HINSTANCE hInstance) {
     char path[512];
     DWORD n = GetModuleFileNameA(hInstance, path, sizeof path);
     path[n < sizeof path ? n : sizeof path - 1] = 0;
     setprogrampaths(path);
-    // 2.
-    parsecommandline(lpCmdLine, szCmdStructures);
-    // 3.
-    findinifile();
-    // 4.
+}
+
+void chooselanguage() {
     nLanguage = picklanguage();
     hMainWnd = nullptr;
-    // 5.
+}
+
+void measurescreen() {
     HDC sdc = GetDC(nullptr);
     setscreensize(GetDeviceCaps(sdc, HORZRES), GetDeviceCaps(sdc, VERTRES));
     ReleaseDC(nullptr, sdc);
-    // 6. The reader's defaults from the system, and what it does to windows.
+}
+
+int readsettings() {
+    // The reader's defaults from the system, and what it does to windows.
     SetIniDefaultsFromSystem();
     iniHooks.mainBackColour = MakeMainBackBrush;
     iniHooks.historyWindowTitle = SetMainTitle;
-    if (!start_readinifile()) {
-        MessageBoxA(nullptr, "Insufficient information in INIT file", szExeName, MB_OK);
-        return StopStartup("INIT file");
-    }
-    // 7. A missing DLL has shown its message; the program goes on without it.
+    // A new INIT file written from old WIN.INI settings names this language.
+    std::snprintf(szLanguageDll, sizeof szLanguageDll, "%s", LanguageDlls[nIniLanguage]);
+    if (readinifile(hMainWnd)) return 1;
+    MessageBoxA(nullptr, "Insufficient information in INIT file", szExeName, MB_OK);
+    return 0;
+}
+
+void loadlanguagedll(HINSTANCE hInstance) {
+    // A missing DLL has shown its message; the program goes on without it.
     hInst = hInstance;
     loadlanguage(nLanguage, FALSE);
     DWORD v = GetVersion();
     nWinVersion = unsigned(LOBYTE(LOWORD(v))) * 100 + HIBYTE(LOWORD(v));
-    // 8.
-    if (!registerclasses(hInst) || !start_registerstatusbarclass(hInst))
-        return StopStartup("classes");
-    // 9.
-    setmainwindowsize(InitSettings.bStartMaximized);
-    // 10. From here on the log is written when [INIT] "Debug" asks for it.
+}
+
+void startdebuglog() {
+    // From here on the log is written when [INIT] "Debug" asks for it.
     InitDebugLog(szDebugLogFile, szIniFile);
     DebugLogf("cd.c  - start %s, INIT file %s, preferences %s", szModulePath, szIniFile,
               szPrefsIniFile[0] ? szPrefsIniFile : "win.ini");
     DebugLogf("cd.c  - language %d (%s)", nLanguage, LanguageDlls[nLanguage]);
-    // 11.
-    closevug();
-    // 12.
+}
+
+int createmainwindow() {
     std::string title = InitSettings.szHistoryWindowTitle;
     if (title.empty()) title = LangString1100(15);
-    hMainWnd = CreateWindowA("ZUZOD", title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, wMainWndCx,
-                             wMainWndCy, nullptr, nullptr, hInst, nullptr);
-    if (!hMainWnd) return StopStartup("main window");
+    hMainWnd = QvxCreateWindow(&MainWindowObject(), 0, "ZUZOD", title.c_str(), WS_OVERLAPPEDWINDOW,
+                               0, 0, wMainWndCx, wMainWndCy, nullptr, nullptr, hInst);
+    if (!hMainWnd) return 0;
     DebugLog("cd.c  - main window created");
-    // 13.
-    prunemainmenu();
-    start_createstatusbar(MainWnd());
-    {
-        std::string s1160 = LangString(1160), s1222 = LangString(1222), s1263 = LangString(1263);
-        nHelpMenuPos = findmenuposition(MainWnd(), s1160.c_str());
-        nOptionsMenuPos = findmenuposition(MainWnd(), s1222.c_str());
-        nSearchMenuPos = findmenuposition(MainWnd(), s1263.c_str());
-    }
+    return 1;
+}
+
+void findmenupositions() {
+    std::string s1160 = LangString(1160), s1222 = LangString(1222), s1263 = LangString(1263);
+    nHelpMenuPos = findmenuposition(MainWnd(), s1160.c_str());
+    nOptionsMenuPos = findmenuposition(MainWnd(), s1222.c_str());
+    nSearchMenuPos = findmenuposition(MainWnd(), s1263.c_str());
     DebugLogf("cd.c  - menu attached: help %d, options %d, search %d", nHelpMenuPos,
               nOptionsMenuPos, nSearchMenuPos);
-    // 14.
-    start_welcomescreen(MainWnd());
-    // 15.
+}
+
+void installhelphook() {
     hMsgFilterHook = SetWindowsHookExA(WH_MSGFILTER, msgfilterhook, nullptr, GetCurrentThreadId());
     DebugLog("cd.c  - message filter installed");
-    // 16.
+}
+
+void removehelphook() {
+    if (hMsgFilterHook) {
+        UnhookWindowsHookEx(hMsgFilterHook);
+        hMsgFilterHook = nullptr;
+    }
+}
+
+void readinitialtitle() {
     hFrontScreenDlg = nullptr;
     std::snprintf(szInitialTitle, sizeof szInitialTitle, "%s",
                   host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
-    // 17. The front screen chooses and opens the data set; without it the
-    // INIT file's data set is opened here.
-    if (InitSettings.iSelectSearchMode) {
-        if (!start_frontscreen(MainWnd())) {
-            DebugLog("false from select");
-            stop_exitvug();
-            return StopStartup("front screen");
-        }
-    } else if (!start_opendataset(MainWnd())) {
-        return StopStartup("data set");
-    }
-    DebugLog("cd.c  - data set open");
-    // 18.
-    start_datasetsettings(MainWnd());
-    // 19.
+}
+
+int opendatasetwithoutfrontscreen(HWND) { return opentextdataset(); }
+
+int startformatter(HWND hWnd) {
     if (bSgmlDisplay) readsgmlsymbols();
-    if (bSgmlDisplay && !start_initsgml(MainWnd())) {
-        ErrorBox(MainWnd(), 70);
+    if (bSgmlDisplay && !start_initsgml(hWnd)) {
+        ErrorBox(hWnd, 70);
         freelanguage();
         return 0;
     }
-    // 20.
+    return 1;
+}
+
+void launchstructureprogram() {
     DebugLog("launchvug from cd.c: 1");
     if (InitSettings.bLoadVugOnStartup && !start_launchvug())
         MessageBoxA(nullptr, "Can't launch Vug", szExeName, MB_ICONEXCLAMATION);
-    // 21.
+}
+
+void setmainbackground() {
     if (hMainBackBrush) {
         SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
         DebugLog("cd.c  - hMainBackBrush defined");
     } else {
         DebugLog("cd.c  - no hMainBackBrush defined");
     }
-    // 22.
-    start_clearsavedquery(MainWnd());
-    // 23.
-    if (!start_allocbitlists(MainWnd())) return StopStartup("bit lists");
-    DebugLog("cd.c  - bit lists allocated");
-    // 24, 25.
-    start_createhistoryfile(MainWnd());
-    start_structuremodel();
-    // 26.
-    FillDrawMetrics(MainWnd());
+}
+
+void measuredrawing(HWND hWnd) {
+    FillDrawMetrics(hWnd);
     DebugLogf("cd.c  - DrawMetrics label %dx%d, aspect %u:%u", DrawMetrics.nAtomLabelWidth,
               DrawMetrics.nAtomLabelHeight, DrawMetrics.wAspectX, DrawMetrics.wAspectY);
-    // 27.
-    GetClientRect(MainWnd(), &rcMainClient);
+}
+
+void measuremainclient(HWND hWnd) {
+    GetClientRect(hWnd, &rcMainClient);
     rcMainClient.right -= GetSystemMetrics(SM_CXVSCROLL);
     rcMainClient.bottom -= GetSystemMetrics(SM_CYHSCROLL);
-    // 28.
-    if (!start_registerbarclasses(hInst)) return StopStartup("bar classes");
-    // 29.
-    if (InitSettings.iHistoryRibbonBar == 2) start_createmaintoolbar(MainWnd());
-    // 30.
-    start_initiatevug(MainWnd());
-    // 31.
-    nSearchTop = 0;
-    {
-        nHistoryPaneWidth = InitSettings.bCombineHistoryScreen ? 150 * nScreenWidth / 640 : 150;
-        if (InitSettings.iHistoryRibbonBar == 2 && InitSettings.bToggleHistory) nHistoryPaneWidth = 0;
-        int bar = start_maintoolbarheight();
-        if (bar > 0) {
-            RECT rc;
-            GetClientRect(MainWnd(), &rc);
-            nSearchTop = bar;
-            hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME,
-                                              0, bar, rc.right, 5, MainWnd(), nullptr, hInst,
-                                              nullptr);
-            nSearchTop += 5;
-        }
-    }
-    // 32.
-    if (InitSettings.bCombineHistoryScreen && !start_createsearchscreen(MainWnd())) {
-        ErrorBox(MainWnd(), 67);
-        return StopStartup("search screen");
-    }
-    // 33.
-    if (!start_createhistorywindow(MainWnd())) return StopStartup("history window");
-    // 34.
-    enablebuttons(MainWnd());
-    // 35.
-    showchildwindows();
-    ShowWindow(MainWnd(), nCmdShow);
-    {
-        std::string x = host().ProfileString("INIT", "ExcludeTaskBar", "", szIniFile).substr(0, 80);
-        if (lstrcmpiA(x.c_str(), "Yes") == 0) {
-            bExcludeTaskBar = 1;
-            ShowWindow(MainWnd(), SW_MAXIMIZE);
-        }
-    }
-    UpdateWindow(MainWnd());
-    DebugLog("cd.c  - main window shown");
-    // 36.
-    start_refreshhistorylist(MainWnd());
-    // 37.
-    loadaccelerators();
-    // 38.
-    start_afterloop_prepare(MainWnd());
+}
 
-    // 39. The message loop.
+void laysearcharea(HWND hWnd) {
+    nSearchTop = 0;
+    nHistoryPaneWidth = InitSettings.bCombineHistoryScreen ? 150 * nScreenWidth / 640 : 150;
+    if (InitSettings.iHistoryRibbonBar == 2 && InitSettings.bToggleHistory) nHistoryPaneWidth = 0;
+    int bar = start_maintoolbarheight();
+    if (bar > 0) {
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        nSearchTop = bar;
+        hToolBarSeparator = CreateWindowA("static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0,
+                                          bar, rc.right, 5, hWnd, nullptr, hInst, nullptr);
+        nSearchTop += 5;
+    }
+}
+
+void showmainwindow(HWND hWnd, int nCmdShow) {
+    showchildwindows();
+    ShowWindow(hWnd, nCmdShow);
+    std::string x = host().ProfileString("INIT", "ExcludeTaskBar", "", szIniFile).substr(0, 80);
+    if (lstrcmpiA(x.c_str(), "Yes") == 0) {
+        bExcludeTaskBar = 1;
+        ShowWindow(hWnd, SW_MAXIMIZE);
+    }
+    UpdateWindow(hWnd);
+    DebugLog("cd.c  - main window shown");
+}
+
+int runmessageloop() {
     DebugLog("cd.c  - message loop");
     MSG msg;
     int r;
@@ -345,14 +321,35 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
         if (r == -1) break;
         loopmessage(msg);
     }
-    start_freehistoryproc();
-    if (hMsgFilterHook) {
-        UnhookWindowsHookEx(hMsgFilterHook);
-        hMsgFilterHook = nullptr;
+    return r == -1 ? 0 : int(msg.wParam);
+}
+
+int stopstartup(const char* why) {
+    DebugLogf("cd.c  - start-up stopped: %s", why);
+    freelanguage();
+    removehelphook();
+    if (hMainWnd) {
+        DestroyWindow(MainWnd());
+        hMainWnd = nullptr;
     }
-    int code = r == -1 ? 0 : int(msg.wParam);
-    DebugLogf("cd.c  - message loop ended, exit code %d", code);
-    return code;
+    return 0;
+}
+
+void freemainbackbrush() {
+    if (hMainBackBrush) {
+        DeleteObject(hMainBackBrush);
+        hMainBackBrush = nullptr;
+    }
+}
+
+void freemaskops() { ghMaskOps.reset(); }
+
+void closetextdatabase() {
+    closezbtree();
+    closetestindex();
+    DebugLog("cd.c  - text database closed");
+    freebitlists();
+    DebugLog("cd.c  - bit lists freed");
 }
 
 }  // namespace qvx

@@ -1,4 +1,4 @@
-#include "platform/win32/host_win32.h"
+#include "support/win32/host_win32.h"
 
 #include <cstring>
 #include <vector>

@@ -23,8 +23,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/globals.h"  // nCurrentSlave, nCurrentDatabase
-#include "textdb/dbsettings.h"
+#include "config/ini.h"
 
 namespace qvx {
 
@@ -53,11 +52,14 @@ enum SpecialField : int {
 };
 // The tag of a special field as it stands in the index list.
 const char* specialfieldtag(SpecialField f);
+// The 0-based index of the special field tagged `tag` ("TITL", "MOLF" ...),
+// -1 when the data set has none.
+int specialfieldindex(const char* tag);
 
 struct IndexSpec {
     char szName[31];
-    int32_t nIndexType[kMaxSlots];
-    int32_t nTypeParam[kMaxSlots];
+    int32_t nIndexType[kMaxDatabases];
+    int32_t nTypeParam[kMaxDatabases];
     uint8_t bRefField;
     char szAttribute[16];
     int32_t lSignedOffset;
@@ -76,7 +78,7 @@ struct IndexSpec {
 };
 
 struct DatabaseSpec {
-    int32_t nIndexes[kMaxSlots];
+    int32_t nIndexes[kMaxDatabases];
     int32_t nDefaultIndexKeySize;
     int32_t nDefaultBrowseKeySize;
     uint8_t cPartDelim;
@@ -145,6 +147,10 @@ std::string changeextension(const std::string& base, const char* ext);
 std::string numberedext(const char* fmt, int n);
 
 // The specification file of the current database.
-const std::string& currentspecfile();
+std::string currentspecfile();
+
+// A data-set path as the INIT file writes it, mapped to the file to open
+// (separators and, on case-sensitive file systems, letter case).
+std::string datapath(const std::string& path);
 
 }  // namespace qvx

@@ -1,0 +1,10 @@
+// Stubs of the print subsystem's hooks (print/win32/hooks.h).
+#include "print/win32/hooks.h"
+
+namespace qvx {
+
+int printrunning() { return 0; }
+int printcommand(HWND, WPARAM, LPARAM) { return 0; }
+void stop_freehitlistcolumns() {}
+
+}  // namespace qvx

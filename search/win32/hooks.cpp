@@ -1,0 +1,22 @@
+// Stubs of the search subsystem's hooks (search/win32/hooks.h).
+#include "search/win32/hooks.h"
+
+namespace qvx {
+
+int start_registerscrollwindow(HINSTANCE, HBRUSH) { return 1; }
+void start_clearsavedquery(HWND) {}
+void start_createhistoryfile(HWND) {}
+int start_createsearchscreen(HWND) { return 1; }
+int start_createhistorywindow(HWND) { return 1; }
+void start_refreshhistorylist(HWND) {}
+void start_browseseconddatabase(HWND) {}
+
+int searchrunning() { return 0; }
+int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
+
+void stop_savehistory(HWND) {}
+void stop_destroyhistorywindow(HWND) {}
+void stop_deletehistoryfile(HWND) {}
+void stop_freehistoryproc() {}
+
+}  // namespace qvx

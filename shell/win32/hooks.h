@@ -1,0 +1,70 @@
+// What the shell's own later parts (status bars, tool bars, the welcome and
+// front screens, the record window, help) do in start-up, in the main window
+// and in shutdown. Until they are built each is a stub in
+// shell/win32/hooks.cpp; replace a stub by its routine there (or delete the
+// stub when the routine lives in a file of its own).
+#pragma once
+
+#include <windows.h>
+
+#include "shell/menus.h"
+
+namespace qvx {
+
+// Start-up.
+// Registers the "StatusBar" class; 0 on failure.
+int start_registerstatusbarclass(HINSTANCE hInst);
+// The record window's procedure for its class "VIEW".
+WNDPROC start_viewwndproc();
+// Creates the main status bar.
+void start_createstatusbar(HWND hWnd);
+// Shows the welcome screen.
+void start_welcomescreen(HWND hWnd);
+// The front screen chooses the data set (and the sub-dictionary) and opens
+// it; 0 when it was cancelled or the data set did not open.
+int start_frontscreen(HWND hWnd);
+// Reads the default search form, the expanded-symbol table and the data
+// set's SGML switches.
+void start_datasetsettings(HWND hWnd);
+// Starts the SGML formatter on its tables; 0 on failure (message 70 follows).
+int start_initsgml(HWND hWnd);
+// Registers "Tool Bar Class" and "HelpMsgWnd"; 0 on failure.
+int start_registerbarclasses(HINSTANCE hInst);
+// Creates the "Main" tool bar.
+void start_createmaintoolbar(HWND hWnd);
+// The client height of the "Main" tool bar, 0 without one.
+int start_maintoolbarheight();
+
+// Run time.
+// The status bar, the tool bar and the search screen follow the main window's size.
+void sizemainchildren(HWND hWnd, int cx, int cy);
+// Paints [INIT] "SearchBackGroundBitmap" on the main window.
+void paintbackgroundbitmap(HWND hWnd, HDC hdc);
+// Status help for the control under the mouse.
+void setcursorhelp(HWND hWnd, WPARAM wParam);
+// Status help for the menu item selected.
+void menuselecthelp(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// Clears the status help when the mouse leaves the client area.
+void clearstatushelp();
+// The main window's scroll bars.
+void scrollmainwindow(HWND hWnd, UINT uMsg, WPARAM wParam);
+// The states of the main menu that the later parts know (the search
+// screen, the history, the clipboard, bubble help ...).
+void fillmenustate(MainMenuState& s);
+// Enables and disables the tool-bar buttons and menu items that follow the
+// open data set and the current hits.
+void enablebuttons(HWND hWnd);
+// Loads the record window's menu from the language DLL again.
+void reloadviewmenu();
+// Context help for the current help context (lHelpContext).
+void contexthelp();
+
+// Shutdown.
+// Frees the fonts made from the INIT file (bubble help, drug levels).
+void stop_freeinifonts();
+// Destroys the main status bar.
+void stop_destroystatusbar();
+// Frees the SGML formatter's tables.
+void stop_freesgml(HWND hWnd);
+
+}  // namespace qvx

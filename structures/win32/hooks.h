@@ -1,0 +1,34 @@
+// What the structures, pictures and the structure-search link do in the
+// program's start-up, in the main window and in shutdown. Until they are
+// built each is a stub in structures/win32/hooks.cpp; replace a stub by its
+// routine there (or delete the stub when the routine lives in a file of its own).
+#pragma once
+
+#include <windows.h>
+
+namespace qvx {
+
+// Start-up.
+// Registers the structure paint windows' and the picture viewer's classes; 0 on failure.
+int start_registerstructureclasses(HINSTANCE hInst);
+// Starts the structure-search program minimised; 0 when it cannot be started.
+int start_launchvug();
+// Points the structure model at its reaction blocks and clears the slot table.
+void start_structuremodel();
+
+// Run time.
+// Connects to a structure-search program that is already running (at
+// start-up, and when the mouse or the focus moves in the main window).
+void initiatevug(HWND hWnd);
+// A DDE message of the structure-search program to the main window.
+void ddemessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Timer 1 of the main window: polls a running structure search.
+void pollstructuresearch();
+// A command of the structure subsystem: 1 when it was one.
+int structurescommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+
+// Shutdown.
+// Sends "[exit]" and ends the conversation with the structure-search program.
+void stop_exitvug();
+
+}  // namespace qvx

@@ -1,0 +1,46 @@
+#!/bin/sh
+# The layer check on small trees of its own: each case writes one file that
+# includes one header, and the check must pass, or fail naming that file and
+# its line.
+# Args: bin folder, source folder, 1 for the Windows build.
+src="$2"
+check="$src/tests/scripts/layer_check.sh"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-layers.XXXXXX") || exit 1
+trap 'rm -rf "$dir"' EXIT
+
+fail=0
+n=0
+# case FILE INCLUDE-LINE WANT: WANT is "pass" or the message part expected
+case_() {
+    n=$((n + 1))
+    t="$dir/t$n"
+    mkdir -p "$t/support" "$(dirname "$t/$1")"
+    printf '#pragma once\n' >"$t/support/host.h"
+    printf '// a fixture\n#include <string>\n%s\nint x;\n' "$2" >"$t/$1"
+    out=$(sh "$check" - "$t" 0 2>&1)
+    rc=$?
+    if [ "$3" = pass ]; then
+        [ $rc = 0 ] || { echo "case $n ($1: $2): failed: $out"; fail=1; }
+    else
+        [ $rc = 1 ] || { echo "case $n ($1: $2): exit $rc, not 1: $out"; fail=1; }
+        echo "$out" | grep -qF "$1:3: $3" || { echo "case $n ($1: $2): no \"$1:3: $3\" in: $out"; fail=1; }
+    fi
+}
+
+case_ textdb/lookup.cpp '#include "support/host.h"' pass
+case_ textdb/lookup.cpp '#include "textdb/keyform.h"' pass
+case_ textdb/lookup.cpp '#include "config/ini.h"' pass
+case_ shell/win32/mainwnd.cpp '#include "support/win32/host_win32.h"' pass
+case_ shell/win32/mainwnd.cpp '#include <windows.h>' pass
+case_ tools/qvxq/main.cpp '#include "shell/startup.h"' pass
+case_ support/resource.cpp '#include "resources/strings/all.inc"' pass
+case_ textdb/lookup.cpp '#include "shell/ini.h"' 'layer textdb includes "shell/ini.h" of layer shell above it'
+case_ support/sgmltext.cpp '#include "platform/qvxsgml.h"' 'layer support includes "platform/qvxsgml.h" of layer platform above it'
+case_ config/ini.cpp '#include "../textdb/specfile.h"' 'layer config includes "../textdb/specfile.h" of layer textdb above it'
+case_ support/win32/langdialog.cpp '#include "platform/win32/host_win32.h"' 'layer support includes'
+case_ textdb/flatstore.cpp '#include "textdb/win32/maskchoice.h"' 'portable code includes the Windows header'
+case_ platform/qvxdll.cpp '#include <windows.h>' 'portable code includes'
+case_ print/report.h '#include "tools/lib/dataset.h"' 'layer print includes "tools/lib/dataset.h" of layer tools above it'
+
+[ $fail = 0 ] && echo "OK: $n cases"
+exit $fail

@@ -1,0 +1,124 @@
+// qvxq search INIT: search rows from standard input, one a line:
+//   CONNECTOR <TAB> CAPTION <TAB> TEXT
+// (and / or / not; the first row's connector is ignored; CAPTION a row
+// caption of search mask 1). Prints "hits N" and the 0-based records, one a
+// line. A blank line ends a search and starts the next (their answers are
+// separated by blank lines). A failing row prints "error N: TEXT" and the
+// command ends with exit code 2.
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "qvxq.h"
+#include "support/vubit.h"
+#include "textdb/lookup.h"
+#include "textdb/rowsearch.h"
+#include "textdb/zbtree.h"
+
+namespace qvxq {
+
+namespace {
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+bool SameCaption(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The 1-based search-mask row with this caption, 0 none.
+int RowOfCaption(const std::string& caption) {
+    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
+    for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r)
+        if (SameCaption(Trim(t.aRows[r].szLabel), Trim(caption))) return r + 1;
+    return 0;
+}
+
+struct Row {
+    int connector;
+    int nRow;
+    std::string text;
+};
+
+// Runs one search; prints its answer. 0, or 2 after a failing row.
+int RunSearch(const std::vector<Row>& rows) {
+    const long n = qvx::lRecordCount;
+    qvx::initsearchresult(qvx::kBitsSubset);
+    bool first = true;
+    for (const Row& r : rows) {
+        // As on the search screen, a row without text is not searched; the
+        // first row searched is ANDed with the subset.
+        if (r.text.find_first_not_of(' ') == std::string::npos) continue;
+        if (r.nRow == 0) {
+            Out("error 0: no row of search mask 1 has this caption\n");
+            return 2;
+        }
+        std::string text = qvx::rewriteranges(nullptr, r.text);
+        long total = 0;
+        ClearMessages();
+        long hits = qvx::runsearchline(nullptr, text, r.nRow, first ? 0 : r.connector, &total, 0, 0);
+        first = false;
+        if (hits < 0) return PrintError("the row cannot be searched");
+    }
+    long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
+    Out("hits %ld\n", count);
+    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
+        Out("%ld\n", b);
+    return 0;
+}
+
+}  // namespace
+
+int Search(char**) {
+    std::vector<Row> rows;
+    std::string line;
+    int rc = 0;
+    bool first = true;
+    auto flush = [&] {
+        if (rows.empty()) return;
+        if (!first) Out("\n");
+        first = false;
+        int r = RunSearch(rows);
+        Flush();
+        if (r) rc = r;
+        rows.clear();
+    };
+    while (std::getline(std::cin, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.empty()) {
+            flush();
+            continue;
+        }
+        size_t t1 = line.find('\t');
+        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos) {
+            std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
+            return 1;
+        }
+        std::string conn = line.substr(0, t1);
+        Row r;
+        if (SameCaption(conn, "and")) r.connector = 0;
+        else if (SameCaption(conn, "or")) r.connector = 1;
+        else if (SameCaption(conn, "not")) r.connector = 2;
+        else {
+            std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
+            return 1;
+        }
+        r.nRow = RowOfCaption(line.substr(t1 + 1, t2 - t1 - 1));
+        r.text = line.substr(t2 + 1);
+        rows.push_back(r);
+    }
+    flush();
+    return rc;
+}
+
+}  // namespace qvxq

@@ -1,0 +1,40 @@
+// qvxq: what its commands share. A command is one file (cmd_NAME.cpp) and
+// one row of the table in main.cpp.
+#pragma once
+
+#include "support/host_portable.h"
+
+namespace qvxq {
+
+// One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open.
+struct Command {
+    const char* name;
+    const char* usage;        // its line of the usage text, after "qvxq "
+    int args;                 // arguments after INIT
+    int (*run)(char** args);  // the exit code
+};
+
+// The host the commands run on: boxes are recorded, and its message sink
+// keeps each box's message number.
+qvx::PortableHost& Host();
+
+// Reads the INIT file and opens its data set; false after a line on stderr.
+bool OpenDataSet(const char* ini);
+
+// Forgets the messages shown so far.
+void ClearMessages();
+// Prints "error N: TEXT" for the first message shown since ClearMessages (N
+// its message number, 0 for a box that is no numbered message), or
+// "error 0: " and `none` when no box was shown. Returns 2, the exit code of
+// a failing row.
+int PrintError(const char* none);
+
+// Buffered standard output for answers; Flush ends an answer.
+void Out(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void Flush();
+
+}  // namespace qvxq
