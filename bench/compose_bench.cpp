@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 
-const char* kPairs =
-    "[init]\nset [SGML Paired Controls] Entries = 8\n"
-    "set [SGML Paired Controls] 1 = <b>,</b>\nset [SGML Paired Controls] 2 = <i>,</i>\n"
-    "set [SGML Paired Controls] 3 = <u>,</u>\nset [SGML Paired Controls] 4 = <d>,</d>\n"
-    "set [SGML Paired Controls] 5 = <high>,</high>\nset [SGML Paired Controls] 6 = <curr>,</curr>\n"
-    "set [SGML Paired Controls] 7 = <ht>,</ht>\nset [SGML Paired Controls] 8 = <data=,</data>\n";
-
 std::string Indexes(const char* const* names, size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += std::string("[index ") + names[i] + "]\nsizes = 400 1 2\ntype = N\n";
@@ -49,7 +42,7 @@ std::string Sentence(std::mt19937& rng, int words) {
 std::string EditionOne() {
     static const char* kNames[] = {"NAME", "SYNS", "MOLF", "CASM", "MW", "DESC", "REF"};
     std::mt19937 rng(1);
-    std::string d = "[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n" + Indexes(kNames, 7) + kPairs +
+    std::string d = "[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n" + Indexes(kNames, 7) +
                     "[spec]\nset [TRANSLATE DISPLAY SYMBOLS] 225 = &alpha;\n"
                     "[mask display 1 ini]\ntitle = Fields\n"
                     "row NAME 0 0 12 0 14 : Name\nrow SYNS 0 0 12 0 14 : Synonyms\n"
@@ -70,7 +63,7 @@ std::string Combined() {
     static const char* kNames[] = {"UKEY", "RECORDS", "NAME", "MOLF", "CASM", "DERD", "VARD", "SYNS",
                                    "HAZD", "ENTR", "REFS"};
     std::mt19937 rng(2);
-    std::string d = "[dataset]\nbase = two\ntype = wyl-bliv\nsgml = yes\n" + Indexes(kNames, 11) + kPairs +
+    std::string d = "[dataset]\nbase = two\ntype = wyl-bliv\nsgml = yes\n" + Indexes(kNames, 11) +
                     "[mask display 1 ini]\ntitle = Standard Display\n"
                     "row NAME 0 0 0 0 18 : Name\nrow DERD 0 0 0 0 18 :\nrow VARD 0 0 0 0 18 :\n"
                     "row SYNS 0 0 0 0 18 :\nrow MOLF 0 0 0 0 18 :\nrow CASM 0 0 0 0 18 :\n"

@@ -1,5 +1,5 @@
 // A small combined-edition dictionary of record blocks, built with the
-// data-set builder: Water (records 1-3: the main entry, a derivative and a
+// data-set builder (which writes the RECORDS bounds and the paired controls): Water (records 1-3: the main entry, a derivative and a
 // variant), Ethanol (4) and Salt (5-6, the last block; its sub-record has
 // no key).
 #pragma once
@@ -24,23 +24,9 @@ inline std::string Indexes() {
     return s + "fieldtype = REF\n";
 }
 
-inline const char* kPairs =
-    "[init]\n"
-    "set [SGML Paired Controls] Entries = 9\n"
-    "set [SGML Paired Controls] 1 = <b>,</b>\n"
-    "set [SGML Paired Controls] 2 = <i>,</i>\n"
-    "set [SGML Paired Controls] 3 = <u>,</u>\n"
-    "set [SGML Paired Controls] 4 = <d>,</d>\n"
-    "set [SGML Paired Controls] 5 = <red>,</red>\n"
-    "set [SGML Paired Controls] 6 = <high>,</high>\n"
-    "set [SGML Paired Controls] 7 = <curr>,</curr>\n"
-    "set [SGML Paired Controls] 8 = <ht>,</ht>\n"
-    "set [SGML Paired Controls] 9 = <data=,</data>\n";
-
 inline const char* kRecords = R"(
 [record]
 UKEY = W1
-RECORDS = 1-3
 NAME = Water
 PROG = Original entry
 MOLF = !old
@@ -57,38 +43,33 @@ MORV = Acme #AC001xy(4)
 SUPP = Bolt
 ENTR = W0001
 REFS = CRC Handbook
-[record]
+[subrecord]
 UKEY = W2
-RECORDS = 1-3
 DERD = Heavy water
 PROG = pending
 MOLF = D2O
 CASM = 7789-20-0
-[record]
+[subrecord]
 UKEY = W3
-RECORDS = 1-3
 VARD = liquid
 VARD = !ice
 VARD = vapour
 FULLNAME = Water !vapour
 [record]
 UKEY = E1
-RECORDS = 4-4
 NAME = Ethanol@i
 MOLF = C2H6O
 [record]
 UKEY = S1
-RECORDS = 5-6
 NAME = Salt
-[record]
-RECORDS = 5-6
+[subrecord]
 NAME = Sea salt
 )";
 
 // The description: `compress` none or zlib, then `extra` (masks ...).
 inline std::string Description(const std::string& compress, const std::string& extra) {
     return "[dataset]\nbase = blocks\ntype = wyl-bliv\nsgml = yes\ntitle = NAME\ncompress = " + compress +
-           "\n" + Indexes() + kPairs + extra + kRecords;
+           "\n" + Indexes() + extra + kRecords;
 }
 
 // Builds and opens the set and its flat store; 1 when both opened.

@@ -24,11 +24,10 @@ using V = std::vector<std::string>;
 const char* kRule = "<p><line=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,1,1,0>";
 
 std::string EditionOne() {
-    return "[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n"
+    return std::string("[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n") +
            "[index NAME]\nsizes = 200 1 2\ntype = N\n"
            "[index MP]\nsizes = 200 1 2\ntype = N\n"
-           "[index NOTE]\nsizes = 200 1 2\ntype = N\n" +
-           std::string(blockset::kPairs) +
+           "[index NOTE]\nsizes = 200 1 2\ntype = N\n"
            "[mask display 1 ini]\ntitle = Full entry\n"
            "row 0 2 0 5 : [SEPARATOR]\nrow NAME 0 0 0 0 8 : Name\nrow 0 : [SEPARATOR]\nrow 0 : [SEPARATOR]\n"
            "row MP 0 0 0 0 8 : Mp\nrow 0 : [SEPARATOR]\nrow 0 : [STRUCTURE]\nrow 0 : [STRUCTURE]\n"

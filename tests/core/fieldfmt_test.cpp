@@ -30,13 +30,12 @@ std::string Filling(size_t markup) {
 }
 
 std::string Description() {
-    return "[dataset]\nbase = fmt\ntype = wyl-talvo\nsgml = yes\n"
+    return std::string("[dataset]\nbase = fmt\ntype = wyl-talvo\nsgml = yes\n") +
            "[index NAME]\nsizes = 200 1 2\ntype = N\nattribute = 000000003\n"
            "[index MP]\nsizes = 200 1 2\ntype = N\n"
            "[index NOTE]\nsizes = 200 1 2\ntype = N\n"
            "[index LONG]\nsizes = 9999 1 2\ntype = N\nattribute = 100000003\n"
-           "[spec]\nset [TRANSLATE FONT SYMBOLS] 3 = <i>,</i>\n" +
-           std::string(blockset::kPairs) +
+           "[spec]\nset [TRANSLATE FONT SYMBOLS] 3 = <i>,</i>\n"
            "[mask display 1 ini]\ntitle = Full entry\n"
            "row NAME 0 0 0 0 20 : Name\nrow MP 2 0 0 0 20 : Mp\nrow NOTE 4 0 0 0 24 : Note\n"
            "row LONG 0 0 0 0 20 : Text\n"

@@ -319,6 +319,14 @@ bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
     doc.Set("INIT", "Update", IsYes(d.Setting("update", "no")) ? "Yes" : "No");
     std::string t = d.Setting("testindex", "0");
     if (t != "0") doc.Set("TEST", "BTREEOpenFile", t);
+    // The pairs every chunk of record SGML is balanced for ("<field=" and
+    // "<pfield=" share one end control, so they are not pairs).
+    static const char* const kPairs[] = {"<b>,</b>",   "<i>,</i>",       "<bi>,</bi>",     "<u>,</u>",
+                                         "<d>,</d>",   "<sm>,</sm>",     "<red>,</red>",   "<high>,</high>",
+                                         "<curr>,</curr>", "<ht>,</ht>", "<data=,</data>"};
+    doc.Set("SGML Paired Controls", "Entries", std::to_string(sizeof kPairs / sizeof *kPairs));
+    for (size_t i = 0; i < sizeof kPairs / sizeof *kPairs; ++i)
+        doc.Set("SGML Paired Controls", std::to_string(i + 1), kPairs[i]);
     for (const IniEntry& e : d.initExtra) doc.Set(e.section, e.key, e.value);
     b->iniFile = b->base + ".ini";
     return SaveIni(doc, b->iniFile, b, error);
