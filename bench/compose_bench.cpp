@@ -63,7 +63,7 @@ std::string Combined() {
     static const char* kNames[] = {"UKEY", "RECORDS", "NAME", "MOLF", "CASM", "DERD", "VARD", "SYNS",
                                    "HAZD", "ENTR", "REFS"};
     std::mt19937 rng(2);
-    std::string d = "[dataset]\nbase = two\ntype = wyl-bliv\nsgml = yes\n" + Indexes(kNames, 11) +
+    std::string d = "[dataset]\nbase = two\ntype = wyl-bliv\nsgml = yes\njournal = J. Chem. = Journal of Chemistry\n" + Indexes(kNames, 11) +
                     "[mask display 1 ini]\ntitle = Standard Display\n"
                     "row NAME 0 0 0 0 18 : Name\nrow DERD 0 0 0 0 18 :\nrow VARD 0 0 0 0 18 :\n"
                     "row SYNS 0 0 0 0 18 :\nrow MOLF 0 0 0 0 18 :\nrow CASM 0 0 0 0 18 :\n"

@@ -27,11 +27,13 @@ bool gMissingLogged = false;
 // Length of the control of the first pair that starts at text[pos] (its
 // start control with bStart, else its end control), 0 when none.
 size_t Match(const std::string& text, size_t pos, bool bStart, int* pIndex) {
+    const char* t = text.data() + pos;
     const size_t left = text.size() - pos;
     for (int k = 0; k < nPairedControls; ++k) {
         const char* c = bStart ? PairedControls[k].start : PairedControls[k].end;
-        size_t n = std::strlen(c);
-        if (n <= left && std::memcmp(text.data() + pos, c, n) == 0) {
+        size_t n = 0;
+        while (c[n] && n < left && c[n] == t[n]) ++n;
+        if (n && !c[n]) {
             *pIndex = k;
             return n;
         }

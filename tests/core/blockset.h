@@ -68,7 +68,8 @@ NAME = Sea salt
 
 // The description: `compress` none or zlib, then `extra` (masks ...).
 inline std::string Description(const std::string& compress, const std::string& extra) {
-    return "[dataset]\nbase = blocks\ntype = wyl-bliv\nsgml = yes\ntitle = NAME\ncompress = " + compress +
+    return "[dataset]\nbase = blocks\ntype = wyl-bliv\nsgml = yes\ntitle = NAME\n"
+           "journal = Chem. Rev. = Chemical Reviews\ncompress = " + compress +
            "\n" + Indexes() + extra + kRecords;
 }
 

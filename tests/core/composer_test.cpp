@@ -190,6 +190,7 @@ TEST_F(Composer, CombinedEditionBlockAndStrip) {
     EXPECT_EQ("<data=18,0,18><b>Name <u>W</u>ater </b></data>", ports_.view.strips[0]);
     EXPECT_EQ(1, ports_.view.destroyed);
     EXPECT_EQ(0, qvx::bBlockRead);  // the store is closed and its buffers freed
+    EXPECT_TRUE(host_->boxes.empty());
 }
 
 TEST_F(Composer, CombinedEditionFirstRowEntrTriggersTheBlock) {

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Windows qvxq.exe under Wine answers the same as the native qvxq on the
-# same generated data set. Runs in the win32 build only; the native tools
-# come from build/native or build/native-asan beside it.
+# same generated data set, and composes the records of both samples to the
+# bytes of tests/golden (every combined-edition record, every seventh of the
+# dictionary). Runs in the win32 build only; the native tools come from
+# build/native or build/native-asan beside it.
 # Args: bin dir, source dir, 1 for the Windows build.
 bin="$1"
 src="$2"
@@ -10,9 +12,9 @@ src="$2"
 native=
 for b in native native-asan; do
     n="$bin/../../$b/bin"
-    [ -x "$n/qvxq" ] && [ -x "$n/qvxgen" ] && { native=$(cd "$n" && pwd); break; }
+    [ -x "$n/qvxq" ] && [ -x "$n/qvxgen" ] && [ -x "$n/qvxbuild" ] && { native=$(cd "$n" && pwd); break; }
 done
-[ -n "$native" ] || { echo "no native qvxq and qvxgen beside this build"; exit 77; }
+[ -n "$native" ] || { echo "no native qvxq, qvxgen and qvxbuild beside this build"; exit 77; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-wine.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 "$native/qvxgen" 7 300 150 "$dir" || exit 1
@@ -25,5 +27,29 @@ fail=0
 cmp -s native.txt expected.txt || { echo "native qvxq differs from brute force"; fail=1; }
 cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; diff native.txt wine.txt | head -20; fail=1; }
 cmp -s native-info.txt wine-info.txt || { echo "info differs"; diff native-info.txt wine-info.txt; fail=1; }
-[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches"
+# Records composed: the answers of tests/golden for the records asked.
+for s in compounds:7:"--mask 3" combined:1:""; do
+    name=${s%%:*}
+    rest=${s#*:}
+    step=${rest%%:*}
+    mask=${rest#*:}
+    "$native/qvxbuild" "$src/tools/sample/$name.qds" "$dir/$name" >/dev/null || { echo "qvxbuild $name failed"; exit 1; }
+    for c in record text; do
+        n=$("$native/qvxq" info "$dir/$name/$name.ini" | sed -n 's/^records //p')
+        : >"$name.$c.wine"
+        : >"$name.$c.want"
+        r=0
+        while [ "$r" -lt "$n" ]; do
+            echo "record $r" >>"$name.$c.wine"
+            # shellcheck disable=SC2086
+            "$src/cmake/wine-run.sh" "$bin/qvxq.exe" "$c" "$dir/$name/$name.ini" "$r" $mask >>"$name.$c.wine" || echo "exit $?" >>"$name.$c.wine"
+            awk -v r="$r" '$0 == "record " r { on = 1; print; next } /^record [0-9]+$/ { on = 0 } on' \
+                "$src/tests/golden/$name.$c.txt" >>"$name.$c.want"
+            r=$((r + step))
+        done
+        cmp -s "$name.$c.want" "$name.$c.wine" || {
+            echo "qvxq.exe $c differs on $name"; diff "$name.$c.want" "$name.$c.wine" | head -20; fail=1; }
+    done
+done
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches, $(grep -c '^record' compounds.record.wine combined.record.wine | awk -F: '{ s += $2 } END { print s }') records"
 exit $fail

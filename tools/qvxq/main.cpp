@@ -3,6 +3,8 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq record INIT N [--mask D]   record N composed (cmd_record.cpp)
+//   qvxq text INIT N [--mask D]     its text as Select All and Copy give it
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -10,6 +12,10 @@
 // A command is a file cmd_NAME.cpp and a row of the table below.
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "qvxq.h"
 
@@ -17,6 +23,8 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Record(char** args);
+int Text(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -25,6 +33,8 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"record", "record INIT N [--mask D]", 1, qvxq::Record, 2},
+    {"text", "text INIT N [--mask D]", 1, qvxq::Text, 2},
 };
 
 int Usage() {
@@ -40,10 +50,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as the native build
+#endif
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc != 3 + c.args) continue;
+        if (std::strcmp(argv[1], c.name) != 0 || argc < 3 + c.args || argc > 3 + c.args + c.optional)
+            continue;
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();

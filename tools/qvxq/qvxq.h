@@ -2,6 +2,9 @@
 // one row of the table in main.cpp.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "support/host_portable.h"
 
 namespace qvxq {
@@ -11,7 +14,8 @@ struct Command {
     const char* name;
     const char* usage;        // its line of the usage text, after "qvxq "
     int args;                 // arguments after INIT
-    int (*run)(char** args);  // the exit code
+    int (*run)(char** args);  // the exit code; args ends with a null pointer
+    int optional = 0;         // further arguments it may take
 };
 
 // The host the commands run on: boxes are recorded, and its message sink
@@ -28,6 +32,19 @@ void ClearMessages();
 // "error 0: " and `none` when no box was shown. Returns 2, the exit code of
 // a failing row.
 int PrintError(const char* none);
+
+// A record composed for the record window: its chunks and its entry-name
+// strip (edition 2).
+struct ComposedRecord {
+    std::vector<std::string> chunks;
+    bool hasStrip = false;
+    std::string strip;
+};
+// "N [--mask D]": composes record N (0-based) with display mask D, the hit
+// list holding N and N the current record. 0, or the exit code after its
+// line (1 for bad arguments on stderr, 2 after PrintError when a message
+// was shown).
+int ComposeRecord(char** args, ComposedRecord* out);
 
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
