@@ -28,20 +28,23 @@ answers() {  # command ini mask-args
 }
 
 fail=0
-for s in compounds:"--mask 3" combined:""; do
-    name=${s%%:*}
-    mask=${s#*:}
-    "$bin/qvxbuild" "$src/tools/sample/$name.qds" "$dir/$name" >/dev/null || { echo "qvxbuild $name failed"; exit 1; }
-    for c in record text; do
-        answers "$c" "$dir/$name/$name.ini" "$mask" >"$dir/$name.$c.txt"
-        if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
-            cp "$dir/$name.$c.txt" "$golden/$name.$c.txt"
-        elif ! cmp -s "$golden/$name.$c.txt" "$dir/$name.$c.txt"; then
-            echo "$name: qvxq $c differs from $golden/$name.$c.txt"
-            diff "$golden/$name.$c.txt" "$dir/$name.$c.txt" | head -20
-            fail=1
-        fi
-    done
+for s in compounds combined; do
+    "$bin/qvxbuild" "$src/tools/sample/$s.qds" "$dir/$s" >/dev/null || { echo "qvxbuild $s failed"; exit 1; }
+done
+# The four walks run side by side.
+answers record "$dir/compounds/compounds.ini" "--mask 3" >"$dir/compounds.record.txt" &
+answers text "$dir/compounds/compounds.ini" "--mask 3" >"$dir/compounds.text.txt" &
+answers record "$dir/combined/combined.ini" "" >"$dir/combined.record.txt" &
+answers text "$dir/combined/combined.ini" "" >"$dir/combined.text.txt" &
+wait
+for f in compounds.record compounds.text combined.record combined.text; do
+    if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
+        cp "$dir/$f.txt" "$golden/$f.txt"
+    elif ! cmp -s "$golden/$f.txt" "$dir/$f.txt"; then
+        echo "qvxq ${f#*.} on ${f%.*} differs from $golden/$f.txt"
+        diff "$golden/$f.txt" "$dir/$f.txt" | head -20
+        fail=1
+    fi
 done
 
 # A damaged store and bad arguments.
