@@ -41,6 +41,36 @@ size_t Match(const std::string& text, size_t pos, bool bStart, int* pIndex) {
     return 0;
 }
 
+// Walks the configured controls of `in` in order: the text between them,
+// and every '<' that starts none, goes to `out` as it stands; onStart(k, c)
+// and onEnd(k, c) are told of each start and end control of pair k (c its
+// text) and write what takes its place. A callback answering false ends
+// the walk, which then answers false.
+template <typename OnStart, typename OnEnd>
+bool WalkControls(const std::string& in, std::string& out, OnStart onStart, OnEnd onEnd) {
+    for (size_t i = 0; i < in.size();) {
+        size_t lt = in.find('<', i);
+        if (lt == std::string::npos) {
+            out.append(in, i, std::string::npos);
+            break;
+        }
+        out.append(in, i, lt - i);
+        i = lt;
+        int k = 0;
+        if (size_t n = Match(in, i, true, &k)) {
+            if (!onStart(k, PairedControls[k].start)) return false;
+            i += n;
+        } else if (size_t n = Match(in, i, false, &k)) {
+            if (!onEnd(k, PairedControls[k].end)) return false;
+            i += n;
+        } else {
+            out += '<';
+            ++i;
+        }
+    }
+    return true;
+}
+
 void TrimTrailingBlanks(std::string& s) {
     size_t n = s.size();
     while (n && s[n - 1] == ' ') --n;
@@ -161,32 +191,18 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
     out.reserve(text.size() + 64);
     std::vector<int> stack;
     bool repaired = false;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t lt = text.find('<', i);
-        if (lt == std::string::npos) {
-            out.append(text, i, std::string::npos);
-            break;
-        }
-        out.append(text, i, lt - i);
-        i = lt;
-        int k = 0;
-        if (size_t n = Match(text, i, true, &k)) {
+    bool fits = WalkControls(
+        text, out,
+        [&](int k, const char* c) {
             stack.push_back(k);
-            if (stack.size() > size_t(kMaxOpenPairs)) {
-                ErrorBox(hWnd, kMsgTooManyOpen);
-                return 0;
-            }
-            out.append(text, i, n);
-            i += n;
-            continue;
-        }
-        if (size_t n = Match(text, i, false, &k)) {
+            out += c;
+            return stack.size() <= size_t(kMaxOpenPairs);
+        },
+        [&](int k, const char* c) {
             if (!stack.empty() && stack.back() == k) {
                 stack.pop_back();
-                out.append(text, i, n);
-                i += n;
-                continue;
+                out += c;
+                return true;
             }
             DebugLog("reordering sgml controls");
             bool open = false;
@@ -200,16 +216,16 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
                 popped.push_back(top);
             }
             if (!popped.empty()) repaired = true;
-            out.append(text, i, n);
-            i += n;
+            out += c;
             for (int s : popped) {
                 out += PairedControls[s].start;
                 stack.push_back(s);
             }
-            continue;
-        }
-        out += '<';
-        ++i;
+            return true;
+        });
+    if (!fits) {
+        ErrorBox(hWnd, kMsgTooManyOpen);
+        return 0;
     }
     for (size_t s = 0; s < stack.size(); ++s)
         DebugLogf("CheckControlsOrder: nStartStack[%d]=%d", int(s), stack[s] + 1);
@@ -224,35 +240,24 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
         std::string res;
         res.reserve(out.size());
         stack.clear();
-        i = 0;
-        while (i < out.size()) {
-            size_t lt = out.find('<', i);
-            if (lt == std::string::npos) {
-                res.append(out, i, std::string::npos);
-                break;
-            }
-            res.append(out, i, lt - i);
-            i = lt;
-            int k = 0;
-            if (size_t n = Match(out, i, true, &k)) {
+        WalkControls(
+            out, res,
+            [&](int k, const char* c) {
                 stack.push_back(k);
-                res.append(out, i, n);
-                i += n;
-            } else if (size_t n = Match(out, i, false, &k)) {
+                res += c;
+                return true;
+            },
+            [&](int k, const char* c) {
                 if (!stack.empty() && stack.back() == k) {
                     stack.pop_back();
-                    res.append(out, i, n);
+                    res += c;
                 } else if (stack.empty()) {
                     DebugLog("removing stray end");
                 } else {
-                    res.append(out, i, n);
+                    res += c;
                 }
-                i += n;
-            } else {
-                res += '<';
-                ++i;
-            }
-        }
+                return true;
+            });
         out.swap(res);
     }
     RemoveEmptyPairs(out);
