@@ -13,6 +13,8 @@
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
 #include "display/symtrans.h"
+#include "display/textfeed.h"
+#include "display/textview.h"
 #include "textdb/titlexp.h"
 #include "platform/qvxsgml.h"
 #include "config/ini.h"
@@ -41,8 +43,16 @@ constexpr int kMsgNoStore = 186;
 constexpr int kSpecialDirect = 13;  // [SPECIAL] code that calls the field formatter itself
 constexpr int kMaxRule = 1000;      // columns of a plain-text separator
 
+// The plain-text view's own feed.
+class ViewFeed : public TextFeed {
+public:
+    void feedtext(const std::string& text) override { ::qvx::feedtext(text.c_str(), -1, -1); }
+    void feeddiagram(int nSlot) override { ::qvx::feeddiagram(uint32_t(nSlot)); }
+    int lineheight() override { return textview.lineheight; }
+};
+
 LineListSink gListSink;
-TextFeed gNoFeed;
+ViewFeed gViewFeed;
 PictureSource gNoPictures;
 RecordView gNoView;
 ComposerPorts gPorts;
@@ -240,7 +250,7 @@ ComposerPorts SetComposerPorts(const ComposerPorts& ports) {
 }
 
 ChunkSink& chunksink() { return gPorts.sink ? *gPorts.sink : gListSink; }
-TextFeed& textfeed() { return gPorts.feed ? *gPorts.feed : gNoFeed; }
+TextFeed& textfeed() { return gPorts.feed ? *gPorts.feed : gViewFeed; }
 PictureSource& picturesource() { return gPorts.pictures ? *gPorts.pictures : gNoPictures; }
 RecordView& recordview() { return gPorts.view ? *gPorts.view : gNoView; }
 

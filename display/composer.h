@@ -2,14 +2,15 @@
 // SGML the record view shows, walking the display mask row by row.
 //
 // The composer reaches everything outside the record formatting through
-// four small ports, installed with SetComposerPorts (each defaults to a
-// port that does nothing):
+// four small ports, installed with SetComposerPorts:
 //
-//   ChunkSink      where finished chunks go (the screen and the print list)
+//   ChunkSink      where finished chunks go (the screen and the print list;
+//                  by default SgmlViewLines and SgmlPrintLines)
 //   TextFeed       the plain-text record view, used while SGML display is off
-//   PictureSource  pictures and structures of a record
+//                  (by default the view's feed, display/textfeed.h)
+//   PictureSource  pictures and structures of a record (by default none)
 //   RecordView     the record window: buttons, the hand-over of the chunk
-//                  list and the entry-name strip
+//                  list and the entry-name strip (by default none)
 #pragma once
 
 #include <cstdint>

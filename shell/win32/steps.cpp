@@ -7,6 +7,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "config/win32/logfont_win.h"
 #include "platform/win32/wndclass.h"
 #include "shell/language.h"
 #include "shell/startup.h"
@@ -88,26 +89,6 @@ void FillDrawMetrics(HWND hWnd) {
     SelectObject(dc, old);
     ReleaseDC(hWnd, dc);
     filldrawmetrics(m, DrawMetrics);
-}
-
-LogFont ToLogFont(const LOGFONTA& f) {
-    LogFont l;
-    l.lfHeight = f.lfHeight;
-    l.lfWidth = f.lfWidth;
-    l.lfEscapement = f.lfEscapement;
-    l.lfOrientation = f.lfOrientation;
-    l.lfWeight = f.lfWeight;
-    l.lfItalic = f.lfItalic;
-    l.lfUnderline = f.lfUnderline;
-    l.lfStrikeOut = f.lfStrikeOut;
-    l.lfCharSet = f.lfCharSet;
-    l.lfOutPrecision = f.lfOutPrecision;
-    l.lfClipPrecision = f.lfClipPrecision;
-    l.lfQuality = f.lfQuality;
-    l.lfPitchAndFamily = f.lfPitchAndFamily;
-    std::memcpy(l.lfFaceName, f.lfFaceName, sizeof l.lfFaceName);
-    l.lfFaceName[sizeof l.lfFaceName - 1] = 0;
-    return l;
 }
 
 void SetIniDefaultsFromSystem() {

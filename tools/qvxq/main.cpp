@@ -5,6 +5,8 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq record INIT N [--mask D]   record N composed (cmd_record.cpp)
 //   qvxq text INIT N [--mask D]     its text as Select All and Copy give it
+//   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
+//                           input (cmd_textview.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -25,6 +27,7 @@ int Title(char** args);
 int Search(char** args);
 int Record(char** args);
 int Text(char** args);
+int TextView(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -33,8 +36,9 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
-    {"record", "record INIT N [--mask D]", 1, qvxq::Record, 2},
-    {"text", "text INIT N [--mask D]", 1, qvxq::Text, 2},
+    {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
+    {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
 
 int Usage() {
@@ -49,15 +53,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as the native build
 #endif
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
     for (const qvxq::Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0 || argc < 3 + c.args || argc > 3 + c.args + c.optional)
-            continue;
+        const int given = argc - (c.dataset ? 3 : 2);
+        if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + 2);
         return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
     }
     return Usage();

@@ -9,13 +9,15 @@
 
 namespace qvxq {
 
-// One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open.
+// One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open
+// (without INIT when it needs no data set).
 struct Command {
     const char* name;
     const char* usage;        // its line of the usage text, after "qvxq "
     int args;                 // arguments after INIT
-    int (*run)(char** args);  // the exit code; args ends with a null pointer
-    int optional = 0;         // further arguments it may take
+    int (*run)(char** args);  // the exit code; the arguments end with a null
+    bool dataset = true;      // false: no INIT, no data set opened
+    int optional = 0;         // further arguments it may be given
 };
 
 // The host the commands run on: boxes are recorded, and its message sink
