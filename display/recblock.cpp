@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "support/debuglog.h"
-#include "support/resource.h"
+#include "config/ini.h"
 #include "platform/sgmltext.h"
+#include "support/debuglog.h"
+#include "support/expand.h"
+#include "support/resource.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
-#include "support/expand.h"
-#include "config/ini.h"
 #include "textdb/specfile.h"
 
 namespace qvx {

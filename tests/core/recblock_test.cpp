@@ -193,6 +193,26 @@ TEST_F(HostileBlocks, BadBoundsAreRefused) {
     EXPECT_TRUE(host_->boxes.empty());
 }
 
+TEST_F(HostileBlocks, ALongNameStaysWithinTheEntryLine) {
+    std::string d = "[dataset]\nbase = long\ntype = wyl-bliv\n" + blockset::Indexes() +
+                    "[mask display 1 ini]\nrow NAME 0 0 0 0 18 : Name\n"
+                    "[record]\nUKEY = K\nNAME = " + std::string(1200, 'n') + " <i>x</i>\n"
+                    "[record]\nUKEY = L\nNAME = " + std::string(988, 'n') + "<i>x</i>\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(d, &built_));
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
+    ASSERT_EQ(1, qvx::readblock(0));
+    std::string line = qvx::szEntryName;
+    EXPECT_EQ(1023u, line.size());
+    EXPECT_EQ(0u, line.rfind("<data=18,0,18><b>Name nnn", 0));
+    EXPECT_EQ("nnn</b></data>", line.substr(line.size() - 14));
+    // A control cut at the end goes whole.
+    ASSERT_EQ(1, qvx::readblock(1));
+    line = qvx::szEntryName;
+    EXPECT_EQ("nnn</b></data>", line.substr(line.size() - 14));
+    EXPECT_EQ(1021u, line.size());
+    EXPECT_EQ(std::string::npos, line.find("<i"));
+}
+
 TEST_F(HostileBlocks, FiveHundredAndOneRecordsAtMost) {
     std::vector<std::string> r(503, "1-501");
     r[501] = "2-503";
