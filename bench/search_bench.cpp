@@ -5,18 +5,13 @@
 // second.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "support/host_portable.h"
+#include "bench/genset.h"
 #include "support/vubit.h"
 #include "textdb/rowsearch.h"
 #include "textdb/zbtree.h"
-#include "tools/lib/searchset.h"
 
 namespace {
 
@@ -26,32 +21,8 @@ struct Row {
     const char* text;
 };
 
-// The data set, built once and opened for every benchmark.
-struct Opened {
-    qvx::PortableHost host;
-    std::string dir;
-    bool ok = false;
-
-    Opened() {
-        qvx::SetHost(&host);
-        namespace fs = std::filesystem;
-        dir = (fs::temp_directory_path() / ("qvx-search-bench-" + std::to_string(std::random_device()()))).string();
-        std::string error;
-        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, 100000);
-        if (!qvxtools::BuildSearchSet(set, dir, &error)) {
-            std::fprintf(stderr, "search_bench: %s\n", error.c_str());
-            return;
-        }
-        ok = qvx::loadengineinit(dir + "/gen.ini") && qvx::opentextdataset();
-    }
-    ~Opened() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-Opened& DataSet() {
-    static Opened o;
+qvxbench::GeneratedSet& DataSet() {
+    static qvxbench::GeneratedSet o("qvx-search-bench");
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
+#include "textdb/querypane.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
@@ -66,6 +67,7 @@ int allocdatasetbitlists() {
 }
 
 void closetextdataset() {
+    ClearQueryResults();
     closezbtree();
     closetestindex();
     freedatasetbitlists();

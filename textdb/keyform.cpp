@@ -51,6 +51,26 @@ int stripwildcards(std::string& term) {
     return static_cast<int>(n - q);
 }
 
+bool wildcardmatch(const std::string& pattern, const std::string& text) {
+    size_t p = 0, t = 0, star = std::string::npos, starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starText = t;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 size_t innerwildcard(const std::string& term) {
     size_t w = term.find_first_of("*?");
     if (w == std::string::npos) return w;
@@ -160,7 +180,7 @@ int referenceprefix(const std::string& term, std::string* rest) {
 
 char referencecode(int row) { return row >= 1 && row <= 6 ? kRefCodes[row - 1] : 0; }
 
-std::string storedkey(const std::string& term, const KeyIndex& ix) {
+std::string storedkey(const std::string& term, const KeyIndex& ix, bool rightDigits) {
     std::string t = ix.keepCase ? term : capitals(term);
     size_t full = static_cast<size_t>(ix.keySize > 0 ? ix.keySize : 1);
     if (full > kMaxKeySize) full = kMaxKeySize;
@@ -170,7 +190,7 @@ std::string storedkey(const std::string& term, const KeyIndex& ix) {
     std::string head = t.substr(0, static_cast<size_t>(width));
     std::string tail = t.size() > head.size() ? t.substr(head.size()) : std::string();
     if (tail.empty()) {
-        head = rightjustifydigits(head, width);
+        if (rightDigits) head = rightjustifydigits(head, width);
         if (ix.Decimal())
             head = convertfloat(head, ix, width);
         else if (ix.OffsetInteger())

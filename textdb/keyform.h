@@ -52,6 +52,11 @@ std::string keytext(const unsigned char* key, size_t size);
 // n > 0 exactly n more characters (n final '?' cut).
 int stripwildcards(std::string& term);
 
+// Whether `pattern` matches all of `text`: '*' any run (also empty), '?'
+// one character, anything else itself (case-sensitive). At most pattern x
+// text steps: on a mismatch only the last '*' takes one character more.
+bool wildcardmatch(const std::string& pattern, const std::string& text);
+
 // Where a term's first wildcard stands when the term has wildcards inside it
 // (not only trailing positions), else std::string::npos.
 size_t innerwildcard(const std::string& term);
@@ -85,7 +90,8 @@ int referenceprefix(const std::string& term, std::string* rest);
 char referencecode(int row);
 
 // The stored key of one field term on `ix` (the builder's side): empty when
-// the term gives no key.
-std::string storedkey(const std::string& term, const KeyIndex& ix);
+// the term gives no key. Without `rightDigits` ([INIT] RightDigits 0) digits
+// are not right-justified.
+std::string storedkey(const std::string& term, const KeyIndex& ix, bool rightDigits = true);
 
 }  // namespace qvx

@@ -36,27 +36,6 @@ bool isWild(char c) { return c == '*' || c == '?'; }
 
 std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-// Glob match of `pat` ('*' any run, '?' one character) against all of `text`.
-bool globmatch(const std::string& pat, const std::string& text) {
-    size_t p = 0, t = 0, starP = std::string::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pat.size() && (pat[p] == '?' || (pat[p] != '*' && pat[p] == text[t]))) {
-            ++p;
-            ++t;
-        } else if (p < pat.size() && pat[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pat.size() && pat[p] == '*') ++p;
-    return p == pat.size();
-}
-
 // The B-tree cursor with the key buffers of one lookup.
 struct Cursor {
     LioFile* f;
@@ -236,7 +215,7 @@ int analyseendstring(const std::string& head, const std::string& key, const std:
         text += tail;
     }
     if (text.size() < head.size()) return 0;
-    return globmatch(end, text.substr(head.size())) ? 1 : 0;
+    return wildcardmatch(end, text.substr(head.size())) ? 1 : 0;
 }
 
 namespace {

@@ -308,6 +308,47 @@ bool keygroupbelongs(const std::string& typed, const std::string& key, const std
     return t.size() <= full.size() && full.compare(0, t.size(), t) == 0;
 }
 
+// ---- one group ----
+
+int readpostingsgroup(PostingsInput& in, const PostingsLayout& layout, uint64_t offset, PostingsGroup* g) {
+    uint64_t p = offset;
+    g->tail.clear();
+    g->entries.clear();
+    g->count = 0;
+    if (layout.tails) {
+        unsigned char l = 0;
+        if (!in.Read(p, &l, 1)) return 3;
+        ++p;
+        g->tail.resize(l);
+        if (l && !in.Read(p, &g->tail[0], l)) return 3;
+        p += l;
+    } else if (layout.filler) {
+        ++p;
+    }
+    unsigned char cw[4];
+    if (!in.Read(p, cw, 4)) return 3;
+    p += 4;
+    uint32_t word = u32le(cw);
+    if ((word & 0x80000000u) && layout.compressed) {
+        DebugLog("top bit set, so expand block");
+        uint32_t size = word & 0x7FFFFFFFu;
+        if (size > in.Size() - p) return 8;
+        std::vector<unsigned char> block(size);
+        if (size && !in.Read(p, block.data(), size)) return 8;
+        p += size;
+        DebugLogf("lBlock=%ld,%lx", static_cast<long>(size), static_cast<unsigned long>(word));
+        if (!expandpostingsblock(block, layout.compressed, g->entries, &g->count)) return 51;
+    } else {
+        if (word > (in.Size() - p) / 4) return 8;
+        g->count = word;
+        g->entries.resize(static_cast<size_t>(word) * 4);
+        if (word && !in.Read(p, g->entries.data(), g->entries.size())) return 8;
+        p += static_cast<uint64_t>(word) * 4;
+    }
+    g->next = p;
+    return 0;
+}
+
 // ---- the walk ----
 
 namespace {
@@ -317,6 +358,7 @@ struct Walker {
     const PostingsLayout& layout;
     int restriction;
     PostingBits& work;
+    PostingsGroup group;
 
     bool Fail(int n) {
         nUnravelError = n;
@@ -327,61 +369,20 @@ struct Walker {
     // Reads the group at `pos` into the work bits; *next gets where the next
     // group starts.
     bool Group(uint64_t pos, const TermInfoPair* pair, bool single, uint64_t* next) {
-        uint64_t p = pos;
-        std::string tail;
-        if (layout.tails) {
-            unsigned char l = 0;
-            if (!in.Read(p, &l, 1)) return Fail(3);
-            ++p;
-            tail.resize(l);
-            if (l && !in.Read(p, &tail[0], l)) return Fail(3);
-            p += l;
-        } else if (layout.filler) {
-            ++p;
-        }
-        unsigned char cw[4];
-        if (!in.Read(p, cw, 4)) return Fail(3);
-        p += 4;
-        uint32_t word = u32le(cw);
-        std::vector<unsigned char> entries;
-        uint32_t n = 0;
-        if ((word & 0x80000000u) && layout.compressed) {
-            DebugLog("top bit set, so expand block");
-            uint32_t size = word & 0x7FFFFFFFu;
-            if (size > in.Size() - p) return Fail(8);
-            std::vector<unsigned char> block(size);
-            if (size && !in.Read(p, block.data(), size)) return Fail(8);
-            p += size;
-            DebugLogf("lBlock=%ld,%lx", static_cast<long>(size), static_cast<unsigned long>(word));
-            if (!expandpostingsblock(block, layout.compressed, entries, &n)) return Fail(51);
-        } else {
-            n = word;
-            if (n > (in.Size() - p) / 4) return Fail(8);
-            entries.resize(static_cast<size_t>(n) * 4);
-            if (n && !in.Read(p, entries.data(), entries.size())) return Fail(8);
-            p += static_cast<uint64_t>(n) * 4;
-        }
-        *next = p;
+        if (int e = readpostingsgroup(in, layout, pos, &group)) return Fail(e);
+        *next = group.next;
         // On split keys a stretch holds other keys' groups: only a single
         // group is checked against the term's leftover.
         if (pair && !(layout.tails && !single) &&
-            !keygroupbelongs(pair->typed, pair->key, tail, layout, layout.tails))
+            !keygroupbelongs(pair->typed, pair->key, group.tail, layout, layout.tails))
             return true;
-        for (uint32_t i = 0; i < n; ++i) {
-            int flag = 0, range = 0;
-            long first = static_cast<long>(decodeposting(&entries[i * 4u], &flag, &range));
-            long last = first;
-            if (range) {
-                if (i + 1 >= n) return Fail(6);  // a range mark on the last entry
-                ++i;
-                last = static_cast<long>(decodeposting(&entries[i * 4u], &flag));
-            }
-            if (restriction == -1 && flag != 1) continue;
+        bool whole = forpostingruns(group, [&](uint32_t first, uint32_t last, int flag) {
+            if (restriction == -1 && flag != 1) return;
             if (first < 1) first = 1;
-            if (last < first) continue;
-            work.Set(first - 1, last - 1);
-        }
-        return true;
+            if (last < first) return;
+            work.Set(static_cast<long>(first) - 1, static_cast<long>(last) - 1);
+        });
+        return whole ? true : Fail(6);  // a range mark on the last entry
     }
 
     // Every group starting in s..e (e < 0: to the end of the file).
@@ -428,7 +429,7 @@ int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restr
         result.Set(0, bits - 1);
     }
     PostingBits work;
-    Walker w{in, layout, restriction, work};
+    Walker w{in, layout, restriction, work, PostingsGroup()};
     size_t count = static_cast<size_t>(nQuickCount);
     if (count > P.size()) count = P.size();
     auto word = [&](size_t i) -> int32_t { return i < count ? P[i] : kQuickEnd; };

@@ -141,6 +141,38 @@ struct PostingsLayout {
 // Why an unravel failed (0 none); the log names the place as "quickunravel error N".
 extern int nUnravelError;
 
+// One key group as read from the file.
+struct PostingsGroup {
+    std::string tail;                    // split keys: the key's characters beyond the B-tree part
+    std::vector<unsigned char> entries;  // count * 4 bytes, expanded when compressed
+    uint32_t count = 0;
+    uint64_t next = 0;                   // where the next group starts
+};
+
+// Reads the group at `offset`. 0, or why it cannot be read: 3 the tail or
+// count word lies past the end, 8 the entries or block do, 51 the block does
+// not expand (or holds fewer entries than it says).
+int readpostingsgroup(PostingsInput& in, const PostingsLayout& layout, uint64_t offset, PostingsGroup* g);
+
+// Calls fn(first, last, flag) for each single entry (first == last) and each
+// range pair of the group, records 1-based as stored; false (after the runs
+// before it) when a range mark stands on the last entry.
+template <class Fn>
+bool forpostingruns(const PostingsGroup& g, Fn fn) {
+    for (uint32_t i = 0; i < g.count; ++i) {
+        int flag = 0, range = 0;
+        uint32_t first = decodeposting(&g.entries[i * 4u], &flag, &range);
+        uint32_t last = first;
+        if (range) {
+            if (i + 1 >= g.count) return false;
+            ++i;
+            last = decodeposting(&g.entries[i * 4u], &flag);
+        }
+        fn(first, last, flag);
+    }
+    return true;
+}
+
 // Whether a group with `tail` belongs to the term of pair (typed, key).
 bool keygroupbelongs(const std::string& typed, const std::string& key, const std::string& tail,
                      const PostingsLayout& layout, bool hasTail);

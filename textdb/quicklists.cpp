@@ -89,6 +89,15 @@ std::string postingspathof(int iIndex, int compressed) {
     return datapath(changeextension(q, numberedext(compressed ? ".e%02d" : ".b%02d", file).c_str()));
 }
 
+std::string keytreepathof(int iIndex, int compressed) {
+    if (iIndex < 0 || iIndex >= kIndexSlots) iIndex = 0;
+    const IndexSpec& ix = DbSpec.aIndex[iIndex];
+    const DbFileSet& f = CurrentDb();
+    if (!ix.bQuickIndex) return datapath(changeextension(f.szText, numberedext(".n%02d", ix.nIndexFile).c_str()));
+    return datapath(
+        changeextension(f.szQuickFile, numberedext(compressed ? ".d%02d" : ".a%02d", ix.nIndexFile).c_str()));
+}
+
 int quickunravel(int nZero, int iIndex, int nRestriction) {
     (void)nZero;
     int compressed = InitSettings.cSearchCompressed;

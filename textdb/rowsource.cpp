@@ -24,13 +24,7 @@ namespace {
 
 int Slot() { return int(nCurrentSlave); }
 
-std::string KeyTreePath(int i) {
-    const DbFileSet& f = CurrentDb();
-    const int nn = DbSpec.aIndex[i].nIndexFile;
-    if (!DbSpec.aIndex[i].bQuickIndex) return changeextension(f.szText, numberedext(".n%02d", nn).c_str());
-    return changeextension(f.szQuickFile,
-                           numberedext(InitSettings.cSearchCompressed ? ".d%02d" : ".a%02d", nn).c_str());
-}
+std::string KeyTreePath(int i) { return keytreepathof(i, InitSettings.cSearchCompressed); }
 
 std::string PostingsPath(int i) { return postingspathof(i, InitSettings.cSearchCompressed); }
 

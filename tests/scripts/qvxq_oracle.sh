@@ -1,8 +1,9 @@
 #!/bin/sh
-# Random multi-row searches through qvxq give the brute-force answers, on a
-# generated data set with postings files, with compressed postings, and with
-# two indexes served from their direct trees; and qvxq answers on the sample
-# dictionary.
+# Random multi-row searches and random query-language queries through qvxq
+# give the brute-force answers, on a generated data set with postings files,
+# with compressed postings, and with two indexes served from their direct
+# trees; the query command's result files and standard error; and qvxq
+# answers on the sample dictionary.
 # Args: bin dir, source dir, 1 for the Windows build.
 bin="$1"
 src="$2"
@@ -14,15 +15,20 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-oracle.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 
 fail=0
+check() {  # what expected got
+    if ! cmp -s "$2" "$3"; then
+        echo "$1: answers differ from brute force"
+        diff "$2" "$3" | head -20
+        fail=1
+    fi
+}
 for seed in 1 2 3; do
     d="$dir/set$seed"
     "$bin/qvxgen" $seed 400 200 "$d" || exit 1
     "$bin/qvxq" search "$d/gen.ini" <"$d/searches.txt" >"$d/got.txt"
-    if ! cmp -s "$d/expected.txt" "$d/got.txt"; then
-        echo "seed $seed: answers differ from brute force"
-        diff "$d/expected.txt" "$d/got.txt" | head -20
-        fail=1
-    fi
+    check "seed $seed" "$d/expected.txt" "$d/got.txt"
+    "$bin/qvxq" query "$d/gen.ini" <"$d/queries.txt" >"$d/queries-got.txt" 2>/dev/null
+    check "seed $seed queries" "$d/queries-expected.txt" "$d/queries-got.txt"
 done
 
 # Direct mode: with Update set, an index whose postings files are missing is
@@ -33,21 +39,17 @@ sed 's/^Update=.*/Update=Yes/' "$d/gen.ini" >"$d/direct.ini"
 grep -q '^Update=Yes' "$d/direct.ini" || { echo "no Update key in gen.ini"; exit 1; }
 "$bin/qvxq" info "$d/direct.ini" | grep -q "SYN .*direct" || { echo "SYN is not in direct mode"; fail=1; }
 "$bin/qvxq" search "$d/direct.ini" <"$d/searches.txt" >"$d/direct.txt"
-if ! cmp -s "$d/expected.txt" "$d/direct.txt"; then
-    echo "direct mode: answers differ from brute force"
-    diff "$d/expected.txt" "$d/direct.txt" | head -20
-    fail=1
-fi
+check "direct mode" "$d/expected.txt" "$d/direct.txt"
+"$bin/qvxq" query "$d/direct.ini" <"$d/queries.txt" >"$d/queries-direct.txt" 2>/dev/null
+check "direct mode queries" "$d/queries-expected.txt" "$d/queries-direct.txt"
 
 # Compressed searching: the ".d" trees and ".e" postings answer the same.
 d="$dir/set2"
 sed 's/^\[INIT\]/[INIT]\nSearchCompressed=zlib/' "$d/gen.ini" >"$d/zlib.ini"
 "$bin/qvxq" search "$d/zlib.ini" <"$d/searches.txt" >"$d/zlib.txt"
-if ! cmp -s "$d/expected.txt" "$d/zlib.txt"; then
-    echo "compressed searching: answers differ from brute force"
-    diff "$d/expected.txt" "$d/zlib.txt" | head -20
-    fail=1
-fi
+check "compressed searching" "$d/expected.txt" "$d/zlib.txt"
+"$bin/qvxq" query "$d/zlib.ini" <"$d/queries.txt" >"$d/queries-zlib.txt" 2>/dev/null
+check "compressed queries" "$d/queries-expected.txt" "$d/queries-zlib.txt"
 
 # A failing row: its message number and text, exit code 2.
 printf 'and\tName\tBENZOL AND\nand\tName\t"BENZOL" foo\n' >"$d/bad.txt"
@@ -55,6 +57,21 @@ out=$("$bin/qvxq" search "$d/gen.ini" <"$d/bad.txt")
 rc=$?
 [ $rc = 2 ] || { echo "failing row: exit $rc"; fail=1; }
 echo "$out" | grep -q '^error 12: ' || { echo "failing row: $out"; fail=1; }
+
+# Queries: the message of an unknown caption and the ignored text on
+# standard error, an empty line and a #n not made yet answer none, --bl
+# writes one file per answer.
+d="$dir/set3"
+printf 'FOO = x\nNAME = * junk\n\n#2\r\nnonsense\n' >"$d/few.txt"
+"$bin/qvxq" query "$d/gen.ini" --bl "$d" <"$d/few.txt" >"$d/few-out.txt" 2>"$d/few-err.txt" || fail=1
+sed 's/^\(hits [0-9]*\).*/\1/; 3s/.*/records/' "$d/few-out.txt" | tr '\n' ' ' >"$d/few-short.txt"
+[ "$(cat "$d/few-short.txt")" = "none hits 400 records none none none " ] || { echo "few: $(cat "$d/few-short.txt")"; fail=1; }
+grep -qx 'message 21: The query cannot be run: lookup index' "$d/few-err.txt" || { echo "no message 21: $(cat "$d/few-err.txt")"; fail=1; }
+grep -qx 'query 2: ignored: junk' "$d/few-err.txt" || { echo "no ignored text: $(cat "$d/few-err.txt")"; fail=1; }
+[ -f "$d/PREV0001.BL" ] && [ ! -f "$d/PREV0002.BL" ] || { echo "--bl files: $(ls "$d" | grep BL)"; fail=1; }
+[ "$(od -An -tu4 -N4 "$d/PREV0001.BL" | tr -d ' ')" = 400 ] || { echo "PREV0001.BL does not hold 400 bits"; fail=1; }
+"$bin/qvxq" query "$dir/none.ini" </dev/null 2>/dev/null
+[ $? = 1 ] || { echo "query: a data set that does not open must exit 1"; fail=1; }
 
 # The sample dictionary.
 s="$dir/sample"
@@ -77,5 +94,15 @@ for rows in 'or\tName\t \nand\tName\twater\n' 'and\tName\twater\nnot\tName\t  \n
     printf "$rows" | "$bin/qvxq" search "$s/compounds.ini" | cmp -s - "$s/water.txt" \
         || { echo "sample: an empty row changed the answer"; fail=1; }
 done
+# Queries on the sample: "hits N | records" where there are at most two.
+printf '%s\n' 'NAME = benz* AND MW < 100' '#1 OR NAME = methanol' 'NAME = benz* NOT MW < 100' \
+    'MF = H2O' 'MF = h2o' 'MP = -182.5' 'MP < 0' 'MP < -5' 'FOO = x' >"$s/q.txt"
+"$bin/qvxq" query "$s/compounds.ini" <"$s/q.txt" 2>"$s/q-err.txt" |
+    awk '/^hits/ { h = $0; getline r; n = split(r, a, " "); print h (n && n <= 2 ? " | " r : ""); next } { print }' \
+        >"$s/q-short.txt"
+printf '%s\n' 'hits 1 | 16' 'hits 2 | 16 28' 'hits 4' 'hits 1 | 0' 'hits 0' 'hits 1 | 1' 'hits 82' none none \
+    >"$s/q-want.txt"
+cmp -s "$s/q-want.txt" "$s/q-short.txt" || { echo "sample queries:"; diff "$s/q-want.txt" "$s/q-short.txt"; fail=1; }
+grep -q '^message 21: ' "$s/q-err.txt" || { echo "sample: FOO gives no message 21"; fail=1; }
 [ $fail = 0 ] && echo OK
 exit $fail

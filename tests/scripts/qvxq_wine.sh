@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Windows qvxq.exe under Wine answers the same as the native qvxq on the
-# same generated data set, and composes the records of both samples to the
-# bytes of tests/golden (every combined-edition record, every seventh of the
-# dictionary). Runs in the win32 build only; the native tools come from
-# build/native or build/native-asan beside it.
+# same generated data set: searches, and query-language queries (plain and
+# compressed, as brute force answers them, with the same result files); and
+# it composes the records of both samples to the bytes of tests/golden
+# (every combined-edition record, every seventh of the dictionary). Runs in
+# the win32 build only; the native tools come from build/native or
+# build/native-asan beside it.
 # Args: bin dir, source dir, 1 for the Windows build.
 bin="$1"
 src="$2"
@@ -27,6 +29,17 @@ fail=0
 cmp -s native.txt expected.txt || { echo "native qvxq differs from brute force"; fail=1; }
 cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; diff native.txt wine.txt | head -20; fail=1; }
 cmp -s native-info.txt wine-info.txt || { echo "info differs"; diff native-info.txt wine-info.txt; fail=1; }
+sed 's/^\[INIT\]/[INIT]\nSearchCompressed=zlib/' gen.ini >zlib.ini
+mkdir -p bl-native bl-wine
+"$native/qvxq" query "$dir/gen.ini" --bl "$dir/bl-native" <queries.txt >/dev/null 2>&1
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/gen.ini" --bl "$dir/bl-wine" <queries.txt 2>/dev/null \
+    | tr -d '\r' >wine-queries.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/zlib.ini" <queries.txt 2>/dev/null | tr -d '\r' >wine-zlib.txt
+for f in wine-queries.txt wine-zlib.txt; do
+    cmp -s queries-expected.txt $f || { echo "qvxq.exe queries ($f) differ from brute force"; diff queries-expected.txt $f | head -20; fail=1; }
+done
+[ -f bl-wine/PREV0001.BL ] || { echo "qvxq.exe wrote no result files"; fail=1; }
+diff -r bl-native bl-wine >/dev/null || { echo "the result files of qvxq.exe differ"; fail=1; }
 # Records composed: the answers of tests/golden for the records asked.
 for s in compounds:7:"--mask 3" combined:1:""; do
     name=${s%%:*}
@@ -51,5 +64,5 @@ for s in compounds:7:"--mask 3" combined:1:""; do
             echo "qvxq.exe $c differs on $name"; diff "$name.$c.want" "$name.$c.wine" | head -20; fail=1; }
     done
 done
-[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches, $(grep -c '^record' compounds.record.wine combined.record.wine | awk -F: '{ s += $2 } END { print s }') records"
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches, $(grep -c '^hits' wine-queries.txt) query answers, $(cat compounds.record.wine combined.record.wine | grep -c '^record') records"
 exit $fail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,7 +32,27 @@ std::string Lower(std::string s) {
 }
 
 // The field of a record an index holds; WT as digits.
-enum Field { kName, kSyn, kCode, kCode2, kWeight };
+enum Field { kName = kSetName, kSyn = kSetSyn, kCode = kSetCode, kCode2 = kSetCode2, kWeight = kSetWeight };
+
+std::string Tenths(long t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%ld.%ld", t < 0 ? "-" : "", std::labs(t) / 10, std::labs(t) % 10);
+    return buf;
+}
+
+// A formula of two or three elements, a few of them in lower case.
+std::string Formula(std::mt19937& rng) {
+    static const char* const elements[] = {"C", "H", "O", "N", "Na", "Cl", "Ca", "S", "Br", "K"};
+    std::string f;
+    int n = 2 + int(rng() % 2);
+    for (int i = 0; i < n; ++i) {
+        f += elements[rng() % 10];
+        unsigned c = rng() % 4;
+        if (c) f += std::to_string(1 + rng() % 12);
+    }
+    if (rng() % 8 == 0) f = Lower(f);
+    return f;
+}
 
 const SearchSetRecord& Rec(const SearchSet& s, long r) { return s.records[size_t(r)]; }
 
@@ -41,7 +62,8 @@ std::string FieldText(const SearchSetRecord& r, Field f) {
         case kSyn: return r.syn;
         case kCode: return r.code;
         case kCode2: return r.code2;
-        default: return std::to_string(r.weight);
+        case kWeight: return std::to_string(r.weight);
+        default: return std::string();
     }
 }
 
@@ -223,14 +245,22 @@ std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Capti
 }  // namespace
 
 std::string SearchSetField(const SearchSetRecord& r, int index) {
+    if (index == kSetTemp) return Tenths(r.temp10);
+    if (index == kSetForm) return r.form;
     return FieldText(r, Field(index));
 }
 
 qvx::KeyIndex SearchSetKeyIndex(int index) {
     qvx::KeyIndex k;
-    static const int sizes[] = {20, 20, 20, 20, 6};
-    k.keySize = sizes[index < 0 || index > 4 ? 0 : index];
+    static const int sizes[kSetIndexes] = {20, 20, 20, 20, 6, 8, 12};
+    k.keySize = sizes[index < 0 || index >= kSetIndexes ? 0 : index];
     k.reverse = index == kName || index == kSyn;
+    if (index == kSetTemp) {
+        k.type = 4 | 1;  // one decimal place
+        k.param = 1;
+        k.signedOffset = 500;
+    }
+    k.keepCase = index == kSetForm;
     return k;
 }
 
@@ -260,6 +290,12 @@ SearchSet MakeSearchSet(unsigned seed, long count) {
         r.code2 = "K" + std::to_string(500 + rng() % 500);
         r.weight = 1 + long(rng() % 999);
     }
+    // The later fields from a second stream, so the first ones stay as they were.
+    std::mt19937 more(seed * 31u + 7u);
+    for (SearchSetRecord& r : s.records) {
+        r.temp10 = long(more() % 6001) - 3000;
+        r.form = Formula(more);
+    }
     return s;
 }
 
@@ -273,14 +309,19 @@ std::string SearchSetDescription(const SearchSet& set) {
       << "[index CODE]\nsizes = 8 1 1\ntype = N\nalternative = CODE2\n\n"
       << "[index CODE2]\nsizes = 8 1 1\ntype = N\n\n"
       << "[index WT]\nsizes = 6 1 1\ntype = N\nindexkeysize = 6\n\n"
+      << "[index TEMP]\nsizes = 8 1 1\ntype = FP01\nsigned = 500\nindexkeysize = 8\n\n"
+      << "[index FORM]\nsizes = 12 1 1\ntype = N\nkeepcase = yes\nindexkeysize = 12\n\n"
       << "[mask search 1 ini]\ntitle = Generated\nrow NAME : Name\nrow SYN : Synonym\n"
       << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n\n"
+      << "[mask search 2 ini]\ntitle = Query fields\nrow NAME : NAME\nrow SYN : SYN\nrow CODE : CODE\n"
+      << "row CODE2 : CODE2\nrow WT : WT\nrow TEMP : TEMP\nrow FORM : FORM\n\n"
       << "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 18 20 0 58 : Name\n"
       << "row SYN 0 0 0 18 20 0 58 : Synonym\nrow CODE 0 0 0 18 20 0 30 : Code\n"
       << "row WT 0 0 0 18 20 0 30 : Weight\n";
     for (const SearchSetRecord& r : set.records) {
         o << "\n[record]\nNAME = " << r.name << "\nSYN = " << r.syn << "\nCODE = " << r.code
-          << "\nCODE2 = " << r.code2 << "\nWT = " << r.weight << "\n";
+          << "\nCODE2 = " << r.code2 << "\nWT = " << r.weight << "\nTEMP = " << Tenths(r.temp10)
+          << "\nFORM = " << r.form << "\n";
     }
     return o.str();
 }

@@ -2,10 +2,14 @@
 // it in the row form `qvxq search` reads, and their answers worked out by
 // brute force over the records.
 //
-// Fields (one term each, capitals): NAME and SYN (words made of syllables,
+// Fields (one term each): NAME and SYN (words made of syllables, capitals,
 // REVERSE INDEXING for left truncation), CODE ("K" and a number, alternative
-// index CODE2), WT (an integer 1..999). Search mask 1 rows: "Name" (NAME),
-// "Synonym" (SYN), "Any name" (NAME and SYN), "Code" (CODE), "Weight" (WT).
+// index CODE2), WT (an integer 1..999), TEMP (a signed decimal -300.0 ..
+// 300.0, one place, [SIGNED] 500) and FORM (a formula in mixed case, a
+// case-sensitive index). Search mask 1 rows: "Name" (NAME), "Synonym" (SYN),
+// "Any name" (NAME and SYN), "Code" (CODE), "Weight" (WT). Search mask 2 (the
+// query language's captions) is an INI mask with a row per index, captioned
+// with the index name.
 //
 // Row semantics the answers follow: within a row terms and groups combine
 // strictly left to right from the subset (all records); a range folds by the
@@ -25,7 +29,12 @@ namespace qvxtools {
 struct SearchSetRecord {
     std::string name, syn, code, code2;
     long weight = 0;
+    long temp10 = 0;  // TEMP in tenths
+    std::string form;
 };
+
+// Index numbers (0-based) of the fields.
+enum SearchSetIndex { kSetName, kSetSyn, kSetCode, kSetCode2, kSetWeight, kSetTemp, kSetForm, kSetIndexes };
 
 struct SearchSet {
     std::vector<SearchSetRecord> records;
@@ -35,8 +44,8 @@ struct SearchSet {
 SearchSet MakeSearchSet(unsigned seed, long count);
 // The data-set description (the builder's .qds text) of the set.
 std::string SearchSetDescription(const SearchSet& set);
-// The text of index i (0-based: NAME SYN CODE CODE2 WT) of a record, and the
-// key settings the description gives that index.
+// The text of index i (SearchSetIndex) of a record, and the key settings
+// the description gives that index.
 std::string SearchSetField(const SearchSetRecord& r, int index);
 qvx::KeyIndex SearchSetKeyIndex(int index);
 // Builds the data set into `dir` (its INIT file is dir/gen.ini) with the key

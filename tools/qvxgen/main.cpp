@@ -2,7 +2,9 @@
 // OUTDIR (its description gen.qds, the data set gen.ini and its files with
 // the key B-trees and postings of every index), SEARCHES random searches in
 // the form `qvxq search` reads (searches.txt, a blank line between searches)
-// and their brute-force answers (expected.txt, the same way).
+// and their brute-force answers (expected.txt, the same way), and SEARCHES
+// random query-language queries as `qvxq query` reads them (queries.txt) with
+// their answers as it prints them (queries-expected.txt).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "tools/lib/searchquery.h"
 #include "tools/lib/searchset.h"
 
 
@@ -52,5 +55,12 @@ int main(int argc, char** argv) {
         in << qvxtools::FormatSearch(q);
         out << qvxtools::FormatHits(qvxtools::BruteForceSearch(set, q));
     }
-    return qds && in && out ? 0 : 1;
+    std::string queries, answers;
+    std::mt19937 qrng(seed * 104729u + 3u);
+    qvxtools::RandomLanguageQueries(qrng, set, int(searches), &queries, &answers);
+    std::ofstream qin(dir + "/queries.txt", std::ios::binary);
+    std::ofstream qout(dir + "/queries-expected.txt", std::ios::binary);
+    qin << queries;
+    qout << answers;
+    return qds && in && out && qin && qout ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq record INIT N [--mask D]   record N composed (cmd_record.cpp)
 //   qvxq text INIT N [--mask D]     its text as Select All and Copy give it
+//   qvxq query INIT [--bl DIR]  query-language queries from standard input
+//                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
 //
@@ -27,6 +29,7 @@ int Title(char** args);
 int Search(char** args);
 int Record(char** args);
 int Text(char** args);
+int Query(char** args);
 int TextView(char** args);
 }  // namespace qvxq
 
@@ -38,6 +41,7 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
     {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
 };
 
