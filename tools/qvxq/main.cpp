@@ -5,10 +5,14 @@
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
 //   qvxq record INIT N [--mask D]   record N composed (cmd_record.cpp)
 //   qvxq text INIT N [--mask D]     its text as Select All and Copy give it
+//   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                           the structures of record N (cmd_structure.cpp)
 //   qvxq query INIT [--bl DIR]  query-language queries from standard input
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
+//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//                           chunks from standard input laid out (cmd_layout.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -22,6 +26,7 @@
 #endif
 
 #include "qvxq.h"
+#include "structures/strucopen.h"
 
 namespace qvxq {
 int Info(char** args);
@@ -29,8 +34,10 @@ int Title(char** args);
 int Search(char** args);
 int Record(char** args);
 int Text(char** args);
+int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
+int Layout(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -41,8 +48,11 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
     {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
+     qvxq::Layout, false, 5},
 };
 
 int Usage() {
@@ -63,6 +73,7 @@ int main(int argc, char** argv) {
 #endif
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
+    qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - (c.dataset ? 3 : 2);
         if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
