@@ -137,8 +137,8 @@ void Walk::SeparatorRow(const MaskField& row) {
     } else {
         static const int32_t kRule[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                           0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0};
-        char line[kSgmlControlSize];
-        QvxSgmlMakeControl("line", line, kRule);
+        char line[320];  // 24 numbers of at most 11 characters and the name
+        QvxSgmlMakeControl("line", line, sizeof line, kRule);
         AddSgmlText(1, std::string("<p>") + line, -1);
     }
     bSeparatorWritten = 1;
