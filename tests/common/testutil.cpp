@@ -1,11 +1,12 @@
 #include "testutil.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "support/debuglog.h"
 
@@ -18,6 +19,13 @@
 #endif
 
 namespace qvxtest {
+
+ScopedLog::ScopedLog(const std::string& dir) : path_(dir + "log.zzz") {
+    std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", path_.c_str());
+    qvx::bDebugLog = 1;
+}
+
+ScopedLog::~ScopedLog() { qvx::bDebugLog = 0; }
 
 std::string MakeTestDir() {
     namespace fs = std::filesystem;
@@ -48,13 +56,5 @@ std::string ReadFile(const std::string& path) {
     ss << in.rdbuf();
     return ss.str();
 }
-
-ScopedLog::ScopedLog(const std::string& dir) : path_(dir + "log.zzz") {
-    std::remove(path_.c_str());
-    std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", path_.c_str());
-    qvx::bDebugLog = 1;
-}
-
-ScopedLog::~ScopedLog() { qvx::bDebugLog = 0; }
 
 }  // namespace qvxtest

@@ -14,7 +14,7 @@ std::string SourcePath(const std::string& rel);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Turns the debug log on into "log.zzz" of `dir` for the scope.
+// Turns the debug log on into `dir` + "log.zzz" for the scope of a test.
 class ScopedLog {
 public:
     explicit ScopedLog(const std::string& dir);

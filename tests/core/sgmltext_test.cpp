@@ -10,8 +10,10 @@
 
 namespace {
 
-using qvxtest::ScopedLog;
+using qvxtest::ReadFile;
 using qvxtest::WriteFile;
+
+using qvxtest::ScopedLog;
 
 class SymbolTable : public ::testing::Test {
 protected:

@@ -5,11 +5,11 @@
 # failures of a damaged store come back as messages.
 # Run with QVX_GOLDEN_WRITE=1 to write the golden files from this build.
 # Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: native
 bin="$1"
 src="$2"
-[ "$3" = 1 ] && exit 77
 for t in qvxq qvxbuild; do
-    [ -x "$bin/$t" ] || { echo "no $t"; exit 77; }
+    [ -x "$bin/$t" ] || { echo "no $t in $bin"; exit 1; }
 done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-compose.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
