@@ -6,6 +6,7 @@
 #include "blockset.h"
 #include "builtset.h"
 #include "composefixture.h"
+#include "recfixture.h"
 #include "display/composer.h"
 #include "display/highlight.h"
 #include "display/recblock.h"
@@ -71,6 +72,7 @@ protected:
         EXPECT_EQ(1, qvx::adl_display(r));
         return ports_.sink.view;
     }
+    recfix::ScopedState state_;  // the data set's settings come back afterwards
     qvxtest::ScopedPortableHost host_;
     composefix::ScopedPorts ports_;
     qvxtools::BuiltDataSet built_;

@@ -64,6 +64,7 @@ protected:
         if (result) *result = got;
         return ports_.sink.view;
     }
+    recfix::ScopedState state_;  // the data set's settings come back afterwards
     qvxtest::ScopedPortableHost host_;
     composefix::ScopedPorts ports_;
 };

@@ -30,6 +30,7 @@ protected:
         qvx::szEntryName[0] = 0;
     }
     void TearDown() override { qvx::closeflatfiles(1); }
+    recfix::ScopedState state_;  // the data set's settings come back afterwards
     qvxtest::ScopedPortableHost host_;
 };
 
@@ -163,6 +164,7 @@ protected:
         EXPECT_EQ(message + extra, host_->boxes[0].text);
         host_->boxes.clear();
     }
+    recfix::ScopedState state_;  // the data set's settings come back afterwards
     qvxtest::ScopedPortableHost host_;
     qvxtools::BuiltDataSet built_;
 };

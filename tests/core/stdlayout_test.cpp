@@ -5,6 +5,7 @@
 
 #include "blockset.h"
 #include "composefixture.h"
+#include "recfixture.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
@@ -51,6 +52,7 @@ protected:
         qvx::bPrintText = 1;
         qvx::clearhtlinks();
     }
+    recfix::ScopedState state_;  // the data set's settings come back afterwards
     qvxtest::ScopedPortableHost host_;
     composefix::ScopedPorts ports_;
 };

@@ -96,6 +96,7 @@ TEST(CleanFieldText, DropsAndBlanksControlBytes) {
 }
 
 TEST(FontSymbols, ClearedWhenTheNextDataSetOpens) {
+    recfix::ScopedState state;
     qvxtest::ScopedPortableHost host;
     ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(1, "[spec]\nset [TRANSLATE FONT SYMBOLS] 3 = <i>,</i>,\n"
                                                            "set [TRANSLATE FONT SYMBOLS] 4 = <b>\n")));
