@@ -23,7 +23,7 @@ uint32_t BlockOffsets[kMaxBlockRecords + 3];
 char szEntryName[kEntryNameSize] = "";
 int32_t clickedrec = -1;
 int32_t lCurrMarkRec = -1;
-int32_t iReportView = 0;
+uint32_t iReportView = 0;
 uint32_t bHitListScreen = 0;
 uint32_t bExportRunning = 0;
 uint32_t bPrintCommand = 0;

@@ -51,7 +51,7 @@ extern int32_t lCurrMarkRec;  // record marked "<curr>" by the last layout, -1 n
 // given as plain text for the report page (iReportView), the report-style
 // hit list (bHitListScreen) and report or export output (bExportRunning),
 // except while the Print command runs (bPrintCommand).
-extern int32_t iReportView;
+extern uint32_t iReportView;
 extern uint32_t bHitListScreen;
 extern uint32_t bExportRunning;
 extern uint32_t bPrintCommand;

@@ -7,6 +7,7 @@
 //   qvxq [-m DIR] record INIT N [--mask D]  record N composed (cmd_record.cpp)
 //   qvxq [-m DIR] text INIT N [--mask D]    its text as Select All and Copy
 //                               give it (cmd_text.cpp)
+//   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
 //   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
@@ -42,6 +43,7 @@ int Title(char** args);
 int Search(char** args);
 int Record(char** args);
 int Text(char** args);
+int HitList(char** args);
 int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
@@ -56,6 +58,7 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
     {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},

@@ -48,6 +48,10 @@ struct ComposedRecord {
 // line (1 for bad arguments on stderr, 2 after PrintError when a message
 // was shown).
 int ComposeRecord(char** args, ComposedRecord* out);
+// Runs the search rows of standard input as "qvxq search" does, printing
+// nothing but a failing row's error: bit list 2 holds the last search's
+// hits (it is left as it was without rows). The exit code.
+int RunSearchesQuietly();
 
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
