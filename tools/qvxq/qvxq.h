@@ -48,6 +48,13 @@ struct ComposedRecord {
 // line (1 for bad arguments on stderr, 2 after PrintError when a message
 // was shown).
 int ComposeRecord(char** args, ComposedRecord* out);
+
+// A whole decimal number.
+bool ParseNumber(const char* s, long* v);
+// The structure records of text record `arg` (the record itself as a
+// structure record with `struc`), in order; none when it has no structure.
+// False after a line on stderr when it is no record of the data set.
+bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // Runs the search rows of standard input as "qvxq search" does, printing
 // nothing but a failing row's error: bit list 2 holds the last search's
 // hits (it is left as it was without rows). The exit code.
