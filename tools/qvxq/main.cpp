@@ -7,6 +7,8 @@
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
+//   qvxq browse INIT INDEX TERM N [--second]  a page of a browse list
+//                           (cmd_browse.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
 // and ends with exit code 2; other failures exit 1.
@@ -23,6 +25,7 @@ int Title(char** args);
 int Search(char** args);
 int Query(char** args);
 int TextView(char** args);
+int Browse(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -33,6 +36,7 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
+    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
 };
 
 int Usage() {
