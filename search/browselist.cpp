@@ -250,7 +250,9 @@ void VirtualBrowseList::Reset() {
 
 void VirtualBrowseList::Close() { src_.Close(); }
 
-void VirtualBrowseList::Selected(int line) { lSelTerm = line >= 0 ? st_.lTop + line : -1; }
+void VirtualBrowseList::Selected(int line) {
+    lSelTerm = line >= 0 && line < st_.nPage && st_.lTop + line < st_.lTerms ? st_.lTop + line : -1;
+}
 
 bool storebrowsestate(const void* key, VirtualBrowseList* list) {
     Slot* free = nullptr;

@@ -156,8 +156,11 @@ BrowseTermKey browsetermkey(const std::string& term, const BrowseKeySettings& s,
     }
     const bool decimal = s.number.Decimal(), integer = s.number.OffsetInteger();
     r.number = digits || decimal || integer;
+    // A number whose key would be below 0 (with SIGNED or an offset a
+    // negative value can still have its place in the list).
     double v = 0;
-    if ((decimal || integer) && NumberValue(t, &v)) r.negative = v < 0;
+    if ((decimal || integer) && NumberValue(t, &v))
+        r.negative = v + (decimal ? double(std::labs(s.number.signedOffset)) : 100.0 * s.number.param) < 0;
     if (integer) {
         t = makeintegerkey(t, s.number, width);
     } else if (decimal) {

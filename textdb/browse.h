@@ -60,7 +60,7 @@ struct BrowseTermKey {
     std::string key;
     bool justified = false;  // digits right-justified to the key size
     bool number = false;     // a decimal or offset-integer list, or digits only
-    bool negative = false;   // a number below 0
+    bool negative = false;   // a number whose key is below 0
     bool dash = false;       // "-" on a decimal list: the top of the list
 };
 // findindex's steps up to the search: capitals (not for formulae, method 3),
