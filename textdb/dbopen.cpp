@@ -44,8 +44,11 @@ void freedatasetbitlists() {
     ClearBits(kBitsStruc, 0, 0, 1);
 }
 
+long (*pfnCountStructures)() = nullptr;
+
 int allocdatasetbitlists() {
     freedatasetbitlists();
+    lStrucCount = pfnCountStructures ? int32_t(pfnCountStructures()) : 0;
     long n = lRecordCount;
     for (int l : kRecordLists) {
         if (!AllocBits(l, n)) {

@@ -25,6 +25,10 @@ int readmasterindex();
 // 0 and its copy 11 every record of the data set, 6 none. 0 on failure, with
 // every list freed.
 int allocdatasetbitlists();
+// Counts the structures of the open data set (the structure database's index
+// records) for lStrucCount when the bit lists are made; installed by the
+// structure side, null: no structures.
+extern long (*pfnCountStructures)();
 // Frees bit lists 0, 1, 2, 4, 5, 6 and 11.
 void freedatasetbitlists();
 

@@ -23,7 +23,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 demo="$(readlink -f "$build")/demo"
 rm -rf "$demo"
 mkdir -p "$demo/data"
-cp "$build/bin/qvx.exe" "$build/bin/wylengl32.dll" "$demo/"
+cp "$build/bin/qvx.exe" "$build/bin/wylengl32.dll" "$build/bin/qvxspec.ttf" "$demo/"
 winpath() { echo "Z:$1" | tr / '\\'; }
 wine "$build/bin/qvxbuild.exe" "$(winpath "$(readlink -f tools/sample/compounds.qds)")" \
   "$(winpath "$demo/data")" </dev/null >"$demo/build.log" 2>&1 ||

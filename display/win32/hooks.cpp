@@ -3,7 +3,6 @@
 
 namespace qvx {
 
-void start_loadgreekfont() {}
-void stop_freegreekfont() {}
+BOOL RegisterSgmlView(HINSTANCE) { return TRUE; }
 
 }  // namespace qvx

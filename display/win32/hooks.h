@@ -8,8 +8,11 @@
 
 namespace qvx {
 
-// Start-up: adds the special-symbol font.
+// Start-up: adds the special-symbol font (display/win32/greekfont.cpp).
 void start_loadgreekfont();
+// Start-up, inside the formatter's: registers "SGML View Window"; FALSE on
+// failure. A stub until the view window is built.
+BOOL RegisterSgmlView(HINSTANCE hInst);
 
 // Shutdown: removes the private font (every window is told) and frees the
 // special-symbol font.

@@ -12,7 +12,6 @@ void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
 int start_frontscreen(HWND) { return 1; }
 void start_datasetsettings(HWND) {}
-int start_initsgml(HWND) { return 1; }
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
 int start_maintoolbarheight() { return 0; }
@@ -30,6 +29,5 @@ void contexthelp() { DebugLogf("contexthelp context=%ld", lHelpContext); }
 
 void stop_freeinifonts() {}
 void stop_destroystatusbar() {}
-void stop_freesgml(HWND) {}
 
 }  // namespace qvx

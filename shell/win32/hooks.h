@@ -26,7 +26,8 @@ int start_frontscreen(HWND hWnd);
 // Reads the default search form, the expanded-symbol table and the data
 // set's SGML switches.
 void start_datasetsettings(HWND hWnd);
-// Starts the SGML formatter on its tables; 0 on failure (message 70 follows).
+// Starts the SGML formatter on its tables (shell/win32/sgmlstart.cpp); 0 on
+// failure (message 70 follows).
 int start_initsgml(HWND hWnd);
 // Registers "Tool Bar Class" and "HelpMsgWnd"; 0 on failure.
 int start_registerbarclasses(HINSTANCE hInst);
@@ -64,7 +65,7 @@ void contexthelp();
 void stop_freeinifonts();
 // Destroys the main status bar.
 void stop_destroystatusbar();
-// Frees the SGML formatter's tables.
+// Frees the SGML formatter's tables (shell/win32/sgmlstart.cpp).
 void stop_freesgml(HWND hWnd);
 
 }  // namespace qvx

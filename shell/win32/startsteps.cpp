@@ -39,6 +39,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     prunemainmenu();
     start_createstatusbar(w);
     findmenupositions();
+    start_structureslots();
     start_welcomescreen(w);
     installhelphook();
     readinitialtitle();

@@ -1,16 +1,38 @@
-// Stubs of the structure subsystem's hooks (structures/win32/hooks.h).
+// The structure subsystem's hooks (structures/win32/hooks.h); stubs where
+// the routine is not built yet.
 #include "structures/win32/hooks.h"
+
+#include "structures/cttable.h"
+#include "structures/ctcoord.h"
+#include "structures/qslots.h"
+#include "structures/strucopen.h"
 
 namespace qvx {
 
+namespace {
+bool ClientRect(void* hWnd, StrucRect* out) {
+    RECT r;
+    if (!hWnd || !GetClientRect(static_cast<HWND>(hWnd), &r)) return false;
+    *out = StrucRect{r.left, r.top, r.right, r.bottom};
+    return true;
+}
+}  // namespace
+
+void start_structureslots() {
+    freequeryslots();
+    InstallStructureSide();
+    pfnStrucClientRect = ClientRect;
+}
+
 int start_registerstructureclasses(HINSTANCE) { return 1; }
 int start_launchvug() { return 1; }
-void start_structuremodel() {}
+void start_structuremodel() { newdrawing(CurrentStructure()); }
 
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
 int structurescommand(HWND, WPARAM, LPARAM) { return 0; }
+void recordwindowstructures_destroy() { freequeryslots(); }
 
 void stop_exitvug() {}
 

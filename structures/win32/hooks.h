@@ -13,7 +13,11 @@ namespace qvx {
 int start_registerstructureclasses(HINSTANCE hInst);
 // Starts the structure-search program minimised; 0 when it cannot be started.
 int start_launchvug();
-// Points the structure model at its reaction blocks and clears the slot table.
+// Empties the record window's 20 structure slots and connects the structure
+// side to the engine (the structure count of each data set opened, the
+// library, name-record texts, window rectangles for centring).
+void start_structureslots();
+// Starts the structure model with an empty drawing and clears the slot table.
 void start_structuremodel();
 
 // Run time.
@@ -26,6 +30,8 @@ void ddemessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void pollstructuresearch();
 // A command of the structure subsystem: 1 when it was one.
 int structurescommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// The record window is being destroyed: its structure slots are emptied.
+void recordwindowstructures_destroy();
 
 // Shutdown.
 // Sends "[exit]" and ends the conversation with the structure-search program.

@@ -389,6 +389,37 @@ TEST(Program, StartsWithoutAnyLanguageDll) {
     ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
+// The special-symbol font beside the program is added and made; without
+// the file the program starts all the same.
+TEST(Program, SpecialSymbolFontIsAddedWhenPresent) {
+    for (bool withFont : {true, false}) {
+        std::string dir = qvxdrv::FreshDir(TestName() + (withFont ? "-font" : "-nofont"));
+        Program p(dir);
+        if (withFont) {
+            ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", dir + "qvxspec.ttf"));
+        }
+        ASSERT_TRUE(StartOnSample(p, dir));
+        std::string log = qvxdrv::ReadText(p.logPath());
+        EXPECT_NE(std::string::npos, log.find("loading greek font")) << withFont;
+        EXPECT_EQ(withFont, log.find("Greekfont created = 1") != std::string::npos) << withFont;
+        ExitThroughMenu(p);
+    }
+}
+
+// A formatter section that cannot be read stops start-up with message 70.
+TEST(Program, BadFormatterSectionStopsWithMessage70) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    std::string ini = IniText(dir);
+    size_t at = ini.find("\r\nb=bold\r\n");
+    ASSERT_NE(std::string::npos, at);
+    ini.replace(at, 10, "\r\nb=boldest\r\n");
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", ini));
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ("The display tables could not be read from the INIT file.", p.AnswerNextBox(IDOK, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
 TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);

@@ -1,5 +1,6 @@
 // The description parser and the ordered INI writer.
 #include "tools/lib/dataset.h"
+#include "tools/lib/parseutil.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,26 +12,11 @@ namespace qvxtools {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 bool AllDigits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    std::string x;
-    while (in >> x) w.push_back(x);
-    return w;
 }
 
 bool Fail(std::string* error, int line, const std::string& what) {
@@ -121,7 +107,7 @@ int DataSetDescription::IndexNumber(const std::string& s) const {
 
 bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string* error) {
     *out = DataSetDescription();
-    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord } where = kNone;
+    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure } where = kNone;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -168,6 +154,13 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 r.line = lineNo;
                 out->records.push_back(r);
                 where = kRecord;
+            } else if (kind == "structure") {
+                if (out->records.empty()) return Fail(error, lineNo, "[structure] before any record");
+                DsStructure st;
+                st.record = int(out->records.size()) - 1;
+                st.line = lineNo;
+                out->structures.push_back(st);
+                where = kStructure;
             } else {
                 return Fail(error, lineNo, "unknown section " + t);
             }
@@ -252,6 +245,11 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
                 out->records.back().fields.emplace_back(key, value);
+                break;
+            }
+            case kStructure: {
+                std::string why;
+                if (!ParseStructureLine(t, &out->structures.back(), &why)) return Fail(error, lineNo, why);
                 break;
             }
         }

@@ -10,7 +10,9 @@
 //     type = wyl-talvo               [DATA] "Type" (edition)
 //     flatdata = yes                 [DATA] "Flatdata" (default yes)
 //     longdata = no                  [DATA] "Longdata": u32 field lengths
-//     sgml = no / sgmlstrip = no     [DATA] "SGML", "SGMLStrip"
+//     sgml = no / sgmlstrip = no     [DATA] "SGML", "SGMLStrip"; every INIT file
+//                                  also gets the formatter's sections and
+//                                  [SGML Paired Controls] (tools/lib/sgmlini.h)
 //     partdelim = ;                  [DATA] "PartDelim"
 //     compress = none | zlib         flat store plain (.rdx/.rdt) or zlib (.cdx/.cdt)
 //     indexkeysize = 19              [INDEX] "indexkeysize"
@@ -58,6 +60,38 @@
 //     NAME = Benzene                 index name; a repeated field continues the
 //     SYNS = Benzol                  text on a new line (CR LF between); fields
 //                                  not given are empty
+//
+//   [structure]                    the structure drawing of the record before it
+//     title = Benzene                index-record title (at most 40 characters)
+//     name = 71-43-2                 index-record name (at most 40)
+//     smiles = c1ccccc1              what tools/sample/structures.py draws from
+//     atom N SYMBOL X Y [opts]       object N (numbered in order from 1) at X Y
+//                                  (pixels, y down); SYMBOL an element. Carbon
+//                                  is type 2, another element its type code
+//                                  with b5 0x20 and the charge in b1; b4 the
+//                                  atomic number. opts:
+//                                    H=n        implicit hydrogens (not stored)
+//                                    charge=+n  charge=-n
+//                                    show       a carbon shows its label
+//                                    label=TEXT@k  a type-185 label showing
+//                                               TEXT (a name record, at most
+//                                               23), bonds attached at k
+//     bond A B KIND [ring] [other] [reverse]
+//                                  KIND single double triple wedge hash wavy
+//                                  bold dotted or kind=N (0-15); stored in
+//                                  both atoms' runs; wedges narrow at A
+//     text X Y TEXT                a text item at X Y, 12 characters a piece
+//     entry HEX                    a raw 24-byte entry, in place
+//     count = N / position = HEX8 / flags = N   override index bytes 0,
+//                                  119-122 and 124
+//   Structure r is record r (a record without a section has no drawing);
+//   when a record has more than one, structures are numbered in order and
+//   the record mapping file BASE.mpg says which record each belongs to.
+//   [dataset] strucs = plain | huff | zlib   BASE.idx/.dat, or BASE.idz/.daz
+//   (Huffman with the model "vugzip.dat" written into OUTDIR, or zlib
+//   method 4); [INIT] "Structures" (BASE, found beside the INIT file; at
+//   most 80 characters) and "StrucsCompressed". A drawing the reader would
+//   refuse is an error. A labelled atom's charge is part of its TEXT.
 //
 // Files written into OUTDIR (BASE = [dataset] base):
 //   BASE.ini  INIT file ([INIT] Text, SpecFile, MaskFile, QuickFile,
@@ -119,12 +153,50 @@ struct DsRecord {
     int line = 0;  // where it starts in the description
 };
 
+struct DsStrucAtom {
+    int number = 0;
+    std::string symbol;
+    long x = 0, y = 0;
+    int hydrogens = 0;
+    int charge = 0;
+    bool show = false;
+    bool hasLabel = false;
+    std::string label;
+    int attach = 0;
+};
+
+struct DsStrucBond {
+    int a = 0, b = 0;
+    int kind = 1;
+    bool ring = false, other = false, reverse = false;
+};
+
+// One item of a drawing in description order.
+struct DsStrucItem {
+    enum Kind { kAtom, kText, kEntry } kind = kAtom;
+    DsStrucAtom atom;
+    long x = 0, y = 0;
+    std::string text;               // text items
+    std::vector<unsigned char> raw;  // entry: 24 bytes
+};
+
+struct DsStructure {
+    int record = 0;  // 0-based record it follows
+    int line = 0;
+    std::string title, name, smiles;
+    std::vector<DsStrucItem> items;
+    std::vector<DsStrucBond> bonds;
+    int count = -1, flags = -1;     // overrides, -1 none
+    std::vector<unsigned char> position;  // 4 bytes when given
+};
+
 struct DataSetDescription {
     std::vector<std::pair<std::string, std::string>> settings;  // [dataset]
     std::vector<DsIndex> indexes;
     std::vector<DsMask> masks;
     std::vector<IniEntry> specExtra, initExtra;
     std::vector<DsRecord> records;
+    std::vector<DsStructure> structures;
 
     std::string Setting(const std::string& key, const std::string& def = "") const;
     // 0-based number of the index named `name`, or of a 1-based number; -1 none.
@@ -154,6 +226,12 @@ bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* e
 // ISAM data file BASE.r%02d (i), one fixed-length record per record.
 bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// The structure database and its INIT keys (after the INIT file).
+bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// A `[structure]` statement into s; false with the reason.
+bool ParseStructureLine(const std::string& line, DsStructure* s, std::string* why);
+// The 24-byte entries of a drawing, as the reader walks them.
+bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std::string* why);
 
 // The record `r` as the flat store holds it (before compression).
 bool FlatRecordBytes(const DataSetDescription& d, const DsRecord& r, std::string* bytes,

@@ -20,6 +20,7 @@
 
 #include "support/profile.h"
 #include "tools/lib/dataset.h"
+#include "tools/lib/parseutil.h"
 #include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/isamwrite.h"
@@ -27,18 +28,6 @@
 namespace qvxtools {
 
 namespace {
-
-bool Err(std::string* error, const std::string& what) {
-    if (error) *error = what;
-    return false;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 std::vector<std::string> All(const DataSetDescription& d, const char* key) {
     std::vector<std::string> out;

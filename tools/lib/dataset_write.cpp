@@ -10,6 +10,7 @@
 #include "tools/lib/dataset_records.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/isamwrite.h"
+#include "tools/lib/sgmlini.h"
 
 namespace qvxtools {
 
@@ -319,6 +320,8 @@ bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
     doc.Set("INIT", "Update", IsYes(d.Setting("update", "no")) ? "Yes" : "No");
     std::string t = d.Setting("testindex", "0");
     if (t != "0") doc.Set("TEST", "BTREEOpenFile", t);
+    for (const SgmlIniEntry& e : FormatterIniEntries()) doc.Set(e.section, e.key, e.value);
+    for (const SgmlIniEntry& e : PairedControlsIniEntries()) doc.Set(e.section, e.key, e.value);
     for (const IniEntry& e : d.initExtra) doc.Set(e.section, e.key, e.value);
     b->iniFile = b->base + ".ini";
     return SaveIni(doc, b->iniFile, b, error);
@@ -338,7 +341,8 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
     return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
            WriteFieldRecordFiles(d, built, error) && WriteIndexes(d, built, error) &&
-           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error);
+           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error) &&
+           WriteStructures(d, built, error);
 }
 
 }  // namespace qvxtools

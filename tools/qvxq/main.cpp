@@ -3,10 +3,14 @@
 //   qvxq info INIT          record count, edition, the index list
 //   qvxq title INIT N       the hit-list title of record N (0-based)
 //   qvxq search INIT        search rows from standard input (cmd_search.cpp)
+//   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                           the structures of record N (cmd_structure.cpp)
 //   qvxq query INIT [--bl DIR]  query-language queries from standard input
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
+//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//                           chunks from standard input laid out (cmd_layout.cpp)
 //   qvxq browse INIT INDEX TERM N [--second]  a page of a browse list
 //                           (cmd_browse.cpp)
 //
@@ -18,13 +22,16 @@
 #include <cstring>
 
 #include "qvxq.h"
+#include "structures/strucopen.h"
 
 namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
+int Layout(char** args);
 int Browse(char** args);
 }  // namespace qvxq
 
@@ -34,8 +41,11 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT", 0, qvxq::Info},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
+     qvxq::Layout, false, 5},
     {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
 };
 
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
+    qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - (c.dataset ? 3 : 2);
         if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;

@@ -1,0 +1,27 @@
+#include "structures/strucopen.h"
+
+#include "config/ini.h"
+#include "structures/cttable.h"
+#include "structures/recstrucs.h"
+#include "structures/strucdb.h"
+#include "structures/strucview.h"
+#include "textdb/dbopen.h"
+
+namespace qvx {
+
+long OpenStructureLibrary() {
+    strucLibrary = StrucLibrary();
+    strucLibrary.szStructures = StrucLibraryBase(CurrentDb().szStructures, szIniFile);
+    strucLibrary.cStrucsCompressed = InitSettings.cStrucsCompressed;
+    strucLibrary.bVugPaintStructures = InitSettings.bVugPaintStructures;
+    szStrucMappingFile = InitSettings.szMappingFile;
+    return CountIdxRecords();
+}
+
+void InstallStructureSide() {
+    pfnCountStructures = OpenStructureLibrary;
+    InstallNameRecordText();
+    setdiagramstructure(&CurrentDiagram());
+}
+
+}  // namespace qvx

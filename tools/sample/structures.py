@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+"""Draws the sample's structures: for every [structure] section of
+compounds.qds, the atoms and bonds of its `smiles` as builder lines
+(tools/lib/dataset.h), written back into the file in place.
+
+A developer tool: needs python3-rdkit (bash tools/setup.sh --dev). The build
+and CI never run it; its output is checked in, because RDKit versions move
+coordinates.
+
+    /usr/bin/python3 tools/sample/structures.py [tools/sample/compounds.qds]
+
+Drawing rules: 2D coordinates scaled so a bond is 32 pixels (at 96 dpi the
+1.5 mm ring offset is then about 0.18 of a bond), y growing downwards;
+Kekule rings with every ring bond marked `ring`; wedges and hashes from the
+stereo centres, narrow at the stereo atom; skeletal carbons, shown only when
+alone, between collinear bonds, or the end of a molecule's only carbon;
+hydrogens of shown atoms in the label, opposite the bonds (HO, H2N). The
+formula of each drawing must equal the record's MOLF.
+"""
+
+import math
+import re
+import sys
+
+from rdkit import Chem
+from rdkit.Chem import rdDepictor
+
+BOND_PX = 32.0
+MARGIN = 24
+
+
+def formula_counts(text):
+    counts = {}
+    for sym, n in re.findall(r"([A-Z][a-z]?)(\d*)", text):
+        counts[sym] = counts.get(sym, 0) + (int(n) if n else 1)
+    return counts
+
+
+def sign_text(charge):
+    if charge == 0:
+        return ""
+    mag = abs(charge)
+    return ("" if mag == 1 else str(mag)) + ("+" if charge > 0 else "-")
+
+
+def draw(smiles):
+    mol = Chem.MolFromSmiles(smiles)
+    if mol is None:
+        raise ValueError("bad SMILES " + smiles)
+    Chem.Kekulize(mol, clearAromaticFlags=True)
+    rdDepictor.Compute2DCoords(mol)
+    conf = mol.GetConformer()
+    Chem.WedgeMolBonds(mol, conf)
+    scale = BOND_PX / 1.5
+    pts = []
+    for a in mol.GetAtoms():
+        p = conf.GetAtomPosition(a.GetIdx())
+        pts.append((p.x * scale, -p.y * scale))
+    minx = min(p[0] for p in pts) if pts else 0
+    miny = min(p[1] for p in pts) if pts else 0
+    pts = [(int(round(x - minx)) + MARGIN, int(round(y - miny)) + MARGIN) for x, y in pts]
+    carbons = sum(1 for a in mol.GetAtoms() if a.GetSymbol() == "C")
+
+    lines = []
+    for a in mol.GetAtoms():
+        i = a.GetIdx()
+        sym = a.GetSymbol()
+        x, y = pts[i]
+        hs = a.GetTotalNumHs()
+        charge = a.GetFormalCharge()
+        nbrs = [n.GetIdx() for n in a.GetNeighbors()]
+        vx = sum(pts[j][0] - x for j in nbrs)
+        opts = []
+        if hs:
+            opts.append("H=%d" % hs)
+        if charge:
+            opts.append("charge=%+d" % charge)
+        shown = sym != "C"
+        if sym == "C":
+            collinear = False
+            if len(nbrs) == 2:
+                (ax, ay), (bx, by) = [(pts[j][0] - x, pts[j][1] - y) for j in nbrs]
+                cos = (ax * bx + ay * by) / (math.hypot(ax, ay) * math.hypot(bx, by) or 1)
+                collinear = cos < -0.985
+            shown = not nbrs or collinear or (carbons == 1 and len(nbrs) == 1)
+            if shown and not hs:
+                opts.append("show")
+        if shown and hs:
+            h = "H" if hs == 1 else "H%d" % hs
+            if nbrs and vx > 0.1:
+                text, k = h + sym, len(h)
+            else:
+                text, k = sym + h, 0
+            opts.append("label=%s@%d" % (text + sign_text(charge), k))
+        lines.append(" ".join(["atom", str(i + 1), sym, str(x), str(y)] + opts))
+
+    for b in mol.GetBonds():
+        a1, a2 = b.GetBeginAtomIdx() + 1, b.GetEndAtomIdx() + 1
+        t = b.GetBondType()
+        d = b.GetBondDir()
+        if d == Chem.BondDir.BEGINWEDGE:
+            kind = "wedge"
+        elif d == Chem.BondDir.BEGINDASH:
+            kind = "hash"
+        elif t == Chem.BondType.DOUBLE:
+            kind = "double"
+        elif t == Chem.BondType.TRIPLE:
+            kind = "triple"
+        else:
+            kind = "single"
+        words = ["bond", str(a1), str(a2), kind]
+        if b.IsInRing():
+            words.append("ring")
+        lines.append(" ".join(words))
+
+    mh = Chem.AddHs(mol)
+    counts = {}
+    for a in mh.GetAtoms():
+        counts[a.GetSymbol()] = counts.get(a.GetSymbol(), 0) + 1
+    return lines, counts
+
+
+def main():
+    path = sys.argv[1] if len(sys.argv) > 1 else "tools/sample/compounds.qds"
+    lines = open(path, encoding="utf-8").read().split("\n")
+    out = []
+    record = {}
+    i = 0
+    drawn = 0
+    while i < len(lines):
+        line = lines[i]
+        if line == "[record]":
+            record = {}
+        elif line.startswith("[") and line != "[structure]":
+            record = {}
+        m = re.match(r"^(NAME|MOLF|CASM) = (.*)$", line)
+        if m and m.group(1) not in record:
+            record[m.group(1)] = m.group(2)
+        if line != "[structure]":
+            out.append(line)
+            i += 1
+            continue
+        # The section: its smiles; everything else is drawn again.
+        i += 1
+        smiles = None
+        while i < len(lines) and not lines[i].startswith("["):
+            s = lines[i].strip()
+            if s.startswith("smiles ="):
+                smiles = s.split("=", 1)[1].strip()
+            i += 1
+        if smiles is None:
+            raise SystemExit("a [structure] without smiles after " + record.get("NAME", "?"))
+        body, counts = draw(smiles)
+        if counts != formula_counts(record.get("MOLF", "")):
+            raise SystemExit("%s: %s is not %s" % (record.get("NAME"), smiles, record.get("MOLF")))
+        out.append("[structure]")
+        out.append("title = " + record.get("NAME", "")[:40])
+        if "CASM" in record:
+            out.append("name = " + record["CASM"])
+        out.append("smiles = " + smiles)
+        out.extend(body)
+        out.append("")
+        drawn += 1
+    text = "\n".join(out)
+    text = re.sub(r"\n{3,}", "\n\n", text).rstrip("\n") + "\n"
+    open(path, "w", encoding="utf-8").write(text)
+    print("%d structures drawn" % drawn)
+
+
+if __name__ == "__main__":
+    main()
