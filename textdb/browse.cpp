@@ -456,12 +456,13 @@ int32_t BrowseListFiles::Search(const BrowseTermKey& k, const std::string& first
             }
         }
     }
-    if (d <= 0) return -1;
+    if (d < 0) return -1;
     if (s_.update) {
-        int32_t at = TreePosition();
+        // The data word is the count: the place is counted from the first key.
+        int32_t at = liocount(tree_) > 0 ? TreePosition() : -1;
         return at < 0 ? -1 : at + 1;
     }
-    return d;
+    return d > 0 ? d : -1;
 }
 
 int32_t BrowseListFiles::Find(const std::string& term) {
