@@ -20,6 +20,23 @@ target_link_libraries(qvx_support_win32 PUBLIC comdlg32 gdi32 user32 kernel32 wi
 # The whole Windows program but its entry point.
 set(QVX_WIN qvx_shell_win32)
 
+# The program's icons, drawn as text (resources/own/icons/*.txt), become
+# .ico files the resource compiler reads from the build folder.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(qvx_icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(qvx_icons)
+foreach(icon cd_icon page_icon)
+  set(src ${CMAKE_SOURCE_DIR}/resources/own/icons/${icon}.txt)
+  add_custom_command(OUTPUT ${qvx_icon_dir}/${icon}.ico
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${qvx_icon_dir}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py ${src} ${qvx_icon_dir}/${icon}.ico
+    DEPENDS ${src} ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py
+    COMMENT "Drawing ${icon}.ico")
+  list(APPEND qvx_icons ${qvx_icon_dir}/${icon}.ico)
+endforeach()
+add_custom_target(qvx_icons DEPENDS ${qvx_icons})
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${qvx_icon_dir}")
+
 # Resource-only language DLL.
 if(EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
   file(GLOB_RECURSE lang_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.inc ${CMAKE_SOURCE_DIR}/resources/lang/*.rc)
@@ -37,10 +54,11 @@ if(prog_src)
   set(prog_rc)
   if(EXISTS ${CMAKE_SOURCE_DIR}/resources/qvx.rc)
     set(prog_rc ${CMAKE_SOURCE_DIR}/resources/qvx.rc)
-    file(GLOB own_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/*)
-    set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps}")
+    file(GLOB own_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/*.inc)
+    set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps};${qvx_icons}")
   endif()
   add_executable(qvx WIN32 ${prog_src} ${prog_rc})
+  add_dependencies(qvx qvx_icons)
   target_link_libraries(qvx PRIVATE ${QVX_WIN})
   if(TARGET wylengl32)
     add_dependencies(qvx wylengl32)

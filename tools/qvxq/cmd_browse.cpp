@@ -65,12 +65,8 @@ int Browse(char** args) {
     }
     qvx::BrowseSettings s = qvx::browsesettingsof(b, second ? qvx::kBrowseListSecond : qvx::kBrowseListFirst);
     qvx::BrowseListFiles files;
-    ClearMessages();
-    if (!files.Open(s)) {
-        for (const qvx::ShownMessage& m : Host().messages)
-            std::fprintf(stderr, "message %d: %s\n", m.kind == qvx::kMessageError ? m.number : 0, m.text.c_str());
-        return 2;
-    }
+    // The host has put message 188 on standard error.
+    if (!files.Open(s)) return 2;
     qvx::BrowseFilesSource source(files);
     qvx::MemoryListBox box;
     qvx::VirtualBrowseList list(source, box);
