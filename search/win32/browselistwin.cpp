@@ -101,7 +101,9 @@ int32_t initbrowselist(HWND hList, BrowseListWindow* w, bool wide) {
     setgreekfont(hList);
     RECT rc = {};
     GetClientRect(hList, &rc);
-    const int usable = rc.bottom - GetSystemMetrics(SM_CXHSCROLL);
+    // Less a horizontal bar where the box has one.
+    const bool hbar = (GetWindowLongA(hList, GWL_STYLE) & WS_HSCROLL) != 0;
+    const int usable = rc.bottom - (hbar ? GetSystemMetrics(SM_CXHSCROLL) : 0);
     HFONT font = HFONT(SendMessageA(hList, WM_GETFONT, 0, 0));
     if (!font) font = HFONT(GetStockObject(SYSTEM_FONT));
     LOGFONTA lf = {};
