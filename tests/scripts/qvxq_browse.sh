@@ -2,8 +2,8 @@
 # qvxq browse on the sample dictionary: pages of its browse lists after a
 # typed term, and a list that does not open.
 # Arguments: bin folder, source folder, 1 for the Windows build.
+# Runs in: native
 bin="$1"; src="$2"; win="$3"
-[ "$win" = "1" ] && exit 77
 out="${TMPDIR:-/tmp}/qvx-browse.$$"
 trap 'rm -rf "$out"' EXIT
 "$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out" >/dev/null || { echo "qvxbuild failed"; exit 1; }
