@@ -1,7 +1,9 @@
 // Stubs of the shell's hooks for its later parts (shell/win32/hooks.h).
 #include "shell/win32/hooks.h"
 
+#include "search/win32/searchscreen.h"
 #include "shell/win32/shellwin.h"
+#include "textdb/searchform.h"
 
 namespace qvx {
 
@@ -9,12 +11,12 @@ int start_registerstatusbarclass(HINSTANCE) { return 1; }
 WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
-void start_datasetsettings(HWND) {}
+void start_datasetsettings(HWND) { loaddefaultsearchform(); }
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
 int start_maintoolbarheight() { return 0; }
 
-void sizemainchildren(HWND, int, int) {}
+void sizemainchildren(HWND hWnd, int, int) { sizesearchscreen(hWnd); }
 void paintbackgroundbitmap(HWND, HDC) {}
 void setcursorhelp(HWND, WPARAM) {}
 void menuselecthelp(HWND, WPARAM, LPARAM) {}
