@@ -183,6 +183,36 @@ TEST(BrowseDialog, SecondListCancelAndOkAfterTheRowText) {
     Exit(s.p);
 }
 
+// The row's browse button browses that row; with both lists the user picks
+// one first (dialog 10), and cancelling the choice shows no list.
+TEST(BrowseDialog, RowButtonAsksWhichList) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    ASSERT_NE(nullptr, s.rows[0].browse);
+    qvxdrv::Click(s.rows[0].browse);
+    HWND choice = s.p.WaitBox(kWait);
+    ASSERT_NE(nullptr, choice);
+    ASSERT_NE(nullptr, GetDlgItem(choice, 322)) << "the list choice";
+    Program::Answer(choice, IDCANCEL);
+    ASSERT_TRUE(Program::WaitGone(choice));
+    Sleep(300);
+    EXPECT_EQ(nullptr, s.p.WaitBox(200)) << "no list after a cancelled choice";
+
+    qvxdrv::Click(s.rows[0].browse);
+    choice = s.p.WaitBox(kWait);
+    ASSERT_NE(nullptr, choice);
+    SendMessageA(GetDlgItem(choice, 322), BM_CLICK, 0, 0);
+    Program::Answer(choice, IDOK);
+    ASSERT_TRUE(Program::WaitGone(choice));
+    HWND d = s.p.WaitBox(kWait);
+    ASSERT_NE(nullptr, d);
+    ASSERT_NE(nullptr, GetDlgItem(d, kList));
+    EXPECT_EQ("Browse index: Name (second list)", Program::Text(d));
+    qvxdrv::Click(GetDlgItem(d, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(d));
+    Exit(s.p);
+}
+
 // Search (command 30) while the dialog is open searches the dialog's text
 // in the current row.
 TEST(BrowseDialog, SearchWhileTheDialogIsOpen) {

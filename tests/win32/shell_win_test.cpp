@@ -63,9 +63,10 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     std::set<unsigned> served;
     for (const qvx::CommandRow& r : qvx::maincommands().Rows())
         if (r.handler) served.insert(r.id);
-    EXPECT_EQ((std::set<unsigned>{10,  14,  20,  21,  23,  24,  30,  38,  41,  45,  46,  48,  56,
-                                  57,  58,  61,  64,  65,  70,  125, 171, 172, 176, 180, 183, 184,
-                                  234, 235, 300, 301, 302, 419, 420, 422, 432, 449, 450}),
+    EXPECT_EQ((std::set<unsigned>{10,  14,  20,  21,  23,  24,  30,  38,  39,  40,  41,  45,  46,
+                                  48,  50,  56,  57,  58,  61,  64,  65,  70,  125, 171, 172, 176,
+                                  180, 183, 184, 234, 235, 300, 301, 302, 419, 420, 422, 432, 449,
+                                  450}),
               served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;
