@@ -61,6 +61,10 @@ void searchcommandrows(CommandTable& t) {
     for (unsigned id : {IDM_BROWSE, IDM_BROWSESECOND, IDM_BROWSEROW}) t.Serve(id, BrowseCommand, ScreenIdle);
 }
 
+int selectedhistoryentry() { return -1; }
+int loadhistoryhits(HWND, int) { return 0; }
+void freesavedquery(HWND) {}
+
 int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam) { return searchscreencommand(hWnd, wParam, lParam); }
 
 // The history list is filled once the history exists; the focus goes to the

@@ -25,6 +25,9 @@ namespace qvxq {
 
 namespace {
 
+// Off while another command runs the searches for their hits alone.
+bool gPrintAnswers = true;
+
 std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
     size_t b = s.find_first_not_of(' ');
@@ -69,6 +72,7 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
     links.view = &view;
     ClearMessages();
     if (qvx::runsearch(input, links) == qvx::kSearchFailed) return PrintError("the row cannot be searched");
+    if (!gPrintAnswers) return 0;
     if (counts)
         for (const CountsView::Count& c : view.counts)
             Out("row %d %s %s\n", c.entry + 1, c.hits.c_str(), c.total.c_str());
@@ -84,7 +88,7 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
 
 int Search(char** args) {
     bool counts = false;
-    if (args[0]) {
+    if (args && args[0]) {
         if (std::strcmp(args[0], "--counts") != 0) {
             std::fprintf(stderr, "qvxq: search takes --counts only: %s\n", args[0]);
             return 1;
@@ -97,7 +101,7 @@ int Search(char** args) {
     bool first = true;
     auto flush = [&] {
         if (rows.empty()) return;
-        if (!first) Out("\n");
+        if (!first && gPrintAnswers) Out("\n");
         first = false;
         int r = RunSearch(rows, counts);
         Flush();
@@ -135,6 +139,13 @@ int Search(char** args) {
         rows.push_back(r);
     }
     flush();
+    return rc;
+}
+
+int RunSearchesQuietly() {
+    gPrintAnswers = false;
+    int rc = Search(nullptr);
+    gPrintAnswers = true;
     return rc;
 }
 
