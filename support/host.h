@@ -84,6 +84,9 @@ public:
     virtual LocalTime Now() = 0;
     virtual uint32_t TickCount() = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Size and modification time of a file or folder (the time in the
+    // finest unit the system keeps); false when there is none.
+    virtual bool FileStamp(const std::string& path, uint64_t* size, int64_t* time);
 };
 
 // The installed host; a PortableHost until something else is installed.

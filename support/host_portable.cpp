@@ -90,6 +90,18 @@ uint32_t PortableHost::TickCount() {
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+bool Host::FileStamp(const std::string& path, uint64_t* size, int64_t* time) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    *size = uint64_t(st.st_size);
+#if defined(__linux__)
+    *time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#else
+    *time = int64_t(st.st_mtime);
+#endif
+    return true;
+}
+
 bool PortableHost::FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

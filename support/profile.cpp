@@ -1,11 +1,14 @@
 // Private-profile files with the Windows profile functions' rules.
 #include "support/profile.h"
 
+#include "support/host.h"
 #include "support/hostfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -157,20 +160,65 @@ bool ReadAll(const std::string& path, std::string& out) {
     return true;
 }
 
-// The last file read, kept parsed while its bytes stay the same, so a run of
-// lookups in one file parses it once.
-Doc g_cache;
+// What a file's directory entry says: whether it exists, its size and
+// modification time. A change of any means the file changed.
+struct Stamp {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t time = 0;
+    bool operator==(const Stamp& o) const { return exists == o.exists && size == o.size && time == o.time; }
+};
+
+Stamp StampOf(const std::string& path) {
+    Stamp s;
+    s.exists = host().FileStamp(path, &s.size, &s.time);
+    return s;
+}
+
+// Every file read, kept parsed by the name it was asked for: a lookup
+// answers from memory while the file's stamp stays the one it was read
+// with (one stat, no open); the reader's own writes forget it.
+struct Cached {
+    std::string native;  // the file as opened (separators and case mapped)
+    Stamp stamp;
+    Doc doc;
+    uint64_t seenIn = 0;  // the snapshot its stamp was last checked in
+    int reads = 0;        // times its bytes were read
+};
+std::map<std::string, Cached> g_files;
+constexpr size_t kMaxCachedFiles = 256;
+int g_snapshotDepth = 0;
+uint64_t g_snapshot = 0;  // the current (or last) snapshot, from 1
 
 const Doc& Load(const std::string& file) {
-    std::string path = NativeFilePath(file);
-    std::string bytes;
-    bool exists = ReadAll(path, bytes);
-    if (g_cache.path == path && g_cache.exists == exists && g_cache.bytes == bytes) return g_cache;
-    g_cache.path = path;
-    g_cache.exists = exists;
-    g_cache.bytes.swap(bytes);
-    g_cache.Parse();
-    return g_cache;
+    auto it = g_files.find(file);
+    if (it != g_files.end()) {
+        Cached& c = it->second;
+        if (g_snapshotDepth > 0 && c.seenIn == g_snapshot) return c.doc;
+        bool same = StampOf(c.native) == c.stamp;
+        if (g_snapshotDepth > 0) c.seenIn = g_snapshot;
+        if (same) return c.doc;
+    } else {
+        if (g_files.size() >= kMaxCachedFiles) g_files.clear();
+        it = g_files.emplace(file, Cached()).first;
+        it->second.native = NativeFilePath(file);
+        if (g_snapshotDepth > 0) it->second.seenIn = g_snapshot;
+    }
+    Cached& c = it->second;
+    // The stamp first: a change while the file is read shows at the next lookup.
+    c.stamp = StampOf(c.native);
+    c.doc.path = c.native;
+    c.doc.exists = ReadAll(c.native, c.doc.bytes);
+    ++c.reads;
+    if (c.doc.exists != c.stamp.exists) c.stamp = Stamp();  // read again next time
+    c.doc.Parse();
+    return c.doc;
+}
+
+// Forgets every cached reading of the file at `native`.
+void Forget(const std::string& native) {
+    for (auto it = g_files.begin(); it != g_files.end();)
+        it = it->second.native == native ? g_files.erase(it) : std::next(it);
 }
 
 // A value as the profile functions give it: one pair of matching quotes
@@ -213,7 +261,7 @@ std::vector<std::string> ListNames(const Doc& d, const char* section) {
 }
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
-    g_cache.path.clear();
+    Forget(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -373,5 +421,25 @@ bool PortableProfileWrite(const char* section, const char* key, const char* valu
 }
 
 std::string NativeFilePath(const std::string& path) { return HostPath(path); }
+
+int ProfileFileReads(const std::string& file) {
+    auto it = g_files.find(file);
+    return it == g_files.end() ? 0 : it->second.reads;
+}
+
+ProfileSnapshot::ProfileSnapshot() {
+    if (g_snapshotDepth++ == 0) ++g_snapshot;
+}
+
+ProfileSnapshot::~ProfileSnapshot() { --g_snapshotDepth; }
+
+std::string DataProfileString(const char* section, const char* key, const std::string& def,
+                              const std::string& file) {
+    return PortableProfileString(section, key, def, file);
+}
+
+long DataProfileInt(const char* section, const char* key, long def, const std::string& file) {
+    return PortableProfileInt(section, key, def, file);
+}
 
 }  // namespace qvx

@@ -522,22 +522,31 @@ int copyfrombitlist(int list, PostingBits& bits) {
     return 1;
 }
 
-int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction) {
+bool quickitemsgiven() { return !hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd; }
+
+int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRestriction) {
     PostingBits subset, result;
     copyfrombitlist(kBitsSubset, subset);
     result.count = subset.count;
-    PostingsInput in;
-    if (!hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd) {
-        DebugLog("open b file for unravel");
-        if (!in.Open(path)) {
-            nUnravelError = 1;
-            DebugLog("quickunravel error 1");
-            return 0;
-        }
+    PostingsInput none;
+    if (quickitemsgiven() && !in) {
+        nUnravelError = 1;
+        DebugLog("quickunravel error 1");
+        return 0;
     }
-    int ok = unravelquicklists(in, layout, nRestriction, &subset, result);
+    int ok = unravelquicklists(in ? *in : none, layout, nRestriction, &subset, result);
     if (!ok) return 0;
     return copytobitlist(result, kBitsTerm);
+}
+
+int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction) {
+    PostingsInput in;
+    bool open = false;
+    if (quickitemsgiven()) {
+        DebugLog("open b file for unravel");
+        open = in.Open(path);
+    }
+    return quickunravelinput(open ? &in : nullptr, layout, nRestriction);
 }
 
 }  // namespace qvx

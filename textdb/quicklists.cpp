@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "support/debuglog.h"
 #include "textdb/formula.h"
 #include "textdb/titlexp.h"
 #include "textdb/dbopen.h"
+#include "textdb/indexfiles.h"
 #include "textdb/lookup.h"
 #include "textdb/specfile.h"
 
@@ -101,8 +103,12 @@ std::string keytreepathof(int iIndex, int compressed) {
 int quickunravel(int nZero, int iIndex, int nRestriction) {
     (void)nZero;
     int compressed = InitSettings.cSearchCompressed;
-    return quickunravelfile(postingspathof(iIndex, compressed), postingslayoutof(iIndex, compressed),
-                            nRestriction);
+    PostingsInput* in = nullptr;
+    if (quickitemsgiven()) {
+        DebugLog("open b file for unravel");
+        in = postingsfile(postingspathof(iIndex, compressed));  // kept open for the data set's life
+    }
+    return quickunravelinput(in, postingslayoutof(iIndex, compressed), nRestriction);
 }
 
 }  // namespace qvx

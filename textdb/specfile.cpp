@@ -7,6 +7,8 @@
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/profile.h"
+#include "textdb/indexfiles.h"
 #include "support/hostfile.h"
 #include "support/resource.h"
 #include "textdb/isamprobe.h"
@@ -43,13 +45,13 @@ const char* const kSpecialTags[kSpecialCount] = {
     "SREF", "RGRP", "RTAG"};
 
 std::string Profile(const char* section, const char* key, size_t maxLen) {
-    std::string v = host().ProfileString(section, key, "", currentspecfile());
+    std::string v = DataProfileString(section, key, "", currentspecfile());
     if (v.size() > maxLen) v.resize(maxLen);
     return v;
 }
 
 long ProfileNumber(const char* section, const char* key) {
-    return host().ProfileInt(section, key, 0, currentspecfile());
+    return DataProfileInt(section, key, 0, currentspecfile());
 }
 
 bool IsYes(const std::string& v) { return strcasecmp(v.c_str(), "yes") == 0; }
@@ -207,7 +209,10 @@ int initzbtree(int bReset) {
     return 1;
 }
 
-int closezbtree() { return 1; }
+int closezbtree() {
+    closeindexfiles();
+    return 1;
+}
 
 bool testindexopen() { return testisamopen(); }
 

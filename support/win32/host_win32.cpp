@@ -106,4 +106,12 @@ bool Win32Host::FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool Win32Host::FileStamp(const std::string& path, uint64_t* size, int64_t* time) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return false;
+    *size = (uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    *time = int64_t((uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 }  // namespace qvx

@@ -159,3 +159,49 @@ TEST_F(Profile, DataSetPathsMatchFilesIgnoringCase) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// Files are read once and kept: a file changed on disc (its size or its
+// modification time) is read again at the next lookup, one changed inside
+// a snapshot at the first lookup after it.
+TEST_F(Profile, AChangedFileIsReadAgain) {
+    namespace fs = std::filesystem;
+    const std::string f = Path("cached.ini");
+    auto write = [&](const std::string& text, int secondsLater) {
+        fs::file_time_type t = fs::exists(f) ? fs::last_write_time(f) : fs::file_time_type::clock::now();
+        qvxtest::WriteFile(f, text);
+        fs::last_write_time(f, t + std::chrono::seconds(secondsLater));
+    };
+    auto read = [&] { return PortableProfileString("S", "k", "none", f); };
+    write("[S]\nk=one\n", 0);
+    EXPECT_EQ("one", read());
+    EXPECT_EQ("one", read());
+    EXPECT_EQ(1, qvx::ProfileFileReads(f)) << "a second lookup reads the file again";
+    struct Change {
+        const char* text;
+        int seconds;  // the modification time moved by
+        const char* want;
+    } changes[] = {
+        {"[S]\nk=two\n", 2, "two"},     // the same size, a later time
+        {"[S]\nk=three\n", 0, "three"},  // another size, the same time
+        {"[S]\nk=fou\n", -2, "fou"},    // an earlier time
+    };
+    for (const Change& c : changes) {
+        write(c.text, c.seconds);
+        EXPECT_EQ(c.want, read()) << c.text;
+    }
+    fs::remove(f);
+    EXPECT_EQ("none", read());
+    write("[S]\nk=back\n", 0);
+    EXPECT_EQ("back", read());
+    {
+        qvx::ProfileSnapshot snapshot;
+        EXPECT_EQ("back", read());
+        write("[S]\nk=late\n", 2);
+        EXPECT_EQ("back", read()) << "inside a snapshot a file is checked once";
+    }
+    EXPECT_EQ("late", read());
+}
+
+}  // namespace
