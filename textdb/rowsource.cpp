@@ -80,8 +80,9 @@ public:
             bSearchErrorShown = 1;
             bSearchValid = 0;
         }
-        // Term lookup's own list (the direct-mode records) becomes list 5.
-        copytobitlist(LookupBits, kBitsLookup);
+        // Term lookup's own list (the direct-mode records) becomes list 5;
+        // in quick mode it holds none and the postings reader fills list 7.
+        if (!bQuick) copytobitlist(LookupBits, kBitsLookup);
         return r;
     }
     int lefttruncated() override { return bLeftTrunc; }
