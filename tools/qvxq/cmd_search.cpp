@@ -68,8 +68,9 @@ int RunSearch(const std::vector<Row>& rows) {
     }
     long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
     Out("hits %ld\n", count);
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
-        Out("%ld\n", b);
+    long batch[1024];
+    for (long k, b = 0; (k = qvx::NextSetBits(qvx::kBitsText, b, batch, 1024)) > 0; b = batch[k - 1] + 1)
+        OutNumbers(batch, k);
     return 0;
 }
 
