@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #ifndef _WIN32
@@ -68,8 +69,34 @@ struct Doc {
     std::string eol = "\r\n"; // the file's first line ending
     std::vector<Line> lines;
     std::vector<Section> sections;
+    // Each key of the first section of each name, by KeyOf(section, key):
+    // the line index of the first key line of that name (the one a lookup
+    // finds).
+    std::unordered_map<std::string, size_t> keys;
 
     void Parse();
+    // The key line a lookup of (section, key) finds, names as given (they
+    // are trimmed and compared ignoring ASCII case); nullptr when none.
+    const Line* Find(const char* section, const char* key) const {
+        std::string k;
+        KeyOf(section, std::strlen(section), key, std::strlen(key), &k);
+        auto it = keys.find(k);
+        return it == keys.end() ? nullptr : &lines[it->second];
+    }
+    // "section\nkey", trimmed and in lower case ('\n' is in no name).
+    static void KeyOf(const char* s, size_t sn, const char* k, size_t kn, std::string* out) {
+        out->clear();
+        out->reserve(sn + kn + 1);
+        AppendName(s, sn, out);
+        out->push_back('\n');
+        AppendName(k, kn, out);
+    }
+    static void AppendName(const char* p, size_t n, std::string* out) {
+        size_t b = 0, e = n;
+        while (b < e && IsBlank(p[b])) b++;
+        while (e > b && IsBlank(p[e - 1])) e--;
+        for (size_t i = b; i < e; i++) out->push_back(LowerAscii(p[i]));
+    }
     const Section* FindSection(const std::string& name) const {
         for (const Section& s : sections)
             if (SameName(s.name, name)) return &s;
@@ -143,6 +170,20 @@ void Doc::Parse() {
         lines.push_back(std::move(l));
     }
     sections.back().last = lines.size();
+    keys.clear();
+    std::unordered_map<std::string, bool> seen;
+    std::string k;
+    for (const Section& sec : sections) {
+        std::string lower;
+        AppendName(sec.name.data(), sec.name.size(), &lower);
+        if (!seen.emplace(lower, true).second) continue;  // not the first of its name
+        for (size_t i = sec.first; i < sec.last; i++) {
+            const Line& ln = lines[i];
+            if (ln.kind != kKey && ln.kind != kKeyNoValue) continue;
+            KeyOf(sec.name.data(), sec.name.size(), ln.name.data(), ln.name.size(), &k);
+            keys.emplace(k, i);
+        }
+    }
 }
 
 bool ReadAll(const std::string& path, std::string& out) {
@@ -190,21 +231,37 @@ constexpr size_t kMaxCachedFiles = 256;
 int g_snapshotDepth = 0;
 uint64_t g_snapshot = 0;  // the current (or last) snapshot, from 1
 
+// The file of the last lookup (a reading pass asks one file many times).
+Cached* g_last = nullptr;
+std::string g_lastName;
+
 const Doc& Load(const std::string& file) {
+    if (g_last && g_snapshotDepth > 0 && g_last->seenIn == g_snapshot && file == g_lastName) return g_last->doc;
     auto it = g_files.find(file);
     if (it != g_files.end()) {
         Cached& c = it->second;
+        if (g_last != &c) {
+            g_last = &c;
+            g_lastName = file;
+        }
         if (g_snapshotDepth > 0 && c.seenIn == g_snapshot) return c.doc;
         bool same = StampOf(c.native) == c.stamp;
         if (g_snapshotDepth > 0) c.seenIn = g_snapshot;
         if (same) return c.doc;
     } else {
-        if (g_files.size() >= kMaxCachedFiles) g_files.clear();
+        if (g_files.size() >= kMaxCachedFiles) {
+            g_files.clear();
+            g_last = nullptr;
+        }
         it = g_files.emplace(file, Cached()).first;
         it->second.native = NativeFilePath(file);
         if (g_snapshotDepth > 0) it->second.seenIn = g_snapshot;
     }
     Cached& c = it->second;
+    if (g_last != &c) {
+        g_last = &c;
+        g_lastName = file;
+    }
     // The stamp first: a change while the file is read shows at the next lookup.
     c.stamp = StampOf(c.native);
     c.doc.path = c.native;
@@ -217,6 +274,7 @@ const Doc& Load(const std::string& file) {
 
 // Forgets every cached reading of the file at `native`.
 void Forget(const std::string& native) {
+    g_last = nullptr;
     for (auto it = g_files.begin(); it != g_files.end();)
         it = it->second.native == native ? g_files.erase(it) : std::next(it);
 }
@@ -302,8 +360,7 @@ unsigned long PortableProfileStringBuf(const char* section, const char* key, con
         }
         // Nothing listed: the default as a plain value.
     } else {
-        const Section* s = d.FindSection(Trim(section));
-        const Line* l = s ? d.FindKey(*s, Trim(key)) : nullptr;
+        const Line* l = d.Find(section, key);
         if (l && l->kind == kKey) {
             std::string v = CutValue(l->value, size);
             std::memcpy(buf, v.data(), v.size());
@@ -331,8 +388,7 @@ std::string PortableProfileString(const char* section, const char* key, const st
         out += '\0';
         return out;
     }
-    const Section* s = d.FindSection(Trim(section));
-    const Line* l = s ? d.FindKey(*s, Trim(key)) : nullptr;
+    const Line* l = d.Find(section, key);
     const std::string& v = (l && l->kind == kKey) ? l->value : DefaultValue(def.c_str());
     return CutValue(v, (unsigned long)-1);
 }

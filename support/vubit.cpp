@@ -239,10 +239,37 @@ void Combine(int a, int b) {
     ClearPadding(*eb);
 }
 
+// The blocks of freed lists, kept for the next list of the same size (a
+// search frees and makes the same lists again): at most kSpareBlocks, only
+// plain unlocked blocks.
+constexpr int kSpareBlocks = 6;
+BlockHandle g_spare[kSpareBlocks];
+int g_nextSpare = 0;  // the slot replaced when all are taken
+
+void KeepSpare(BlockHandle h) {
+    if (!h || h->lockCount != 0 || h->owner || h->flags != kGhnd)
+        return;
+    for (BlockHandle& s : g_spare)
+        if (!s) {
+            s = std::move(h);
+            return;
+        }
+    g_spare[g_nextSpare] = std::move(h);
+    g_nextSpare = (g_nextSpare + 1) % kSpareBlocks;
+}
+
+// A kept block of exactly `bytes` bytes (its contents as they were), or null.
+BlockHandle SpareOfSize(size_t bytes) {
+    for (BlockHandle& s : g_spare)
+        if (s && s->size() == bytes)
+            return std::move(s);
+    return nullptr;
+}
+
 void FreeList(int list) {
     BitListEntry& e = BitListTable[list];
     if (e.handle) {
-        e.handle.reset();
+        KeepSpare(std::move(e.handle));
         DebugLogf("Free OK:vubit ClearBits %d", list);
     }
     e.handle.reset();
@@ -269,7 +296,11 @@ int AllocBits(int list, long lBits) {
     BitListEntry& e = BitListTable[list];
     e.byteSize = 0;
     e.bitCount = 0;
-    BlockHandle h = lBits > 0 ? GlobalBlockAlloc(size_t(lBits / 8 + (lBits % 8 != 0))) : nullptr;
+    BlockHandle h = bytes > 0 ? SpareOfSize(size_t(bytes)) : nullptr;
+    if (h)
+        std::memset(h->data(), 0, size_t(bytes));
+    else if (lBits > 0)
+        h = GlobalBlockAlloc(size_t(bytes));
     if (!h) {
         BitsMessage(nullptr, 0);
         return 0;
@@ -299,13 +330,19 @@ int DuplicateBits(int dst, int src, long lBits) {
         }
         // A new block made from the source's bytes (written once, not
         // cleared first).
-        BlockHandle h;
+        const size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
+        BlockHandle h = SpareOfSize(size_t(bytes));
+        if (h) {
+            std::memcpy(h->data(), s->handle->data(), n);
+            std::memset(h->data() + n, 0, size_t(bytes) - n);
+        }
         try {
-            h.reset(new GlobalBlock);
-            size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
-            h->bytes.reserve(size_t(bytes));
-            h->bytes.assign(s->handle->data(), s->handle->data() + n);
-            h->bytes.resize(size_t(bytes), 0);
+            if (!h) {
+                h.reset(new GlobalBlock);
+                h->bytes.reserve(size_t(bytes));
+                h->bytes.assign(s->handle->data(), s->handle->data() + n);
+                h->bytes.resize(size_t(bytes), 0);
+            }
         } catch (const std::bad_alloc&) {
             FreeList(dst);
             d.bitCount = 0;

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "textdb/specfile.h"
+
 namespace qvx {
 
 namespace {
@@ -18,21 +20,21 @@ auto& g_postings = *new std::map<std::string, std::unique_ptr<PostingsInput>>;
 
 }  // namespace
 
-LioFile* indextree(const std::string& path) {
-    auto it = g_trees.find(path);
+LioFile* indextree(const std::string& name) {
+    auto it = g_trees.find(name);
     if (it != g_trees.end()) return it->second.get();
-    LioFile* f = lioopen(path.c_str(), 0);
-    if (f) g_trees[path].reset(f);
+    LioFile* f = lioopen(datapath(name).c_str(), 0);
+    if (f) g_trees[name].reset(f);
     return f;
 }
 
-PostingsInput* postingsfile(const std::string& path) {
-    auto it = g_postings.find(path);
+PostingsInput* postingsfile(const std::string& name) {
+    auto it = g_postings.find(name);
     if (it != g_postings.end()) return it->second.get();
     std::unique_ptr<PostingsInput> in(new PostingsInput);
-    if (!in->Open(path)) return nullptr;
+    if (!in->Open(datapath(name))) return nullptr;
     PostingsInput* p = in.get();
-    g_postings[path] = std::move(in);
+    g_postings[name] = std::move(in);
     return p;
 }
 

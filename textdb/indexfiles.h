@@ -12,11 +12,12 @@
 
 namespace qvx {
 
-// The open key B-tree at `path`; nullptr when it does not open (the ISAM
+// The open key B-tree named `name` (as the data set names it: datapath finds
+// the file when it is first opened); nullptr when it does not open (the ISAM
 // error recorded as lioopen records it). Owned here: never lioclose it.
-LioFile* indextree(const std::string& path);
-// The open postings file at `path`; nullptr when it does not open.
-PostingsInput* postingsfile(const std::string& path);
+LioFile* indextree(const std::string& name);
+// The open postings file named `name`; nullptr when it does not open.
+PostingsInput* postingsfile(const std::string& name);
 // Closes every file opened through the two above.
 void closeindexfiles();
 // How many files are open through them (for tests).

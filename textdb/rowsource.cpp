@@ -25,9 +25,9 @@ namespace {
 
 int Slot() { return int(nCurrentSlave); }
 
-std::string KeyTreePath(int i) { return keytreepathof(i, InitSettings.cSearchCompressed); }
+std::string KeyTreeName(int i) { return keytreenameof(i, InitSettings.cSearchCompressed); }
 
-std::string PostingsPath(int i) { return postingspathof(i, InitSettings.cSearchCompressed); }
+std::string PostingsName(int i) { return postingsnameof(i, InitSettings.cSearchCompressed); }
 
 // The files of an index a row uses; both are kept open by
 // textdb/indexfiles.h for the data set's life.
@@ -47,15 +47,15 @@ public:
     int openindex(int i) override {
         if (!Valid(i)) return 0;
         closeindex(i);
-        std::string path = KeyTreePath(i);
+        std::string name = KeyTreeName(i);
         DebugLog("search");
-        DebugLog(path.c_str());
+        DebugLog(name.c_str());
         OpenIndex o;
-        o.tree = indextree(path);
+        o.tree = indextree(name);
         if (!o.tree) return 0;
         if (DbSpec.aIndex[i].nIndexKeySize1 && DbSpec.aIndex[i].bQuickIndex) {
             DebugLog("open b file for keysize1");
-            o.leftover = postingsfile(PostingsPath(i));
+            o.leftover = postingsfile(PostingsName(i));
             if (!o.leftover) return -1;
         }
         open_[i] = o;

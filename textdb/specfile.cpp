@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <strings.h>
 
 #include "support/debuglog.h"
@@ -337,13 +338,28 @@ int readhighlightlists() {
     return 1;
 }
 
+// The key names a section of the specification file lists: a key not
+// among them reads as empty, without a lookup of its own.
+std::set<std::string> SpecKeysOf(const char* section) {
+    const std::string list = DataProfileString(section, nullptr, "", currentspecfile());
+    std::set<std::string> keys;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\0', at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) keys.insert(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return keys;
+}
+
 int loadsymboltables() {
     std::memset(DisplaySymbols, 0, sizeof DisplaySymbols);
+    const std::set<std::string> display = SpecKeysOf("TRANSLATE DISPLAY SYMBOLS");
+    const std::set<std::string> font = SpecKeysOf("TRANSLATE FONT SYMBOLS");
     for (int k = 1; k <= 256; ++k) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%d", k);
-        CopyText(DisplaySymbols[k - 1], 16, Profile("TRANSLATE DISPLAY SYMBOLS", key, 255));
-        std::string f = Profile("TRANSLATE FONT SYMBOLS", key, 255);
+        const std::string key = std::to_string(k);
+        if (display.count(key)) CopyText(DisplaySymbols[k - 1], 16, Profile("TRANSLATE DISPLAY SYMBOLS", key.c_str(), 255));
+        std::string f = font.count(key) ? Profile("TRANSLATE FONT SYMBOLS", key.c_str(), 255) : std::string();
         if (f.empty()) continue;
         while (!f.empty() && f.back() == ',') f.pop_back();
         size_t comma = f.find(',');
