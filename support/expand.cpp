@@ -69,12 +69,13 @@ int ExpandBlocks(const unsigned char* data, size_t size, std::vector<unsigned ch
 }
 
 // Each model file's code tree, by its path, with the size and modification
-// time the file had when it was read: used again while both stay (one stat
-// per expansion, no open). A model that is missing, cannot be read or is bad
+// time the file had when it was read: used again while both stay and the
+// reading was settled (StampSettled; one stat per expansion, no open). A model that is missing, cannot be read or is bad
 // is not kept, so its box shows at every expansion as before.
 struct CachedModel {
     uint64_t size = 0;
     int64_t time = 0;
+    bool settled = false;  // StampSettled when read
     HuffTree tree;
     int reads = 0;
 };
@@ -113,7 +114,8 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
     auto it = g_models.find(path);
     HuffTree fresh;
     const HuffTree* tree = &fresh;
-    if (stamped && it != g_models.end() && it->second.size == fileSize && it->second.time == fileTime) {
+    if (stamped && it != g_models.end() && it->second.settled && it->second.size == fileSize &&
+        it->second.time == fileTime) {
         tree = &it->second.tree;
     } else if (!ReadModel(path, fresh)) {
         if (it != g_models.end()) g_models.erase(it);
@@ -127,6 +129,7 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
             CachedModel& c = it->second;
             c.size = fileSize;
             c.time = fileTime;
+            c.settled = StampSettled(fileTime);
             c.tree = std::move(fresh);
             ++c.reads;
             tree = &c.tree;

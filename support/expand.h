@@ -21,7 +21,8 @@
 //
 //   any other method: the static Huffman code (support/huff.h) with the
 //   model file the caller names, looked up in the model folder (its code
-//   tree kept while the file's size and modification time stay).
+//   tree kept while the file's size and modification time stay, once it is
+//   two seconds old).
 //
 // A stated size that the compressed bytes cannot reach (deflate expands at
 // most 1032 to 1) fails before anything is allocated.

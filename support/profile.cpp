@@ -218,10 +218,12 @@ Stamp StampOf(const std::string& path) {
 
 // Every file read, kept parsed by the name it was asked for: a lookup
 // answers from memory while the file's stamp stays the one it was read
-// with (one stat, no open); the reader's own writes forget it.
+// with (one stat, no open) and the reading was settled (StampSettled); the
+// reader's own writes forget it.
 struct Cached {
     std::string native;  // the file as opened (separators and case mapped)
     Stamp stamp;
+    bool settled = false;
     Doc doc;
     uint64_t seenIn = 0;  // the snapshot its stamp was last checked in
     int reads = 0;        // times its bytes were read
@@ -247,7 +249,7 @@ const Doc& Load(const std::string& file) {
         if (g_snapshotDepth > 0 && c.seenIn == g_snapshot) return c.doc;
         bool same = StampOf(c.native) == c.stamp;
         if (g_snapshotDepth > 0) c.seenIn = g_snapshot;
-        if (same) return c.doc;
+        if (same && c.settled) return c.doc;
     } else {
         if (g_files.size() >= kMaxCachedFiles) {
             g_files.clear();
@@ -268,6 +270,7 @@ const Doc& Load(const std::string& file) {
     c.doc.exists = ReadAll(c.native, c.doc.bytes);
     ++c.reads;
     if (c.doc.exists != c.stamp.exists) c.stamp = Stamp();  // read again next time
+    c.settled = !c.stamp.exists || StampSettled(c.stamp.time);
     c.doc.Parse();
     return c.doc;
 }

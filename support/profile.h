@@ -21,7 +21,9 @@
 //
 // Each file is read and parsed once and kept by its name: later lookups
 // answer from memory while its size and modification time (host().FileStamp)
-// stay those it was read with; a write through this reader forgets it.
+// stay those it was read with, once the file is settled (StampSettled: a file
+// younger than two seconds is read again at each check); a write through this
+// reader forgets it.
 // While a ProfileSnapshot lives, each file's stamp is checked at its first
 // lookup only: the many lookups of one reading pass see one state of each
 // file (a change shows at the first lookup after the snapshot).

@@ -302,7 +302,9 @@ TEST(ExpandHuffman, ModelKeptUntilTheFileChanges) {
     auto write = [&](const std::string& text, int seconds) {
         Bytes samples(text.begin(), text.end());
         Bytes model = qvxtools::BuildHuffmanModel(samples);
-        fs::file_time_type t = fs::exists(file) ? fs::last_write_time(file) : fs::file_time_type::clock::now();
+        // A new file a minute old: a model is kept only once its file is settled.
+        fs::file_time_type t = fs::exists(file) ? fs::last_write_time(file)
+                                                : fs::file_time_type::clock::now() - std::chrono::minutes(1);
         qvxtest::WriteFile(file, std::string(model.begin(), model.end()));
         fs::last_write_time(file, t + std::chrono::seconds(seconds));
         Bytes enc;

@@ -3,7 +3,9 @@
 // set closes, and switching data sets closes every file of the old one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,10 @@ const char kSet[] =
     "[record]\nNAME = BENZENE\nCODE = ABCDEFGH\n"
     "[record]\nNAME = TOLUENE\nCODE = ABCDXY\n";
 
-// The files this process holds open below `dir` (Linux: /proc/self/fd).
+#if defined(__linux__)
+// The files this process holds open below `dir` (/proc/self/fd).
 std::vector<std::string> OpenBelow(const std::string& dir) {
     std::vector<std::string> open;
-#if defined(__linux__)
     if (DIR* d = opendir("/proc/self/fd")) {
         while (dirent* e = readdir(d)) {
             char target[4096];
@@ -40,15 +42,17 @@ std::vector<std::string> OpenBelow(const std::string& dir) {
         }
         closedir(d);
     }
-#else
-    (void)dir;
-#endif
     return open;
 }
+#endif
 
 TEST(DataSetFiles, OpeningReadsEachIniFileOnce) {
     qvxtest::ScopedPortableHost h;
     qvxtools::BuiltDataSet b = qvxtest::BuildSet(kSet);
+    // Files a minute old (a reading of a younger file is not kept).
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (const std::string& f : b.files) std::filesystem::last_write_time(f, old);
+    std::filesystem::last_write_time(b.iniFile, old);
     ASSERT_TRUE(qvx::loadengineinit(b.iniFile));
     ASSERT_EQ(1, qvx::opentextdataset());
     // By the names the engine reads them by.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -169,7 +170,9 @@ TEST_F(Profile, AChangedFileIsReadAgain) {
     namespace fs = std::filesystem;
     const std::string f = Path("cached.ini");
     auto write = [&](const std::string& text, int secondsLater) {
-        fs::file_time_type t = fs::exists(f) ? fs::last_write_time(f) : fs::file_time_type::clock::now();
+        // A new file a minute old: a reading is kept only once its file is settled.
+        fs::file_time_type t = fs::exists(f) ? fs::last_write_time(f)
+                                             : fs::file_time_type::clock::now() - std::chrono::minutes(1);
         qvxtest::WriteFile(f, text);
         fs::last_write_time(f, t + std::chrono::seconds(secondsLater));
     };
