@@ -79,22 +79,24 @@ struct Doc {
     // are trimmed and compared ignoring ASCII case); nullptr when none.
     const Line* Find(const char* section, const char* key) const {
         std::string k;
-        KeyOf(section, std::strlen(section), key, std::strlen(key), &k);
+        KeyOf(section, std::strlen(section), key, std::strlen(key), true, &k);
         auto it = keys.find(k);
         return it == keys.end() ? nullptr : &lines[it->second];
     }
-    // "section\nkey", trimmed and in lower case ('\n' is in no name).
-    static void KeyOf(const char* s, size_t sn, const char* k, size_t kn, std::string* out) {
+    // "section\nkey" in lower case ('\n' is in no name): names asked for
+    // trimmed, names in the file as they are kept (a key line without '='
+    // keeps the blanks before a NUL byte, and matches only with them).
+    static void KeyOf(const char* s, size_t sn, const char* k, size_t kn, bool trim, std::string* out) {
         out->clear();
         out->reserve(sn + kn + 1);
-        AppendName(s, sn, out);
+        AppendName(s, sn, trim, out);
         out->push_back('\n');
-        AppendName(k, kn, out);
+        AppendName(k, kn, trim, out);
     }
-    static void AppendName(const char* p, size_t n, std::string* out) {
+    static void AppendName(const char* p, size_t n, bool trim, std::string* out) {
         size_t b = 0, e = n;
-        while (b < e && IsBlank(p[b])) b++;
-        while (e > b && IsBlank(p[e - 1])) e--;
+        while (trim && b < e && IsBlank(p[b])) b++;
+        while (trim && e > b && IsBlank(p[e - 1])) e--;
         for (size_t i = b; i < e; i++) out->push_back(LowerAscii(p[i]));
     }
     const Section* FindSection(const std::string& name) const {
@@ -175,12 +177,12 @@ void Doc::Parse() {
     std::string k;
     for (const Section& sec : sections) {
         std::string lower;
-        AppendName(sec.name.data(), sec.name.size(), &lower);
+        AppendName(sec.name.data(), sec.name.size(), false, &lower);
         if (!seen.emplace(lower, true).second) continue;  // not the first of its name
         for (size_t i = sec.first; i < sec.last; i++) {
             const Line& ln = lines[i];
             if (ln.kind != kKey && ln.kind != kKeyNoValue) continue;
-            KeyOf(sec.name.data(), sec.name.size(), ln.name.data(), ln.name.size(), &k);
+            KeyOf(sec.name.data(), sec.name.size(), ln.name.data(), ln.name.size(), false, &k);
             keys.emplace(k, i);
         }
     }

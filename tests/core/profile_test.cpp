@@ -39,6 +39,17 @@ TEST_F(Profile, ReadsAsTheProfileFunctions) {
     }
 }
 
+// A key line without '=' keeps the blanks before a NUL byte in its name: a
+// lookup of the trimmed name finds the key line after it, the one a write
+// replaces (a fuzzer found the two disagreeing).
+TEST_F(Profile, AKeyLineWithoutValueMatchesOnlyItsWholeName) {
+    const std::string f = Path("novalue.ini");
+    qvxtest::WriteFile(f, std::string("[A]\r\nk\t\0ile\r\nk=\"v\"\r\n", 20));
+    EXPECT_EQ("v", PortableProfileString("A", "k", "d", f));
+    ASSERT_TRUE(PortableProfileWrite("A", "k", "w", f));
+    EXPECT_EQ("w", PortableProfileString(" a ", " K ", "d", f));
+}
+
 TEST_F(Profile, ListsEndInDoubleNul) {
     std::string l = PortableProfileString("Sec", nullptr, "", Path("rules.ini"));
     EXPECT_EQ(std::string("Key1\0key1\0q1\0q2\0q3\0q4\0q5\0q6\0empty\0tab\0eq\0\0", 42), l);
