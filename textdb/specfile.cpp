@@ -353,7 +353,9 @@ std::set<std::string> SpecKeysOf(const char* section) {
 }
 
 int loadsymboltables() {
+    // Both tables start empty, so no entry outlives its data set.
     std::memset(DisplaySymbols, 0, sizeof DisplaySymbols);
+    std::memset(FontSymbols, 0, sizeof FontSymbols);
     const std::set<std::string> display = SpecKeysOf("TRANSLATE DISPLAY SYMBOLS");
     const std::set<std::string> font = SpecKeysOf("TRANSLATE FONT SYMBOLS");
     for (int k = 1; k <= 256; ++k) {
