@@ -84,7 +84,17 @@ public:
     virtual LocalTime Now() = 0;
     virtual uint32_t TickCount() = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Size and modification time of a file or folder (the time in
+    // nanoseconds since 1970, as finely as the system keeps it); false when
+    // there is none.
+    virtual bool FileStamp(const std::string& path, uint64_t* size, int64_t* time);
 };
+
+// Whether a reading of a file whose FileStamp time is `time`, made now,
+// stays good while the file's size and time stay: the time lies at least two
+// seconds back. A file written again within one step of a coarse clock (whole
+// seconds; two on FAT) keeps its time, so a younger one is read again.
+bool StampSettled(int64_t time);
 
 // The installed host; a PortableHost until something else is installed.
 Host& host();

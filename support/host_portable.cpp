@@ -90,6 +90,24 @@ uint32_t PortableHost::TickCount() {
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+bool Host::FileStamp(const std::string& path, uint64_t* size, int64_t* time) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    *size = uint64_t(st.st_size);
+#if defined(__linux__)
+    *time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#else
+    *time = int64_t(st.st_mtime) * 1000000000;
+#endif
+    return true;
+}
+
+bool StampSettled(int64_t time) {
+    using namespace std::chrono;
+    const int64_t now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    return now - time >= 2000000000;
+}
+
 bool PortableHost::FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

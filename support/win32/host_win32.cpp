@@ -106,4 +106,14 @@ bool Win32Host::FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool Win32Host::FileStamp(const std::string& path, uint64_t* size, int64_t* time) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return false;
+    *size = (uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    // 100 ns units since 1601 to nanoseconds since 1970.
+    const int64_t ft = int64_t((uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime);
+    *time = (ft - 116444736000000000LL) * 100;
+    return true;
+}
+
 }  // namespace qvx

@@ -26,6 +26,7 @@ public:
     LocalTime Now() override;
     uint32_t TickCount() override;
     bool FileExists(const std::string& path) override;
+    bool FileStamp(const std::string& path, uint64_t* size, int64_t* time) override;
 
     // Loads `file` from the program's folder as the language module (freeing
     // one loaded before); false, with langModule unchanged, when it will not load.

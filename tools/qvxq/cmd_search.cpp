@@ -79,8 +79,13 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
     const long n = qvx::lRecordCount;
     long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
     Out("hits %ld\n", count);
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0 && b < n; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
-        Out("%ld\n", b);
+    long batch[1024];
+    for (long k, b = 0; b < n && (k = qvx::NextSetBits(qvx::kBitsText, b, batch, 1024)) > 0; b = batch[k - 1] + 1) {
+        long m = 0;
+        while (m < k && batch[m] < n) ++m;
+        OutNumbers(batch, m);
+        if (m < k) break;
+    }
     return 0;
 }
 

@@ -34,13 +34,57 @@ int PrintError(const char* none) {
     return 2;
 }
 
-void Out(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stdout, fmt, ap);
-    va_end(ap);
+namespace {
+
+// Standard output in blocks: one write for each 64 KB and one at each Flush.
+std::string g_out;
+constexpr size_t kOutBlock = 64 * 1024;
+
+void WriteOut() {
+    if (!g_out.empty()) std::fwrite(g_out.data(), 1, g_out.size(), stdout);
+    g_out.clear();
 }
 
-void Flush() { std::fflush(stdout); }
+}  // namespace
+
+void Out(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if (size_t(n) < sizeof buf) {
+        g_out.append(buf, size_t(n));
+    } else {
+        std::string big(size_t(n) + 1, '\0');
+        va_start(ap, fmt);
+        std::vsnprintf(&big[0], big.size(), fmt, ap);
+        va_end(ap);
+        g_out.append(big.data(), size_t(n));
+    }
+    if (g_out.size() >= kOutBlock) WriteOut();
+}
+
+void OutNumbers(const long* v, long n) {
+    char digits[24];
+    for (long i = 0; i < n; ++i) {
+        unsigned long x = v[i] < 0 ? 0ul - static_cast<unsigned long>(v[i]) : static_cast<unsigned long>(v[i]);
+        char* p = digits + sizeof digits;
+        *--p = '\n';
+        do {
+            *--p = char('0' + x % 10);
+            x /= 10;
+        } while (x);
+        if (v[i] < 0) *--p = '-';
+        g_out.append(p, size_t(digits + sizeof digits - p));
+        if (g_out.size() >= kOutBlock) WriteOut();
+    }
+}
+
+void Flush() {
+    WriteOut();
+    std::fflush(stdout);
+}
 
 }  // namespace qvxq

@@ -101,15 +101,17 @@ int main(int argc, char** argv) {
         a += 2;
     }
     if (argc - a < 1) return Usage();
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // qvxq writes its own blocks (qvxq.h): each goes out in one write.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
     qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - a - (c.dataset ? 2 : 1);
         if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
-        if (!c.dataset) return c.run(argv + a + 1);
-        return qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
+        int rc = !c.dataset ? c.run(argv + a + 1) : qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
+        qvxq::Flush();
+        return rc;
     }
     return Usage();
 }

@@ -60,12 +60,15 @@ bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // hits (it is left as it was without rows). The exit code.
 int RunSearchesQuietly();
 
-// Buffered standard output for answers; Flush ends an answer.
+// Standard output for answers, written in blocks of 64 KB; Flush ends an
+// answer (and main flushes at the end). OutNumbers writes each number on a
+// line of its own, without printf.
 void Out(const char* fmt, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+void OutNumbers(const long* v, long n);
 void Flush();
 
 }  // namespace qvxq
