@@ -2,6 +2,7 @@
 // The Windows program installs a Win32Host; native tests install a PortableHost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -84,6 +85,15 @@ public:
     virtual LocalTime Now() = 0;
     virtual uint32_t TickCount() = 0;
     virtual bool FileExists(const std::string& path) = 0;
+
+    // A new empty file in the system's temporary folder whose name begins
+    // with `prefix`; its path, or "" when none can be made.
+    virtual std::string TempFileName(const std::string& prefix) = 0;
+    // Saves `size` bytes as the file `path` so that a failure loses nothing:
+    // they are written to a new file beside it, flushed to the disc, and that
+    // file then replaces `path` in one rename. False when a step fails;
+    // `path` is then as it was and the new file is gone.
+    virtual bool SaveFileSafely(const std::string& path, const void* data, size_t size) = 0;
 };
 
 // The installed host; a PortableHost until something else is installed.

@@ -2,9 +2,12 @@
 
 #include <cctype>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace qvx {
@@ -68,6 +71,15 @@ std::string HostPath(const std::string& path) {
 
 std::FILE* HostFopen(const std::string& path, const char* mode) {
     return std::fopen(HostPath(path).c_str(), mode);
+}
+
+bool HostTruncate(std::FILE* fp, long size) {
+    if (!fp || size < 0 || std::fflush(fp) != 0) return false;
+#ifdef _WIN32
+    return ::_chsize_s(::_fileno(fp), size) == 0;
+#else
+    return ::ftruncate(::fileno(fp), off_t(size)) == 0;
+#endif
 }
 
 }  // namespace qvx

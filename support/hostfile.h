@@ -15,4 +15,7 @@ std::FILE* HostFopen(const std::string& path, const char* mode);
 // converted path itself when nothing matches.
 std::string HostPath(const std::string& path);
 
+// Flushes the open file `fp` and cuts it to `size` bytes; false when it cannot.
+bool HostTruncate(std::FILE* fp, long size);
+
 }  // namespace qvx
