@@ -78,7 +78,13 @@ int parsebookmarkfile(const uint8_t* file, size_t size, long listBytes, long lis
         return 213;
     if (size - at < bytes) return 182;
     out->assign(file + at, file + at + bytes);
-    if (bits % 8 && bytes > 0) out->back() &= uint8_t(0xFF00u >> (bits % 8));
+    for (uint64_t b = bits; b < uint64_t(bytes) * 8; ++b) {
+        if (b % 8 == 0) {
+            std::memset(out->data() + b / 8, 0, bytes - b / 8);
+            break;
+        }
+        (*out)[b / 8] &= uint8_t(~(0x80u >> (b % 8)));
+    }
     return 0;
 }
 

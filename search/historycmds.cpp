@@ -169,9 +169,7 @@ std::string combinelistline(int number, const std::string& historyLine) {
     if (InitSettings.iNameSearch == 3) return historyLine;
     char head[8];
     std::snprintf(head, sizeof head, "%3d. ", number);
-    std::string line = historyLine;
-    line.replace(0, 5, std::string(head).substr(0, 5));
-    return line;
+    return std::string(head).substr(0, 5) + historyLine;
 }
 
 std::vector<std::string> historyprintlines(void* hWnd, const HistoryImage& image) {

@@ -40,7 +40,7 @@ std::string historylistline(int number, long hits, const std::string& title);
 // entries before).
 int historylistlines(void* hWnd, std::vector<std::string>* lines);
 // A line of the combination dialog's list: the history line, preceded by
-// "%3d. " unless [INIT] "NameSearch" is Option4 (its lines begin with
+// "%3d. " unless [INIT] "NameSearch" is 3 (its lines begin with
 // their number).
 std::string combinelistline(int number, const std::string& historyLine);
 // The printed history's lines (record SGML): "<left>", the number as
