@@ -1,6 +1,7 @@
 // The history file's walk on arbitrary bytes: every entry it accepts lies
 // inside the file, in order, and its text part takes apart; a text part
-// rebuilt from what was taken apart takes apart to the same rows.
+// rebuilt from what was taken apart takes apart to the same title and
+// (a search's) rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> again = historytextpart(t.title, e.kind(), t.form, t.rows);
         HistoryText u;
         if (parsehistorytext(again.data(), again.size(), e.kind(), &u) != kHistoryValid) std::abort();
+        // Only a search keeps its rows.
+        if (e.kind() != kHistoryQuery) t.rows.clear();
         if (u.title != t.title || u.rows.size() != t.rows.size()) std::abort();
         for (size_t i = 0; i < t.rows.size(); ++i)
             if (u.rows[i].text != t.rows[i].text || u.rows[i].nField != t.rows[i].nField) std::abort();

@@ -12,6 +12,10 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                               chunks from standard input laid out (cmd_layout.cpp)
+//   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
+//                               a search history file (cmd_history.cpp)
+//   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
+//                               a bookmark file read, or saved from standard input
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -41,6 +45,8 @@ int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
+int History(char** args);
+int Bookmarks(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -54,6 +60,9 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
+    {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
+     true, 2},
+    {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
 };
 
 int Usage() {
