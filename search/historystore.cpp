@@ -102,6 +102,12 @@ int AppendEntry(void* hWnd, const HistoryImage& image, uint8_t flags, const std:
 
 }  // namespace
 
+void (*pfnResetBitLists)() = nullptr;
+
+void HistoryUi::resetbitlists() {
+    if (pfnResetBitLists) pfnResetBitLists();
+}
+
 HistoryUi* sethistoryui(HistoryUi* ui) {
     HistoryUi* old = gUi;
     gUi = ui ? ui : &gNoUi;

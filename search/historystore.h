@@ -42,9 +42,12 @@ public:
     virtual void showhitcount(const std::string& text) {}
     // The main window's buttons follow the history (enablebuttons).
     virtual void enablebuttons() {}
-    // The bit lists reset for the database (after a new or opened history).
-    virtual void resetbitlists() {}
+    // The bit lists reset for the database (after a new or opened history):
+    // pfnResetBitLists.
+    virtual void resetbitlists();
 };
+// Resets the bit lists for the open database; installed by the shell.
+extern void (*pfnResetBitLists)();
 // Installs `ui` (not owned); nullptr restores the one that does nothing.
 HistoryUi* sethistoryui(HistoryUi* ui);
 HistoryUi& historyui();

@@ -1,11 +1,14 @@
-// Stubs of the search subsystem's hooks (search/win32/hooks.h).
+// Stubs of the search subsystem's hooks (search/win32/hooks.h); the
+// history's working file is made, renewed and deleted.
 #include "search/win32/hooks.h"
+
+#include "search/historycmds.h"
 
 namespace qvx {
 
 int start_registerscrollwindow(HINSTANCE, HBRUSH) { return 1; }
 void start_clearsavedquery(HWND) {}
-void start_createhistoryfile(HWND) {}
+void start_createhistoryfile(HWND hWnd) { createhistoryfile(hWnd); }
 int start_createsearchscreen(HWND) { return 1; }
 int start_createhistorywindow(HWND) { return 1; }
 void start_browseseconddatabase(HWND) {}
@@ -14,14 +17,14 @@ int searchrunning() { return 0; }
 void searchcommandrows(CommandTable&) {}
 int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
 void refreshhistorylist(HWND) {}
-int historyready() { return 0; }
+int historyready() { return ofHistory.empty() ? 0 : 1; }
 int offersavehistory(HWND) { return 1; }
-void newhistory(HWND) {}
+void newhistory(HWND hWnd) { newhistory(static_cast<void*>(hWnd)); }
 int rebuildsearchscreen(HWND) { return 1; }
 
 void stop_savehistory(HWND) {}
 void stop_destroyhistorywindow(HWND) {}
-void stop_deletehistoryfile(HWND) {}
+void stop_deletehistoryfile(HWND hWnd) { deletehistoryfile(hWnd); }
 void stop_freehistoryproc() {}
 
 }  // namespace qvx

@@ -10,21 +10,12 @@
 
 using namespace qvx;
 using qvxtest::LstFile;
+using qvxtest::Records;
+using qvxtest::SetRecords;
 using qvxtest::ReadFile;
 using qvxtest::WriteFile;
 
 namespace {
-
-std::vector<long> Records(int list) {
-    std::vector<long> r;
-    for (long b = NextSetBit(list, 0); b >= 0; b = NextSetBit(list, b + 1)) r.push_back(b);
-    return r;
-}
-
-void SetRecords(int list, const std::vector<long>& set) {
-    ClearBits(list, 0, GetBitsCount(list) - 1, 0);
-    for (long r : set) SetBits(list, r, r);
-}
 
 int LastMessage(qvx::PortableHost& h) { return h.messages.empty() ? 0 : h.messages.back().number; }
 

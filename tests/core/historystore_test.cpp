@@ -21,20 +21,11 @@ using qvxtest::HitEntry;
 using qvxtest::HitFile;
 using qvxtest::ListBytes;
 using qvxtest::ReadFile;
+using qvxtest::Records;
+using qvxtest::SetRecords;
 using qvxtest::WriteFile;
 
 namespace {
-
-std::vector<long> Records(int list) {
-    std::vector<long> r;
-    for (long b = NextSetBit(list, 0); b >= 0; b = NextSetBit(list, b + 1)) r.push_back(b);
-    return r;
-}
-
-void SetRecords(int list, const std::vector<long>& set) {
-    ClearBits(list, 0, GetBitsCount(list) - 1, 0);
-    for (long r : set) SetBits(list, r, r);
-}
 
 // The naming dialog: answers in turn (a name, or cancel), recording the
 // template shown and the text it was given.

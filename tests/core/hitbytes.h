@@ -1,12 +1,28 @@
 // History and bookmark files written byte by byte from their tables, apart
-// from the program's own writers, for tests that check the two agree.
+// from the program's own writers, for tests that check the two agree; and
+// the records of a bit list as a vector.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/vubit.h"
+
 namespace qvxtest {
+
+// The records set in bit list `list`, ascending.
+inline std::vector<long> Records(int list) {
+    std::vector<long> r;
+    for (long b = qvx::NextSetBit(list, 0); b >= 0; b = qvx::NextSetBit(list, b + 1)) r.push_back(b);
+    return r;
+}
+
+// Bit list `list` holding exactly the records `set`.
+inline void SetRecords(int list, const std::vector<long>& set) {
+    qvx::ClearBits(list, 0, qvx::GetBitsCount(list) - 1, 0);
+    for (long r : set) qvx::SetBits(list, r, r);
+}
 
 inline void PutU32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
