@@ -10,6 +10,8 @@
 #include "hitbytes.h"
 #include "search/historycmds.h"
 #include "search/historystore.h"
+#include "search/connectors.h"
+#include "search/searchrun.h"
 #include "search/savedquery.h"
 #include "search/searchstate.h"
 #include "search/strategy.h"
@@ -540,6 +542,53 @@ TEST_F(HistoryStore, StrategyText) {
     EXPECT_EQ(1, rows[0].connector);
     EXPECT_EQ(0, rows[1].nField);
     EXPECT_EQ("c", rows[1].text);
+}
+
+// The printed lines: number in five columns, the title as markup, the count
+// (-1 too).
+TEST_F(HistoryStore, PrintedLines) {
+    HitEntry a;
+    a.title = "a < b & c";
+    a.list = ListBytes(1000, {1});
+    a.hits = 1;
+    HitEntry b = a;
+    b.title = "none";
+    b.hits = -1;
+    WriteFile(ofHistory, HitFile({a, b}));
+    HistoryImage image;
+    ASSERT_EQ(1, readworkinghistory(nullptr, &image));
+    std::vector<std::string> lines = historyprintlines(nullptr, image);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("<left>  1  a &lt; b &amp; c<right>1", lines[0]);
+    EXPECT_EQ("<left>  2  none<right>-1", lines[1]);
+}
+
+// The saved rows go into the screen once: connector words, texts, counts.
+TEST_F(HistoryStore, SavedRowsGoBackOnce) {
+    struct View : SavedQueryView {
+        std::vector<std::string> rows;
+        std::string total = "unset";
+        void showtotal(const std::string& t) override { total = t; }
+        void setrow(int r, const std::string& conn, const std::string* text, const std::string& hits) override {
+            rows.push_back(std::to_string(r) + "|" + conn + "|" + (text ? *text : "(kept)") + "|" + hits);
+        }
+    } view;
+    HitEntry q;
+    q.title = "q / (database D)";
+    q.rows = {{0, 1, "zero"}};
+    q.list = ListBytes(1000, {1, 2, 3});
+    q.hits = 3;
+    WriteFile(ofHistory, HitFile({q}));
+    long hits = 0;
+    ASSERT_EQ(1, loadhistoryentry(nullptr, 0, kBitsText, 1, 1, &hits, nullptr));
+    bRowsSearched = 1;
+    restoresavedquery(nullptr, view);
+    EXPECT_EQ("3", view.total);
+    ASSERT_EQ(3u, view.rows.size());
+    EXPECT_EQ("0|" + rowconnectorword(kConnAnd) + "|(kept)| ", view.rows[0]);
+    EXPECT_EQ("2|" + rowconnectorword(kConnOr) + "|zero| ", view.rows[2]);
+    EXPECT_EQ(0u, bSavedQuery);
+    bRowsSearched = 0;
 }
 
 }  // namespace
