@@ -21,7 +21,6 @@
 // as the current hit list ("hits H" and the records), or saves the records
 // on standard input (0-based, one a line) as the marked ones, merged with
 // the file's with `merge`.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,21 +67,6 @@ std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
     size_t b = s.find_first_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(b);
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-int RowOfCaption(const std::string& caption) {
-    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
-    for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r)
-        if (SameNoCase(Trim(t.aRows[r].szLabel), Trim(caption))) return r;
-    return -1;
 }
 
 const char* ConnectorName(int code) { return code == qvx::kConnOr ? "or" : code == qvx::kConnNot ? "not" : "and"; }
@@ -138,23 +122,8 @@ int Add() {
             if (!rows.empty() && AddSearch(rows)) return 2;
             continue;
         }
-        size_t t1 = line.find('\t');
-        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-        if (t2 == std::string::npos) {
-            std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
-            return 1;
-        }
         qvx::SearchRowInput r;
-        const std::string conn = line.substr(0, t1);
-        r.connector = -1;
-        for (int c = 0; c < 3; ++c)
-            if (SameNoCase(conn, ConnectorName(c))) r.connector = c;
-        r.nRow = RowOfCaption(line.substr(t1 + 1, t2 - t1 - 1));
-        if (r.connector < 0 || r.nRow < 0) {
-            std::fprintf(stderr, "qvxq: no connector or no row of search mask 1: %s\n", line.c_str());
-            return 1;
-        }
-        r.text = line.substr(t2 + 1);
+        if (!ParseRowLine(line, &r)) return 1;
         rows.push_back(r);
     }
     return rows.empty() ? 0 : AddSearch(rows);

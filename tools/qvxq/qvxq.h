@@ -2,6 +2,9 @@
 // one row of the table in main.cpp.
 #pragma once
 
+#include <string>
+
+#include "search/searchrun.h"
 #include "tools/lib/toolhost.h"
 
 namespace qvxq {
@@ -40,5 +43,11 @@ void Out(const char* fmt, ...)
 #endif
     ;
 void Flush();
+
+// A search row as the search commands read it from standard input:
+//   CONNECTOR <TAB> CAPTION <TAB> TEXT
+// (and / or / not, any case; CAPTION a row caption of search mask 1). False
+// after a line on stderr saying what is wrong.
+bool ParseRowLine(const std::string& line, qvx::SearchRowInput* row);
 
 }  // namespace qvxq
