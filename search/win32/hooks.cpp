@@ -3,6 +3,7 @@
 #include "search/win32/hooks.h"
 
 #include "search/historycmds.h"
+#include "support/debuglog.h"
 
 namespace qvx {
 
@@ -19,7 +20,10 @@ int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
 void refreshhistorylist(HWND) {}
 int historyready() { return ofHistory.empty() ? 0 : 1; }
 int offersavehistory(HWND) { return 1; }
-void newhistory(HWND hWnd) { newhistory(static_cast<void*>(hWnd)); }
+void newhistory(HWND hWnd) {
+    newhistory(static_cast<void*>(hWnd));
+    DebugLogf("new history %s", ofHistory.c_str());
+}
 int rebuildsearchscreen(HWND) { return 1; }
 
 void stop_savehistory(HWND) {}
