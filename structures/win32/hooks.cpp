@@ -5,7 +5,10 @@
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
+#include "structures/recstrucs.h"
 #include "structures/strucopen.h"
+#include "structures/strucview.h"
+#include "search/hitlist.h"
 
 namespace qvx {
 
@@ -16,12 +19,17 @@ bool ClientRect(void* hWnd, StrucRect* out) {
     *out = StrucRect{r.left, r.top, r.right, r.bottom};
     return true;
 }
+
+// A hit-list title from the structure index: without a record mapping file
+// a text record's structure has its number.
+std::string StructureIndexTitle(long record) { return CurrentRecordStructures().StructureTitle(record); }
 }  // namespace
 
 void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
     pfnStrucClientRect = ClientRect;
+    pfnStructureIndexTitle = StructureIndexTitle;
 }
 
 int start_registerstructureclasses(HINSTANCE) { return 1; }
@@ -33,6 +41,12 @@ void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
 void structurescommandrows(CommandTable&) {}
 void recordwindowstructures_destroy() { freequeryslots(); }
+
+int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
+void closehotspotwindows(HWND) {}
+void movehotspotwindows(HWND) {}
+void closepictureviewer() {}
+int pictureviewershown() { return 0; }
 
 void stop_exitvug() {}
 
