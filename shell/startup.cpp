@@ -141,9 +141,6 @@ void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out) {
     out.rcAtomHit[3] = int32_t(y + 1);
 }
 
-BlockHandle ghMaskOps;
-int nMaskRows = 0;
-
 
 void initbitlists() {
     long n = lRecordCount;
@@ -170,7 +167,7 @@ int allocbitlists(void* hWnd) {
     // filled as initbitlists does.
     if (!allocdatasetbitlists()) return 0;
     nMaskRows = searchfieldcount();
-    ghMaskOps = GlobalBlockAlloc(102, kGhnd, hWnd);
+    ghMaskOps = GlobalBlockAlloc(kMaskOpsSize, kGhnd, hWnd);
     if (!ghMaskOps) {
         SystemModalErrorBox(hMainWnd, 0);
         return 0;
