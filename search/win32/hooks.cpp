@@ -11,6 +11,7 @@
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
+#include "support/vubit.h"
 #include "textdb/searchform.h"
 
 namespace qvx {

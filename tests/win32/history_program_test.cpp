@@ -1,11 +1,14 @@
 // The running program's working history: made at start-up as a new
 // 3328-byte file of unused entries in the temporary folder, renewed by
-// File > New History (the old one deleted), deleted when the program ends.
+// File > New History (the old one deleted), deleted when the program ends;
+// each search on the screen with a result becomes an entry that qvxq.exe
+// loads back with the search's rows and hits.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qvxdriver.h"
 #include "support/cmdids.h"
@@ -55,6 +58,68 @@ TEST(History, TheWorkingFileLivesAsLongAsTheProgram) {
 
     qvxdrv::ExitThroughMenu(p);
     EXPECT_EQ(-1, FileSize(second)) << "the working file outlives the program";
+}
+
+// What qvxq.exe answers to "CMD INIT ARGS" on the sample, with `input` on stdin.
+std::string Qvxq(const std::string& cmd, const std::string& args, const std::string& input = "") {
+    DWORD code = 99;
+    std::string out = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" " + cmd + " \"" +
+                                             qvxdrv::SampleIniPath() + "\" " + args,
+                                         input, &code);
+    EXPECT_EQ(0u, code) << cmd << " " << args << ": " << out;
+    return out;
+}
+
+// The lines from "hits N" on.
+std::string Hits(const std::string& out) {
+    size_t at = out.find("hits ");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+TEST(History, SearchesOnTheScreenBecomeEntries) {
+    const std::string dir = qvxdrv::FreshDir("HistorySearches");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    const std::string working = LoggedPath(p, "history file ", 0);
+    ASSERT_FALSE(working.empty());
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_GE(rows.size(), 2u);
+    struct {
+        int row;
+        const char* text;
+        const char* line;  // the row as qvxq reads it
+    } searches[] = {
+        {0, "meth*", "and\tName\tmeth*\n"},
+        {1, "C6H6", "and\tFormula\tC6H6\n"},
+    };
+    for (auto& s : searches) {
+        for (auto& r : rows) qvxdrv::TypeText(r.edit, "");
+        qvxdrv::TypeText(rows[size_t(s.row)].edit, s.text);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_FALSE(LoggedPath(p, "SAVE TO BITS 11", before).empty()) << s.text;
+    }
+    EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-two-searches").empty());
+    // The working file as it stands, for qvxq.exe.
+    const std::string copy = dir + "two.hit";
+    ASSERT_TRUE(CopyFileA(working.c_str(), copy.c_str(), FALSE));
+    qvxdrv::ExitThroughMenu(p);
+
+    const std::string list = Qvxq("history", "\"" + copy + "\" list");
+    int n = 0;
+    for (auto& s : searches) {
+        SCOPED_TRACE(s.text);
+        ++n;
+        const std::string hits = Hits(Qvxq("search", "", s.line));
+        ASSERT_FALSE(hits.empty());
+        const std::string count = hits.substr(5, hits.find('\n') - 5);
+        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " Search " + std::to_string(n) +
+                                               " / (database compounds)\n"))
+            << list;
+        const std::string load = Qvxq("history", "\"" + copy + "\" load " + std::to_string(n));
+        EXPECT_EQ(0u, load.find(std::string("row ") + s.line)) << load;
+        EXPECT_EQ(hits, Hits(load));
+    }
 }
 
 }  // namespace
