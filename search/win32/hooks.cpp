@@ -1,12 +1,13 @@
 // The search subsystem's hooks (search/win32/hooks.h). The history's working
-// file is made, renewed and deleted; its window and commands are stubs until
-// they are built.
+// file is made, renewed and deleted, its window shows it; the history's file
+// and combination commands are stubs until they are built.
 #include "search/win32/hooks.h"
 
 #include "config/ini.h"
 #include "search/historycmds.h"
 #include "search/savedquery.h"
 #include "search/searchstate.h"
+#include "search/win32/historywin.h"
 #include "search/win32/scrollwin.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
@@ -35,6 +36,12 @@ void ScreenCommand(const CommandCall& c) {
 bool ScreenOn() { return InitSettings.bCombineHistoryScreen != 0; }
 bool ScreenIdle() { return ScreenOn() && !bSearchRunning; }
 
+// The history window's commands reach the main window; 360 is its list.
+constexpr unsigned kHistoryListCommand = 360;
+void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>(c.hWnd)); }
+bool Toggles() { return InitSettings.bToggleHistory != 0; }
+void HistoryList(const CommandCall& c) { historylistcommand(static_cast<HWND>(c.hWnd), c.code); }
+
 }  // namespace
 
 int start_registerscrollwindow(HINSTANCE hInst, HBRUSH hBack) {
@@ -51,7 +58,12 @@ int start_createsearchscreen(HWND hWnd) {
     return createsearchscreen(hWnd, &r);
 }
 
-int start_createhistorywindow(HWND) { return 1; }
+// The window is the language library's: without its templates the program
+// runs without it.
+int start_createhistorywindow(HWND hWnd) {
+    createhistorywindow(hWnd, 0, FALSE);
+    return 1;
+}
 void start_browseseconddatabase(HWND) {}
 
 int searchrunning() { return bSearchRunning ? 1 : 0; }
@@ -59,6 +71,8 @@ int searchrunning() { return bSearchRunning ? 1 : 0; }
 void searchcommandrows(CommandTable& t) {
     for (unsigned id : kScreenCommands)
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
+    t.Serve(IDM_TOGGLEHISTORY, ToggleHistory, Toggles, "history");
+    t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
 }
 
 int selectedhistoryentry() { return nHistorySel; }
@@ -72,7 +86,8 @@ int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam) { return searchscreen
 
 // The history list is filled once the history exists; the focus goes to the
 // current row.
-void refreshhistorylist(HWND) {
+void refreshhistorylist(HWND hWnd) {
+    loadhistorylist(hWnd);
     if (InitSettings.bCombineHistoryScreen && hQueryEdit) SetFocus(hQueryEdit);
 }
 
@@ -84,7 +99,7 @@ void newhistory(HWND hWnd) {
 }
 
 void stop_savehistory(HWND) {}
-void stop_destroyhistorywindow(HWND) {}
+void stop_destroyhistorywindow(HWND hWnd) { destroyhistorywindow(hWnd); }
 void stop_deletehistoryfile(HWND hWnd) { deletehistoryfile(hWnd); }
 void stop_freehistoryproc() {}
 

@@ -122,4 +122,79 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
     }
 }
 
+// The docked window's lines follow the searches; selecting a line makes its
+// entry's hits current.
+TEST(History, TheDockedListShowsEachSearch) {
+    const std::string dir = qvxdrv::FreshDir("HistoryDocked");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    HWND window = nullptr;
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) window = k;
+    ASSERT_NE(nullptr, window) << "no history window";
+    HWND list = GetDlgItem(window, 360);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(Program::ListItems(list).empty());
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_GE(rows.size(), 2u);
+    const char* texts[] = {"meth*", "eth*"};
+    for (const char* t : texts) {
+        qvxdrv::TypeText(rows[0].edit, t);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
+    }
+    std::vector<std::string> lines = Program::ListItems(list);
+    ASSERT_EQ(2u, lines.size());
+    const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
+    const std::string count = one.substr(5, one.find('\n') - 5);
+    EXPECT_EQ(0u, lines[0].find(count)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("Search 1 / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("Search 2 / (database compounds)")) << lines[1];
+    EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-docked").empty());
+    // The first line, selected: its hits are current again.
+    const size_t before = p.LogLines().size();
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
+    EXPECT_EQ(count + " hits", LoggedPath(p, "history entry 1 loaded: ", before));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Floating: hidden at first, shown by command 27, hidden again from its
+// system menu and shown by 27 where it was.
+TEST(History, TheFloatingWindowHidesAndComesBack) {
+    const std::string dir = qvxdrv::FreshDir("HistoryFloating");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+    auto shown = [&p] {
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360)) return w;
+        return HWND(nullptr);
+    };
+    ASSERT_TRUE(p.WaitLog("history window floating"));
+    EXPECT_EQ(nullptr, shown());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100)) window = shown();
+    ASSERT_NE(nullptr, window);
+    SetWindowPos(window, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Sleep(200);
+    const RECT at = Program::ScreenRect(window);
+    EXPECT_FALSE(qvxdrv::SaveShot(window, "history-floating").empty());
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindow(window)) << "closing only hides it";
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && !IsWindowVisible(window); ++i) Sleep(100);
+    EXPECT_TRUE(IsWindowVisible(window));
+    const RECT again = Program::ScreenRect(window);
+    EXPECT_EQ(at.left, again.left);
+    EXPECT_EQ(at.top, again.top);
+    // Hidden again, so that the exit question is the only dialog shown.
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
