@@ -7,6 +7,7 @@
 #include "platform/win32/wndclass.h"
 #include "search/historycmds.h"
 #include "search/historystore.h"
+#include "search/savedquery.h"
 #include "search/screenlayout.h"
 #include "search/win32/searchscreen.h"
 #include "support/debuglog.h"
@@ -57,6 +58,20 @@ void Dock(HWND hDlg) {
     }
     MoveWindow(hDlg, c.right - width + mx, top, width - 2 * mx, bottom > top ? bottom - top : 1, TRUE);
 }
+
+// The saved rows go back into the search screen's rows: their texts (a row
+// the entry had no text for is emptied), connectors and counts, and the total.
+class ScreenRows : public SavedQueryView {
+public:
+    void showtotal(const std::string& text) override {
+        if (hHitCountWnd) SetWindowTextA(hHitCountWnd, text.c_str());
+    }
+    void setrow(int nRow, const std::string&, const std::string* text, const std::string& hits) override {
+        if (nRow < 0 || nRow >= kMaxMaskRows) return;
+        if (hMaskEdit[nRow]) SetWindowTextA(hMaskEdit[nRow], text ? text->c_str() : "");
+        if (hMaskHits[nRow]) SetWindowTextA(hMaskHits[nRow], hits.c_str());
+    }
+};
 
 class HistoryWindow : public QvxDialog {
 public:
@@ -162,6 +177,11 @@ void historylistcommand(HWND hWnd, unsigned code) {
     if (!loadhistoryentry(hWnd, sel, kBitsText, 1, 1, &hits, nullptr)) return;
     nHistorySel = sel;
     nWhichList = kBitsText;
+    if (bSavedQuery && InitSettings.bCombineHistoryScreen) {
+        ScreenRows rows;
+        restoresavedquery(hWnd, rows);
+        relabelconnectors();
+    }
     DebugLogf("history entry %d loaded: %ld hits", sel + 1, hits);
 }
 

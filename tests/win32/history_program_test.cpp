@@ -123,7 +123,7 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
 }
 
 // The docked window's lines follow the searches; selecting a line makes its
-// entry's hits current.
+// entry's hits current and puts its rows back on the screen.
 TEST(History, TheDockedListShowsEachSearch) {
     const std::string dir = qvxdrv::FreshDir("HistoryDocked");
     Program p(dir);
@@ -157,6 +157,8 @@ TEST(History, TheDockedListShowsEachSearch) {
     SendMessageA(list, LB_SETCURSEL, 0, 0);
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
     EXPECT_EQ(count + " hits", LoggedPath(p, "history entry 1 loaded: ", before));
+    // ... and its row is back on the screen.
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
     qvxdrv::ExitThroughMenu(p);
 }
 
