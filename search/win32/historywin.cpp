@@ -185,4 +185,17 @@ void historylistcommand(HWND hWnd, unsigned code) {
     DebugLogf("history entry %d loaded: %ld hits", sel + 1, hits);
 }
 
+int historywindowshown() { return hHistoryWnd && IsWindowVisible(hHistoryWnd) ? 1 : 0; }
+
+void deletehistoryentry(HWND hWnd) {
+    if (!historywindowshown() || !hHistoryList) return;
+    const int sel = int(SendMessageA(hHistoryList, LB_GETCURSEL, 0, 0));
+    if (sel < 0) return;
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    const int removed = removehistoryentry(hWnd, sel);
+    SetCursor(old);
+    DebugLogf("history entry %d %s", sel + 1, removed ? "removed" : "not removed");
+    loadhistorylist(hWnd);
+}
+
 }  // namespace qvx

@@ -22,5 +22,9 @@ void togglehistorywindow(HWND hWnd);
 void loadhistorylist(HWND hWnd);
 // The main window's command 360: a selected line loads its entry.
 void historylistcommand(HWND hWnd, unsigned code);
+// Command 49: while the window is shown, removes the selected entry.
+void deletehistoryentry(HWND hWnd);
+// 1 while the window is shown.
+int historywindowshown();
 
 }  // namespace qvx

@@ -123,7 +123,8 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
 }
 
 // The docked window's lines follow the searches; selecting a line makes its
-// entry's hits current and puts its rows back on the screen.
+// entry's hits current and puts its rows back on the screen; command 49
+// deletes it.
 TEST(History, TheDockedListShowsEachSearch) {
     const std::string dir = qvxdrv::FreshDir("HistoryDocked");
     Program p(dir);
@@ -159,6 +160,12 @@ TEST(History, TheDockedListShowsEachSearch) {
     EXPECT_EQ(count + " hits", LoggedPath(p, "history entry 1 loaded: ", before));
     // ... and its row is back on the screen.
     EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
+    // Deleting it leaves the second, now the first.
+    ASSERT_TRUE(p.Command(qvx::IDM_DELETEHISTORY));
+    for (int i = 0; i < 50 && Program::ListItems(list).size() != 1; ++i) Sleep(100);
+    lines = Program::ListItems(list);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("Search 2 / (database compounds)")) << lines[0];
     qvxdrv::ExitThroughMenu(p);
 }
 
