@@ -12,7 +12,9 @@
 #include "search/win32/searchscreen.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
+#include "support/resource.h"
 #include "support/win32/langdialog.h"
+#include "textdb/dbopen.h"
 
 namespace qvx {
 
@@ -195,6 +197,105 @@ void deletehistoryentry(HWND hWnd) {
     const int removed = removehistoryentry(hWnd, sel);
     SetCursor(old);
     DebugLogf("history entry %d %s", sel + 1, removed ? "removed" : "not removed");
+    loadhistorylist(hWnd);
+}
+
+namespace {
+
+constexpr int kCombineTemplate = 32;
+constexpr int kExprId = 400;
+
+std::string EditText(HWND e) {
+    std::string s(size_t(GetWindowTextLengthA(e)) + 1, '\0');
+    s.resize(size_t(GetWindowTextA(e, &s[0], int(s.size()))));
+    return s;
+}
+
+// Dialog 32: the history's lines, the expression, the connector buttons.
+class CombineDialog : public QvxDialog {
+public:
+    INT_PTR Message(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) override {
+        switch (msg) {
+            case WM_INITDIALOG: {
+                HWND list = GetDlgItem(hDlg, kListId);
+                SendMessageA(list, WM_SETFONT, WPARAM(GetStockObject(SYSTEM_FIXED_FONT)), FALSE);
+                SendMessageA(list, LB_SETHORIZONTALEXTENT, 2000, 0);
+                std::vector<std::string> lines;
+                historylistlines(hDlg, &lines);
+                lines_ = int(lines.size());
+                for (int n = 0; n < lines_; ++n)
+                    SendMessageA(list, LB_ADDSTRING, 0, LPARAM(combinelistline(n + 1, lines[size_t(n)]).c_str()));
+                if (nHistorySel >= 0) SendMessageA(list, LB_SETCURSEL, nHistorySel, 0);
+                Enable(hDlg);
+                SetFocus(GetDlgItem(hDlg, kExprId));
+                return FALSE;
+            }
+            case WM_COMMAND: {
+                const int id = LOWORD(wParam), code = HIWORD(wParam);
+                HWND edit = GetDlgItem(hDlg, kExprId);
+                if (id == kListId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+                    if (code == LBN_DBLCLK) return Ok(hDlg);
+                    const int n = int(SendDlgItemMessageA(hDlg, kListId, LB_GETCURSEL, 0, 0)) + 1;
+                    if (n <= 0) return TRUE;
+                    if (combinationnames(EditText(edit), n)) {
+                        ErrorBox(hDlg, 56);
+                        return TRUE;
+                    }
+                    Insert(edit, std::to_string(n) + " ");
+                } else if (id >= 320 && id <= 322) {
+                    std::string w = LangString(1011 + id - 320);
+                    while (!w.empty() && w.back() == ' ') w.pop_back();
+                    Insert(edit, w + " ");
+                } else if (id == 323) {
+                    SetWindowTextA(edit, "");
+                    SetFocus(edit);
+                } else if (id == kExprId && code == EN_CHANGE) {
+                    Enable(hDlg);
+                } else if (id == IDOK) {
+                    return Ok(hDlg);
+                } else if (id == IDCANCEL) {
+                    EndDialog(hDlg, 0);
+                }
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+
+private:
+    static void Enable(HWND hDlg) {
+        const BOOL any = GetWindowTextLengthA(GetDlgItem(hDlg, kExprId)) > 0;
+        EnableWindow(GetDlgItem(hDlg, IDOK), any);
+        EnableWindow(GetDlgItem(hDlg, 323), any);
+    }
+    static void Insert(HWND edit, const std::string& text) {
+        const int end = GetWindowTextLengthA(edit);
+        SendMessageA(edit, EM_SETSEL, end, end);
+        SendMessageA(edit, EM_REPLACESEL, TRUE, LPARAM(text.c_str()));
+        SetFocus(edit);
+    }
+    INT_PTR Ok(HWND hDlg) {
+        HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        const int ok = combineentries(hDlg, EditText(GetDlgItem(hDlg, kExprId)), lines_);
+        SetCursor(old);
+        if (ok) EndDialog(hDlg, 1);
+        return TRUE;
+    }
+    int lines_ = 0;
+};
+
+}  // namespace
+
+void combinehistory(HWND hWnd) {
+    CombineDialog dialog;
+    const INT_PTR r = LangDialogBoxParam(hWnd, QvxDialogProc, kCombineTemplate, QvxDialogParam(&dialog));
+    if (r == 1 && addcombination(hWnd)) {
+        const long n = lRecordCount > 0 ? CountBits(kBitsText, 0, lRecordCount - 1) : 0;
+        if (InitSettings.bCombineHistoryScreen && hHitCountWnd)
+            SetWindowTextA(hHitCountWnd, std::to_string(n).c_str());
+        DebugLogf("combination added: %ld hits", n);
+    }
+    szCombineExpression.clear();
     loadhistorylist(hWnd);
 }
 

@@ -26,5 +26,7 @@ void historylistcommand(HWND hWnd, unsigned code);
 void deletehistoryentry(HWND hWnd);
 // 1 while the window is shown.
 int historywindowshown();
+// Command 37: dialog 32 combines entries by number into a new entry.
+void combinehistory(HWND hWnd);
 
 }  // namespace qvx

@@ -40,6 +40,8 @@ bool ScreenIdle() { return ScreenOn() && !bSearchRunning; }
 constexpr unsigned kHistoryListCommand = 360;
 void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>(c.hWnd)); }
 bool Toggles() { return InitSettings.bToggleHistory != 0; }
+bool TwoEntries() { return nHistoryCount > 1; }
+void Combine(const CommandCall& c) { combinehistory(static_cast<HWND>(c.hWnd)); }
 void DeleteEntry(const CommandCall& c) { deletehistoryentry(static_cast<HWND>(c.hWnd)); }
 bool WindowShown() { return historywindowshown() != 0; }
 void HistoryList(const CommandCall& c) { historylistcommand(static_cast<HWND>(c.hWnd), c.code); }
@@ -75,6 +77,7 @@ void searchcommandrows(CommandTable& t) {
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
     t.Serve(IDM_TOGGLEHISTORY, ToggleHistory, Toggles, "history");
     t.Serve(IDM_DELETEHISTORY, DeleteEntry, WindowShown, "history");
+    t.Serve(IDM_COMBINEHISTORY, Combine, TwoEntries, "history");
     t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
 }
 

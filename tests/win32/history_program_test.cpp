@@ -206,4 +206,60 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Dialog 32: "1 OR 2" typed through its list and buttons becomes a third
+// entry with the hits qvxq history combine gives.
+TEST(History, TheCombinationDialogAddsAnEntry) {
+    const std::string dir = qvxdrv::FreshDir("HistoryCombine");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    const std::string working = LoggedPath(p, "history file ", 0);
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_GE(rows.size(), 1u);
+    for (const char* t : {"meth*", "eth*"}) {
+        qvxdrv::TypeText(rows[0].edit, t);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
+    }
+    const std::string two = dir + "two.hit";
+    ASSERT_TRUE(CopyFileA(working.c_str(), two.c_str(), FALSE));
+    ASSERT_TRUE(p.Command(qvx::IDM_COMBINEHISTORY));
+    HWND d = nullptr;
+    for (int i = 0; i < 100 && !d; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 400)) d = w;
+    ASSERT_NE(nullptr, d) << "no combination dialog";
+    HWND list = GetDlgItem(d, 360);
+    ASSERT_EQ(2u, Program::ListItems(list).size());
+    EXPECT_EQ(0u, Program::ListItems(list)[0].find("  1. ")) << Program::ListItems(list)[0];
+    EXPECT_FALSE(Program::Enabled(d, IDOK));
+    // The user picks line 1, OR, line 2.
+    auto pick = [&](int line) {
+        SendMessageA(list, LB_SETCURSEL, line, 0);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
+        Sleep(200);
+    };
+    pick(0);
+    qvxdrv::Click(GetDlgItem(d, 321));
+    Sleep(200);
+    pick(1);
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(d, 400), "1 OR 2 "));
+    EXPECT_TRUE(Program::Enabled(d, IDOK));
+    EXPECT_FALSE(qvxdrv::SaveShot(d, "history-combine").empty());
+    const size_t before = p.LogLines().size();
+    qvxdrv::Click(GetDlgItem(d, IDOK));
+    const std::string added = LoggedPath(p, "combination added: ", before);
+    const std::string want = Qvxq("history", "\"" + two + "\" combine \"1 OR 2\"");
+    EXPECT_EQ(0u, want.find("entry 3 hits " + added.substr(0, added.find(' ')) + "\n")) << want << " / " << added;
+    HWND window = nullptr;
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) window = k;
+    ASSERT_NE(nullptr, window);
+    for (int i = 0; i < 50 && Program::ListItems(GetDlgItem(window, 360)).size() != 3; ++i) Sleep(100);
+    std::vector<std::string> lines = Program::ListItems(GetDlgItem(window, 360));
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_NE(std::string::npos, lines[2].find("Combination 3 / (database compounds)")) << lines[2];
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
