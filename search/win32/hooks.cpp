@@ -7,6 +7,7 @@
 #include "search/historycmds.h"
 #include "search/savedquery.h"
 #include "search/searchstate.h"
+#include "search/win32/historyfiles_win.h"
 #include "search/win32/historywin.h"
 #include "search/win32/scrollwin.h"
 #include "search/win32/searchscreen.h"
@@ -41,6 +42,9 @@ constexpr unsigned kHistoryListCommand = 360;
 void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>(c.hWnd)); }
 bool Toggles() { return InitSettings.bToggleHistory != 0; }
 bool TwoEntries() { return nHistoryCount > 1; }
+bool AnyEntry() { return nHistoryCount > 0; }
+void OpenHistory(const CommandCall& c) { openhistory(static_cast<HWND>(c.hWnd)); }
+void SaveHistory(const CommandCall& c) { savehistory(static_cast<HWND>(c.hWnd), int(c.id)); }
 void Combine(const CommandCall& c) { combinehistory(static_cast<HWND>(c.hWnd)); }
 void DeleteEntry(const CommandCall& c) { deletehistoryentry(static_cast<HWND>(c.hWnd)); }
 bool WindowShown() { return historywindowshown() != 0; }
@@ -78,6 +82,9 @@ void searchcommandrows(CommandTable& t) {
     t.Serve(IDM_TOGGLEHISTORY, ToggleHistory, Toggles, "history");
     t.Serve(IDM_DELETEHISTORY, DeleteEntry, WindowShown, "history");
     t.Serve(IDM_COMBINEHISTORY, Combine, TwoEntries, "history");
+    t.Serve(IDM_OPENHISTORY, OpenHistory, nullptr, "history");
+    t.Serve(IDM_SAVEHISTORY, SaveHistory, AnyEntry, "history");
+    t.Serve(IDM_SAVEHISTORYAS, SaveHistory, AnyEntry, "history");
     t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
 }
 

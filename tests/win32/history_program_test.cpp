@@ -262,4 +262,52 @@ TEST(History, TheCombinationDialogAddsAnEntry) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Save As through the common dialog writes a HIT file qvxq.exe reads; a
+// truncated copy of it opened through command 11 is refused with its path
+// and the history stays; the whole file opens.
+TEST(History, SaveAsAndOpenThroughTheFileDialogs) {
+    const std::string dir = qvxdrv::FreshDir("HistoryFiles");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_GE(rows.size(), 1u);
+    for (const char* t : {"meth*", "eth*"}) {
+        qvxdrv::TypeText(rows[0].edit, t);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
+    }
+    const std::string saved = dir + "saved.hit";
+    ASSERT_TRUE(p.Command(qvx::IDM_SAVEHISTORYAS));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), saved)) << "no save dialog";
+    for (int i = 0; i < 50 && FileSize(saved) < 0; ++i) Sleep(100);
+    const std::string list = Qvxq("history", "\"" + saved + "\" list");
+    EXPECT_NE(std::string::npos, list.find("1 1 0 ")) << list;
+    EXPECT_NE(std::string::npos, list.find("2 1 0 ")) << list;
+
+    HWND window = nullptr;
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) window = k;
+    ASSERT_NE(nullptr, window);
+    HWND hl = GetDlgItem(window, 360);
+    // A truncated copy: message 182 with its path, the two lines stay.
+    const std::string bytes = qvxdrv::ReadText(saved);
+    const std::string cut = dir + "cut.hit";
+    ASSERT_TRUE(qvxdrv::WriteText(cut, bytes.substr(0, bytes.size() - 10)));
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), cut)) << "no open dialog";
+    const std::string box = p.AnswerBoxText("cut.hit", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("Cannot read the file")) << box;
+    EXPECT_EQ(2u, Program::ListItems(hl).size());
+    // The whole file opens; its first entry is current.
+    qvxdrv::TypeText(rows[0].edit, "water");
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), saved)) << "no open dialog";
+    EXPECT_FALSE(LoggedPath(p, "history entry 1 loaded: ", before).empty());
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
+    EXPECT_EQ(2u, Program::ListItems(hl).size());
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace

@@ -863,4 +863,23 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
     return true;
 }
 
+bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i) {
+        Sleep(50);
+        HWND w = nullptr;
+        while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
+            if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) f = w;
+    }
+    if (!f) return false;
+    Sleep(300);
+    HWND name = GetDlgItem(f, 0x47c);  // cmb13, the file name
+    if (!name) name = GetDlgItem(f, 0x480);
+    if (!name) return false;
+    SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);
+    return !IsWindow(f);
+}
+
 }  // namespace qvxdrv

@@ -1,0 +1,15 @@
+// The history's file commands: 11 opens a HIT file, 12 saves the history
+// (to the file last opened, without asking, when hits are saved), 13 saves
+// it under a name asked for.
+#pragma once
+
+#include <windows.h>
+
+namespace qvx {
+
+// Command 11: 1 when a file was loaded (its first entry then current).
+int openhistory(HWND hWnd);
+// Commands 12 and 13: 1 when saved.
+int savehistory(HWND hWnd, int nCmd);
+
+}  // namespace qvx
