@@ -1,6 +1,5 @@
 #include "search/historycmds.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "config/ini.h"
@@ -11,6 +10,7 @@
 #include "support/hostfile.h"
 #include "support/resource.h"
 #include "support/vubit.h"
+#include "support/vuutil.h"
 #include "textdb/dbopen.h"
 
 namespace qvx {
@@ -31,11 +31,7 @@ std::vector<std::string> Words(const std::string& expr) {
 }
 
 bool SameWord(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return a.size() == b.size() && sameuptonocase(a.c_str(), b.c_str(), a.size());
 }
 
 // The connector code of a word, -1 for none.

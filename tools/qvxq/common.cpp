@@ -1,9 +1,9 @@
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "qvxq.h"
+#include "support/vuutil.h"
 #include "textdb/masks.h"
 
 namespace qvxq {
@@ -54,11 +54,7 @@ std::string Trim(std::string s) {
 }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return a.size() == b.size() && qvx::sameuptonocase(a.c_str(), b.c_str(), a.size());
 }
 
 // The 0-based search-mask row with this caption, -1 none.
