@@ -43,6 +43,8 @@ void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>
 bool Toggles() { return InitSettings.bToggleHistory != 0; }
 bool TwoEntries() { return nHistoryCount > 1; }
 bool AnyEntry() { return nHistoryCount > 0; }
+void SaveMarks(const CommandCall& c) { savebookmarks(static_cast<HWND>(c.hWnd)); }
+void LoadMarks(const CommandCall& c) { loadbookmarks(static_cast<HWND>(c.hWnd)); }
 void OpenHistory(const CommandCall& c) { openhistory(static_cast<HWND>(c.hWnd)); }
 void SaveHistory(const CommandCall& c) { savehistory(static_cast<HWND>(c.hWnd), int(c.id)); }
 void Combine(const CommandCall& c) { combinehistory(static_cast<HWND>(c.hWnd)); }
@@ -85,6 +87,8 @@ void searchcommandrows(CommandTable& t) {
     t.Serve(IDM_OPENHISTORY, OpenHistory, nullptr, "history");
     t.Serve(IDM_SAVEHISTORY, SaveHistory, AnyEntry, "history");
     t.Serve(IDM_SAVEHISTORYAS, SaveHistory, AnyEntry, "history");
+    t.Serve(IDM_SAVEMARKS, SaveMarks, nullptr, "bookmarks");
+    t.Serve(IDM_LOADMARKS, LoadMarks, nullptr, "bookmarks");
     t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
 }
 

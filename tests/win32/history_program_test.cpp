@@ -310,4 +310,46 @@ TEST(History, SaveAsAndOpenThroughTheFileDialogs) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Bookmarks: a file written by qvxq.exe loads through command 134 as the
+// current hit list and the marks; saving over another file with Merge in
+// dialog 63 adds its records (to the file and the marks), Replace discards
+// them.
+TEST(History, BookmarksLoadMergeAndReplace) {
+    const std::string dir = qvxdrv::FreshDir("HistoryBookmarks");
+    const std::string in = dir + "in.lst", out = dir + "out.lst";
+    Qvxq("bookmarks", "\"" + in + "\" save", "1\n5\n");
+    Qvxq("bookmarks", "\"" + out + "\" save", "7\n");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(134));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), in)) << "no open dialog";
+    EXPECT_EQ("2", LoggedPath(p, "in.lst loaded: ", before));
+    struct {
+        int button;
+        const char* want;
+    } saves[] = {{320, "hits 3\n1\n5\n7\n"}, {321, "hits 3\n1\n5\n7\n"}};
+    for (auto& s : saves) {
+        before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(133));
+        // The file dialog stays for its own question about replacing the
+        // file (answered Yes below); then dialog 63.
+        qvxdrv::AnswerFileDialog(p, p.mainWindow(), out);
+        HWND d = nullptr;
+        for (int i = 0; i < 100 && !d; ++i, Sleep(100))
+            for (HWND w : p.Windows("#32770")) {
+                if (GetDlgItem(w, 320) && GetDlgItem(w, 321)) d = w;
+                else if (GetDlgItem(w, IDYES)) Program::Answer(w, IDYES);
+            }
+        ASSERT_NE(nullptr, d) << "no dialog 63";
+        qvxdrv::Click(GetDlgItem(d, s.button));
+        EXPECT_FALSE(LoggedPath(p, "bookmarks ", before).empty());
+        Sleep(300);
+        EXPECT_EQ(s.want, Qvxq("bookmarks", "\"" + out + "\"")) << s.button;
+        // The merged records are marked now; a file of record 9 is replaced.
+        if (s.button == 320) Qvxq("bookmarks", "\"" + out + "\" save", "9\n");
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
