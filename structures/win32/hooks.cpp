@@ -8,6 +8,7 @@
 #include "structures/recstrucs.h"
 #include "structures/strucopen.h"
 #include "structures/strucview.h"
+#include "structures/win32/painter_win.h"
 #include "search/hitlist.h"
 
 namespace qvx {
@@ -28,6 +29,7 @@ std::string StructureIndexTitle(long record) { return CurrentRecordStructures().
 void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
+    InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
     pfnStructureIndexTitle = StructureIndexTitle;
 }
