@@ -1,6 +1,6 @@
-// The search subsystem's hooks (search/win32/hooks.h). The history's working
-// file is made, renewed and deleted, its window shows it; the history's file
-// and combination commands are stubs until they are built.
+// The search subsystem's hooks (search/win32/hooks.h): the search screen's
+// commands, and the history's: its working file, window, file and
+// combination commands and bookmark files. The save offer is a stub.
 #include "search/win32/hooks.h"
 
 #include "config/ini.h"
