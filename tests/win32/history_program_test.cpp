@@ -76,6 +76,44 @@ std::string Hits(const std::string& out) {
     return at == std::string::npos ? "" : out.substr(at);
 }
 
+// Searches each text in the first row, each time until the history list is
+// refilled.
+::testing::AssertionResult SearchEach(Program& p, const std::vector<qvxdrv::SearchScreenRow>& rows,
+                                      const std::vector<const char*>& texts) {
+    for (const char* t : texts) {
+        qvxdrv::TypeText(rows[0].edit, t);
+        const size_t before = p.LogLines().size();
+        if (!p.Command(qvx::IDM_SEARCH) || LoggedPath(p, "history list ", before).empty())
+            return ::testing::AssertionFailure() << "no history line for " << t;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Starts the program on the sample (without the search-complete message)
+// and searches each text in the first row, each time until the history list
+// is refilled; *rows the screen's rows.
+::testing::AssertionResult StartAndSearch(Program& p, const std::vector<const char*>& texts,
+                                          std::vector<qvxdrv::SearchScreenRow>* rows) {
+    if (!qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")))
+        return ::testing::AssertionFailure() << "the program did not start";
+    *rows = qvxdrv::SearchRows(p.mainWindow());
+    if (rows->empty()) return ::testing::AssertionFailure() << "no search rows";
+    return SearchEach(p, *rows, texts);
+}
+
+// The docked history window: the main window's child holding list 360.
+HWND DockedWindow(const Program& p) {
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) return k;
+    return nullptr;
+}
+
+// The list's lines, once it holds `n` of them (or after 5 s).
+std::vector<std::string> LinesWhen(HWND list, size_t n) {
+    for (int i = 0; i < 50 && Program::ListItems(list).size() != n; ++i) Sleep(100);
+    return Program::ListItems(list);
+}
+
 TEST(History, SearchesOnTheScreenBecomeEntries) {
     const std::string dir = qvxdrv::FreshDir("HistorySearches");
     Program p(dir);
@@ -126,25 +164,15 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
 // entry's hits current and puts its rows back on the screen; command 49
 // deletes it.
 TEST(History, TheDockedListShowsEachSearch) {
-    const std::string dir = qvxdrv::FreshDir("HistoryDocked");
-    Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
-    HWND window = nullptr;
-    for (HWND k : qvxdrv::Children(p.mainWindow()))
-        if (GetDlgItem(k, 360)) window = k;
+    Program p(qvxdrv::FreshDir("HistoryDocked"));
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {}, &rows));
+    HWND window = DockedWindow(p);
     ASSERT_NE(nullptr, window) << "no history window";
     HWND list = GetDlgItem(window, 360);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_TRUE(Program::ListItems(list).empty());
-    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
-    ASSERT_GE(rows.size(), 2u);
-    const char* texts[] = {"meth*", "eth*"};
-    for (const char* t : texts) {
-        qvxdrv::TypeText(rows[0].edit, t);
-        const size_t before = p.LogLines().size();
-        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
-    }
+    ASSERT_TRUE(SearchEach(p, rows, {"meth*", "eth*"}));
     std::vector<std::string> lines = Program::ListItems(list);
     ASSERT_EQ(2u, lines.size());
     const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
@@ -162,8 +190,7 @@ TEST(History, TheDockedListShowsEachSearch) {
     EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
     // Deleting it leaves the second, now the first.
     ASSERT_TRUE(p.Command(qvx::IDM_DELETEHISTORY));
-    for (int i = 0; i < 50 && Program::ListItems(list).size() != 1; ++i) Sleep(100);
-    lines = Program::ListItems(list);
+    lines = LinesWhen(list, 1);
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("Search 2 / (database compounds)")) << lines[0];
     qvxdrv::ExitThroughMenu(p);
@@ -211,16 +238,9 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
 TEST(History, TheCombinationDialogAddsAnEntry) {
     const std::string dir = qvxdrv::FreshDir("HistoryCombine");
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*", "eth*"}, &rows));
     const std::string working = LoggedPath(p, "history file ", 0);
-    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
-    ASSERT_GE(rows.size(), 1u);
-    for (const char* t : {"meth*", "eth*"}) {
-        qvxdrv::TypeText(rows[0].edit, t);
-        const size_t before = p.LogLines().size();
-        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
-    }
     const std::string two = dir + "two.hit";
     ASSERT_TRUE(CopyFileA(working.c_str(), two.c_str(), FALSE));
     ASSERT_TRUE(p.Command(qvx::IDM_COMBINEHISTORY));
@@ -251,12 +271,9 @@ TEST(History, TheCombinationDialogAddsAnEntry) {
     const std::string added = LoggedPath(p, "combination added: ", before);
     const std::string want = Qvxq("history", "\"" + two + "\" combine \"1 OR 2\"");
     EXPECT_EQ(0u, want.find("entry 3 hits " + added.substr(0, added.find(' ')) + "\n")) << want << " / " << added;
-    HWND window = nullptr;
-    for (HWND k : qvxdrv::Children(p.mainWindow()))
-        if (GetDlgItem(k, 360)) window = k;
+    HWND window = DockedWindow(p);
     ASSERT_NE(nullptr, window);
-    for (int i = 0; i < 50 && Program::ListItems(GetDlgItem(window, 360)).size() != 3; ++i) Sleep(100);
-    std::vector<std::string> lines = Program::ListItems(GetDlgItem(window, 360));
+    std::vector<std::string> lines = LinesWhen(GetDlgItem(window, 360), 3);
     ASSERT_EQ(3u, lines.size());
     EXPECT_NE(std::string::npos, lines[2].find("Combination 3 / (database compounds)")) << lines[2];
     qvxdrv::ExitThroughMenu(p);
@@ -268,15 +285,8 @@ TEST(History, TheCombinationDialogAddsAnEntry) {
 TEST(History, SaveAsAndOpenThroughTheFileDialogs) {
     const std::string dir = qvxdrv::FreshDir("HistoryFiles");
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
-    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
-    ASSERT_GE(rows.size(), 1u);
-    for (const char* t : {"meth*", "eth*"}) {
-        qvxdrv::TypeText(rows[0].edit, t);
-        const size_t before = p.LogLines().size();
-        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << t;
-    }
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*", "eth*"}, &rows));
     const std::string saved = dir + "saved.hit";
     ASSERT_TRUE(p.Command(qvx::IDM_SAVEHISTORYAS));
     ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), saved)) << "no save dialog";
@@ -285,9 +295,7 @@ TEST(History, SaveAsAndOpenThroughTheFileDialogs) {
     EXPECT_NE(std::string::npos, list.find("1 1 0 ")) << list;
     EXPECT_NE(std::string::npos, list.find("2 1 0 ")) << list;
 
-    HWND window = nullptr;
-    for (HWND k : qvxdrv::Children(p.mainWindow()))
-        if (GetDlgItem(k, 360)) window = k;
+    HWND window = DockedWindow(p);
     ASSERT_NE(nullptr, window);
     HWND hl = GetDlgItem(window, 360);
     // A truncated copy: message 182 with its path, the two lines stay.
