@@ -7,6 +7,7 @@
 #include "search/historycmds.h"
 #include "search/savedquery.h"
 #include "search/searchstate.h"
+#include "search/win32/browsedlg.h"
 #include "search/win32/historyfiles_win.h"
 #include "search/win32/historywin.h"
 #include "search/win32/scrollwin.h"
@@ -31,6 +32,9 @@ const unsigned kScreenCommands[] = {
 void ScreenCommand(const CommandCall& c) {
     searchscreencommand(static_cast<HWND>(c.hWnd), WPARAM(c.wParam), LPARAM(c.lParam));
 }
+
+// 39, 40 and 50: the browse index dialog of the current row.
+void BrowseCommand(const CommandCall& c) { browsecommand(static_cast<HWND>(c.hWnd), c.id); }
 
 // The screen exists only in the main window; the commands that change the
 // lists, the rows or the masks wait while a search runs.
@@ -90,6 +94,7 @@ void searchcommandrows(CommandTable& t) {
     t.Serve(IDM_SAVEMARKS, SaveMarks, nullptr, "bookmarks");
     t.Serve(IDM_LOADMARKS, LoadMarks, nullptr, "bookmarks");
     t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
+    for (unsigned id : {IDM_BROWSE, IDM_BROWSESECOND, IDM_BROWSEROW}) t.Serve(id, BrowseCommand, ScreenIdle);
 }
 
 int selectedhistoryentry() { return nHistorySel; }
