@@ -398,7 +398,10 @@ std::vector<std::string> Program::ListItems(HWND list) {
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
     for (int i = 0; i < int(n); i++) {
         DWORD_PTR len = 0;
-        SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
+        // LB_ERR: the list was emptied meanwhile; the lines read so far stand.
+        if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
+            LRESULT(len) == LB_ERR)
+            break;
         std::vector<wchar_t> buf(size_t(len) + 1, 0);
         DWORD_PTR got = 0;
         SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got);
