@@ -2,6 +2,7 @@
 // The Windows program installs a Win32Host; native tests install a PortableHost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -88,6 +89,15 @@ public:
     // nanoseconds since 1970, as finely as the system keeps it); false when
     // there is none.
     virtual bool FileStamp(const std::string& path, uint64_t* size, int64_t* time);
+
+    // A new empty file in the system's temporary folder whose name begins
+    // with `prefix`; its path, or "" when none can be made.
+    virtual std::string TempFileName(const std::string& prefix) = 0;
+    // Saves `size` bytes as the file `path` so that a failure loses nothing:
+    // they are written to a new file beside it, flushed to the disc, and that
+    // file then replaces `path` in one rename. False when a step fails;
+    // `path` is then as it was and the new file is gone.
+    virtual bool SaveFileSafely(const std::string& path, const void* data, size_t size) = 0;
 };
 
 // Whether a reading of a file whose FileStamp time is `time`, made now,

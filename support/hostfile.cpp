@@ -2,13 +2,16 @@
 
 #include <cctype>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <ctime>
 #include <map>
 #include <vector>
+#include <unistd.h>
 #endif
 
 namespace qvx {
@@ -125,6 +128,31 @@ std::string HostPath(const std::string& path) {
 
 std::FILE* HostFopen(const std::string& path, const char* mode) {
     return std::fopen(HostPath(path).c_str(), mode);
+}
+
+HostReadResult HostReadFile(const std::string& path, std::vector<unsigned char>* out) {
+    out->clear();
+    std::FILE* f = HostFopen(path, "rb");
+    if (!f) return kHostNotOpened;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(size_t(size));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
+    std::fclose(f);
+    if (!ok) out->clear();
+    return ok ? kHostRead : kHostShortRead;
+}
+
+bool HostTruncate(std::FILE* fp, long size) {
+    if (!fp || size < 0 || std::fflush(fp) != 0) return false;
+#ifdef _WIN32
+    return ::_chsize_s(::_fileno(fp), size) == 0;
+#else
+    return ::ftruncate(::fileno(fp), off_t(size)) == 0;
+#endif
 }
 
 }  // namespace qvx

@@ -398,7 +398,10 @@ std::vector<std::string> Program::ListItems(HWND list) {
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
     for (int i = 0; i < int(n); i++) {
         DWORD_PTR len = 0;
-        SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
+        // LB_ERR: the list was emptied meanwhile; the lines read so far stand.
+        if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
+            LRESULT(len) == LB_ERR)
+            break;
         std::vector<wchar_t> buf(size_t(len) + 1, 0);
         DWORD_PTR got = 0;
         SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got);
@@ -909,6 +912,25 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
         i++;
     }
     return true;
+}
+
+bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i) {
+        Sleep(50);
+        HWND w = nullptr;
+        while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
+            if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) f = w;
+    }
+    if (!f) return false;
+    Sleep(300);
+    HWND name = GetDlgItem(f, 0x47c);  // cmb13, the file name
+    if (!name) name = GetDlgItem(f, 0x480);
+    if (!name) return false;
+    SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);
+    return !IsWindow(f);
 }
 
 }  // namespace qvxdrv

@@ -204,6 +204,10 @@ private:
 // input of the desktop; false when the input was not taken.
 bool ClickHolding(HWND w, std::initializer_list<WORD> held);
 
+// A file dialog of the program owned by `owner`: the name typed into it,
+// then OK; false when none came or it stayed.
+bool AnswerFileDialog(Program& p, HWND owner, const std::string& path);
+
 // The clipboard's text ("" when it holds none).
 std::string ClipboardText();
 

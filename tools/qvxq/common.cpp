@@ -3,6 +3,8 @@
 #include <string>
 
 #include "qvxq.h"
+#include "support/vuutil.h"
+#include "textdb/masks.h"
 
 namespace qvxq {
 
@@ -85,6 +87,53 @@ void OutNumbers(const long* v, long n) {
 void Flush() {
     WriteOut();
     std::fflush(stdout);
+}
+
+namespace {
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && qvx::sameuptonocase(a.c_str(), b.c_str(), a.size());
+}
+
+// The 0-based search-mask row with this caption, -1 none.
+int RowOfCaption(const std::string& caption) {
+    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
+    for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r)
+        if (SameNoCase(Trim(t.aRows[r].szLabel), Trim(caption))) return r;
+    return -1;
+}
+
+}  // namespace
+
+bool ParseRowLine(const std::string& line, qvx::SearchRowInput* row) {
+    size_t t1 = line.find('\t');
+    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) {
+        std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
+        return false;
+    }
+    const std::string conn = line.substr(0, t1);
+    if (SameNoCase(conn, "and")) row->connector = 0;
+    else if (SameNoCase(conn, "or")) row->connector = 1;
+    else if (SameNoCase(conn, "not")) row->connector = 2;
+    else {
+        std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
+        return false;
+    }
+    const std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
+    row->nRow = RowOfCaption(caption);
+    if (row->nRow < 0) {
+        std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
+        return false;
+    }
+    row->text = line.substr(t2 + 1);
+    return true;
 }
 
 }  // namespace qvxq

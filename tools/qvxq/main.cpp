@@ -22,6 +22,10 @@
 //                               chunks from standard input laid out (cmd_layout.cpp)
 //   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
 //                               list (cmd_browse.cpp)
+//   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
+//                               a search history file (cmd_history.cpp)
+//   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
+//                               a bookmark file read, or saved from standard input
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -56,6 +60,8 @@ int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
 int Browse(char** args);
+int History(char** args);
+int Bookmarks(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -76,6 +82,9 @@ const qvxq::Command kCommands[] = {
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
     {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
+    {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
+     true, 2},
+    {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
 };
 
 int Usage() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "search/searchrun.h"
 #include "tools/lib/toolhost.h"
 
 namespace qvxq {
@@ -70,5 +71,11 @@ void Out(const char* fmt, ...)
     ;
 void OutNumbers(const long* v, long n);
 void Flush();
+
+// A search row as the search commands read it from standard input:
+//   CONNECTOR <TAB> CAPTION <TAB> TEXT
+// (and / or / not, any case; CAPTION a row caption of search mask 1). False
+// after a line on stderr saying what is wrong.
+bool ParseRowLine(const std::string& line, qvx::SearchRowInput* row);
 
 }  // namespace qvxq
