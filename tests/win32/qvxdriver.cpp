@@ -402,10 +402,15 @@ std::vector<std::string> Program::ListItems(HWND list) {
         if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
             LRESULT(len) == LB_ERR)
             break;
-        std::vector<wchar_t> buf(size_t(len) + 1, 0);
+        // LB_GETTEXT has no size: the line may have grown since LB_GETTEXTLEN
+        // (the list refilled meanwhile), so the buffer has room to spare.
+        std::vector<wchar_t> buf(std::max<size_t>(size_t(len), 4096) + 1, 0);
         DWORD_PTR got = 0;
-        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got);
-        std::string a(size_t(len) * 2 + 1, '\0');
+        if (!SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got) ||
+            LRESULT(got) == LB_ERR || got >= buf.size())
+            break;
+        buf.back() = 0;
+        std::string a(size_t(got) * 2 + 1, '\0');
         int m = WideCharToMultiByte(CP_ACP, 0, buf.data(), -1, &a[0], int(a.size()), nullptr, nullptr);
         a.resize(m > 0 ? size_t(m - 1) : 0);
         out.push_back(a);
