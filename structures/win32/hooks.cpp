@@ -2,10 +2,12 @@
 // the routine is not built yet.
 #include "structures/win32/hooks.h"
 
+#include "display/win32/sgmluser_win.h"
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
 #include "structures/strucopen.h"
+#include "structures/win32/pictures_win.h"
 
 namespace qvx {
 
@@ -22,6 +24,7 @@ void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
     pfnStrucClientRect = ClientRect;
+    pfnGetPrintMetafile = getprintmetafile;
 }
 
 int start_registerstructureclasses(HINSTANCE) { return 1; }
