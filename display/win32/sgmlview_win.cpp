@@ -439,6 +439,8 @@ HWND CreateSgmlView(HINSTANCE hInst, HWND parent, ListGlobal* lines) {
         vd.source = std::move(*lines);
         *lines = ListGlobal{};
     }
+    // Its first paint sizes and formats it.
+    vd.flags |= kViewSizeChanged | kViewReformat;
     if (vd.dc) {
         RECT rc;
         GetClientRect(h, &rc);
