@@ -9,7 +9,7 @@
 //                           (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                           input (cmd_textview.cpp)
-//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                           chunks from standard input laid out (cmd_layout.cpp)
 //
 // A failing row prints "error N: TEXT" (message N, the text its box showed)
@@ -41,8 +41,8 @@ const qvxq::Command kCommands[] = {
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
-    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
-     qvxq::Layout, false, 5},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
+     2, qvxq::Layout, false, 6},
 };
 
 int Usage() {
