@@ -20,6 +20,25 @@ target_link_libraries(qvx_support_win32 PUBLIC comdlg32 gdi32 user32 kernel32 wi
 # The whole Windows program but its entry point.
 set(QVX_WIN qvx_shell_win32)
 
+# The program's icons, cursor and bitmap, drawn as text
+# (resources/own/icons/*.txt), become the files the resource compiler reads
+# from the build folder.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(qvx_icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(qvx_icons)
+foreach(image cd_icon.ico page_icon.ico structure.ico hand.cur chevron.bmp)
+  get_filename_component(icon ${image} NAME_WE)
+  set(src ${CMAKE_SOURCE_DIR}/resources/own/icons/${icon}.txt)
+  add_custom_command(OUTPUT ${qvx_icon_dir}/${image}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${qvx_icon_dir}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py ${src} ${qvx_icon_dir}/${image}
+    DEPENDS ${src} ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py
+    COMMENT "Drawing ${image}")
+  list(APPEND qvx_icons ${qvx_icon_dir}/${image})
+endforeach()
+add_custom_target(qvx_icons DEPENDS ${qvx_icons})
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${qvx_icon_dir}")
+
 # Resource-only language DLL.
 if(EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
   file(GLOB_RECURSE lang_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.inc ${CMAKE_SOURCE_DIR}/resources/lang/*.rc)
@@ -37,10 +56,11 @@ if(prog_src)
   set(prog_rc)
   if(EXISTS ${CMAKE_SOURCE_DIR}/resources/qvx.rc)
     set(prog_rc ${CMAKE_SOURCE_DIR}/resources/qvx.rc)
-    file(GLOB own_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/*)
-    set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps}")
+    file(GLOB own_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/*.inc)
+    set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps};${qvx_icons}")
   endif()
   add_executable(qvx WIN32 ${prog_src} ${prog_rc})
+  add_dependencies(qvx qvx_icons)
   target_link_libraries(qvx PRIVATE ${QVX_WIN})
   if(TARGET wylengl32)
     add_dependencies(qvx wylengl32)

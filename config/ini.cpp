@@ -556,7 +556,7 @@ void StepTitles(int n) {
 
 void StepDisplayHits(int n) {
     std::string v, k = n > 1 ? "DisplayHitsFile" + std::to_string(n) : "DisplayHitsFile";
-    if (!ReadRaw("INIT", k, v)) v = std::string(g_db->szText) + ".dsp";
+    if (!ReadRaw("INIT", k, v)) v = WithExtension(g_db->szText, ".dsp");
     else Lower(v);
     if (!SetPath(S.szDisplayHitsFile, kPathLen, v, k) || !FileThere(v)) S.szDisplayHitsFile[0] = 0;
 }

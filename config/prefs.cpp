@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "support/debuglog.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -273,7 +274,10 @@ void readsgmlsymbols() {
     getiniint(szIniFile, "SGML Symbols", "Entries", 0, &n);
     // The count comes from the file: keep the table to a sane size.
     if (n < 0) n = 0;
-    if (n > kMaxSgmlSymbols) n = kMaxSgmlSymbols;
+    if (n > kMaxSgmlSymbols) {
+        DebugLogf("SGML Symbols: %d entries cut to %d", n, kMaxSgmlSymbols);
+        n = kMaxSgmlSymbols;
+    }
     hSgmlSymbols.assign(size_t(n) * kSgmlSymbolSize, '\0');
     nSgmlSymbols = n;
     for (int i = 1; i <= n; i++) {

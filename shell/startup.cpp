@@ -6,9 +6,11 @@
 #include <string>
 
 #include "support/debuglog.h"
+#include "support/expand.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/masks.h"
+#include "textdb/specfile.h"
 #include "support/host.h"
 #include "support/resource.h"
 
@@ -70,6 +72,8 @@ void setprogrampaths(const char* modulePath) {
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     if (dir.empty() || dir.back() != '\\') dir += '\\';
     CopyTo(szProgramDir, sizeof szProgramDir, Lower(drive + dir));
+    // The Huffman model files lie beside the program.
+    SetExpandModelDir(szProgramDir);
 
     CopyTo(szDebugLogFile, sizeof szDebugLogFile, WithExtension(p, ".zzz"));
 }
@@ -156,6 +160,8 @@ void initbitlists() {
 
 int allocbitlists(void* hWnd) {
     // The structure count comes from the structure database once it is read.
+    // The record count is read again: -1 when no data set was started.
+    lRecordCount = readrecordcount();
     if (lRecordCount < 0) {
         ErrorBox(hMainWnd, 186);
         return 0;

@@ -22,7 +22,8 @@ extern unsigned short wMainWndCx, wMainWndCy;
 extern const char kPrefsSection[];  // "QVX - TextSearchPrefs"
 
 // szModulePath, szProgramDir (lower-cased, with a trailing backslash),
-// szExeName and szDebugLogFile from the full path of the program file.
+// szExeName and szDebugLogFile from the full path of the program file; the
+// model files of compressed data are looked up in szProgramDir.
 void setprogrampaths(const char* modulePath);
 
 // "-l"/"-L" followed by a structure library name of under 256 characters
@@ -69,8 +70,9 @@ constexpr double kBondGap2Mm = 3.0;
 void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out);
 
 // The data set's bit lists: 0, 1, 2, 5, 6 and 11 over the records, 4 over
-// the structures. 1, or 0 after message 186 (the record data cannot be
-// read: the record count is not known) or the system-modal message 50 (no
+// the structures. lRecordCount is read from the record-count file
+// (readrecordcount). 1, or 0 after message 186 (no data set was started:
+// the record count is not known) or the system-modal message 50 (no
 // connector block).
 int allocbitlists(void* hWnd);
 // Lists 0 and 11 all records, 1, 2 and 5 all records, 4 all structures,

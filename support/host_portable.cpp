@@ -40,10 +40,7 @@ bool PortableHost::LoadLangString(int id, std::string& out) {
     return BuiltinLangString(id, out);
 }
 
-bool PortableHost::LoadOwnString(int id, std::string& out) {
-    if (!useLangTable) return false;
-    return BuiltinOwnString(id, out);
-}
+bool PortableHost::LoadOwnString(int id, std::string& out) { return BuiltinOwnString(id, out); }
 
 std::string PortableHost::ResolveIni(const std::string& file) const {
     return file.empty() ? winIniPath : file;

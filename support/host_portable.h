@@ -46,7 +46,7 @@ public:
     LocalTime time;                  // used when pinnedTime
     uint32_t ticks = 0;              // advanced by callers in tests when pinnedTime
     std::string winIniPath = "win.ini";
-    bool useLangTable = true;        // false: no language strings at all
+    bool useLangTable = true;        // false: no language DLL (the own table stays)
 };
 
 }  // namespace qvx

@@ -9,6 +9,7 @@ const LangTableEntry kLangStrings[] = {
 };
 const LangTableEntry kOwnStrings[] = {
 #include "resources/own/load_errors.inc"
+#include "resources/own/settings.inc"
 };
 #undef QVX_STR
 

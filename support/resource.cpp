@@ -33,9 +33,11 @@ const char* Put(const std::string& s, size_t limit) {
 // String number base + n; -1 (no string) outside the 16-bit range.
 int Id(int base, int n) { return n >= -base && n <= 65535 - base ? base + n : -1; }
 
+// A string of the language DLL, else of the program's own table (which
+// holds the messages shown before the DLL is loaded).
 std::string LoadText(int id) {
     std::string s;
-    if (id < 0 || !host().LoadLangString(id, s)) s.clear();
+    if (id < 0 || !(host().LoadLangString(id, s) || host().LoadOwnString(id, s))) s.clear();
     return s;
 }
 

@@ -38,7 +38,8 @@ const char* AtomTypeString(int type, int sub);
 // Entry n (0-38) of the element-code table; 0 past its end.
 int ElementCode(int n);
 
-// Message n is string 100 + n; beeps first; suppressed while bSearching.
+// Message n is string 100 + n (of the language DLL, else of the program's
+// own table); beeps first; suppressed while bSearching.
 void ErrorBox(void* owner, int n);
 void ErrorBoxText(void* owner, int n, const char* extra);
 void SystemModalErrorBox(void* owner, int n);  // string 50 + n

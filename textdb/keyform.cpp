@@ -94,20 +94,50 @@ std::string rightjustifydigits(const std::string& text, int width) {
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
-std::string convertfloat(const std::string& term, const KeyIndex& ix, int width) {
+namespace {
+
+// A decimal number as convertfloat reads it ("." is 0).
+bool decimalvalue(const std::string& term, double* value) {
     std::string t = term == "." ? std::string(".0") : term;
-    DebugLogf("convertfloat %s", t.c_str());
-    if (t.empty()) return term;
+    if (t.empty()) return false;
     const char* s = t.c_str();
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(s, &end);
-    if (end == s || *end != 0 || !std::isfinite(v)) return term;
+    if (end == s || *end != 0 || !std::isfinite(v)) return false;
     // Hexadecimal and "inf"/"nan" forms are no decimal numbers.
     for (char c : t)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
               c == ' '))
-            return term;
+            return false;
+    *value = v;
+    return true;
+}
+
+bool integervalue(const std::string& term, long long* value) {
+    const char* s = term.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 10);
+    if (end == s || *end != 0 || errno != 0) return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool numericvalue(const std::string& term, const KeyIndex& ix, double* value) {
+    if (ix.Decimal()) return decimalvalue(term, value);
+    long long v = 0;
+    if (!ix.OffsetInteger() || !integervalue(term, &v)) return false;
+    *value = static_cast<double>(v);
+    return true;
+}
+
+std::string convertfloat(const std::string& term, const KeyIndex& ix, int width) {
+    DebugLogf("convertfloat %s", term == "." ? ".0" : term.c_str());
+    double v = 0;
+    if (!decimalvalue(term, &v)) return term;
     if (ix.signedOffset != 0) v += static_cast<double>(std::labs(ix.signedOffset));
     if (ix.param != 0) v *= std::pow(10.0, ix.param);
     if (!std::isfinite(v) || std::fabs(v) > 1e60) return term;
@@ -123,11 +153,8 @@ std::string convertfloat(const std::string& term, const KeyIndex& ix, int width)
 }
 
 std::string makeintegerkey(const std::string& term, const KeyIndex& ix, int width) {
-    const char* s = term.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s, &end, 10);
-    if (end == s || *end != 0 || errno != 0) return term;
+    long long v = 0;
+    if (!integervalue(term, &v)) return term;
     v += 100LL * ix.param;
     if (v < INT_MIN || v > INT_MAX) return term;
     std::string digits = std::to_string(v);

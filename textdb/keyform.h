@@ -67,6 +67,10 @@ std::string convertfloat(const std::string& term, const KeyIndex& ix, int width)
 // "%d" of (value + 100 * param), then right-justified; the term when it is no
 // integer or the sum does not fit.
 std::string makeintegerkey(const std::string& term, const KeyIndex& ix, int width);
+// The value of a term on a numeric index (decimal or offset integer) as its
+// key conversion reads it; false when the term is no number for it, or the
+// index is not numeric.
+bool numericvalue(const std::string& term, const KeyIndex& ix, double* value);
 // Right-justified with blanks to `width` when every character is a digit,
 // '?' or '*' (not "*" alone) and the text is shorter; else unchanged.
 std::string rightjustifydigits(const std::string& text, int width);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 constexpr int kStrRangeWarning = 6;
 constexpr int kStrNoReverse = 11;
 constexpr int kMsgTruncRelation = 2;
+constexpr int kMsgNotANumber = 198;  // a comparison or range bound on a numeric index
 
 const char* const kSubsetTitles[7] = {"Alkaloids",        "Vitamins",  "Biochemicals",
                                       "Natural Products", "Xenobiotics", "Pharmaceuticals",
@@ -202,14 +204,9 @@ int analyseendstring(const std::string& head, const std::string& key, const std:
                      const KeyIndex& ix, int32_t lData, PostingsInput* leftover) {
     std::string text = key;
     if (ix.SplitKey() && leftover && leftover->IsOpen()) {
-        unsigned char l = 0;
-        if (lData < 1 || !leftover->Read(static_cast<uint64_t>(lData - 1), &l, 1)) {
-            DebugLog("analyseendstring error 3.0");
-            return 0;
-        }
-        std::string tail(l, '\0');
-        if (l && !leftover->Read(static_cast<uint64_t>(lData), &tail[0], l)) {
-            DebugLog("analyseendstring error 3.1");
+        std::string tail;
+        if (!readleftover(*leftover, lData, &tail)) {
+            DebugLog(tail.empty() ? "analyseendstring error 3.0" : "analyseendstring error 3.1");
             return 0;
         }
         text += tail;
@@ -246,6 +243,15 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed =
 }
 
 std::string directrangestart;
+
+// The lower bound of the range being looked up, when it is a number: its
+// value, its key form and the quick items it appended.
+struct RangeLower {
+    bool numeric = false;
+    double value = 0;
+    std::string key;
+    int items = 0;
+} rangelower;
 
 // Data words around the ','-keys: the key before the block (0 none), the
 // block's first and last key, the key after it (0 none). Data words grow in
@@ -284,7 +290,8 @@ class TermLookup {
 public:
     TermLookup(const KeyIndex& ix, const TermForm& f, int bQuick, LioFile* hTree,
                PostingsInput* leftover)
-        : ix_(ix), f_(f), bQuick_(bQuick), leftover_(leftover), c_(hTree) {}
+        : ix_(ix), f_(f), bQuick_(bQuick), leftover_(leftover), c_(hTree),
+          split_(ix.SplitKey() && bQuick && leftover && leftover->IsOpen()) {}
 
     // Positions the cursor at both ends of the tree; false for an empty tree.
     bool OpenEnds() {
@@ -308,17 +315,17 @@ public:
     }
 
     // A term without wildcards, exact or relational (rel), or a range end.
-    void Untruncated(std::string t, int rel) {
+    void Untruncated(std::string t, int rel, bool warn = true) {
         if (rel == kRelNone && !ix_.SplitKey())
             while (!t.empty() && t.back() == ' ') t.pop_back();
-        if (rel != kRelNone && ix_.rangeWarning)
+        if (rel != kRelNone && ix_.rangeWarning && warn)
             AskYesNo(Settings().combineTextAndHistory ? Settings().owner : nullptr, kStrRangeWarning, 1);
         if (!bQuick_)
             Direct(t, rel);
         else if (rel == kRelNone)
             QuickExact(t);
         else
-            QuickRelational(t, rel);
+            QuickRelational(t, WholeBound(t), rel);
     }
 
     // A term with wildcards (n: the '?' count of a fixed-length tail, 0 for
@@ -358,6 +365,41 @@ private:
         setquickresults(v);
     }
     bool OnLast() const { return c_.key == lastKey_ && c_.data == lastData_; }
+
+    // The whole value of the key reached: on split keys its B-tree part
+    // followed by the tail at the head of its postings group.
+    std::string Full() const {
+        if (!split_) return c_.key;
+        std::string tail;
+        if (!readleftover(*leftover_, c_.data, &tail)) {
+            DebugLog("leftover of a key cannot be read");
+            tail.clear();
+        }
+        return c_.key + tail;
+    }
+    int KeyCmp(const std::string& bound) const { return keycompare(Full(), bound); }
+
+    // The length a split-key value needs for a term ending in '?': the term
+    // before the cut to the B-tree part, without its '?', and one character
+    // for each of them (`cutLength` when the term was not cut).
+    size_t WholeLength(size_t cutLength) const {
+        std::string t = f_.typed;
+        int n = stripwildcards(t);
+        if (f_.justified || n <= 0 || t.size() + size_t(n) <= static_cast<size_t>(ix_.EffectiveKeySize()))
+            return cutLength;
+        return t.size() + size_t(n);
+    }
+
+    // What a relational term or a range end is compared with: on split keys
+    // the term up to INDEXKEYSIZE, when it is longer than the B-tree part
+    // (else its key form, as the builder stores such a key).
+    std::string WholeBound(const std::string& t) const {
+        if (!split_) return t;
+        std::string b = cut(f_.typed, static_cast<size_t>(ix_.keySize));
+        if (b.size() <= static_cast<size_t>(ix_.EffectiveKeySize())) return t;
+        while (!b.empty() && b.back() == ' ') b.pop_back();
+        return b;
+    }
     bool OnFirst() const { return c_.key == firstKey_ && c_.data == firstData_; }
 
     // With KEY_EXTRA 0 a partial search that stopped past the term steps
@@ -402,8 +444,10 @@ private:
         if (d < 0) return;
         ++count_;
         Append(d);
-        // Split keys outside edition 1: every key that shares the cut term.
-        if (d > 0 && ix_.SplitKey() && Settings().edition != 1) {
+        // Split keys: every key that shares the cut term, each group with its
+        // own tail (in edition 1 too, where a file holds one key per B-tree
+        // part and there is none to follow).
+        if (d > 0 && ix_.SplitKey()) {
             std::string tk = treeform(t, c_);
             // liosearch leaves the cursor on the first equal key.
             while (c_.Next("94: lionext") && c_.key == tk) {
@@ -439,24 +483,29 @@ private:
         }
     }
 
-    // Steps back to the last key below (or, `orEqual`, not above) the term.
-    bool BackTo(const std::string& t, bool orEqual) {
+    // Steps back to the last key below (or, `orEqual`, not above) the bound.
+    bool BackTo(const std::string& bound, bool orEqual) {
         for (;;) {
-            int cmp = keycompare(c_.key, t);
+            int cmp = KeyCmp(bound);
             if (cmp < 0 || (orEqual && cmp == 0)) return true;
             if (!c_.Prev("95: lioprev")) return false;
         }
     }
 
-    // A relational term or a range end with postings files.
-    void QuickRelational(const std::string& t, int rel) {
+    // A relational term or a range end with postings files; keys are
+    // compared with `bound` (the term, or on split keys its whole value).
+    void QuickRelational(const std::string& t, const std::string& bound, int rel) {
         // REVERSE INDEXING: the block of ','-keys, which no relational term
         // or range takes (unless the term is itself such a key).
         if (ix_.reverse && (t.empty() || t[0] != ',')) blk_ = findreversedblock(c_);
         int32_t d = c_.Partial(treeform(t, c_), "92: liosrprtl");
         BackToEqual(t, "93: lioprev", "94: lionext", &d);
         if (d <= 0) return;
-        const bool above = keycompare(t, c_.key) > 0;  // only on the last key
+        // Split keys: the keys that share the B-tree part sort by their tails.
+        if (split_)
+            while (KeyCmp(bound) < 0 && !OnLast() && c_.Next("94: lionext")) {
+            }
+        const bool above = KeyCmp(bound) < 0;  // only on the last key
         switch (rel) {
         case kRelLower:
             DebugLog("start of range");
@@ -472,7 +521,7 @@ private:
         case kRelUpper:
             DebugLog("end of range");
             // Only a range whose start found its key gets an end.
-            if (startrangehit && BackTo(t, true)) {
+            if (startrangehit && BackTo(bound, true)) {
                 ++count_;
                 if (blk_.has && nQuickCount >= 2 && hQuickPointers[nQuickCount - 2] == -7) {
                     int32_t s = hQuickPointers[nQuickCount - 1] + 1;
@@ -490,11 +539,11 @@ private:
             break;
         case kRelLessEq:
         case kRelLess:
-            if (BackTo(t, rel == kRelLessEq)) OpenRun(kUpTo, c_.data);
+            if (BackTo(bound, rel == kRelLessEq)) OpenRun(kUpTo, c_.data);
             break;
         case kRelGreater: {
             bool found = true;
-            while (keycompare(c_.key, t) <= 0)
+            while (KeyCmp(bound) <= 0)
                 if (!c_.Next("99: lionext")) {
                     found = false;
                     break;
@@ -520,7 +569,10 @@ private:
         int32_t runLast = 0;
         for (;;) {
             if (c_.key.compare(0, tk.size(), tk) != 0 || c_.key.size() < tk.size()) break;
-            bool lenOk = n == 0 || c_.key.size() == tk.size() + static_cast<size_t>(n);
+            // '?' positions count on the whole value (split keys: with the
+            // tail, and as many as the term had before its cut).
+            bool lenOk = n == 0 || (split_ ? Full().size() == WholeLength(tk.size() + size_t(n))
+                                           : c_.key.size() == tk.size() + size_t(n));
             if (inner) {
                 if (analyseendstring(head, c_.key, f_.endPattern, ix_, c_.data, leftover_)) {
                     ++count_;
@@ -574,6 +626,7 @@ private:
     const int bQuick_;
     PostingsInput* leftover_;
     Cursor c_;
+    const bool split_;  // split keys whose tails can be read
     int32_t lastData_ = 0, firstData_ = 0;
     std::string lastKey_, firstKey_;
     ReversedBlock blk_;
@@ -589,13 +642,19 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     bRightTrunc = bLeftTrunc = bBothTrunc = 0;
     bLookupRefused = 0;
     if (plHits) *plHits = 0;
+    // Every path that finds nothing leaves the result empty.
+    LookupBits.Reset(S.recordCount);
     if (term.empty() || !hTree) return -1;
     if (term.size() > kMaxTermText) term.erase(kMaxTermText);
+    // Direct trees hold whole keys: there a split-key index is one of
+    // INDEXKEYSIZE.
+    KeyIndex whole = ix;
+    if (!bQuick) whole.keySize1 = 0;
+    const KeyIndex& ixu = bQuick ? ix : whole;
 
     // Truncation flags from the term as typed (after quotes and prefixes).
-    TermForm f = normaliseterm(term, ix);
+    TermForm f = normaliseterm(term, ixu);
     if (f.noTitle) return 0;
-    LookupBits.Reset(S.recordCount);
     bRightTrunc = f.rightTrunc;
     bLeftTrunc = f.leftTrunc;
     bBothTrunc = f.bothTrunc;
@@ -604,24 +663,57 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         bLookupRefused = 1;
         return -1;
     }
+    const int rel = bOp & 0xF0;
+    // Numeric indexes: a comparison or a range bound needs a number (a
+    // truncated one gets message 2 below). Numbers right-justified on other
+    // indexes sort as numbers too.
+    double value = 0;
+    bool isNumber = false;
+    if (rel != kRelNone && f.key.find_first_of("*?") == std::string::npos) {
+        if (ixu.Decimal() || ixu.OffsetInteger()) {
+            isNumber = numericvalue(f.typed, ixu, &value);
+            if (!isNumber) {
+                ErrorBoxText(S.owner, kMsgNotANumber, (" " + stripquotes(term)).c_str());
+                bLookupRefused = 1;
+                return -1;
+            }
+        } else if (S.rightDigits && digitterm(f.typed)) {
+            isNumber = true;
+            value = std::strtod(f.typed.c_str(), nullptr);
+        }
+    }
     if (!newterminfo(100)) return -1;
     DebugLog("truncate? - should we save this as full term?");
     if (!setterminfo(1, f.typed)) return -1;
     term = f.key;
     std::string t = f.key;
 
-    TermLookup look(ix, f, bQuick, hTree, leftover);
+    TermLookup look(ixu, f, bQuick, hTree, leftover);
     if (!look.OpenEnds()) return 0;
-    const int rel = bOp & 0xF0;
     if (!setterminfo(0, t)) return -1;
+    const int itemsBefore = nQuickCount;
     if (t == "*") {
         look.Every();
     } else {
         int n = stripwildcards(t);
-        if (n < 0)
+        if (n >= 0) {
+            if (!look.Truncated(t, rel, n)) return 0;
+        } else if (rel == kRelUpper && isNumber && rangelower.numeric && value < rangelower.value) {
+            // A numeric range written high to low: the range it names, low
+            // to high, in place of the lower bound's items.
+            DebugLog("reversed range");
+            dropquickitems(rangelower.items);
+            look.Untruncated(t, kRelLower);
+            look.Untruncated(rangelower.key, kRelUpper, false);
+        } else {
             look.Untruncated(t, rel);
-        else if (!look.Truncated(t, rel, n))
-            return 0;
+        }
+    }
+    rangelower.numeric = rel == kRelLower && isNumber;
+    if (rangelower.numeric) {
+        rangelower.value = value;
+        rangelower.key = t;
+        rangelower.items = nQuickCount - itemsBefore;
     }
     if (!bQuick) {
         // The check the postings reader makes of each group: a term cut to

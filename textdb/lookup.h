@@ -14,6 +14,11 @@
 //                  REVERSE INDEXING only
 //   relational code 2..5 and range ends 6 (upper) and 7 (lower)
 // Terms and keys are compared in the B-tree's byte order (keycompare).
+// Split keys (INDEXKEYSIZE1): a key's whole value is its B-tree part and the
+// tail at the head of its postings group; relational terms, range ends and
+// '?' positions are compared with whole values (the groups of an exact or
+// longer term are checked by the postings reader). Direct trees hold whole
+// keys, so there a split-key index is searched as one of INDEXKEYSIZE.
 // On REVERSE INDEXING indexes relational terms and ranges leave out the
 // ','-keys (their spans become runs around them). Direct mode serves every
 // kind of term from the ".n" tree. A range whose end finds no key, or whose

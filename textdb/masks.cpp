@@ -611,29 +611,31 @@ int browselistexists(int bProbe) {
     return (DbSpec.aIndex[i].nIndexType[Slot()] & (second ? 2 : 1)) != 0;
 }
 
+int maskfiletitle(int nKind, int nMask, bool bIni, std::string* title) {
+    title->clear();
+    std::string file = maskfilename(nKind, nMask, bIni);
+    if (bIni) {
+        if (!host().FileExists(datapath(file))) return 0;
+        *title = Ini(file, "TITLE", "Title", 90);
+        return title->empty() ? 1 : 2;
+    }
+    if (!FileOpens(file)) return 0;
+    if (!TextMaskTitle(file, title)) {
+        title->clear();
+        return 1;
+    }
+    return 2;
+}
+
 void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected) {
     lines->clear();
     FieldTable* t = masktable(nKind, Slot());
     bool ini = t && t->bIniMask;
     for (int n = 1; n <= 9; ++n) {
         std::string title;
-        bool has = false, exists = false;
-        if (ini) {
-            std::string file = maskfilename(nKind, n, true);
-            if (host().FileExists(datapath(file))) {
-                exists = true;
-                title = Ini(file, "TITLE", "Title", 90);
-                has = !title.empty();
-            }
-        } else {
-            std::string file = maskfilename(nKind, n, false);
-            if (FileOpens(file)) {
-                exists = true;
-                has = TextMaskTitle(file, &title);
-            }
-        }
-        if (!exists) continue;
-        if (!has) {
+        int found = maskfiletitle(nKind, n, ini, &title);
+        if (!found) continue;
+        if (found == 1) {
             char buf[256];
             std::snprintf(buf, sizeof buf, LangString1500(2), n);
             title = buf;

@@ -113,6 +113,10 @@ int setbrowseflags(int bProbe);
 int getbrowseflags();
 int browselistexists(int bProbe);
 
+// Whether mask nMask (1..9) of kind nKind exists as an INI mask (bIni) or a
+// text mask; *title gets its title and the result is 2 when it has one, 1
+// when it has none, 0 when there is no such mask.
+int maskfiletitle(int nKind, int nMask, bool bIni, std::string* title);
 // The lines of the mask chooser for kind nKind and the position to select.
 void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected);
 // The caption the browse-list choice shows (the current row's label).

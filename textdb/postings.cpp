@@ -279,10 +279,15 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
     return true;
 }
 
-// ---- key-group check ----
+bool readleftover(PostingsInput& in, int32_t lData, std::string* tail) {
+    tail->clear();
+    unsigned char l = 0;
+    if (lData < 1 || !in.Read(static_cast<uint64_t>(lData - 1), &l, 1)) return false;
+    tail->resize(l);
+    return !l || in.Read(static_cast<uint64_t>(lData), &(*tail)[0], l);
+}
 
-// stripwildcards on a copy, telling whether the term was truncated.
-static bool striptrunc(std::string& t) { return stripwildcards(t) >= 0; }
+// ---- key-group check ----
 
 bool keygroupbelongs(const std::string& typed, const std::string& key, const std::string& tail,
                      const PostingsLayout& layout, bool hasTail) {
@@ -297,14 +302,16 @@ bool keygroupbelongs(const std::string& typed, const std::string& key, const std
     // A split-key group without a tail is the tail check with an empty tail.
     if (!hasTail) return T.size() <= key.size();
     std::string t = T, k = key;
-    bool trunc = striptrunc(t);
-    striptrunc(k);
+    int more = stripwildcards(t);  // -1 exact, 0 any continuation, n exactly n more
+    stripwildcards(k);
     size_t ks = layout.indexKeySize > 0 ? static_cast<size_t>(layout.indexKeySize) : 1;
     if (t.size() > ks) t.erase(ks);
     while (!t.empty() && t.back() == ' ') t.pop_back();
     std::string full = k + tail;
     DebugLogf("szKeySize1FullTerm %s reformed key %s", t.c_str(), full.c_str());
-    if (!trunc) return full == t;
+    if (more < 0) return full == t;
+    // '?' positions count on the whole value.
+    if (more > 0 && full.size() != t.size() + static_cast<size_t>(more)) return false;
     return t.size() <= full.size() && full.compare(0, t.size(), t) == 0;
 }
 

@@ -36,7 +36,9 @@
 //   -10             end of the list
 // A stretch s..e is every group starting in s..e, read one after another.
 // The leftover check (keygroupbelongs) applies to every group of a
-// stretch, except on split keys, where it applies to single groups only.
+// stretch, except on split keys, where it applies to single groups only:
+// term lookup bounds a split-key stretch by the keys' whole values (B-tree
+// part + tail), so every group in it belongs.
 // Operator word of an item's first word: byte 0 the operator (0 AND, 1 OR,
 // 2 NOT, 3..5 proximity, combined like AND), byte 1 the TermInfo pair + 1.
 #pragma once
@@ -140,6 +142,10 @@ struct PostingsLayout {
 
 // Why an unravel failed (0 none); the log names the place as "quickunravel error N".
 extern int nUnravelError;
+
+// The leftover tail of the split-key group at data word lData (1 + its
+// offset); false when it cannot be read.
+bool readleftover(PostingsInput& in, int32_t lData, std::string* tail);
 
 // One key group as read from the file.
 struct PostingsGroup {

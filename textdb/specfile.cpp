@@ -274,6 +274,7 @@ int parseindexlist() {
     for (int i = 0; i < kIndexSlots; ++i) {
         DbSpec.aIndex[i].nIndexType[slot] = 0;
         DbSpec.aIndex[i].nTypeParam[slot] = 0;
+        DbSpec.aIndex[i].szTypeCode[slot][0] = 0;
         DbSpec.aIndex[i].szName[0] = 0;
     }
     int n = DbSpec.nIndexes[slot];
@@ -302,6 +303,9 @@ int parseindexlist() {
         }
         if (len > DbSpec.lMaxRecordLen) DbSpec.lMaxRecordLen = int32_t(len);
         TypeCode(line, &ix.nIndexType[slot], &ix.nTypeParam[slot]);
+        std::string code = line.substr(45, 4);
+        while (!code.empty() && code.back() == ' ') code.pop_back();
+        CopyText(ix.szTypeCode[slot], sizeof ix.szTypeCode[slot], code);
     }
     if (InitSettings.bUpdate && DbSpec.lMaxRecordLen >= 400) AskYesNo(nullptr, 4, 1);
     return 1;

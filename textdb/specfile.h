@@ -60,6 +60,7 @@ struct IndexSpec {
     char szName[31];
     int32_t nIndexType[kMaxDatabases];
     int32_t nTypeParam[kMaxDatabases];
+    char szTypeCode[kMaxDatabases][5];  // columns 45..48 as written, blanks cut
     uint8_t bRefField;
     char szAttribute[16];
     int32_t lSignedOffset;

@@ -2,7 +2,9 @@
 # Builds the sample dictionary with the built qvxbuild and starts the program
 # on it under Wine. Usage: tools/demo.sh [--prepare]
 #   --prepare  only make the demo folder (build/win32/demo) and print its path.
-# Without a DISPLAY a fresh Xvfb is started (and ended with the program).
+# Without a DISPLAY a fresh Xvfb is started. When the program ends (File >
+# Exit, or Ctrl+C here) the prefix's wineserver is ended, and the Xvfb.
+# The Wine prefix is build/win32/wineprefix, or QVX_WINEPREFIX when set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win32
@@ -10,14 +12,20 @@ if [ ! -x "$build/bin/qvx.exe" ] || [ ! -f "$build/bin/qvxbuild.exe" ]; then
   cmake --preset win32 >/dev/null
   cmake --build "$build" -j4
 fi
+export WINEPREFIX="${QVX_WINEPREFIX:-$(readlink -f "$build")/wineprefix}" WINEARCH=win32 WINEDEBUG=-all
+prepare=no
+[ "${1:-}" = "--prepare" ] && prepare=yes
 xpid=
-if [ -z "${DISPLAY:-}" ]; then
+if [ $prepare = no ] && [ -z "${DISPLAY:-}" ]; then
   read -r DISPLAY xpid < <(bash tools/xvfb.sh)
   export DISPLAY
-  trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true' EXIT
 fi
-bash tools/wine-prefix.sh "$build"
-export WINEPREFIX="$(readlink -f "$build")/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+cleanup() {
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+}
+trap cleanup EXIT
+QVX_WINEPREFIX="$WINEPREFIX" bash tools/wine-prefix.sh "$build"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 demo="$(readlink -f "$build")/demo"
@@ -35,10 +43,17 @@ awk 'BEGIN{d=0} {print} /^\[INIT\]/ && !d {while ((getline l < "'"$demo/debug.tm
   "$demo/qvx.ini" > "$demo/qvx.ini.new" && mv "$demo/qvx.ini.new" "$demo/qvx.ini"
 rm -f "$demo/debug.tmp"
 
-if [ "${1:-}" = "--prepare" ]; then
+if [ $prepare = yes ]; then
   echo "$demo"
   exit 0
 fi
 echo "Starting the program on the sample dictionary (debug log: $demo/qvx.zzz)"
+if [ -n "$xpid" ]; then
+  echo "It runs on display $DISPLAY (a fresh Xvfb: nothing shows on your screen; a picture:"
+  echo "  DISPLAY=$DISPLAY import -window root shot.png)."
+else
+  echo "It runs on display $DISPLAY."
+fi
+echo "Stop it with File > Exit in the program, or Ctrl+C here."
 cd "$demo"
 wine qvx.exe </dev/null

@@ -6,14 +6,16 @@ cd "$(dirname "$0")/.."
 out=$(readlink -f "${1:-build/win32/screenshot.png}")
 read -r DISPLAY xpid < <(bash tools/xvfb.sh)
 export DISPLAY
+export WINEPREFIX="${QVX_WINEPREFIX:-$(readlink -f build/win32)/wineprefix}" WINEARCH=win32 WINEDEBUG=-all
 pid=
+# The program, the prefix's wineserver (and Wine's services) and the Xvfb end with the script.
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  wineserver -k </dev/null >/dev/null 2>&1 || true
   kill "$xpid" 2>/dev/null || true
 }
 trap cleanup EXIT
-demo=$(bash tools/demo.sh --prepare | tail -1)
-export WINEPREFIX="$(readlink -f build/win32)/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+demo=$(QVX_WINEPREFIX="$WINEPREFIX" bash tools/demo.sh --prepare | tail -1)
 export WINEDLLOVERRIDES="mscoree,mshtml="
 (cd "$demo" && exec wine qvx.exe </dev/null >/dev/null 2>&1) &
 pid=$!

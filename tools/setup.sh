@@ -1,16 +1,20 @@
 #!/bin/bash
-# Installs every package the builds, the tests and the demo need (Debian, as root).
-# --dev adds the developer tools CI never uses (python3-rdkit for
-# tools/sample/structures.py).
+# Installs the packages the project needs (Debian, as root).
+#   setup.sh       everything: builds, tests, fuzzers, benchmarks, the demo
+#   setup.sh run   only what building and running the program needs
+#   setup.sh --dev everything and the developer tools CI never uses
+#                  (python3-rdkit for tools/sample/structures.py)
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
-pkgs=(cmake ninja-build g++ zlib1g-dev libgtest-dev googletest libbenchmark-dev
-      clang libclang-rt-14-dev
-      g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
-      wine wine32:i386 xvfb xauth x11-utils imagemagick fonts-liberation
-      libreoffice-writer-nogui poppler-utils
-      fontforge-nox python3-fontforge fonts-dejavu-core)
+run_pkgs=(cmake ninja-build python3 googletest
+          g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
+          fontforge-nox python3-fontforge fonts-dejavu-core
+          wine wine32:i386 xvfb xauth x11-utils imagemagick fonts-liberation)
+test_pkgs=(g++ zlib1g-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+           libreoffice-writer-nogui poppler-utils)
+pkgs=("${run_pkgs[@]}")
+[ "${1:-}" = run ] || pkgs+=("${test_pkgs[@]}")
 [ "${1:-}" = --dev ] && pkgs+=(python3-rdkit)
 missing=()
 dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386

@@ -9,12 +9,21 @@ jobs=$(nproc)
 status=0
 summary=()
 
+# Each test skipped in a ctest run (a GoogleTest skip, in a test entry of its
+# own or inside a whole test program) with the reason it gave.
+skipped_tests() {  # build-dir
+  awk '/^\[ RUN      \] / { test = $4 }
+       / Skipped$/ { getline reason; print "skipped " test ": " reason }' \
+    "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
+}
+
 run_ctest() {  # name build-dir
   local log
   log=$(mktemp)
   ctest --test-dir "$2" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   summary+=("$1: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+  while IFS= read -r line; do summary+=("$1: $line"); done < <(skipped_tests "$2")
   [ "$rc" = 0 ] || { status=1; summary+=("$1: ctest exit $rc"); }
   rm -f "$log"
 }

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Makes (once) the private 32-bit Wine prefix of a win32 build folder and
 # starts a persistent wineserver for it. Usage: wine-prefix.sh BUILD_DIR
+# (the prefix is BUILD_DIR/wineprefix, or QVX_WINEPREFIX when set). End the
+# server with: WINEPREFIX=PREFIX wineserver -k
 set -euo pipefail
 build=$(readlink -f "$1")
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="${QVX_WINEPREFIX:-$build/wineprefix}" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/.qvx-ready" ]; then
   rm -rf "$WINEPREFIX"

@@ -23,8 +23,8 @@ void start_welcomescreen(HWND hWnd);
 // The front screen chooses the data set (and the sub-dictionary) and opens
 // it; 0 when it was cancelled or the data set did not open.
 int start_frontscreen(HWND hWnd);
-// Reads the default search form, the expanded-symbol table and the data
-// set's SGML switches.
+// Reads the default search form and the data set's SGML switches (the
+// expanded-symbol table is loaded by the start-up list itself).
 void start_datasetsettings(HWND hWnd);
 // Starts the SGML formatter on its tables (shell/win32/sgmlstart.cpp); 0 on
 // failure (message 70 follows).

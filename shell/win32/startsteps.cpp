@@ -55,6 +55,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     }
     DebugLog("cd.c  - data set open");
     start_datasetsettings(w);
+    DebugLogf("cd.c  - expanded symbols: %ld", loadsymbols(szIniFile));
     start_loadgreekfont();
     if (!startformatter(w)) return 0;  // the hook stays
     launchstructureprogram();

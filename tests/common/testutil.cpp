@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "support/debuglog.h"
+
 #ifdef _WIN32
 #include <process.h>
 #define QVX_GETPID _getpid
@@ -15,6 +19,13 @@
 #endif
 
 namespace qvxtest {
+
+ScopedLog::ScopedLog(const std::string& dir) : path_(dir + "log.zzz") {
+    std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", path_.c_str());
+    qvx::bDebugLog = 1;
+}
+
+ScopedLog::~ScopedLog() { qvx::bDebugLog = 0; }
 
 std::string MakeTestDir() {
     namespace fs = std::filesystem;

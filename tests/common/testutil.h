@@ -14,6 +14,17 @@ std::string SourcePath(const std::string& rel);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
+// Turns the debug log on into `dir` + "log.zzz" for the scope of a test.
+class ScopedLog {
+public:
+    explicit ScopedLog(const std::string& dir);
+    ~ScopedLog();
+    std::string Text() const { return ReadFile(path_); }
+
+private:
+    std::string path_;
+};
+
 // Installs a fresh PortableHost for the scope of a test.
 class ScopedPortableHost {
 public:

@@ -185,6 +185,12 @@ TEST_F(Ini, FilesThatMustExist) {
     EXPECT_EQ(dir_ + "about.txt", S.szAboutFile);  // found ignoring case
     EXPECT_STREQ("", S.szQvxAbout);
     EXPECT_EQ(lower + "chem.dsp", S.szDisplayHitsFile);
+    // A dotted Text path: the default replaces its extension, as the
+    // footer's does.
+    std::string dotted = "[INIT]\r\nText=" + dir_ + "chem.v2\r\nSpecFile=x.spc\r\n";
+    ASSERT_EQ(1, Read("", dotted.c_str()));
+    EXPECT_EQ(lower + "chem.dsp", S.szDisplayHitsFile);
+    EXPECT_EQ(lower + "chem.ftr", S.szFooterFile);
     ASSERT_EQ(1, Read("AboutBoxFromFile=Yes\r\n"));
     EXPECT_STREQ("C:\\QVX\\about.txt", S.szAboutFile);
     ASSERT_EQ(1, Read("AboutBoxFromFile=No\r\n"));

@@ -326,6 +326,19 @@ TEST(Lookup, DirectMode) {
     l.Run("B", ix, f, kRelLower, 0);
     l.Run("C", ix, f, kRelUpper, 0);
     EXPECT_EQ(records(), (std::vector<long>{4, 5}));
+    // A term that finds nothing leaves none of the records of the term
+    // before it, also where the lookup returns early (a title that is not
+    // expanded, a term refused).
+    for (const char* nothing : {"TITL=nothing", "*ACID"}) {
+        Lookup n;
+        n.Run("acid", ix, f, 0, 0);
+        ASSERT_EQ(records(), (std::vector<long>{3, 9}));
+        gLookupSettings.edition = 2;
+        gLookupSettings.refIndex = true;
+        gLookupSettings.findtitleabbrev = Titles;
+        n.Run(nothing, ix, f, 0, 0);
+        EXPECT_EQ(records(), std::vector<long>{}) << nothing;
+    }
     lioclose(f);
 }
 

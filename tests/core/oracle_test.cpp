@@ -147,8 +147,9 @@ std::vector<long> Brute(const IndexCase& ic, const Query& q) {
                 break;
             }
             case Kind::Range: {
-                int lo = ic.canon ? sign(v, qv) : keycompare(c, Q);
-                int hi = ic.canon ? sign(v, uv) : keycompare(c, U);
+                // A numeric range written high to low is the range it names.
+                int lo = ic.canon ? sign(v, std::min(qv, uv)) : keycompare(c, Q);
+                int hi = ic.canon ? sign(v, std::max(qv, uv)) : keycompare(c, U);
                 hit = lo >= 0 && hi <= 0;
                 break;
             }
@@ -250,6 +251,8 @@ std::vector<Query> TextQueries(Rng& g, const IndexCase& ic, int n) {
     std::vector<Query> qs;
     const KeyIndex& ix = ic.build.ix;
     size_t ks = static_cast<size_t>(ix.keySize), eff = static_cast<size_t>(ix.EffectiveKeySize());
+    // Split keys: terms up to INDEXKEYSIZE, compared by the keys' whole values.
+    size_t bound = ix.SplitKey() ? ks : eff;
     auto add = [&](Query q) { qs.push_back(q); };
     Query all;
     all.text = "*";
@@ -265,7 +268,7 @@ std::vector<Query> TextQueries(Rng& g, const IndexCase& ic, int n) {
             if (t.size() > ks && !ix.SplitKey()) q.none = true;
             break;
         case 1: {  // trailing '*'
-            std::string p = t.substr(0, 1 + static_cast<size_t>(g.Below(static_cast<int>(std::min(t.size(), eff)))));
+            std::string p = t.substr(0, 1 + static_cast<size_t>(g.Below(static_cast<int>(std::min(t.size(), bound)))));
             q.text = p + "*";
             q.kind = Kind::Prefix;
             if (q.text.size() > ks && !ix.SplitKey()) q.none = true;
@@ -276,7 +279,6 @@ std::vector<Query> TextQueries(Rng& g, const IndexCase& ic, int n) {
             int more = 1 + g.Below(3);
             q.text = t.substr(0, keep) + std::string(static_cast<size_t>(more), '?');
             q.kind = Kind::Positions;
-            if (ix.SplitKey() && q.text.size() >= eff) q.text = q.text.substr(0, eff - 1), q.kind = Kind::Prefix, q.text.back() = '*';
             if (q.text.size() > ks) q.none = true;
             break;
         }
@@ -307,18 +309,16 @@ std::vector<Query> TextQueries(Rng& g, const IndexCase& ic, int n) {
         }
         case 5: case 6: {  // relational
             static const int rels[] = {kRelLess, kRelLessEq, kRelGreater, kRelGreaterEq};
-            q.text = t.substr(0, std::min(t.size(), eff));
+            q.text = t.substr(0, std::min(t.size(), bound));
             q.rel = rels[g.Below(4)];
             q.kind = Kind::Rel;
-            if (ix.SplitKey()) q.rel = g.Below(2) ? kRelLess : kRelGreaterEq;
             break;
         }
         case 7: {  // ranges
             std::string u = Pick(g, ic);
-            q.text = t.substr(0, std::min(t.size(), eff));
-            q.upper = u.substr(0, std::min(u.size(), eff));
+            q.text = t.substr(0, std::min(t.size(), bound));
+            q.upper = u.substr(0, std::min(u.size(), bound));
             q.kind = Kind::Range;
-            if (ix.SplitKey()) continue;
             break;
         }
         default: {  // keys that differ only in the last character
@@ -368,7 +368,6 @@ protected:
         IndexCase split = words("SPLIT", 2, "ABC", 16, false, false, 2, 16);
         split.build.ix.keySize1 = 5;
         split.build.compressMethod = 2;
-        split.direct = false;
         o->cases.push_back(split);
         // Full text with word positions.
         IndexCase full = words("FULL", 3, "ABCDE", 14, false, false, 1, 9);
@@ -455,30 +454,28 @@ TEST_F(OracleTest, TextIndexes) {
         for (const auto& r : ic.terms)
             for (const auto& t : r) all.push_back(ic.build.ix.keepCase ? t : capitals(t));
         std::sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) { return keycompare(a, b) < 0; });
+        const KeyIndex& ix = ic.build.ix;
+        size_t bound = static_cast<size_t>(ix.SplitKey() ? ix.keySize : ix.EffectiveKeySize());
         for (const std::string& k : {all.front(), all.back()}) {
             if (k[0] == '\'') continue;  // a leading quote is taken off
             Query q;
-            q.text = k.substr(0, std::min(k.size(), static_cast<size_t>(ic.build.ix.EffectiveKeySize())));
+            q.text = k.substr(0, std::min(k.size(), bound));
             qs.push_back(q);
-            if (!ic.build.ix.SplitKey()) {
-                Query r;
-                r.kind = Kind::Range;
-                r.text = q.text;
-                r.upper = q.text;
-                qs.push_back(r);
-            }
+            Query r;
+            r.kind = Kind::Range;
+            r.text = q.text;
+            r.upper = q.text;
+            qs.push_back(r);
         }
         // Ranges wholly below the first key, wholly above the last one, reversed.
-        if (!ic.build.ix.SplitKey()) {
-            for (auto lohi : {std::make_pair(std::string(" "), std::string("!")),
-                              std::make_pair(std::string("\xff"), std::string("\xff\xff")),
-                              std::make_pair(std::string("B"), std::string("A"))}) {
-                Query r;
-                r.kind = Kind::Range;
-                r.text = lohi.first;
-                r.upper = lohi.second;
-                qs.push_back(r);
-            }
+        for (auto lohi : {std::make_pair(std::string(" "), std::string("!")),
+                          std::make_pair(std::string("\xff"), std::string("\xff\xff")),
+                          std::make_pair(std::string("B"), std::string("A"))}) {
+            Query r;
+            r.kind = Kind::Range;
+            r.text = lohi.first;
+            r.upper = lohi.second;
+            qs.push_back(r);
         }
         for (const Query& q : qs) {
             o->Check(ic, q, Mode::Plain);

@@ -219,12 +219,15 @@ TEST_F(Prefs, SgmlSymbolTable) {
     struct {
         const char* entries;
         int count;
-    } rows[] = {{"3", 3}, {"0", 0}, {"-5", 0}, {"999999999", kMaxSgmlSymbols}, {"", 0}};
+        bool cutLogged;  // a hostile count is cut, and the cut logged
+    } rows[] = {{"3", 3, false}, {"0", 0, false}, {"-5", 0, false}, {"999999999", kMaxSgmlSymbols, true}, {"", 0, false}};
     for (auto& r : rows) {
         SCOPED_TRACE(r.entries);
         Ini(std::string("[SGML Symbols]\r\nEntries=") + r.entries +
             "\r\n1=alpha,x\r\n2=verylongname\r\n3=beta\r\n");
+        qvxtest::ScopedLog log(dir_ + "entries" + r.entries + "-");
         readsgmlsymbols();
+        EXPECT_EQ(r.cutLogged, log.Text().find("SGML Symbols: 999999999 entries cut to 4096") != std::string::npos);
         EXPECT_EQ(r.count, nSgmlSymbols);
         EXPECT_EQ(size_t(r.count) * kSgmlSymbolSize, hSgmlSymbols.size());
         if (r.count >= 3) {

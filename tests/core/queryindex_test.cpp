@@ -399,6 +399,10 @@ TEST_F(QueryIndexTest, SameRecordsAsRows) {
         {3, "MW", kGe, "78.11", ">=78.11"},      {4, "T", kEq, "5.5", "5.5"},
         {4, "T", kLt, "0", "<0"},                {4, "T", kGe, "5.5", ">=5.5"},
         {6, "L", kEq, "A", "A"},                 {6, "L", kEq, "?", "?"},
+        {5, "CODE", kEq, "ABCDEFGH", "ABCDEFGH"}, {5, "CODE", kEq, "ABCD", "ABCD"},
+        {5, "CODE", kEq, "ABCDXY", "ABCDXY"},     {5, "CODE", kEq, "ABCD*", "ABCD*"},
+        {5, "CODE", kEq, "ABCDEF*", "ABCDEF*"},   {5, "CODE", kEq, "ABC", "ABC"},
+        {5, "CODE", kEq, "ABCDE", "ABCDE"},
     };
     for (const RowCase& c : cases) {
         const long n = lRecordCount;

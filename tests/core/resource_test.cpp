@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,22 @@ TEST_F(ResourceTest, BeepMessageBoxBeepsForHandQuestionAndExclamation) {
     }
 }
 
+// The INIT reader shows messages 196 and 129 before the language DLL is
+// loaded: the program's own table holds them, so they read the same with
+// and without the DLL.
+TEST(OwnStrings, InitReaderMessagesWithAndWithoutTheLanguageDll) {
+    for (bool dll : {true, false}) {
+        qvxtest::ScopedPortableHost h;
+        h->useLangTable = dll;
+        qvx::ErrorBoxText(nullptr, 196, "HelpFile");
+        qvx::ErrorBox(nullptr, 129);
+        ASSERT_EQ(2u, h->boxes.size());
+        EXPECT_EQ("A setting of the INIT file is longer than 143 characters and is not used: HelpFile",
+                  h->boxes[0].text);
+        EXPECT_EQ("Cannot write the new INIT file.", h->boxes[1].text);
+    }
+}
+
 // The load-error texts come from the program's own table (the built-in one here).
 TEST(AppLoadErrorBox, CodesToOwnStrings) {
     qvxtest::ScopedPortableHost h;
@@ -435,14 +452,17 @@ TEST(StringTables, EachNumberDefinedOnceAndInRange) {
         EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
         EXPECT_LT(std::strlen(e.text), 254u) << e.id;
     }
+    // The own table: load errors, and the INIT reader's messages 129 and 196.
+    std::set<int> ownIds;
     for (const qvx::LangTableEntry& e : own) {
-        EXPECT_TRUE(e.id >= 1600 && e.id <= 1622) << e.id;
+        EXPECT_TRUE((e.id >= 1600 && e.id <= 1622) || e.id == 229 || e.id == 296) << e.id;
         EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
+        ownIds.insert(e.id);
     }
     qvxtest::ScopedPortableHost h;
     std::string s;
     for (const auto& kv : seen) {
-        bool isOwn = kv.first >= 1600 && kv.first <= 1622;
+        bool isOwn = ownIds.count(kv.first) != 0;
         ASSERT_TRUE(isOwn ? h->LoadOwnString(kv.first, s) : h->LoadLangString(kv.first, s));
         EXPECT_EQ(kv.second, s);
     }

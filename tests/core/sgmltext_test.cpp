@@ -13,20 +13,7 @@ namespace {
 using qvxtest::ReadFile;
 using qvxtest::WriteFile;
 
-// Turns the debug log on into a file of the test's folder for the scope.
-class ScopedLog {
-public:
-    explicit ScopedLog(const std::string& dir) {
-        path_ = dir + "log.zzz";
-        std::snprintf(qvx::szDebugLogFile, sizeof qvx::szDebugLogFile, "%s", path_.c_str());
-        qvx::bDebugLog = 1;
-    }
-    ~ScopedLog() { qvx::bDebugLog = 0; }
-    std::string Text() const { return ReadFile(path_); }
-
-private:
-    std::string path_;
-};
+using qvxtest::ScopedLog;
 
 class SymbolTable : public ::testing::Test {
 protected:

@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 
+#include "builtset.h"
 #include "shell/language.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
+#include "support/expand.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -53,6 +55,8 @@ TEST(Startup, ProgramPaths) {
     EXPECT_STREQ("c:\\program files\\qvx\\", szProgramDir);
     EXPECT_STREQ("Qvx32", szExeName);
     EXPECT_STREQ("C:\\Program Files\\QVX\\Qvx32.zzz", szDebugLogFile);
+    // The Huffman model files are looked for beside the program.
+    EXPECT_EQ("c:\\program files\\qvx\\comptext.dat", ExpandModelPath("comptext.dat"));
 
     setprogrampaths("D:\\QVX.EXE");  // a root: one backslash
     EXPECT_STREQ("d:\\", szProgramDir);
@@ -60,6 +64,7 @@ TEST(Startup, ProgramPaths) {
     EXPECT_STREQ("e:\\bin\\a.b\\", szProgramDir);
     EXPECT_STREQ("prog", szExeName);
     EXPECT_STREQ("e:bin\\a.b\\prog.zzz", szDebugLogFile);
+    SetExpandModelDir("");
 }
 
 class IniDiscovery : public ::testing::Test {
@@ -165,27 +170,35 @@ TEST(Startup, ScreenScaleAndMainWindowSize) {
 
 TEST(Startup, AllocBitListsForTheOpenDataSet) {
     qvxtest::ScopedPortableHost h;
-    int32_t saveCount = lRecordCount, saveStrucs = lStrucCount;
-    lRecordCount = -1;  // not known: the engine has not been started
-    EXPECT_EQ(0, allocbitlists(nullptr));
-    ASSERT_EQ(1u, h->boxes.size());
-    EXPECT_EQ(LangString(286), h->boxes[0].text);  // message 186
-    ASSERT_EQ(1u, h->messages.size());
-    EXPECT_EQ(kMessageError, h->messages[0].kind);
-    EXPECT_EQ(186, h->messages[0].number);
-
-    lRecordCount = 20;
+    int32_t saveStrucs = lStrucCount;
+    std::string records;
+    for (int r = 0; r < 20; ++r) records += "[record]\nF1 = r" + std::to_string(r) + "\n";
+    qvxtools::BuiltDataSet b;
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(1, records), &b));
+    // The count is read from the record-count file, not taken from what
+    // the program held before.
+    lRecordCount = 0;
     lStrucCount = 0;
     ASSERT_EQ(1, allocbitlists(nullptr));
+    EXPECT_EQ(20, lRecordCount);
     for (int list : {0, 1, 2, 5, 11}) EXPECT_EQ(20, CountBits(list, 0, 19)) << list;
     EXPECT_EQ(0, CountBits(kBitsMarked, 0, 19));
     EXPECT_EQ(nullptr, GetBitsHandle(kBitsStruc));  // no structures: list 4 stays empty
     ASSERT_TRUE(ghMaskOps);
     EXPECT_EQ(102u, ghMaskOps->size());
+    EXPECT_TRUE(h->messages.empty());
     freebitlists();
     for (int list : {0, 1, 2, 4, 5, 6, 11}) EXPECT_EQ(nullptr, GetBitsHandle(list)) << list;
     ghMaskOps.reset();
-    lRecordCount = saveCount;
+    // Without its record-count file the data set has no records (message
+    // 197 was shown when it opened): the lists hold none.
+    std::remove((b.base + ".ndx").c_str());
+    lRecordCount = 20;
+    ASSERT_EQ(1, allocbitlists(nullptr));
+    EXPECT_EQ(0, lRecordCount);
+    freebitlists();
+    ghMaskOps.reset();
+    closetextdataset();
     lStrucCount = saveStrucs;
 }
 

@@ -3,8 +3,8 @@
 # out over fixed cells, a copy between two points, the hot spots of the
 # record view's user controls, and bad arguments.
 # Arguments: bin folder, source folder, 1 for the Windows build.
+# Runs in: native
 bin="$1"; src="$2"; win="$3"
-[ "$win" = "1" ] && exit 77
 out="${TMPDIR:-/tmp}/qvx-layout.$$"
 trap 'rm -rf "$out"' EXIT
 "$bin/qvxbuild" "$src/tools/sample/compounds.qds" "$out" >/dev/null || { echo "qvxbuild failed"; exit 1; }

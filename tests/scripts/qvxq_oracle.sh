@@ -5,11 +5,11 @@
 # trees; the query command's result files and standard error; and qvxq
 # answers on the sample dictionary.
 # Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: native
 bin="$1"
 src="$2"
-[ "$3" = 1 ] && exit 77
 for t in qvxq qvxgen qvxbuild; do
-    [ -x "$bin/$t" ] || { echo "no $t"; exit 77; }
+    [ -x "$bin/$t" ] || { echo "no $t in $bin"; exit 1; }
 done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-oracle.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT

@@ -10,15 +10,15 @@ src="$2"
 win="$3"
 golden="$src/tests/golden/sample_structures.txt"
 if [ "$win" = 1 ]; then
-    [ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe"; exit 77; }
+    [ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe in $bin"; exit 1; }
     native=
     for b in native native-asan; do
         n="$bin/../../$b/bin"
         [ -x "$n/qvxbuild" ] && { native=$(cd "$n" && pwd); break; }
     done
-    [ -n "$native" ] || { echo "no native qvxbuild beside this build"; exit 77; }
+    [ -n "$native" ] || { echo "no native qvxbuild beside this build (build native or native-asan first)"; exit 1; }
     build="$native/qvxbuild"
-    query() { "$src/cmake/wine-run.sh" "$bin/qvxq.exe" structure "$@" | tr -d '\r'; }
+    query() { "$src/cmake/wine-run.sh" "$bin/qvxq.exe" structure "$@"; }
 else
     build="$bin/qvxbuild"
     query() { "$bin/qvxq" structure "$@"; }

@@ -2,8 +2,8 @@
 # qvxq textview: a feed script in, the kept lines out, and a bad script or
 # line height refused.
 # Args: bin folder, source folder, 1 for the Windows build.
+# Runs in: native
 bin="$1"
-[ "$3" = 1 ] && exit 77
 fail=0
 got=$(printf '%s\n' 'text 0 2 abcde\r' 'text -1 -1 a\r\r\nb\r' 'diagram 24 5' 'diagram -1 0' \
           'text -1 -1 x\ty\r' 'begin' 'text -1 -1 one\r' 'text 1 1 two\r' 'end' |

@@ -1,42 +1,59 @@
 #!/bin/sh
-# The Windows qvxq.exe under Wine answers the same as the native qvxq on the
-# same generated data set: searches, and query-language queries (plain and
-# compressed, as brute force answers them, with the same result files).
-# Runs in the win32 build only; the native tools come from build/native or
-# build/native-asan beside it.
+# The Windows qvxq.exe under Wine answers byte for byte the same as the
+# native qvxq on the same generated data set: searches, and query-language
+# queries (plain and compressed, as brute force answers them, with the same
+# result files); and it reads a Huffman-coded set with the model beside it
+# (or named by -m) from another folder. The native tools come from
+# build/native or build/native-asan beside this build.
 # Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: win32
 bin="$1"
 src="$2"
-[ "$3" = 1 ] || exit 77
-[ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe"; exit 77; }
+[ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe in $bin"; exit 1; }
 native=
 for b in native native-asan; do
     n="$bin/../../$b/bin"
-    [ -x "$n/qvxq" ] && [ -x "$n/qvxgen" ] && { native=$(cd "$n" && pwd); break; }
+    [ -x "$n/qvxq" ] && [ -x "$n/qvxgen" ] && [ -x "$n/qvxbuild" ] && { native=$(cd "$n" && pwd); break; }
 done
-[ -n "$native" ] || { echo "no native qvxq and qvxgen beside this build"; exit 77; }
+[ -n "$native" ] || { echo "no native qvxq, qvxgen and qvxbuild beside this build (build native or native-asan first)"; exit 1; }
+export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-wine.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 "$native/qvxgen" 7 300 150 "$dir" || exit 1
 cd "$dir" || exit 1
 "$native/qvxq" search "$dir/gen.ini" <searches.txt >native.txt
-"$src/cmake/wine-run.sh" "$bin/qvxq.exe" search "$dir/gen.ini" <searches.txt | tr -d '\r' >wine.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" search "$dir/gen.ini" <searches.txt >wine.txt
 "$native/qvxq" info "$dir/gen.ini" >native-info.txt
-"$src/cmake/wine-run.sh" "$bin/qvxq.exe" info "$dir/gen.ini" | tr -d '\r' >wine-info.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" info "$dir/gen.ini" >wine-info.txt
 fail=0
 cmp -s native.txt expected.txt || { echo "native qvxq differs from brute force"; fail=1; }
-cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; diff native.txt wine.txt | head -20; fail=1; }
-cmp -s native-info.txt wine-info.txt || { echo "info differs"; diff native-info.txt wine-info.txt; fail=1; }
+cmp -s native.txt wine.txt || { echo "qvxq.exe differs from native qvxq"; cmp native.txt wine.txt; fail=1; }
+cmp -s native-info.txt wine-info.txt || { echo "info differs"; cmp native-info.txt wine-info.txt; fail=1; }
 sed 's/^\[INIT\]/[INIT]\nSearchCompressed=zlib/' gen.ini >zlib.ini
 mkdir -p bl-native bl-wine
 "$native/qvxq" query "$dir/gen.ini" --bl "$dir/bl-native" <queries.txt >/dev/null 2>&1
-"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/gen.ini" --bl "$dir/bl-wine" <queries.txt 2>/dev/null \
-    | tr -d '\r' >wine-queries.txt
-"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/zlib.ini" <queries.txt 2>/dev/null | tr -d '\r' >wine-zlib.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/gen.ini" --bl "$dir/bl-wine" <queries.txt 2>/dev/null >wine-queries.txt
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" query "$dir/zlib.ini" <queries.txt 2>/dev/null >wine-zlib.txt
 for f in wine-queries.txt wine-zlib.txt; do
     cmp -s queries-expected.txt $f || { echo "qvxq.exe queries ($f) differ from brute force"; diff queries-expected.txt $f | head -20; fail=1; }
 done
 [ -f bl-wine/PREV0001.BL ] || { echo "qvxq.exe wrote no result files"; fail=1; }
 diff -r bl-native bl-wine >/dev/null || { echo "the result files of qvxq.exe differ"; fail=1; }
-[ $fail = 0 ] && echo "OK: $(grep -c '^hits' wine.txt) searches, $(grep -c '^hits' wine-queries.txt) query answers"
+
+# A Huffman-coded set: the model beside qvxq.exe, or named with -m; the
+# current folder holds none.
+mkdir "$dir/huff" "$dir/tool" "$dir/elsewhere"
+{
+    printf '[dataset]\nbase = h\ntype = wyl-talvo\ncompress = huff\ntitle = NAME\nindexes = yes\n'
+    printf '[index NAME]\nsizes = 60 1 1\ntype = B\n'
+    for n in Benzene Toluene Xylene; do printf '[record]\nNAME = %s\n' $n; done
+} >"$dir/h.qds"
+"$native/qvxbuild" "$dir/h.qds" "$dir/huff" >/dev/null || { echo "qvxbuild failed"; exit 1; }
+cp "$bin/qvxq.exe" "$dir/huff/comptext.dat" "$dir/tool/"
+cd "$dir/elsewhere" || exit 1
+"$src/cmake/wine-run.sh" "$dir/tool/qvxq.exe" title "$dir/huff/h.ini" 1 >beside.txt 2>beside.err
+[ "$(cat beside.txt)" = Toluene ] || { echo "model beside qvxq.exe: '$(cat beside.txt)' $(cat beside.err)"; fail=1; }
+"$src/cmake/wine-run.sh" "$bin/qvxq.exe" -m "$dir/huff" title "$dir/huff/h.ini" 2 >named.txt 2>named.err
+[ "$(cat named.txt)" = Xylene ] || { echo "model named with -m: '$(cat named.txt)' $(cat named.err)"; fail=1; }
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' "$dir/wine.txt") searches, $(grep -c '^hits' "$dir/wine-queries.txt") query answers, the Huffman set read"
 exit $fail

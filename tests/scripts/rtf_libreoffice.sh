@@ -1,10 +1,10 @@
 #!/bin/sh
 # The document writer's small report opens in LibreOffice and its PDF holds
 # the cells in order. Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: native
 bin="$1"
-[ "$3" = 1 ] && exit 77
-command -v soffice >/dev/null 2>&1 || command -v libreoffice >/dev/null 2>&1 || { echo "no LibreOffice"; exit 77; }
-command -v pdftotext >/dev/null 2>&1 || { echo "no pdftotext"; exit 77; }
+command -v soffice >/dev/null 2>&1 || command -v libreoffice >/dev/null 2>&1 || { echo "no LibreOffice (bash tools/setup.sh)"; exit 1; }
+command -v pdftotext >/dev/null 2>&1 || { echo "no pdftotext (bash tools/setup.sh)"; exit 1; }
 lo=$(command -v soffice || command -v libreoffice)
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-rtf.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT

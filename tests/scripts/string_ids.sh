@@ -1,9 +1,11 @@
 #!/bin/sh
-# Every string number is defined once, and every strings file is in all.inc.
+# Every string number is defined once, in the language strings or the
+# program's own table (a box looks in the language DLL, then in the own
+# table), and every strings file is in all.inc.
+# Runs in: native
 src=$2
-[ "$3" = 1 ] && exit 77
 cd "$src/resources/strings" || exit 1
-dups=$(grep -ho 'QVX_STR([0-9]*' *.inc | sort | uniq -d)
+dups=$(grep -ho 'QVX_STR([0-9]*' *.inc ../own/*.inc | sort | uniq -d)
 [ -z "$dups" ] || { echo "string numbers defined twice: $dups"; exit 1; }
 for f in *.inc; do
   [ "$f" = all.inc ] && continue

@@ -677,3 +677,108 @@ TEST_F(ShellLanguage, AcceleratorTableFollowsTheFocus) {
 }
 
 }  // namespace
+
+#include "shell/startup.h"
+#include "support/expand.h"
+#include "textdb/hittitle.h"
+#include "textdb/zbtree.h"
+
+namespace {
+
+// Start-up with the front screen asked for and no data set opened by it:
+// the record count is not known, message 186 shows and the program stops.
+TEST(Program, SelectSearchModeWithoutADataSetShowsMessage186AndStops) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "SelectSearchMode=Yes\r\n")));
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ("Cannot open the record data files.", p.AnswerNextBox(IDOK, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+    EXPECT_TRUE(p.WaitLog("start-up stopped: bit lists"));
+    std::string missing;
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"main window created", "start-up stopped: bit lists", "free library 0"},
+                                &missing))
+        << missing;
+}
+
+// A path too long for its buffer is refused while the INIT file is read,
+// before the language DLL is loaded: the box still has its whole text.
+TEST(Program, ATooLongPathReadBeforeTheLanguageDllShowsItsText) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "HelpFile=c:\\" + std::string(200, 'h') + "\r\n")));
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ("A setting of the INIT file is longer than 143 characters and is not used: HelpFile",
+              p.AnswerNextBox(IDOK, kWait));
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait)) << "start-up goes on without the setting";
+    ExitThroughMenu(p);
+}
+
+// The expanded-symbol table of the INIT file is loaded at start-up.
+TEST(Program, StartUpLoadsTheExpandedSymbols) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir) +
+                                                       "[SGML Expanded Symbols]\r\nEntries=2\r\n1=alpha\r\n2=beta\r\n"
+                                                       "[SGML Symbols]\r\n1=&agr;\r\n2=&bgr;\r\n"));
+    ASSERT_TRUE(p.Start());
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait)) << p.boxSeen();
+    EXPECT_TRUE(p.WaitLog("expanded symbols: 2"));
+    ExitThroughMenu(p);
+}
+
+// The classes the program registers at start-up, in this process: each
+// carries its icon from the program's resources.
+TEST(ProgramClasses, EachClassCarriesItsIcon) {
+    HINSTANCE h = GetModuleHandleA(nullptr);
+    const char* const names[] = {"ZUZOD", "VIEW", "FrontScreenDlgClass"};
+    for (const char* n : names) UnregisterClassA(n, h);
+    ASSERT_NE(nullptr, LoadIconA(h, "cd_icon"));
+    ASSERT_NE(nullptr, LoadIconA(h, "page_icon"));
+    HINSTANCE lang = qvx::hLangInst;
+    qvx::hLangInst = nullptr;
+    ASSERT_NE(0, qvx::registerclasses(h));
+    for (const char* n : names) {
+        HWND w = CreateWindowA(n, "icon", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, h, nullptr);
+        ASSERT_NE(nullptr, w) << n;
+        EXPECT_NE(0, GetClassLongPtrA(w, GCLP_HICON)) << n;
+        DestroyWindow(w);
+        UnregisterClassA(n, h);
+    }
+    qvx::hLangInst = lang;
+}
+
+// The Huffman model is taken from the program's folder, whatever the
+// current folder: a compressed store reads from another folder.
+TEST(ProgramPaths, TheHuffmanModelComesFromTheProgramsFolder) {
+    qvxtest::ScopedPortableHost host;
+    std::string data = qvxdrv::FreshDir(TestName() + "-data");
+    std::string prog = qvxdrv::FreshDir(TestName() + "-program");
+    std::string elsewhere = qvxdrv::FreshDir(TestName() + "-elsewhere");
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    ASSERT_TRUE(qvxtools::ParseDataSet("[dataset]\nbase = h\ntype = wyl-talvo\ncompress = huff\ntitle = NAME\n"
+                                       "[index NAME]\nsizes = 60 1 1\ntype = B\n"
+                                       "[record]\nNAME = Benzene\n[record]\nNAME = Toluene\n",
+                                       &d, &err))
+        << err;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, data, &b, &err)) << err;
+    ASSERT_TRUE(MoveFileA((data + "comptext.dat").c_str(), (prog + "comptext.dat").c_str()));
+    qvx::setprogrampaths((prog + "qvx.exe").c_str());
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    SetCurrentDirectoryA(elsewhere.c_str());
+    ASSERT_TRUE(qvx::loadengineinit(b.iniFile));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    ASSERT_EQ(1, qvx::opentitlesource());
+    char title[64] = "";
+    EXPECT_EQ(1, qvx::readrecordtitle(title, qvx::nTitleIndex, 1, 41, 0));
+    EXPECT_STREQ("Toluene", title);
+    qvx::closetitlesource();
+    qvx::closetextdataset();
+    SetCurrentDirectoryA(cwd);
+    qvx::SetExpandModelDir("");
+}
+
+}  // namespace

@@ -147,11 +147,13 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
             if (!comp && o.positions && !savebytes(base + ext(".c%02d", fileNo), pos, error)) return false;
         }
         if (o.direct) {
+            // Whole keys (B-tree part and tail): direct mode has no tails.
             IsamTreeSpec ds = spec;
+            ds.keyLength = std::min<int>(o.ix.keySize, static_cast<int>(qvx::kMaxKeySize));
             ds.duplicates = true;
             std::vector<IsamEntry> entries;
             for (const auto& g : groups)
-                for (uint32_t r : g.second.records) entries.push_back({g.first.first, r});
+                for (uint32_t r : g.second.records) entries.push_back({g.first.first + g.first.second, r});
             std::stable_sort(entries.begin(), entries.end(), [](const IsamEntry& a, const IsamEntry& b) {
                 int c = qvx::keycompare(a.key, b.key);
                 return c != 0 ? c < 0 : a.data < b.data;

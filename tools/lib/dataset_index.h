@@ -7,7 +7,8 @@
 //   .d nn / .e nn   the same for compressed searching: groups of more than
 //                   two records compressed, the others plain (both in one file)
 //   .n nn           direct tree: one key per record holding it, data word =
-//                   the 1-based record number
+//                   the 1-based record number; split keys are whole there
+//                   (B-tree part + tail, key length INDEXKEYSIZE)
 //   .c nn           full-text indexes: 6 bytes per postings entry of the plain
 //                   file at (count word offset) * 3 / 2 + 6: u32 record,
 //                   u16 word position of the term's first occurrence

@@ -1,33 +1,23 @@
-// qvxinfo INITFILE: opens the data set with the engine and prints its
-// indexes, special fields, masks and record count.
+// qvxinfo [-m DIR] INITFILE: opens the data set with the engine and prints
+// its indexes (each type as written and as its code), special fields, every
+// mask with its number and title, and the record count. Messages the engine
+// shows go to stderr as "message N: TEXT"; nothing is written.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "support/host_portable.h"
+#include "support/expand.h"
 #include "textdb/zbtree.h"
+#include "tools/lib/toolhost.h"
 
 namespace {
 
-// Message boxes go to stderr.
-class CliHost : public qvx::PortableHost {
-public:
-    int ShowBox(void* owner, const std::string& text, const std::string& caption,
-                unsigned style) override {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        return PortableHost::ShowBox(owner, text, caption, style);
-    }
-};
-
-const char* KindName(int k) {
-    static const char* names[] = {"", "search", "display", "print", "index"};
-    return names[k];
-}
-
-void PrintMask(int kind, int number) {
+void PrintMask(const qvxtools::MaskFile& f, const qvx::FieldTable& table) {
     using namespace qvx;
-    const FieldTable* t = masktable(kind, 0);
-    std::printf("%s mask %d (%s): %d rows\n", KindName(kind), number,
-                t->bIniMask ? "INI" : "text or all fields", t->nRows);
+    const FieldTable* t = &table;
+    const int kind = f.kind;
+    std::printf("%s mask %d (%s)%s%s: %d rows\n", qvxtools::MaskKindName(kind), f.number, f.ini ? "INI" : "text",
+                f.title.empty() ? "" : ", ", f.title.c_str(), t->nRows);
     for (int p = 0; p < t->nRows && p < kMaskRows; ++p) {
         int r = t->anOrder[p] - 1;
         if (r < 0 || r >= kMaskRows) continue;
@@ -46,19 +36,24 @@ void PrintMask(int kind, int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qvxinfo INITFILE\n");
+    std::string models = qvxtools::OwnFolder(argv[0]);
+    int a = 1;
+    if (a + 1 < argc && std::strcmp(argv[a], "-m") == 0) {
+        models = argv[a + 1];
+        a += 2;
+    }
+    if (argc - a != 1) {
+        std::fprintf(stderr, "usage: qvxinfo [-m DIR] INITFILE   (-m: model files in DIR, default qvxinfo's folder)\n");
         return 2;
     }
-    CliHost h;
+    const char* ini = argv[a];
+    qvxtools::ToolHost h;
     qvx::SetHost(&h);
+    qvx::SetExpandModelDir(models);
     using namespace qvx;
-    if (!loadengineinit(argv[1])) {
-        std::fprintf(stderr, "qvxinfo: %s names no SpecFile or Text\n", argv[1]);
-        return 1;
-    }
-    if (!opentextdataset()) {
-        std::fprintf(stderr, "qvxinfo: the data set cannot be opened\n");
+    std::string problem = qvxtools::OpenDataSetOf(ini);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "qvxinfo: %s\n", problem.c_str());
         return 1;
     }
     std::printf("specification: %s\n", currentspecfile().c_str());
@@ -66,10 +61,11 @@ int main(int argc, char** argv) {
     std::printf("records: %ld\n", long(lRecordCount));
     std::printf("indexes: %d (key size %d, browse key size %d, longest record %ld)\n", indexcount(),
                 DbSpec.nDefaultIndexKeySize, DbSpec.nDefaultBrowseKeySize, long(DbSpec.lMaxRecordLen));
-    std::printf("  no  name                           type param key browse alt\n");
+    std::printf("  no  name                           type code param key browse alt\n");
     for (int i = 0; i < indexcount(); ++i) {
         const IndexSpec& x = DbSpec.aIndex[i];
-        std::printf("  %2d  %-30s %4d %5d %3d %6d %3d\n", i + 1, x.szName, x.nIndexType[0],
+        std::printf("  %2d  %-30s %-4s %4d %5d %3d %6d %3d\n", i + 1, x.szName, qvxtools::IndexTypeText(i).c_str(),
+                    x.nIndexType[0],
                     x.nTypeParam[0], x.nIndexKeySize, x.nBrowseKeySize,
                     x.nAlternativeIndex >= 0 ? x.nAlternativeIndex + 1 : 0);
     }
@@ -83,9 +79,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", any ? "" : " none");
     if (nTitleIndex > 0) std::printf("title field: %d\n", nTitleIndex);
     std::printf("display mask title: %s\n", szDisplayMaskTitle);
-    PrintMask(kMaskSearch, nSearchMask);
-    PrintMask(kMaskDisplay, nDisplayMask);
-    PrintMask(kMaskPrint, nPrintMask);
+    qvxtools::ForEachMask(PrintMask);
     closetextdataset();
     SetHost(nullptr);
     return 0;

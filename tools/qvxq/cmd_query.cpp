@@ -54,9 +54,7 @@ int Query(char** args) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ClearMessages();
         std::string ignored;
-        int answered = qvx::RunCmdLineQuery(line, &ignored);
-        for (const qvx::ShownMessage& m : Host().messages)
-            std::fprintf(stderr, "message %d: %s\n", m.number, m.text.c_str());
+        int answered = qvx::RunCmdLineQuery(line, &ignored);  // its messages go to stderr as shown
         if (!ignored.empty()) std::fprintf(stderr, "query %d: ignored: %s\n", k, ignored.c_str());
         if (!answered || !qvx::bTextSearchDone) {
             Out("none\n");

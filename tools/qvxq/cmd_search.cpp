@@ -4,7 +4,8 @@
 // caption of search mask 1). Prints "hits N" and the 0-based records, one a
 // line. A blank line ends a search and starts the next (their answers are
 // separated by blank lines). A failing row prints "error N: TEXT" and the
-// command ends with exit code 2.
+// command ends with exit code 2; a line that is no row, or a caption that no
+// row has, ends it with exit code 1.
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -58,10 +59,6 @@ int RunSearch(const std::vector<Row>& rows) {
         // As on the search screen, a row without text is not searched; the
         // first row searched is ANDed with the subset.
         if (r.text.find_first_not_of(' ') == std::string::npos) continue;
-        if (r.nRow == 0) {
-            Out("error 0: no row of search mask 1 has this caption\n");
-            return 2;
-        }
         std::string text = qvx::rewriteranges(nullptr, r.text);
         long total = 0;
         ClearMessages();
@@ -113,7 +110,12 @@ int Search(char**) {
             std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
             return 1;
         }
-        r.nRow = RowOfCaption(line.substr(t1 + 1, t2 - t1 - 1));
+        std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
+        r.nRow = RowOfCaption(caption);
+        if (r.nRow == 0) {
+            std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
+            return 1;
+        }
         r.text = line.substr(t2 + 1);
         rows.push_back(r);
     }

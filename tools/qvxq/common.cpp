@@ -1,27 +1,21 @@
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
-#include "config/ini.h"
 #include "qvxq.h"
-#include "textdb/dbopen.h"
 
 namespace qvxq {
 
-qvx::PortableHost& Host() {
-    static qvx::PortableHost host;
+qvxtools::ToolHost& Host() {
+    static qvxtools::ToolHost host;
     return host;
 }
 
 bool OpenDataSet(const char* ini) {
-    if (!qvx::loadengineinit(ini)) {
-        std::fprintf(stderr, "qvxq: %s names no SpecFile or Text\n", ini);
-        return false;
-    }
-    if (!qvx::opentextdataset()) {
-        std::fprintf(stderr, "qvxq: the data set of %s cannot be opened\n", ini);
-        return false;
-    }
-    return true;
+    std::string problem = qvxtools::OpenDataSetOf(ini);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "qvxq: %s\n", problem.c_str());
+    return false;
 }
 
 void ClearMessages() {
@@ -35,7 +29,7 @@ int PrintError(const char* none) {
         Out("error 0: %s\n", none);
     } else {
         const qvx::ShownMessage& m = shown.front();
-        Out("error %d: %s\n", m.kind == qvx::kMessageError ? m.number : 0, m.text.c_str());
+        Out("error %d: %s\n", m.number, m.text.c_str());
     }
     return 2;
 }

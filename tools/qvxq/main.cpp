@@ -1,26 +1,36 @@
 // qvxq: asks the engine about a data set opened through its INIT file.
 //
-//   qvxq info INIT          record count, edition, the index list
-//   qvxq title INIT N       the hit-list title of record N (0-based)
-//   qvxq search INIT        search rows from standard input (cmd_search.cpp)
-//   qvxq structure INIT N [--struc] [--metrics H,CW,DX,DY]
-//                           the structures of record N (cmd_structure.cpp)
-//   qvxq query INIT [--bl DIR]  query-language queries from standard input
-//                           (cmd_query.cpp)
+//   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
+//   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
+//   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
+//                               the structures of record N (cmd_structure.cpp)
+//   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
+//                               input (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
-//                           input (cmd_textview.cpp)
-//   qvxq layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
-//                           chunks from standard input laid out (cmd_layout.cpp)
+//                               input (cmd_textview.cpp)
+//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
+//                               chunks from standard input laid out (cmd_layout.cpp)
 //
-// A failing row prints "error N: TEXT" (message N, the text its box showed)
-// and ends with exit code 2; other failures exit 1.
+// Model files of compressed data ("comptext.dat" ...) are read from qvxq's
+// own folder, as the program reads them from its folder; -m names another.
+// Every message the engine shows goes to stderr as "message N: TEXT". A
+// failing row prints "error N: TEXT" (the first message of the row) and
+// ends with exit code 2; a data set that does not open and other failures
+// exit 1. Standard output is binary: both builds write LF line ends.
 //
 // A command is a file cmd_NAME.cpp and a row of the table below.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "qvxq.h"
 #include "structures/strucopen.h"
+#include "support/expand.h"
 
 namespace qvxq {
 int Info(char** args);
@@ -48,24 +58,35 @@ const qvxq::Command kCommands[] = {
 int Usage() {
     bool first = true;
     for (const qvxq::Command& c : kCommands) {
-        std::fprintf(stderr, "%sqvxq %s\n", first ? "usage: " : "       ", c.usage);
+        std::fprintf(stderr, "%sqvxq [-m DIR] %s\n", first ? "usage: " : "       ", c.usage);
         first = false;
     }
+    std::fprintf(stderr, "  -m DIR  model files of compressed data in DIR (default: qvxq's folder)\n");
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    std::string models = qvxtools::OwnFolder(argv[0]);
+    int a = 1;
+    if (a + 1 < argc && std::strcmp(argv[a], "-m") == 0) {
+        models = argv[a + 1];
+        a += 2;
+    }
+    if (argc - a < 1) return Usage();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     qvx::SetHost(&qvxq::Host());
+    qvx::SetExpandModelDir(models);
     qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
-        const int given = argc - (c.dataset ? 3 : 2);
-        if (std::strcmp(argv[1], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
-        if (!c.dataset) return c.run(argv + 2);
-        return qvxq::OpenDataSet(argv[2]) ? c.run(argv + 3) : 1;
+        const int given = argc - a - (c.dataset ? 2 : 1);
+        if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
+        if (!c.dataset) return c.run(argv + a + 1);
+        return qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
     }
     return Usage();
 }

@@ -2,7 +2,7 @@
 // one row of the table in main.cpp.
 #pragma once
 
-#include "support/host_portable.h"
+#include "tools/lib/toolhost.h"
 
 namespace qvxq {
 
@@ -17,19 +17,20 @@ struct Command {
     int optional = 0;         // further arguments it may be given
 };
 
-// The host the commands run on: boxes are recorded, and its message sink
-// keeps each box's message number.
-qvx::PortableHost& Host();
+// The host the commands run on: boxes are recorded, each message goes to
+// stderr as "message N: TEXT", nothing is written.
+qvxtools::ToolHost& Host();
 
-// Reads the INIT file and opens its data set; false after a line on stderr.
+// Reads the INIT file and opens its data set; false after a line on stderr
+// (the INIT file missing, a folder, unreadable or empty; naming no data set;
+// the data set not opening).
 bool OpenDataSet(const char* ini);
 
 // Forgets the messages shown so far.
 void ClearMessages();
 // Prints "error N: TEXT" for the first message shown since ClearMessages (N
-// its message number, 0 for a box that is no numbered message), or
-// "error 0: " and `none` when no box was shown. Returns 2, the exit code of
-// a failing row.
+// its number, as on stderr), or "error 0: " and `none` when no box was
+// shown. Returns 2, the exit code of a failing row.
 int PrintError(const char* none);
 
 // Buffered standard output for answers; Flush ends an answer.
