@@ -314,6 +314,26 @@ TEST_F(Controls, APictureThatCannotBePlayedShowsItsPlaceholder) {
     EXPECT_TRUE(Logged("text C:\\PICS\\00012.WMF at "));
 }
 
+// Each picture control is drawn by its own kind: a ZOL drawing beside a
+// metafile does not make the metafile a drawing, nor the other way round.
+TEST_F(Controls, EachPictureKeepsItsOwnKind) {
+    platform_.caps.clientRight = 400;
+    platform_.pictures["C:\\PICS\\00001.WMF"] = {100, 50};
+    platform_.pictures["C:\\PICS\\00002.WMF"] = {100, 50};
+    platform_.zol["C:\\PICS\\00001.WMF"] = true;
+    Format({"<pimage>1</pimage><p><pimage>2</pimage>"});
+    ASSERT_EQ(2u, Items(qvx::kUserPicture).size());
+    Paint();
+    std::vector<std::string> plays;
+    for (const std::string& s : platform_.log)
+        if (s.compare(0, 5, "play ") == 0) plays.push_back(s);
+    // The drawing: 1500 pixels over 150 mm, 10 a unit: 20 x 10 units, times
+    // 1.3, centred, 10 units below the item's top.
+    ASSERT_EQ(2u, plays.size());
+    EXPECT_EQ("play drawing 70,100 260x130", plays[0]);
+    EXPECT_EQ(0u, plays[1].find("play 135,")) << plays[1];
+}
+
 TEST_F(Controls, StructurePictures) {
     Format({"<struc>caffeine</struc> after"});
     ASSERT_EQ(1u, Items(qvx::kUserStructure).size()) << "no structure link: a placeholder";

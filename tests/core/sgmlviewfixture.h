@@ -18,6 +18,7 @@ public:
     bool icon = true, chevron = true;
     int structure = -1;                                  // StructurePicture's answer
     std::map<std::string, std::pair<int, int>> pictures;  // path -> extents
+    std::map<std::string, bool> zol;                      // path -> a ZOL drawing
     bool playFails = false;
     qvx::SgmlDeviceCaps caps;
     std::vector<std::string> log;
@@ -53,7 +54,12 @@ public:
         if (it == pictures.end()) return false;
         p->xExt = it->second.first;
         p->yExt = it->second.second;
-        p->hMF = Make("metafile");
+        if (zol.count(path)) {
+            p->hEmf = Make("drawing");
+            p->bZol = 1;
+        } else {
+            p->hMF = Make("metafile");
+        }
         return true;
     }
     void DeletePicture(qvx::SgmlPictureRecord* p) override {
@@ -61,6 +67,8 @@ public:
         Release(p->hEmf);
     }
     qvx::SgmlDeviceCaps Caps(qvx::SgmlFormatContext*) override { return caps; }
+    // A drawing made for a device 1500 pixels wide, 20 x 10 units.
+    qvx::SgmlEmfInfo EmfInfo(void*) override { return qvx::SgmlEmfInfo{1500, 20, 10}; }
     void Polyline(qvx::SgmlFormatContext*, const std::vector<qvx::SgmlPoint>& pts) override {
         std::string s = "line";
         for (const qvx::SgmlPoint& p : pts) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
@@ -77,10 +85,10 @@ public:
         log.push_back("bitmap " + std::to_string(x) + "," + std::to_string(y) + " " +
                       std::to_string(w) + "x" + std::to_string(h));
     }
-    bool PlayPicture(qvx::SgmlFormatContext*, const qvx::SgmlPictureRecord&, int32_t x, int32_t y,
+    bool PlayPicture(qvx::SgmlFormatContext*, const qvx::SgmlPictureRecord& pict, int32_t x, int32_t y,
                      int32_t w, int32_t h) override {
-        log.push_back("play " + std::to_string(x) + "," + std::to_string(y) + " " +
-                      std::to_string(w) + "x" + std::to_string(h));
+        log.push_back(std::string(pict.bZol ? "play drawing " : "play ") + std::to_string(x) + "," +
+                      std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h));
         return !playFails;
     }
 

@@ -451,6 +451,53 @@ TEST_F(SgmlViewWin, AClipboardMetafileOutlivesEmptyClipboard) {
     EXPECT_GT(dark, 50);
 }
 
+TEST_F(SgmlViewWin, PaintsLeaveTheFocusWhereItIsAndAClickTakesIt) {
+    WNDCLASSA have{};
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "SGML View Window", &have));
+    EXPECT_TRUE(have.style & CS_OWNDC) << "a view keeps its DC: it must be its own";
+    EXPECT_TRUE(have.style & CS_DBLCLKS);
+    EXPECT_EQ(nullptr, have.hCursor) << "the view sets the cursor itself";
+    HWND v = View({"First record"});
+    HWND other = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 600, 0, 100, 30, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, other);
+    SetFocus(other);
+    ASSERT_EQ(other, GetFocus());
+    qvx::ListGlobal next = Chunks({"Second record"});
+    qvx::SetSgmlViewLines(v, &next);
+    InvalidateRect(v, nullptr, TRUE);
+    UpdateWindow(v);
+    Pump();
+    EXPECT_EQ(other, GetFocus()) << "a paint takes no focus";
+    SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(host_, GetFocus()) << "a click gives it to the record window";
+    DestroyWindow(other);
+}
+
+TEST_F(SgmlViewWin, ACompoundIsScrolledToTheTopWithinTheRange) {
+    qvx::cDataType = 2;
+    std::string text = "<scl>Main entry<p>";
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "<p>";
+    text += "<scl>Second compound<p>";
+    for (int i = 0; i < 30; ++i) text += "its line " + std::to_string(i) + "<p>";
+    text += "<scl>Third<p>last";
+    HWND v = View({text});
+    SgmlViewData& vd = Data(v);
+    ASSERT_TRUE(vd.flags & qvx::kViewVertScrollBar);
+    qvx::ScrollCompoundIntoView(1001, 1000, 1002);
+    const int32_t second = qvx::SgmlCompoundMarkerY(vd.document, 1);
+    ASSERT_GT(second, 0);
+    ASSERT_LT(second, vd.documentHeight - vd.pageHeight);
+    EXPECT_EQ(second, vd.vertPos) << "the second compound at the top";
+    EXPECT_EQ(second, GetScrollPos(v, SB_VERT));
+    qvx::ScrollCompoundIntoView(1002, 1000, 1002);
+    EXPECT_EQ(vd.documentHeight - vd.pageHeight, vd.vertPos) << "the last one: no further than the range";
+    EXPECT_EQ(vd.vertPos, qvx::nSgmlViewPos);
+    qvx::ScrollCompoundIntoView(1007, 1000, 1002);
+    EXPECT_EQ(0, vd.vertPos) << "no such marker: the top";
+}
+
 // A record with what the view shows besides text, for a look at
 // sgml_view.bmp: links, the chevron, the structure icon, a framed
 // placeholder and a picture.
