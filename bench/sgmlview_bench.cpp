@@ -10,21 +10,11 @@
 #include "display/sgmluser.h"
 #include "display/sgmlview.h"
 #include "platform/sgmlcell.h"
-#include "support/host_portable.h"
-#include "tools/lib/sgmlini.h"
+#include "formattertables.h"
 
 namespace {
 
-const qvxtools::FormatterTables& Tab() {
-    static const qvxtools::FormatterTables t = [] {
-        static qvx::PortableHost host;
-        qvx::SetHost(&host);
-        qvxtools::FormatterTables f;
-        f.LoadText();
-        return f;
-    }();
-    return t;
-}
+const qvxtools::FormatterTables& Tab() { return qvxbench::FormatterTables(); }
 
 // A view of a 100 KB record: cross-references among plain words, some
 // wrapping over two rows.

@@ -116,6 +116,20 @@ private:
     std::string text_;
 };
 
+// A window's client area as drawn.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // 0x00RRGGBB, top row first
+    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+    bool ink(int x, int y) const { return (at(x, y) & 0xFFFFFF) != 0xFFFFFF; }
+};
+// The client area's pixels, read through a DC of its own (the window's DC
+// may have its origin moved).
+Shot CaptureClient(HWND w);
+// Writes 32-bit pixels, top row first, as a BMP file.
+bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
+inline bool SaveShot(const Shot& s, const std::string& path) { return WriteBmp32(path, s.px.data(), s.w, s.h); }
+
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing = nullptr);

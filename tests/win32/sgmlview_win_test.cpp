@@ -132,53 +132,18 @@ protected:
         return v;
     }
     static SgmlViewData& Data(HWND v) { return *qvx::FindSgmlViewData(v); }
-    // The client area as the screen shows it, 0x00RRGGBB, row by row.
+    // The client area as drawn, 0x00RRGGBB, row by row.
     std::vector<uint32_t> Capture(HWND v, int* cw, int* ch) {
         UpdateWindow(v);
         Pump();
         GdiFlush();
-        RECT rc;
-        GetClientRect(v, &rc);
-        POINT o{0, 0};
-        ClientToScreen(v, &o);
-        *cw = rc.right;
-        *ch = rc.bottom;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = rc.right;
-        bi.bmiHeader.biHeight = -rc.bottom;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        HDC screen = GetDC(nullptr);
-        HDC mem = CreateCompatibleDC(screen);
-        uint32_t* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, rc.right, rc.bottom, screen, o.x, o.y, SRCCOPY);
-        GdiFlush();
-        std::vector<uint32_t> px(bits, bits + rc.right * rc.bottom);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
-        ReleaseDC(nullptr, screen);
-        for (uint32_t& p : px) p &= 0xFFFFFF;
-        return px;
+        qvxdrv::Shot s = qvxdrv::CaptureClient(v);
+        *cw = s.w;
+        *ch = s.h;
+        return s.px;
     }
     void SaveBmp(const std::vector<uint32_t>& px, int w, int h, const std::string& name) {
-        BITMAPFILEHEADER fh{};
-        BITMAPINFOHEADER ih{};
-        ih.biSize = sizeof ih;
-        ih.biWidth = w;
-        ih.biHeight = -h;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof ih;
-        fh.bfSize = fh.bfOffBits + w * h * 4;
-        std::string bytes(reinterpret_cast<char*>(&fh), sizeof fh);
-        bytes.append(reinterpret_cast<char*>(&ih), sizeof ih);
-        bytes.append(reinterpret_cast<const char*>(px.data()), px.size() * 4);
-        qvxdrv::WriteText(qvxdrv::BinDir() + name, bytes);
+        qvxdrv::WriteBmp32(qvxdrv::BinDir() + name, px.data(), w, h);
     }
     static bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100; }
 

@@ -85,58 +85,9 @@ void Pump() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
-// The client area's pixels.
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // 0x00RRGGBB, top row first
-    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-    bool ink(int x, int y) const { return (at(x, y) & 0xFFFFFF) != 0xFFFFFF; }
-};
+using qvxdrv::Shot;
 
-Shot Capture(HWND w) {
-    Shot s;
-    RECT rc;
-    GetClientRect(w, &rc);
-    s.w = rc.right;
-    s.h = rc.bottom;
-    HDC dc = GetDC(w);
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.w;
-    bi.bmiHeader.biHeight = -s.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(w, dc);
-    return s;
-}
-
-void SaveBmp(const Shot& s, const std::string& path) {
-    BITMAPFILEHEADER fh{};
-    BITMAPINFOHEADER ih{};
-    ih.biSize = sizeof ih;
-    ih.biWidth = s.w;
-    ih.biHeight = -s.h;
-    ih.biPlanes = 1;
-    ih.biBitCount = 32;
-    const DWORD bytes = DWORD(s.px.size() * 4);
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof ih;
-    fh.bfSize = fh.bfOffBits + bytes;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    f.write(reinterpret_cast<const char*>(&ih), sizeof ih);
-    f.write(reinterpret_cast<const char*>(s.px.data()), bytes);
-}
+Shot Capture(HWND w) { return qvxdrv::CaptureClient(w); }
 
 // Rows [y0, y1) of columns [x0, x1) hold ink.
 bool AnyInk(const Shot& s, int x0, int x1, int y0, int y1) {
@@ -446,7 +397,7 @@ TEST_F(TextViewWin, Screenshot) {
     Mouse(WM_LBUTTONUP, X(20) + 1, Y(2) + 1);
     Shot s = Capture(wnd);
     const std::string path = qvxdrv::BinDir() + "textview.bmp";
-    SaveBmp(s, path);
+    qvxdrv::SaveShot(s, path);
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     EXPECT_GT(long(f.tellg()), long(s.px.size() * 4));
     InitSettings.bSupers = 0;
