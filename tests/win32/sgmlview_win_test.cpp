@@ -34,6 +34,17 @@ void Pump() {
     }
 }
 
+std::string ClipText(HWND owner) {
+    std::string text;
+    if (!OpenClipboard(owner)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 qvx::ListGlobal Chunks(std::initializer_list<std::string> chunks) {
     qvx::ListGlobal l;
     for (const std::string& c : chunks) qvx::QvxListGlobalAdd(nullptr, &l, qvx::kGhnd, 0, c.c_str(), 0);
@@ -283,12 +294,7 @@ TEST_F(SgmlViewWin, ADragInvertsAndCopyGivesTheText) {
     EXPECT_EQ(0, changedOut);
 
     qvx::CopySgmlSelection(host_);
-    ASSERT_TRUE(OpenClipboard(host_));
-    HANDLE data = GetClipboardData(CF_TEXT);
-    ASSERT_NE(nullptr, data);
-    std::string text = static_cast<const char*>(GlobalLock(data));
-    GlobalUnlock(data);
-    CloseClipboard();
+    std::string text = ClipText(host_);
     EXPECT_EQ(0u, text.find("Benzene is")) << text;
     EXPECT_EQ(std::string::npos, text.find('<')) << "plain text";
     EXPECT_EQ(std::string::npos, text.find("Second"));
@@ -414,6 +420,41 @@ TEST_F(SgmlViewWin, AClipboardMetafileOutlivesEmptyClipboard) {
     int dark = 0;
     for (uint32_t p : px) dark += Dark(p);
     EXPECT_GT(dark, 50);
+}
+
+// The combined edition: the entry-name strip and the record display keep
+// one selection between them, and the record window stands for the one
+// clicked last.
+TEST_F(SgmlViewWin, TheStripAndTheDisplayShareOneSelection) {
+    qvx::cDataType = 2;
+    HWND v = View({"<scl>Benzene, the display's text<p>more"});
+    qvx::ListGlobal name = Chunks({"<b>BENZENE</b> entry name"});
+    HWND strip = qvx::CreateEntryNameView(GetModuleHandleA(nullptr), host_, &name);
+    ASSERT_NE(nullptr, strip);
+    qvx::hwylentryname = strip;
+    Pump();
+    auto drag = [](HWND w, int x0, int x1) {
+        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, 8));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, 8));
+        SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x1, 8));
+    };
+    drag(v, 2, 80);
+    EXPECT_EQ(1, qvx::IsSgmlSelection(nullptr, v));
+    EXPECT_EQ(0, qvx::bClickedInTop);
+    drag(strip, 2, 200);
+    EXPECT_EQ(1, qvx::bClickedInTop) << "the release was in the strip";
+    EXPECT_EQ(1, qvx::IsSgmlSelection(nullptr, strip));
+    EXPECT_EQ(0, qvx::IsSgmlSelection(nullptr, v)) << "a press in the strip clears the display's";
+    EXPECT_EQ(1, qvx::IsSgmlSelection(nullptr, host_)) << "the record window stands for the strip";
+    qvx::CopySgmlSelection(host_);
+    EXPECT_EQ("BENZENE", ClipText(host_).substr(0, 7));
+    ASSERT_EQ(1, qvx::SelectAllSgml(host_)) << "Select All: the record display";
+    EXPECT_EQ(1, qvx::IsSgmlSelection(nullptr, v));
+    EXPECT_EQ(0, qvx::IsSgmlSelection(nullptr, strip)) << "and the strip loses its own";
+    drag(v, 5, 5);
+    EXPECT_EQ(0, qvx::bClickedInTop);
+    EXPECT_EQ(0, qvx::IsSgmlSelection(nullptr, host_));
+    DestroyWindow(strip);
 }
 
 TEST_F(SgmlViewWin, PaintsLeaveTheFocusWhereItIsAndAClickTakesIt) {
