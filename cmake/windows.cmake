@@ -50,6 +50,16 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/resources/lang/wylengl32.rc)
   set(CMAKE_C_STANDARD_LIBRARIES "")
 endif()
 
+# The change log resource, made from its text (QVX_OWN_RC: the program's own
+# resources, also linked into the Windows tests).
+set(changes_rc ${CMAKE_BINARY_DIR}/generated/changes.rc)
+add_custom_command(OUTPUT ${changes_rc}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/resources/own/changes.txt -DOUT=${changes_rc}
+          -P ${CMAKE_SOURCE_DIR}/cmake/changelog.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/changes.txt ${CMAKE_SOURCE_DIR}/cmake/changelog.cmake)
+add_custom_target(qvx_changes DEPENDS ${changes_rc})
+set(QVX_OWN_RC ${changes_rc})
+
 # The program.
 file(GLOB prog_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shell/win32/main/*.cpp)
 if(prog_src)
@@ -59,7 +69,7 @@ if(prog_src)
     file(GLOB own_deps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/own/*.inc)
     set_source_files_properties(${prog_rc} PROPERTIES OBJECT_DEPENDS "${own_deps};${qvx_icons}")
   endif()
-  add_executable(qvx WIN32 ${prog_src} ${prog_rc})
+  add_executable(qvx WIN32 ${prog_src} ${prog_rc} ${QVX_OWN_RC})
   add_dependencies(qvx qvx_icons)
   target_link_libraries(qvx PRIVATE ${QVX_WIN})
   if(TARGET wylengl32)

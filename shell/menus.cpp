@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "shell/cmdids.h"
 #include "shell/language.h"
+#include "support/cmdids.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -223,9 +223,21 @@ void mainmenupopupstate(Menu& m, int pos, const MainMenuState& s) {
         m.CheckCommand(IDM_FIELDBUBBLEHELP, s.bFieldBubbleHelp);
         m.CheckCommand(IDM_RESTRICTTOHITS, s.bRestrictToHits);
         for (unsigned id : {IDM_RESTRICTTOHITS, IDM_BUBBLEHELP, IDM_FIELDBUBBLEHELP, IDM_APPEARANCE,
-                            IDM_CONNECTORS})
+                            IDM_CHOOSEMASK})
             m.EnableCommand(id, !s.bSearchRunning);
-        m.EnableCommand(IDM_SEARCHOPTIONS, on && !s.bSearchRunning);
+        m.EnableCommand(IDM_CONNECTORS, on && !s.bSearchRunning);
+    }
+}
+
+void greyunavailable(Menu& m, const CommandTable& table, bool dataSetOpen) {
+    for (int pos = 0; pos < m.ItemCount(); pos++) {
+        if (Menu* sub = m.SubMenu(pos)) {
+            greyunavailable(*sub, table, dataSetOpen);
+            continue;
+        }
+        unsigned id = m.ItemId(pos);
+        if (id == 0 || id == kNoItemId || !table.Find(id)) continue;
+        if (!table.Available(id, dataSetOpen)) m.EnableCommand(id, false);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/commands.h"
+
 namespace qvx {
 
 // The id a position answers when it holds a popup or lies past the end.
@@ -122,5 +124,9 @@ struct MainMenuState {
 // Sets enabled, checked and texts of `popup`, which stands at top-level
 // position `pos`. Strings 1158, 1164 and 1165 come from the language strings.
 void mainmenupopupstate(Menu& popup, int pos, const MainMenuState& s);
+
+// After those rules: greys every item of `popup` (and of the popups under
+// it) whose command the table knows and the user cannot give now.
+void greyunavailable(Menu& popup, const CommandTable& table, bool dataSetOpen);
 
 }  // namespace qvx

@@ -4,7 +4,7 @@
 namespace qvx {
 
 int printrunning() { return 0; }
-int printcommand(HWND, WPARAM, LPARAM) { return 0; }
+void printcommandrows(CommandTable&) {}
 void stop_freehitlistcolumns() {}
 
 }  // namespace qvx

@@ -6,13 +6,16 @@
 
 #include <windows.h>
 
+#include "support/commands.h"
+
 namespace qvx {
 
 // Run time.
 // 1 while a print job runs (the exit command then asks first).
 int printrunning();
-// A command of printing, reports or export: 1 when it was one.
-int printcommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// Serves the commands of printing, reports and export in the main window's
+// command table (once, when the table is built).
+void printcommandrows(CommandTable& t);
 
 // Shutdown: frees the hit-list report columns.
 void stop_freehitlistcolumns();

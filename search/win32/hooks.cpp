@@ -8,11 +8,16 @@ void start_clearsavedquery(HWND) {}
 void start_createhistoryfile(HWND) {}
 int start_createsearchscreen(HWND) { return 1; }
 int start_createhistorywindow(HWND) { return 1; }
-void start_refreshhistorylist(HWND) {}
 void start_browseseconddatabase(HWND) {}
 
 int searchrunning() { return 0; }
+void searchcommandrows(CommandTable&) {}
 int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
+void refreshhistorylist(HWND) {}
+int historyready() { return 0; }
+int offersavehistory(HWND) { return 1; }
+void newhistory(HWND) {}
+int rebuildsearchscreen(HWND) { return 1; }
 
 void stop_savehistory(HWND) {}
 void stop_destroyhistorywindow(HWND) {}

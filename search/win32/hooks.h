@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "support/commands.h"
+
 namespace qvx {
 
 // Start-up.
@@ -19,16 +21,30 @@ void start_createhistoryfile(HWND hWnd);
 int start_createsearchscreen(HWND hWnd);
 // Creates the history window; 0 on failure.
 int start_createhistorywindow(HWND hWnd);
-// Fills the history list from the history file.
-void start_refreshhistorylist(HWND hWnd);
 // With database 2 of edition 1 current: the browse command of the search screen.
 void start_browseseconddatabase(HWND hWnd);
 
 // Run time.
 // 1 while a search runs (the main window then refuses a Windows shutdown).
 int searchrunning();
-// A command of the search screens, hit lists or history: 1 when it was one.
+// Serves the commands of the search screens, hit lists and history in the
+// main window's command table (once, when the table is built).
+void searchcommandrows(CommandTable& t);
+// The search screen's handler of the notifications of its rows (900 + r).
 int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// Fills the history list from the history file.
+void refreshhistorylist(HWND hWnd);
+// 1 once the run's history exists (its commands can be given).
+int historyready();
+// When the history changed and the save prompt is on, offers to save it; 0
+// when it was not saved (the command that asked stops), else 1 with the
+// history marked unchanged.
+int offersavehistory(HWND hWnd);
+// A new, empty history (the bit lists reset for the database).
+void newhistory(HWND hWnd);
+// After the front screen or another database: the search mask loaded again
+// and the search screen rebuilt in the main window; 0 on failure.
+int rebuildsearchscreen(HWND hWnd);
 
 // Shutdown.
 // Offers to save a changed history.

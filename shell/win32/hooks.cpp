@@ -2,7 +2,6 @@
 #include "shell/win32/hooks.h"
 
 #include "shell/win32/shellwin.h"
-#include "support/debuglog.h"
 
 namespace qvx {
 
@@ -10,7 +9,6 @@ int start_registerstatusbarclass(HINSTANCE) { return 1; }
 WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
-int start_frontscreen(HWND) { return 1; }
 void start_datasetsettings(HWND) {}
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
@@ -21,11 +19,9 @@ void paintbackgroundbitmap(HWND, HDC) {}
 void setcursorhelp(HWND, WPARAM) {}
 void menuselecthelp(HWND, WPARAM, LPARAM) {}
 void clearstatushelp() {}
-void scrollmainwindow(HWND, UINT, WPARAM) {}
 void fillmenustate(MainMenuState&) {}
 void enablebuttons(HWND) {}
 void reloadviewmenu() {}
-void contexthelp() { DebugLogf("contexthelp context=%ld", lHelpContext); }
 
 void stop_freeinifonts() {}
 void stop_destroystatusbar() {}

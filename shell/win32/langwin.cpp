@@ -2,7 +2,7 @@
 #include <string>
 
 #include "support/win32/host_win32.h"
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "config/ini.h"

@@ -7,14 +7,15 @@
 
 #include "config/ini.h"
 #include "platform/win32/wndclass.h"
+#include "search/searchstate.h"
 #include "search/win32/hooks.h"
-#include "shell/cmdids.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
 #include "structures/win32/hooks.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -32,7 +33,6 @@ RECT rcMainClient = {0, 0, 0, 0};
 int bExcludeTaskBar = 0;
 int bFrontScreenClassRegistered = 0;
 HINSTANCE hFrontScreenClassInst = nullptr;
-long lHelpContext = 20000;
 
 namespace {
 
@@ -114,6 +114,12 @@ LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam) {
         const MSG* m = reinterpret_cast<const MSG*>(lParam);
         if (m->message == WM_KEYDOWN && m->wParam == VK_F1) {
             DebugLogf("msgfilterhook F1 (%s)", code == MSGF_MENU ? "menu" : "dialog");
+            // A menu loop may ask before it takes the key from the queue; the
+            // help box's own loop must not see the same key again.
+            MSG queued;
+            if (PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) &&
+                queued.wParam == VK_F1 && queued.time == m->time)
+                PeekMessageA(&queued, m->hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
             contexthelp();
             return 1;
         }
@@ -147,6 +153,8 @@ void FillMenuState(MainMenuState& s) {
     s.nDataSSS = nDataSSS;
     s.lStrucCount = lStrucCount;
     s.cDataType = cDataType;
+    s.bSearchScreenOn = int(bSearchScreenOn);
+    s.bEntryLevelSearch = bEntryLevelSearch != 0;
     fillmenustate(s);
 }
 
@@ -244,6 +252,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 FillMenuState(s);
                 Win32Menu popup(reinterpret_cast<HMENU>(wParam));
                 mainmenupopupstate(popup, LOWORD(lParam), s);
+                greyunavailable(popup, maincommands(), bDataSetOpen != 0);
                 logmenupopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam));
             }
             return 0;

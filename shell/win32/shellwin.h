@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/wndclass.h"
+#include "shell/frontscreen.h"
+#include "shell/help.h"
 #include "shell/menus.h"
+#include "support/commands.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -28,7 +33,6 @@ extern unsigned nWinVersion;
 extern int nHelpMenuPos, nOptionsMenuPos, nSearchMenuPos;
 extern int bExcludeTaskBar;
 extern int bExitConfirmed;
-extern long lHelpContext;
 extern int bFrontScreenClassRegistered;  // under the current language DLL
 extern HINSTANCE hFrontScreenClassInst;  // the module it was registered with
 extern int nSearchTop;         // y at which the search screen starts
@@ -45,9 +49,47 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 // The object "ZUZOD" windows send their messages to (it calls mainwndproc).
 QvxWindow& MainWindowObject();
 void maincommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// The main window's command table: every id, served or not.
+const CommandTable& maincommands();
+// A command the program sends the main window itself: it skips the rule of
+// whether the user could give it now.
+void sendcommand(unsigned id);
 void showchildwindows();
 LRESULT CALLBACK msgfilterhook(int code, WPARAM wParam, LPARAM lParam);
 void closevug();
+
+// The wait cursor on, or the cursor before it back.
+void waitcursor(bool on);
+
+// The front screen: 1 when a data set was chosen and is ready.
+int selectsearchmode(HWND hWnd, BOOL bStartup);
+// Command 70: the front screen again, the main window hidden meanwhile.
+void frontscreenagain(HWND hWnd);
+// The data-disc wait over the thread's message queue: the messages are
+// dispatched, a quit message ends the wait and is posted again.
+DiscWait& messagewait();
+
+// Help, the about box and documents.
+void helponhelp(HWND hWnd);
+void help(HWND hWnd);  // the about box
+void viewpdf(HWND hWnd, const std::string& path);
+void viewmanual(HWND hWnd);
+void viewintroduction(HWND hWnd);
+void viewZEFGeneric(HWND hWnd, const std::string& path);
+void choosemanual(HWND hWnd);
+void searchcompletemsg(HWND hWnd);
+// Width (low word) and height (high word) of `text` wrapped to `maxWidth` in `font`.
+DWORD MeasureWrappedText(HWND hWnd, const char* text, int maxWidth, HFONT font);
+// The version details dialog: opens only while Ctrl and Alt are held.
+void versiondetails(HINSTANCE instance, HWND owner, int bDebug);
+// The version of the change log's first line (1.18 of "Version 1.18a"); 0
+// without the resource. `buffer` (at least 128 bytes) gets the version line.
+double versionnumber(HINSTANCE instance, char* buffer);
+// Whether Ctrl and Alt are both held (GetKeyState); tests replace it.
+extern bool (*pfnCtrlAltDown)();
+
+// The main window's scroll bars.
+void scrollmainpane(HWND hWnd, int code, int thumb, int bVertical);
 
 // Language DLL and menus.
 BOOL loadlanguage(int n, BOOL bPrune);

@@ -78,7 +78,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     if (!start_createhistorywindow(w)) return stopstartup("history window");
     enablebuttons(w);
     showmainwindow(w, nCmdShow);
-    start_refreshhistorylist(w);
+    refreshhistorylist(w);
     loadaccelerators();
     start_browseseconddatabase(w);
 

@@ -9,12 +9,15 @@
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
 #include "platform/win32/wndclass.h"
+#include "search/win32/hooks.h"
 #include "shell/language.h"
+#include "shell/opendb.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
 #include "structures/win32/hooks.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -115,11 +118,46 @@ bool LanguageDllOnPath(const char* name) {
     return SearchPathA(nullptr, name, nullptr, sizeof found, found, nullptr) != 0;
 }
 
+// [INIT] "HistoryWindowTitle", or language string 1115 when it is empty.
 void SetMainTitle(const char* title) {
-    if (hMainWnd) SetWindowTextA(MainWnd(), title);
+    if (!hMainWnd) return;
+    std::string t = title && title[0] ? title : LangString1100(15);
+    SetWindowTextA(MainWnd(), t.c_str());
+}
+
+int OfferToSaveHistory() { return offersavehistory(MainWnd()); }
+
+void CloseRecordWindows() {
+    if (hNavigatorDlg) DestroyWindow(hNavigatorDlg);
+    hNavigatorDlg = nullptr;
+    if (hViewWnd) DestroyWindow(hViewWnd);
+    hViewWnd = nullptr;
+}
+
+void NewHistoryCommand() { sendcommand(IDM_NEWHISTORY); }
+
+int RebuildSearchScreen() { return rebuildsearchscreen(MainWnd()); }
+
+// The class background and the title of the database just opened.
+void RefreshMainWindow() {
+    if (!hMainWnd) return;
+    if (hMainBackBrush) {
+        SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+        DebugLog("list.c  - hMainBackBrush defined");
+    } else {
+        DebugLog("list.c  - no hMainBackBrush defined");
+    }
+    SetMainTitle(InitSettings.szHistoryWindowTitle);
+    InvalidateRect(MainWnd(), nullptr, TRUE);
 }
 
 }  // namespace
+
+void waitcursor(bool on) {
+    static HCURSOR before = nullptr;
+    if (on) before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    else SetCursor(before ? before : LoadCursor(nullptr, IDC_ARROW));
+}
 
 void loopmessage(MSG& msg) {
     if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) return;
@@ -168,6 +206,12 @@ int readsettings() {
     SetIniDefaultsFromSystem();
     iniHooks.mainBackColour = MakeMainBackBrush;
     iniHooks.historyWindowTitle = SetMainTitle;
+    openDatabaseHooks.offersavehistory = OfferToSaveHistory;
+    openDatabaseHooks.closerecordwindows = CloseRecordWindows;
+    openDatabaseHooks.waitcursor = waitcursor;
+    openDatabaseHooks.newhistory = NewHistoryCommand;
+    openDatabaseHooks.rebuildsearchscreen = RebuildSearchScreen;
+    openDatabaseHooks.refreshmainwindow = RefreshMainWindow;
     // A new INIT file written from old WIN.INI settings names this language.
     std::snprintf(szLanguageDll, sizeof szLanguageDll, "%s", LanguageDlls[nIniLanguage]);
     if (readinifile(hMainWnd)) return 1;
@@ -265,6 +309,7 @@ void measuremainclient(HWND hWnd) {
     GetClientRect(hWnd, &rcMainClient);
     rcMainClient.right -= GetSystemMetrics(SM_CXVSCROLL);
     rcMainClient.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    DebugLogf("cd.c  - main client %ld x %ld", long(rcMainClient.right), long(rcMainClient.bottom));
 }
 
 void laysearcharea(HWND hWnd) {

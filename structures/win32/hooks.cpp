@@ -34,7 +34,7 @@ void start_structuremodel() { newdrawing(CurrentStructure()); }
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
-int structurescommand(HWND, WPARAM, LPARAM) { return 0; }
+void structurescommandrows(CommandTable&) {}
 void recordwindowstructures_destroy() { freequeryslots(); }
 
 void stop_exitvug() {}

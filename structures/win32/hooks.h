@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "support/commands.h"
+
 namespace qvx {
 
 // Start-up.
@@ -28,8 +30,9 @@ void initiatevug(HWND hWnd);
 void ddemessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Timer 1 of the main window: polls a running structure search.
 void pollstructuresearch();
-// A command of the structure subsystem: 1 when it was one.
-int structurescommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// Serves the structure subsystem's commands in the main window's command
+// table (once, when the table is built).
+void structurescommandrows(CommandTable& t);
 // The record window is being destroyed: its structure slots are emptied.
 void recordwindowstructures_destroy();
 

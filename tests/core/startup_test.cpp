@@ -15,6 +15,7 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
+#include "menunodes.h"
 #include "testutil.h"
 
 namespace {
@@ -287,19 +288,8 @@ TEST(LanguageTable, LoadErrorCodes) {
 
 // The main menu as the language DLL has it, in small.
 MenuTree MainMenu() {
-    auto item = [](const char* t, unsigned id) {
-        MenuNode n;
-        n.text = t;
-        n.id = id;
-        return n;
-    };
-    auto popup = [](const char* t, std::vector<MenuNode> items) {
-        MenuNode n;
-        n.text = t;
-        n.popup = true;
-        n.items = std::move(items);
-        return n;
-    };
+    auto item = qvxtest::MenuItem;
+    auto popup = qvxtest::MenuPopup;
     MenuNode sep;
     std::vector<MenuNode> langs;
     for (unsigned id = 300; id <= 311; id++) langs.push_back(item("lang", id));

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "qvxdriver.h"
-#include "shell/cmdids.h"
+#include "support/cmdids.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 
@@ -20,63 +20,10 @@ std::string TestName() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// The sample dictionary, built once per run; its INIT file's text ("" when
-// it did not build).
-const std::string& SampleIniText() {
-    static const std::string text = [] {
-        std::string out = qvxdrv::FreshDir("sample-dictionary");
-        qvxtools::DataSetDescription d;
-        qvxtools::BuiltDataSet b;
-        std::string err;
-        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
-            !qvxtools::BuildDataSet(d, out, &b, &err)) {
-            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
-            return std::string();
-        }
-        return qvxdrv::ReadText(b.iniFile);
-    }();
-    return text;
-}
-
-// The sample dictionary's INIT file with the debug log on and `extra` lines
-// in [INIT]; without its "Text" key when `withText` is false.
-std::string IniText(const std::string& /*dir*/, const std::string& extra = "", bool withText = true) {
-    std::string in = SampleIniText(), out;
-    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
-    size_t pos = 0;
-    while (pos < in.size()) {
-        size_t e = in.find('\n', pos);
-        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e == std::string::npos ? in.size() : e + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!withText && line.rfind("Text=", 0) == 0) continue;
-        out += line + "\r\n";
-        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
-    }
-    return out;
-}
-
-// Starts the program on the sample dictionary and waits for its message loop.
-::testing::AssertionResult StartOnSample(Program& p, const std::string& dir) {
-    if (!qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)))
-        return ::testing::AssertionFailure() << "cannot write the INIT file";
-    if (!p.Start()) return ::testing::AssertionFailure() << "the program did not start";
-    if (!p.WaitMainWindow(kWait)) return ::testing::AssertionFailure() << "no main window";
-    if (!p.WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
-    return ::testing::AssertionSuccess();
-}
-
-// Answers the exit question Yes; the program ends with exit code 0.
-void AnswerExitAndEnd(Program& p) {
-    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
-    ASSERT_TRUE(p.EndsWith(0, kWait));
-}
-
-// Ends the program through the menu's exit command, answering its question Yes.
-void ExitThroughMenu(Program& p) {
-    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
-    AnswerExitAndEnd(p);
-}
+using qvxdrv::AnswerExitAndEnd;
+using qvxdrv::ExitThroughMenu;
+using qvxdrv::SampleIni;
+using qvxdrv::StartOnSample;
 
 bool HasId(const std::vector<qvxdrv::MenuEntry>& m, unsigned id) {
     return std::any_of(m.begin(), m.end(), [&](const qvxdrv::MenuEntry& e) { return e.id == id; });
@@ -92,7 +39,7 @@ std::vector<std::string> TopCaptions(const std::vector<qvxdrv::MenuEntry>& m) {
 TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni()));
     ASSERT_TRUE(p.Start());
     HWND w = p.WaitMainWindow(kWait);
     ASSERT_NE(nullptr, w) << "no main window; box: " << p.boxSeen();
@@ -131,7 +78,7 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
 TEST(Program, ExitAnsweredNoKeepsRunningAndWmCloseEndsIt) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni()));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
@@ -146,7 +93,7 @@ TEST(Program, ExitAnsweredNoKeepsRunningAndWmCloseEndsIt) {
 TEST(Program, IniWithoutTextStopsWithTheExactMessage) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "", false)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("", false)));
     ASSERT_TRUE(p.Start());
     HWND box = p.WaitBox(kWait);
     ASSERT_NE(nullptr, box);
@@ -178,7 +125,7 @@ TEST(Program, IniFoundThroughWinIniGetsTheVugKey) {
     std::string data = qvxdrv::FreshDir(TestName() + "-ini");
     // The program's own name is the key: nothing else in the prefix uses it.
     Program p(dir, "qvxdisc.exe");
-    ASSERT_TRUE(qvxdrv::WriteText(data + "main.ini", IniText(data)));
+    ASSERT_TRUE(qvxdrv::WriteText(data + "main.ini", SampleIni()));
     std::string ini = data + "main.ini";
     ASSERT_TRUE(WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc", ini.c_str()));
     WriteProfileStringA("QVX - TextSearchPrefs", "qvxdisc.vug", nullptr);
@@ -198,7 +145,7 @@ TEST(Program, IniBesideTheProgramWithoutWinIniKey) {
     Program p(dir, "qvxside.exe");
     WriteProfileStringA("QVX - TextSearchPrefs", "qvxside", nullptr);
     WriteProfileStringA("QVX - TextSearchPrefs", "qvxside.vug", nullptr);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvxside.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvxside.ini", SampleIni()));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     EXPECT_TRUE(p.WaitLog("INIT file " + dir + "qvxside.ini, preferences win.ini"));
@@ -211,9 +158,14 @@ TEST(Program, IniBesideTheProgramWithoutWinIniKey) {
 TEST(Program, F1InTheMainWindowGoesThroughAcceleratorTable1) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(StartOnSample(p, dir));
+    ASSERT_TRUE(StartOnSample(p));
     ASSERT_TRUE(p.Key(VK_F1));
     EXPECT_TRUE(p.WaitLog("contexthelp context=20000"));
+    // No help file beside the program: the program says so itself.
+    EXPECT_EQ("The help file cannot be found: " + dir + "qvx.hlp",
+              p.AnswerBoxText("help file", IDOK, kWait));
+    Sleep(300);
+    EXPECT_TRUE(p.Windows("#32770").empty()) << "WinHelp did not run: no box of its own";
     ExitThroughMenu(p);
     std::string missing;
     // The key came as command 64, not through the message filter.
@@ -223,7 +175,7 @@ TEST(Program, F1InTheMainWindowGoesThroughAcceleratorTable1) {
 TEST(Program, F1InADialogReachesTheHelpHook) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni()));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
@@ -234,6 +186,7 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
     // The exit question's help context is the one asked for.
     EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (dialog)"));
     EXPECT_TRUE(p.WaitLog("contexthelp context=20030"));
+    EXPECT_FALSE(p.AnswerBoxText("help file", IDOK, kWait).empty());
     EXPECT_TRUE(IsWindow(box));  // F1 did not reach the box
     Program::Answer(box, IDYES);
     ASSERT_TRUE(p.EndsWith(0, kWait));
@@ -242,13 +195,14 @@ TEST(Program, F1InADialogReachesTheHelpHook) {
 TEST(Program, F1InAMenuReachesTheHelpHook) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(StartOnSample(p, dir));
+    ASSERT_TRUE(StartOnSample(p));
     PostMessageA(p.mainWindow(), WM_SYSCOMMAND, SC_KEYMENU, 0);
     Sleep(100);
     p.Key(VK_DOWN);
     ASSERT_TRUE(p.WaitLog("cd.c  - popup 0 "));
     p.Key(VK_F1);
     EXPECT_TRUE(p.WaitLog("msgfilterhook F1 (menu)"));
+    EXPECT_FALSE(p.AnswerBoxText("help file", IDOK, kWait).empty());
     p.Key(VK_ESCAPE);
     p.Key(VK_ESCAPE);
     Sleep(100);
@@ -258,7 +212,7 @@ TEST(Program, F1InAMenuReachesTheHelpHook) {
 TEST(Program, HelpPopupTakesTheProgramName) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(StartOnSample(p, dir));
+    ASSERT_TRUE(StartOnSample(p));
     auto help = p.OpenPopup(3);
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(HasId(help, qvx::IDM_CONTEXTHELP));
@@ -270,14 +224,15 @@ TEST(Program, HelpPopupTakesTheProgramName) {
 TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(StartOnSample(p, dir));
+    ASSERT_TRUE(StartOnSample(p));
     auto search = p.OpenPopup(2);
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
     for (auto& e : search) {
-        // The current list holds every record of the data set just opened.
+        // The current list holds every record of the data set just opened,
+        // but the hit lists are not built yet: greyed over the popup's rule.
         if (e.id == qvx::IDM_VIEWHITS) {
-            EXPECT_FALSE(e.grayed) << "View Hits";
+            EXPECT_TRUE(e.grayed) << "View Hits";
             seen++;
         }
         // Entry levels: combined data sets only.
@@ -299,7 +254,7 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
     Program p(dir);
     // A second language: the English DLL under the German name.
     ASSERT_TRUE(qvxdrv::CopyBinFile("wylengl32.dll", dir + "wyldeut.dll"));
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "Language=wylengl32.dll\r\n")));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("Language=wylengl32.dll\r\n")));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     auto menu = p.Menu();
@@ -354,7 +309,7 @@ TEST(Program, AFailedLanguageLoadKeepsTheOldStringsAndMenu) {
     Program p(dir);
     // Present (so it is offered) but no DLL at all.
     ASSERT_TRUE(qvxdrv::WriteText(dir + "wyldeut.dll", "this is not a library"));
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "Language=wylengl32.dll\r\n")));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("Language=wylengl32.dll\r\n")));
     ASSERT_TRUE(p.Start());
     ASSERT_NE(nullptr, p.WaitMainWindow(kWait));
     ASSERT_TRUE(p.Command(qvx::IDM_LANGUAGE0 + 1));
@@ -378,7 +333,7 @@ TEST(Program, StartsWithoutAnyLanguageDll) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
     ASSERT_TRUE(DeleteFileA((dir + "wylengl32.dll").c_str()));
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni()));
     ASSERT_TRUE(p.Start());
     EXPECT_EQ("Cannot Load Application: File not found wylengl32.dll", p.AnswerNextBox(IDOK, kWait));
     HWND w = p.WaitMainWindow(kWait);
@@ -398,7 +353,7 @@ TEST(Program, SpecialSymbolFontIsAddedWhenPresent) {
         if (withFont) {
             ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", dir + "qvxspec.ttf"));
         }
-        ASSERT_TRUE(StartOnSample(p, dir));
+        ASSERT_TRUE(StartOnSample(p));
         std::string log = qvxdrv::ReadText(p.logPath());
         EXPECT_NE(std::string::npos, log.find("loading greek font")) << withFont;
         EXPECT_EQ(withFont, log.find("Greekfont created = 1") != std::string::npos) << withFont;
@@ -410,7 +365,7 @@ TEST(Program, SpecialSymbolFontIsAddedWhenPresent) {
 TEST(Program, BadFormatterSectionStopsWithMessage70) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    std::string ini = IniText(dir);
+    std::string ini = SampleIni();
     size_t at = ini.find("\r\nb=bold\r\n");
     ASSERT_NE(std::string::npos, at);
     ini.replace(at, 10, "\r\nb=boldest\r\n");
@@ -424,7 +379,7 @@ TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
     ASSERT_TRUE(qvxdrv::CopyBinFile("wylengl32.dll", dir + "wyldeut.dll"));
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir)));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni()));
     char old[64] = "";
     GetProfileStringA("intl", "sLanguage", "", old, sizeof old);
     ASSERT_TRUE(p.Start());
@@ -444,7 +399,7 @@ TEST(Program, RegionalSettingsChangeSwitchesTheLanguageWithoutWritingTheIni) {
 TEST(Program, ExcludeTaskBarMaximisesAndScrollsWhenNarrowed) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "ExcludeTaskBar=yes\r\n")));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("ExcludeTaskBar=yes\r\n")));
     ASSERT_TRUE(p.Start());
     HWND w = p.WaitMainWindow(kWait);
     ASSERT_NE(nullptr, w);
@@ -455,6 +410,21 @@ TEST(Program, ExcludeTaskBarMaximisesAndScrollsWhenNarrowed) {
     SetWindowPos(w, nullptr, 0, 0, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(300);
     EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL) << "narrow: a horizontal scroll bar";
+    // A page to the right: the last tenth, position x hidden width / 10.
+    long right = 0, bottom = 0;
+    for (const std::string& l : p.LogLines())
+        std::sscanf(l.c_str(), "cd.c  - main client %ld x %ld", &right, &bottom);
+    ASSERT_GT(right, 300);
+    RECT client;
+    GetClientRect(w, &client);
+    long hidden = right - client.right + GetSystemMetrics(SM_CXVSCROLL);
+    for (auto [code, position] : {std::pair<int, int>{SB_PAGERIGHT, 10}, {SB_LINELEFT, 9}}) {
+        ASSERT_TRUE(p.Send(WM_HSCROLL, MAKEWPARAM(code, 0), 0));
+        char line[96];
+        std::snprintf(line, sizeof line, "scroll horizontal position %d extent %ld offset %ld", position,
+                      hidden, position * hidden / 10);
+        EXPECT_TRUE(p.WaitLog(line)) << line;
+    }
     SetWindowPos(w, nullptr, 0, 0, 1280, 1000, SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(300);
     EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL) << "wide again: no scroll bar";
@@ -685,20 +655,29 @@ TEST_F(ShellLanguage, AcceleratorTableFollowsTheFocus) {
 
 namespace {
 
-// Start-up with the front screen asked for and no data set opened by it:
-// the record count is not known, message 186 shows and the program stops.
-TEST(Program, SelectSearchModeWithoutADataSetShowsMessage186AndStops) {
+// Start-up with the front screen asked for and its data set not there: the
+// front screen asks for the data disc and, cancelled, start-up stops before
+// anything is opened or allocated.
+TEST(Program, SelectSearchModeWithoutADataSetStops) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "SelectSearchMode=Yes\r\n")));
+    std::string ini = SampleIni("SelectSearchMode=Yes\r\n");
+    size_t text = ini.find("\r\nText=") + 2;
+    ini.replace(text, ini.find("\r\n", text) - text, "Text=" + dir + "none\\dict");
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", ini));
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ("Cannot open the record data files.", p.AnswerNextBox(IDOK, kWait));
+    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    ASSERT_NE(nullptr, fs);
+    Program::Answer(fs, 320);
+    EXPECT_EQ("Attention: Incorrect CD in drive. Please replace current CD with 'Disk 2: Data disk' and continue.",
+              p.AnswerNextBox(IDCANCEL, kWait));
     ASSERT_TRUE(p.EndsWith(0, kWait));
-    EXPECT_TRUE(p.WaitLog("start-up stopped: bit lists"));
     std::string missing;
-    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"main window created", "start-up stopped: bit lists", "free library 0"},
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"main window created", "user cancelled", "false from select",
+                                               "start-up stopped: front screen", "free library 0"},
                                 &missing))
         << missing;
+    for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("bit lists allocated"));
 }
 
 // A path too long for its buffer is refused while the INIT file is read,
@@ -706,7 +685,7 @@ TEST(Program, SelectSearchModeWithoutADataSetShowsMessage186AndStops) {
 TEST(Program, ATooLongPathReadBeforeTheLanguageDllShowsItsText) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir, "HelpFile=c:\\" + std::string(200, 'h') + "\r\n")));
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni("HelpFile=c:\\" + std::string(200, 'h') + "\r\n")));
     ASSERT_TRUE(p.Start());
     EXPECT_EQ("A setting of the INIT file is longer than 143 characters and is not used: HelpFile",
               p.AnswerNextBox(IDOK, kWait));
@@ -718,7 +697,7 @@ TEST(Program, ATooLongPathReadBeforeTheLanguageDllShowsItsText) {
 TEST(Program, StartUpLoadsTheExpandedSymbols) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", IniText(dir) +
+    ASSERT_TRUE(qvxdrv::WriteText(dir + "qvx.ini", SampleIni() +
                                                        "[SGML Expanded Symbols]\r\nEntries=2\r\n1=alpha\r\n2=beta\r\n"
                                                        "[SGML Symbols]\r\n1=&agr;\r\n2=&bgr;\r\n"));
     ASSERT_TRUE(p.Start());

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "testutil.h"
+#include "tools/lib/dataset.h"
+
 namespace qvxdrv {
 
 namespace {
@@ -30,6 +33,23 @@ HWND FindTop(DWORD pid, const char* cls) {
     FindCtx c{pid, cls, nullptr};
     EnumWindows(FindProc, LPARAM(&c));
     return c.found;
+}
+
+struct ListCtx {
+    DWORD pid;
+    const char* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK ListProc(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<ListCtx*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64];
+    if (pid == c->pid && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) &&
+        lstrcmpiA(cls, c->cls) == 0)
+        c->found.push_back(w);
+    return TRUE;
 }
 
 // Lets posted messages and other processes move on.
@@ -66,6 +86,11 @@ std::string FreshDir(const std::string& name) {
     }
     CreateDirectoryA(d.c_str(), nullptr);
     return d;
+}
+
+std::string TestDir() {
+    const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return FreshDir(std::string(t->test_suite_name()) + "." + t->name());
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
@@ -143,6 +168,98 @@ HWND Program::WaitBox(DWORD timeoutMs) {
     return nullptr;
 }
 
+HWND Program::WaitWindow(const char* cls, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (HWND w = FindTop(pi_.dwProcessId, cls)) {
+            Pause(50);
+            return w;
+        }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::vector<HWND> Program::Windows(const char* cls) const {
+    ListCtx c{pi_.dwProcessId, cls, {}};
+    if (pi_.hProcess) EnumWindows(ListProc, LPARAM(&c));
+    return c.found;
+}
+
+HWND Program::WaitBoxText(const std::string& part, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        for (HWND b : Windows("#32770"))
+            if (BoxText(b).find(part) != std::string::npos) {
+                Pause(50);
+                return b;
+            }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+std::string Program::AnswerBoxText(const std::string& part, int id, DWORD timeoutMs) {
+    HWND b = WaitBoxText(part, timeoutMs);
+    if (!b) return "";
+    std::string t = BoxText(b);
+    Answer(b, id);
+    WaitGone(b);
+    return t;
+}
+
+bool Program::WaitGone(HWND w, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    while (IsWindow(w)) {
+        if (GetTickCount() - t0 >= timeoutMs) return false;
+        Pause(20);
+    }
+    return true;
+}
+
+bool Program::Checked(HWND dlg, int id) {
+    DWORD_PTR r = 0;
+    HWND c = GetDlgItem(dlg, id);
+    return c && SendMessageTimeoutA(c, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 3000, &r) &&
+           r == BST_CHECKED;
+}
+
+bool Program::Enabled(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowEnabled(c);
+}
+
+bool Program::Visible(HWND dlg, int id) {
+    HWND c = GetDlgItem(dlg, id);
+    return c && IsWindowVisible(c);
+}
+
+RECT Program::ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+std::vector<std::string> Program::ListItems(HWND list) {
+    std::vector<std::string> out;
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
+    for (int i = 0; i < int(n); i++) {
+        // The wide form: Wine carries it between processes unchanged.
+        DWORD_PTR len = 0;
+        SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
+        std::vector<wchar_t> text(size_t(len) + 1, 0);
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(text.data()), SMTO_ABORTIFHUNG, 3000, &got);
+        char buf[1024] = "";
+        WideCharToMultiByte(CP_ACP, 0, text.data(), -1, buf, sizeof buf, nullptr, nullptr);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
 std::string Program::Text(HWND w) {
     char buf[1024];
     DWORD_PTR n = 0;
@@ -167,9 +284,7 @@ std::string Program::AnswerNextBox(int id, DWORD timeoutMs) {
     if (!b) return "";
     std::string t = BoxText(b);
     Answer(b, id);
-    // Wait until it has gone.
-    DWORD t0 = GetTickCount();
-    while (IsWindow(b) && GetTickCount() - t0 < 5000) Pause(20);
+    WaitGone(b);
     return t;
 }
 
@@ -347,7 +462,12 @@ bool Program::WaitLog(const std::string& part, DWORD timeoutMs) const {
 }
 
 InProcessBoxAnswer::InProcessBoxAnswer(int id, DWORD timeoutMs)
-    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()) {
+    : InProcessBoxAnswer(id, "", nullptr, timeoutMs) {}
+
+InProcessBoxAnswer::InProcessBoxAnswer(int id, std::string titlePart,
+                                       std::function<void(HWND)> before, DWORD timeoutMs)
+    : id_(id), timeout_(timeoutMs), tid_(GetCurrentThreadId()), titlePart_(std::move(titlePart)),
+      before_(std::move(before)) {
     thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
 }
 
@@ -363,13 +483,20 @@ std::string InProcessBoxAnswer::Text() {
 }
 
 namespace {
+struct ThreadBox {
+    const std::string* titlePart;
+    HWND found;
+};
+
 BOOL CALLBACK FindThreadBox(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<ThreadBox*>(lp);
     char cls[16];
-    if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpA(cls, "#32770") == 0) {
-        *reinterpret_cast<HWND*>(lp) = w;
-        return FALSE;
-    }
-    return TRUE;
+    if (!IsWindowVisible(w) || !GetClassNameA(w, cls, sizeof cls) || lstrcmpA(cls, "#32770") != 0)
+        return TRUE;
+    if (!f->titlePart->empty() && Program::Text(w).find(*f->titlePart) == std::string::npos)
+        return TRUE;
+    f->found = w;
+    return FALSE;
 }
 }  // namespace
 
@@ -377,13 +504,14 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
     auto* self = static_cast<InProcessBoxAnswer*>(p);
     DWORD t0 = GetTickCount();
     while (GetTickCount() - t0 < self->timeout_) {
-        HWND box = nullptr;
-        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&box));
-        if (box) {
+        ThreadBox f{&self->titlePart_, nullptr};
+        EnumThreadWindows(self->tid_, FindThreadBox, LPARAM(&f));
+        if (f.found) {
             Sleep(50);
-            self->text_ = Program::BoxText(box);
-            HWND b = GetDlgItem(box, self->id_);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
+            self->text_ = Program::BoxText(f.found);
+            if (self->before_) self->before_(f.found);
+            HWND b = GetDlgItem(f.found, self->id_);
+            PostMessageA(f.found, WM_COMMAND, MAKEWPARAM(self->id_, BN_CLICKED), LPARAM(b));
             return 0;
         }
         Sleep(20);
@@ -435,6 +563,128 @@ bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h) {
     data.append(reinterpret_cast<const char*>(&ih), sizeof ih);
     data.append(reinterpret_cast<const char*>(px), bytes);
     return WriteText(path, data);
+}
+
+bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    RECT r{};
+    GetWindowRect(w, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    std::vector<INPUT> in;
+    auto key = [&](WORD vk, DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = flags;
+        in.push_back(i);
+    };
+    auto mouse = [&](DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dwFlags = flags;
+        in.push_back(i);
+    };
+    for (WORD vk : held) key(vk, 0);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+    for (auto it = held.end(); it != held.begin();) key(*--it, KEYEVENTF_KEYUP);
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+std::string SaveShot(HWND w, const std::string& name) {
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (w) GetWindowRect(w, &r);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    if (cx <= 0 || cy <= 0) return "";
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    DWORD stride = (DWORD(cx) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + stride * DWORD(cy);
+    std::string dir = BinDir() + "..\\shots\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string path = dir + name + ".bmp";
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+    f.write(static_cast<const char*>(bits), std::streamsize(stride) * cy);
+    bool ok = bool(f);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok ? path : "";
+}
+
+namespace {
+
+// The sample dictionary's own INIT file, "" when it did not build.
+const std::string& BuiltSampleIni() {
+    static const std::string text = [] {
+        std::string out = FreshDir("sample-dictionary");
+        qvxtools::DataSetDescription d;
+        qvxtools::BuiltDataSet b;
+        std::string err;
+        if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err) ||
+            !qvxtools::BuildDataSet(d, out, &b, &err)) {
+            std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
+            return std::string();
+        }
+        return ReadText(b.iniFile);
+    }();
+    return text;
+}
+
+}  // namespace
+
+std::string SampleIni(const std::string& extra, bool withText) {
+    std::string in = BuiltSampleIni(), out;
+    EXPECT_FALSE(in.empty()) << "the sample dictionary did not build";
+    size_t pos = 0;
+    while (pos < in.size()) {
+        size_t e = in.find('\n', pos);
+        std::string line = in.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+        pos = e == std::string::npos ? in.size() : e + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!withText && line.rfind("Text=", 0) == 0) continue;
+        out += line + "\r\n";
+        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
+    }
+    return out;
+}
+
+::testing::AssertionResult StartOnSample(Program& p, const std::string& iniText) {
+    std::string exe = p.exePath();
+    if (!WriteText(exe.substr(0, exe.find_last_of('.')) + ".ini", iniText))
+        return ::testing::AssertionFailure() << "cannot write the INIT file";
+    if (!p.Start()) return ::testing::AssertionFailure() << "the program did not start";
+    if (!p.WaitMainWindow(15000))
+        return ::testing::AssertionFailure() << "no main window; box: " << p.boxSeen();
+    if (!p.WaitLog("message loop")) return ::testing::AssertionFailure() << "no message loop";
+    return ::testing::AssertionSuccess();
+}
+
+void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, timeoutMs));
+    ASSERT_TRUE(p.EndsWith(0, timeoutMs));
+}
+
+void ExitThroughMenu(Program& p, DWORD timeoutMs) {
+    ASSERT_TRUE(p.Command(14));
+    AnswerExitAndEnd(p, timeoutMs);
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

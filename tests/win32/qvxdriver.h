@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace qvxdrv {
 std::string BinDir();
 // A fresh folder for one test (under the temporary folder, emptied first); ends in a backslash.
 std::string FreshDir(const std::string& name);
+// FreshDir named after the running test.
+std::string TestDir();
 bool WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyBinFile(const std::string& name, const std::string& to);
@@ -51,11 +54,27 @@ public:
     HWND mainWindow() const { return main_; }
     // A visible dialog or message box (#32770) of this process; nullptr on timeout.
     HWND WaitBox(DWORD timeoutMs = 10000);
+    // A visible top-level window of this process of class `cls`; nullptr on timeout.
+    HWND WaitWindow(const char* cls, DWORD timeoutMs = 10000);
+    // A visible message box whose text contains `part`; nullptr on timeout.
+    HWND WaitBoxText(const std::string& part, DWORD timeoutMs = 10000);
+    // Waits for that box and presses `id`; its whole text ("" when none came).
+    std::string AnswerBoxText(const std::string& part, int id, DWORD timeoutMs = 10000);
+    // Visible top-level windows of this process of class `cls`, top first.
+    std::vector<HWND> Windows(const char* cls) const;
+    // True once `w` is no window any more.
+    static bool WaitGone(HWND w, DWORD timeoutMs = 5000);
     // The text of a message box.
     static std::string BoxText(HWND box);
     static std::string Text(HWND w);
-    // Presses button `id` (IDOK, IDYES ...) of a box.
+    // Presses button `id` (IDOK, IDYES ...) of a box or dialog.
     static bool Answer(HWND box, int id);
+    // Controls of a dialog of the program: state, place and list contents.
+    static bool Checked(HWND dlg, int id);
+    static bool Enabled(HWND dlg, int id);
+    static bool Visible(HWND dlg, int id);
+    static RECT ScreenRect(HWND w);  // window rectangle on the screen
+    static std::vector<std::string> ListItems(HWND list);
     // Waits for a box and answers it; returns its text ("" when none came).
     std::string AnswerNextBox(int id, DWORD timeoutMs = 10000);
 
@@ -104,6 +123,10 @@ private:
 class InProcessBoxAnswer {
 public:
     explicit InProcessBoxAnswer(int id, DWORD timeoutMs = 10000);
+    // Only a box whose title contains `titlePart`; `before` runs on it (in the
+    // watcher thread) before `id` is pressed.
+    InProcessBoxAnswer(int id, std::string titlePart, std::function<void(HWND)> before,
+                       DWORD timeoutMs = 10000);
     ~InProcessBoxAnswer();
     // Waits for the watcher; the text of the box answered ("" when none came).
     std::string Text();
@@ -112,6 +135,8 @@ private:
     static DWORD WINAPI Run(void* self);
     int id_;
     DWORD timeout_, tid_;
+    std::string titlePart_;
+    std::function<void(HWND)> before_;
     HANDLE thread_ = nullptr;
     std::string text_;
 };
@@ -128,7 +153,28 @@ struct Shot {
 Shot CaptureClient(HWND w);
 // Writes 32-bit pixels, top row first, as a BMP file.
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
-inline bool SaveShot(const Shot& s, const std::string& path) { return WriteBmp32(path, s.px.data(), s.w, s.h); }
+
+// A real mouse click in the middle of `w` (its top window brought to the
+// front first) while the keys `held` (VK_CONTROL, VK_MENU ...) are down, as
+// input of the desktop; false when the input was not taken.
+bool ClickHolding(HWND w, std::initializer_list<WORD> held);
+
+// Saves what the screen shows of `w` (the whole screen for nullptr) as a
+// 24-bit BMP file under the build's "shots" folder: SHOTS/NAME.bmp. Its path,
+// "" when it could not be written.
+std::string SaveShot(HWND w, const std::string& name);
+
+// The sample dictionary's INIT file (the dictionary built once per run) with
+// the debug log on and `extra` lines in [INIT]; without its "Text" key when
+// `withText` is false.
+std::string SampleIni(const std::string& extra = "", bool withText = true);
+// Writes `iniText` as the program's INIT file beside it, starts the program
+// and waits for its message loop.
+::testing::AssertionResult StartOnSample(Program& p, const std::string& iniText = SampleIni());
+// Answers the exit question Yes; the program ends with exit code 0.
+void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
+// Ends the program through the exit command, answering its question Yes.
+void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
 
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

@@ -397,7 +397,7 @@ TEST_F(TextViewWin, Screenshot) {
     Mouse(WM_LBUTTONUP, X(20) + 1, Y(2) + 1);
     Shot s = Capture(wnd);
     const std::string path = qvxdrv::BinDir() + "textview.bmp";
-    qvxdrv::SaveShot(s, path);
+    qvxdrv::WriteBmp32(path, s.px.data(), s.w, s.h);
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     EXPECT_GT(long(f.tellg()), long(s.px.size() * 4));
     InitSettings.bSupers = 0;

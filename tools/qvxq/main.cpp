@@ -1,6 +1,7 @@
 // qvxq: asks the engine about a data set opened through its INIT file.
 //
 //   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
+//   qvxq [-m DIR] info INIT N   database N opened as the front screen opens it
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
@@ -45,7 +46,7 @@ int Layout(char** args);
 namespace {
 
 const qvxq::Command kCommands[] = {
-    {"info", "info INIT", 0, qvxq::Info},
+    {"info", "info INIT [N]   (N: database N with its [DATA] values)", 0, qvxq::Info, true, 1},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},

@@ -1,5 +1,6 @@
 // Command ids of the menus, accelerators and tool-bar buttons. One dispatcher
-// (maincommand) serves them all.
+// (maincommand) serves them all; each subsystem serves its own through the
+// command table (support/commands.h).
 #pragma once
 
 namespace qvx {
@@ -25,13 +26,14 @@ enum CommandId : unsigned {
     IDM_BROWSE = 39,
     IDM_BROWSESECOND = 40,
     IDM_RESTRICTTOHITS = 41,
-    IDM_SEARCHOPTIONS = 45,
+    IDM_CONNECTORS = 45,
     IDM_APPEARANCE = 46,
-    IDM_CONNECTORS = 48,
+    IDM_CHOOSEMASK = 48,
     IDM_DELETEHISTORY = 49,
     IDM_BROWSEROW = 50,
     IDM_BUBBLEHELP = 54,
     IDM_FIELDBUBBLEHELP = 55,
+    IDM_NEXTROW = 56,
     IDM_ENTRYLEVEL = 57,
     IDM_ALLLEVELS = 58,
     IDM_GENERICS = 59,
@@ -62,6 +64,8 @@ enum CommandId : unsigned {
     IDM_NEXTHIT = 141,
     IDM_PREVHIT = 142,
     IDM_VIEW2 = 157,
+    IDM_VIEW2LAST = 161,
+    IDM_OPENREPORTROW = 162,
     IDM_VIEW1 = 163,
     IDM_CLOSEVIEW = 165,
     IDM_LEAVERECORD = 170,
@@ -71,6 +75,7 @@ enum CommandId : unsigned {
     IDM_VIEWHELPONHELP = 180,
     IDM_VIEWCONTEXTHELP = 183,
     IDM_VIEWABOUT = 184,
+    IDM_CYCLECONNECTOR = 234,
     IDM_MASKDIALOG = 235,
     IDM_REPORTLAYOUT = 280,
     IDM_REPORTPRINT = 281,
@@ -80,12 +85,29 @@ enum CommandId : unsigned {
     IDM_LOADREPORT = 286,
     IDM_SAVEREPORT = 287,
     IDM_REPORTSCREEN = 288,
-    // Languages: 300 + the language number
+    // Languages: 300 + the language number; only 300 to 302 switch.
     IDM_LANGUAGE0 = 300,
+    IDM_LANGUAGESWITCHLAST = 302,
     IDM_LANGUAGELAST = 311,
     IDM_DISPLAYMASK1 = 320,
+    IDM_DISPLAYMASK9 = 328,
+    IDM_HISTORYLIST = 360,
+    IDM_STRUCTUREINVUG = 415,
+    IDM_SUBSTRUCTURE = 419,
+    IDM_EXACTSTRUCTURE = 420,
+    IDM_VIEWQUERYINVUG = 421,
+    IDM_SEARCHORDER = 422,
+    IDM_STOPSEARCH = 423,
     IDM_HYPERBACK = 424,
+    IDM_KEYPAD = 425,
     IDM_PICTURETOOL = 426,
+    IDM_CLEARSCREEN = 432,
+    IDM_RECORDINVUG = 435,
+    IDM_OPERATORS = 447,
+    IDM_STRUCTUREFIRST = 449,
+    IDM_VIEWHITSCHECK = 450,
+    // Row r of the search screen: its edit notifies with 900 + r.
+    IDM_ROW0 = 900,
 };
 
 // The accelerator tables of the language DLL: 1 for the main window, 2 for

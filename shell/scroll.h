@@ -1,0 +1,37 @@
+// The main window's own scroll bars: when it is smaller than at start they
+// move its client area in tenths of the hidden extent.
+#pragma once
+
+namespace qvx {
+
+// Scroll-bar codes, with the values Windows uses (SB_LINEUP ... SB_BOTTOM).
+enum ScrollCode : int {
+    kScrollLineUp = 0,
+    kScrollLineDown = 1,
+    kScrollPageUp = 2,
+    kScrollPageDown = 3,
+    kScrollThumbPosition = 4,
+    kScrollThumbTrack = 5,
+    kScrollTop = 6,
+    kScrollBottom = 7,
+};
+
+// The bar's new position for `code` (range 0 to `max`); other codes keep it.
+int scrollposition(int code, int position, int max, int thumb);
+
+// One scroll step of an axis.
+struct PaneScroll {
+    bool changed = false;
+    int position = 0;
+    int offset = 0;  // position x extent / 10
+    int delta = 0;   // what the client area moves by: old offset - new offset
+};
+PaneScroll scrollpane(int code, int thumb, int position, int max, int extent, int offset);
+
+// Hidden extents: horizontal = start client right - current width + the
+// vertical bar's width; vertical = start client bottom - current height;
+// never below 0.
+int hiddenwidth(int startRight, int clientWidth, int vscrollWidth);
+int hiddenheight(int startBottom, int clientHeight);
+
+}  // namespace qvx

@@ -1,0 +1,262 @@
+// The shell's commands, help dialogs and waits in this process, with the
+// language DLL and the program's own resources of the test program.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "qvxdriver.h"
+#include "shell/help.h"
+#include "shell/startup.h"
+#include "shell/win32/shellwin.h"
+#include "support/cmdids.h"
+#include "support/win32/host_win32.h"
+#include "testutil.h"
+
+namespace {
+
+using qvxdrv::InProcessBoxAnswer;
+using qvxdrv::Program;
+
+// Every command id of a menu and the popups under it.
+void MenuIds(HMENU m, std::set<unsigned>& ids) {
+    for (int i = 0; i < GetMenuItemCount(m); i++) {
+        if (HMENU sub = GetSubMenu(m, i)) {
+            MenuIds(sub, ids);
+            continue;
+        }
+        UINT id = GetMenuItemID(m, i);
+        if (id != 0 && id != UINT(-1)) ids.insert(id);
+    }
+}
+
+TEST(CommandTableInProcess, EveryIdOfTheMenusAndAcceleratorsHasARow) {
+    HMODULE dll = LoadLibraryA((qvxdrv::BinDir() + "wylengl32.dll").c_str());
+    ASSERT_NE(nullptr, dll);
+    std::set<unsigned> ids;
+    for (int menu : {qvx::kMainMenuId, qvx::kViewMenuId}) {
+        HMENU m = LoadMenuA(dll, MAKEINTRESOURCEA(menu));
+        ASSERT_NE(nullptr, m) << menu;
+        MenuIds(m, ids);
+        DestroyMenu(m);
+    }
+    size_t fromMenus = ids.size();
+    for (int table : {qvx::kAccelMain, qvx::kAccelView}) {
+        HACCEL a = LoadAcceleratorsA(dll, MAKEINTRESOURCEA(table));
+        ASSERT_NE(nullptr, a) << table;
+        std::vector<ACCEL> keys(size_t(CopyAcceleratorTableA(a, nullptr, 0)));
+        CopyAcceleratorTableA(a, keys.data(), int(keys.size()));
+        for (const ACCEL& k : keys) ids.insert(k.cmd);
+    }
+    FreeLibrary(dll);
+    EXPECT_GT(fromMenus, 80u);
+    for (unsigned id : ids) EXPECT_NE(nullptr, qvx::maincommands().Find(id)) << "no row for " << id;
+}
+
+TEST(CommandTableInProcess, WhatTheShellServesNow) {
+    std::set<unsigned> served;
+    for (const qvx::CommandRow& r : qvx::maincommands().Rows())
+        if (r.handler) served.insert(r.id);
+    EXPECT_EQ((std::set<unsigned>{10, 14, 57, 58, 61, 64, 65, 70, 125, 171, 172, 176, 180, 183, 184,
+                                  300, 301, 302}),
+              served);
+    // The other languages only look like commands: they stay grey.
+    for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;
+}
+
+int g_seen = 0;
+
+LRESULT CALLBACK CountUserMessages(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_USER + 1) g_seen++;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST(MessageWait, DispatchesAndPostsTheQuitAgain) {
+    // A message for a window is dispatched during the wait.
+    g_seen = 0;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountUserMessages;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QvxWaitProbe";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowA("QvxWaitProbe", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, w);
+    PostMessageA(w, WM_USER + 1, 0, 0);
+    DWORD t0 = GetTickCount();
+    EXPECT_TRUE(qvx::messagewait().Pump(200));
+    EXPECT_EQ(1, g_seen);
+    // Nothing more in the queue: the wait sleeps instead of spinning.
+    t0 = GetTickCount();
+    EXPECT_TRUE(qvx::messagewait().Pump(200));
+    EXPECT_GE(GetTickCount() - t0, 150u);
+    // A quit ends the wait and stays for the loop that follows.
+    PostQuitMessage(7);
+    EXPECT_FALSE(qvx::messagewait().Pump(200));
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, m.wParam);
+    DestroyWindow(w);
+}
+
+// Help dialogs on a stand-in main window, with the English DLL's strings.
+class HelpDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.LoadLanguageDll());
+        old = qvx::SetHost(&host);
+        qvx::hInst = GetModuleHandleA(nullptr);
+        std::strcpy(qvx::szExeName, "qvx");
+        main = CreateWindowA("STATIC", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                             nullptr, nullptr, qvx::hInst, nullptr);
+        qvx::hMainWnd = main;
+        dir = qvxtest::MakeTestDir();
+        std::snprintf(qvx::szIniFile, sizeof qvx::szIniFile, "%s", (dir + "qvx.ini").c_str());
+        std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", (dir + "prefs.ini").c_str());
+        oldCtrlAlt = qvx::pfnCtrlAltDown;
+    }
+    void TearDown() override {
+        qvx::pfnCtrlAltDown = oldCtrlAlt;
+        qvx::hMainWnd = nullptr;
+        DestroyWindow(main);
+        qvx::SetHost(old);
+        qvx::InitSettings.szAboutFile[0] = qvx::InitSettings.szQvxAbout[0] = 0;
+        qvx::InitSettings.nTables = 0;
+    }
+    static std::string Item(HWND dlg, int id) { return Program::Text(GetDlgItem(dlg, id)); }
+
+    qvx::Win32Host host;
+    qvx::Host* old = nullptr;
+    HWND main = nullptr;
+    std::string dir;
+    bool (*oldCtrlAlt)() = nullptr;
+};
+
+TEST_F(HelpDialogs, VersionDetailsOnlyWithCtrlAndAlt) {
+    char line[128];
+    EXPECT_DOUBLE_EQ(1.18, qvx::versionnumber(qvx::hInst, line));
+    EXPECT_STREQ("Version 1.18", line);
+
+    qvx::pfnCtrlAltDown = [] { return false; };
+    {
+        InProcessBoxAnswer none(IDOK, 500);
+        qvx::versiondetails(qvx::hInst, main, 0);
+        EXPECT_EQ("", none.Text()) << "no dialog without Ctrl and Alt";
+    }
+    qvx::pfnCtrlAltDown = [] { return true; };
+    for (int debug : {0, 1}) {
+        std::string title;
+        std::vector<std::string> log;
+        std::string text, date;
+        InProcessBoxAnswer details(IDOK, "Version 1.18a", [&](HWND d) {
+            title = Program::Text(d);
+            log = Program::ListItems(GetDlgItem(d, 4000));
+            text = Item(d, 5007);
+            date = Item(d, 5000);
+        });
+        std::strcpy(qvx::CurrentDb().szText, "d:\\data\\chem");
+        qvx::versiondetails(qvx::hInst, main, debug);
+        details.Text();
+        char module[MAX_PATH];
+        GetModuleFileNameA(qvx::hInst, module, sizeof module);
+        EXPECT_EQ(std::string(module) + " Version 1.18a", title);
+        EXPECT_EQ("Using text database in d:\\data\\chem", text);
+        EXPECT_EQ(0u, date.rfind("Date of compilation : ", 0)) << date;
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ("19/12/26 ****V1.18a", log[0]);
+        EXPECT_EQ("19/12/26 ****V1.00", log.back()) << "up to the \".\" line";
+        bool files = false;
+        for (const std::string& l : log) files = files || l.find('!') != std::string::npos;
+        EXPECT_EQ(debug == 1, files) << "the file names only for the debug user";
+    }
+}
+
+TEST_F(HelpDialogs, AboutTextFromAFileSizesTheBox) {
+    qvxtest::WriteFile(dir + "about.txt", "QVX reads dictionaries.\r\nSecond line of the about text.\r\n");
+    std::snprintf(qvx::InitSettings.szAboutFile, sizeof qvx::InitSettings.szAboutFile, "%s",
+                  (dir + "about.txt").c_str());
+    qvx::InitSettings.szQvxAbout[0] = 0;
+    std::string text;
+    RECT box{}, ok{}, client{};
+    HWND boxWnd = nullptr;
+    InProcessBoxAnswer about(IDCANCEL, "", [&](HWND d) {
+        boxWnd = GetDlgItem(d, 501);
+        text = Item(d, 501);
+        GetClientRect(d, &client);
+        GetWindowRect(boxWnd, &box);
+        GetWindowRect(GetDlgItem(d, IDOK), &ok);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&box), 2);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&ok), 2);
+    });
+    qvx::help(main);
+    about.Text();
+    EXPECT_EQ("QVX reads dictionaries.\r\nSecond line of the about text.\r\n" +
+                  std::string(qvx::LangString(1507)) + "\r\n",
+              text);
+    EXPECT_EQ(0, box.left);
+    EXPECT_EQ(10, box.top);
+    EXPECT_EQ(client.right, box.right);
+    int okH = ok.bottom - ok.top;
+    EXPECT_EQ(client.bottom - okH * 3 / 2, ok.top);
+    EXPECT_LE(std::abs((ok.left + ok.right) / 2 - client.right / 2), 1);
+    // Three lines of text: the height the measure gives for them, and more.
+    EXPECT_GE(box.bottom - box.top, 3 * 8 + 14);
+}
+
+TEST_F(HelpDialogs, DocumentListOpensTheChosenDocument) {
+    qvx::InitSettings.nTables = 2;
+    std::strcpy(qvx::InitSettings.TableName[0], "Physical constants");
+    std::strcpy(qvx::InitSettings.TableName[1], "Hazard codes");
+    std::strcpy(qvx::InitSettings.TableFile[0], "c:\\none\\constants.pdf");
+    std::strcpy(qvx::InitSettings.TableFile[1], "c:\\none\\hazards.pdf");
+    std::vector<std::string> items;
+    bool okEnabled = false;
+    InProcessBoxAnswer list(IDOK, "Documents", [&](HWND d) {
+        HWND l = GetDlgItem(d, 360);
+        items = Program::ListItems(l);
+        okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK));
+        SendMessageA(l, LB_SETCURSEL, 1, 0);
+    });
+    InProcessBoxAnswer missing(IDOK, "QVX", nullptr, 15000);
+    qvx::choosemanual(main);
+    list.Text();
+    EXPECT_EQ((std::vector<std::string>{"Physical constants", "Hazard codes"}), items);
+    EXPECT_TRUE(okEnabled) << "the first line is selected";
+    EXPECT_EQ("The document cannot be found: c:\\none\\hazards.pdf", missing.Text());
+    EXPECT_EQ(qvx::kNoHelpContext, qvx::lHelpContext);
+}
+
+TEST_F(HelpDialogs, SearchCompleteMessageKeepsItsPlaceAndCanBeTurnedOff) {
+    qvx::InitSettings.bShowSearchCompleteMsg = 1;
+    RECT placed{};
+    InProcessBoxAnswer first(IDOK, "Search", [&](HWND d) {
+        SetWindowPos(d, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    });
+    qvx::searchcompletemsg(main);
+    first.Text();
+    char coords[64] = "";
+    GetPrivateProfileStringA("QVX - TextSearchPrefs", "SearchCompleteMsgCoords", "", coords,
+                             sizeof coords, qvx::szPrefsIniFile);
+    EXPECT_EQ(0, std::strncmp(coords, "77,123,", 7)) << coords;
+    EXPECT_EQ(1, qvx::InitSettings.bShowSearchCompleteMsg);
+
+    InProcessBoxAnswer second(IDOK, "Search", [&](HWND d) {
+        GetWindowRect(d, &placed);
+        CheckDlgButton(d, 320, BST_CHECKED);
+    });
+    qvx::searchcompletemsg(main);
+    second.Text();
+    EXPECT_EQ(123, placed.left) << "the place saved in the preferences file";
+    EXPECT_EQ(77, placed.top);
+    EXPECT_EQ(0, qvx::InitSettings.bShowSearchCompleteMsg);
+    char show[16] = "";
+    GetPrivateProfileStringA("INIT", "ShowSearchCompleteMsg", "", show, sizeof show, qvx::szIniFile);
+    EXPECT_STREQ("No", show);
+}
+
+}  // namespace
