@@ -19,7 +19,7 @@ namespace qvx {
 
 HWND hSgmlViewWnd = nullptr;
 HWND hwylentryname = nullptr;
-void (*pfnHyperJump)(HWND hView, const char* linkText) = nullptr;
+void (*pfnHyperJump)(HWND hView, const char* linkText) = hyperjump;
 long (*pfnBlockStart)() = nullptr;
 void (*pfnSelectBlockRecord)(long lRecord) = nullptr;
 

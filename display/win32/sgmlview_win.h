@@ -42,6 +42,10 @@ struct SgmlViewFrame {
     // The record display's first format of a record is done: the compound
     // marked for it comes to the top (ScrollCompoundIntoView).
     void (*firstformatted)() = nullptr;
+    // The record shown (from 0), and showing record lRecord in its place
+    // (what a followed link does once its view is gone).
+    long (*currentrecord)() = nullptr;
+    void (*showrecord)(HWND recordWindow, long lRecord) = nullptr;
 };
 void setsgmlviewframe(const SgmlViewFrame& frame);
 SgmlViewFrame& sgmlviewframe();
@@ -85,9 +89,13 @@ std::string JoinSgmlChunks(const ListGlobal& list);
 // on and no report page).
 long FindClickedCompound(HWND hWnd, int x, int y, SgmlViewData* vd, long first);
 
-// What a click on a hot spot of kind 16 follows: the link whose code the
-// text starts with (hyperjump); set by the record window.
+// What a click on a hot spot of kind 16 follows: hyperjump unless set.
 extern void (*pfnHyperJump)(HWND hView, const char* linkText);
+// Follows the link of HtLinkTable the text names: the view goes, the
+// record window shows the target and hyperjumped keeps the record left.
+// An unknown link (or one outside the data set) shows string 1527 and
+// changes nothing.
+void hyperjump(HWND hView, const char* linkText);
 // What a click in the record display of the combined edition picks: the
 // block's first record and the record chosen (selectblockrecord).
 extern long (*pfnBlockStart)();

@@ -6,17 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/ini.h"
+#include "display/hyperjump.h"
 #include "display/sgmlglobals.h"
 #include "display/win32/sgmluser_win.h"
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/qvxsgml_win.h"
 #include "qvxdriver.h"
 #include "structures/win32/pictures_win.h"
+#include "support/resource.h"
+#include "textdb/dbopen.h"
 #include "textdb/specfile.h"
 #include "tools/lib/sgmlini.h"
 
@@ -520,6 +524,83 @@ TEST_F(SgmlViewWin, AShowRecordForTheEye) {
     SaveBmp(px, cw, ch, "sgml_view.bmp");
     EXPECT_EQ(4u, Data(v).hotspots.size()) << "two links, the chevron and the icon";
     qvx::pfnGetPrintMetafile = nullptr;
+}
+
+// The record window of these tests: its title names the record shown.
+long gShown = 4;
+long ShownRecord() { return gShown; }
+void ShowRecord(HWND recordWindow, long lRecord) {
+    gShown = lRecord;
+    SetWindowTextA(recordWindow, ("Record " + std::to_string(lRecord + 1)).c_str());
+}
+
+qvx::HtLink Link(const char* code, int32_t target) {
+    qvx::HtLink l;
+    std::snprintf(l.code, sizeof l.code, "%s", code);
+    l.target = target;
+    return l;
+}
+
+TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
+    qvx::SgmlViewFrame f = qvx::sgmlviewframe();
+    f.currentrecord = ShownRecord;
+    f.showrecord = ShowRecord;
+    qvx::setsgmlviewframe(f);
+    const int32_t records = qvx::lRecordCount;
+    qvx::lRecordCount = 20;
+    gShown = 4;
+    qvx::hyperjumped = -1;
+    qvx::HtLinkTable = {Link("TOLUE", 12), Link("PHENO", 21), Link("TOLUE", 3)};
+    const char* chunks = "See <ht>TOLUE01 toluene</ht>, <ht>PHENO01 <high>phenol</high></ht> "
+                         "and <ht>XYLEN01 xylene</ht>.";
+
+    HWND v = View({chunks});
+    ASSERT_EQ(3u, Data(v).hotspots.size());
+    int cw, ch;
+    std::vector<uint32_t> px = Capture(v, &cw, &ch);
+    SaveBmp(px, cw, ch, "sgml_view_links.bmp");
+    auto click = [](HWND w, const qvx::SgmlHotSpot& h) {
+        const LPARAM at = MAKELPARAM((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        if (IsWindow(w)) SendMessageA(w, WM_LBUTTONUP, 0, at);
+        Pump();
+    };
+
+    // A target past the record count and a code without a row: string 1527,
+    // captioned with the program's name, and nothing moves.
+    for (size_t k : {size_t(1), size_t(2)}) {
+        const qvx::SgmlHotSpot h = Data(v).hotspots[k];
+        std::string caption;
+        qvxdrv::InProcessBoxAnswer answer(IDOK, "", [&caption](HWND box) {
+            char t[128] = {};
+            GetWindowTextA(box, t, sizeof t);
+            caption = t;
+        });
+        click(v, h);
+        const std::string text = answer.Text();
+        EXPECT_EQ(std::string(qvx::LangString(1527)), text) << "link " << k;
+        EXPECT_NE(std::string::npos, text.find("cross-reference")) << text;
+        EXPECT_EQ(std::string(qvx::szExeName), caption);
+        EXPECT_TRUE(IsWindow(v));
+        EXPECT_EQ(4, gShown);
+        EXPECT_EQ(-1, qvx::hyperjumped);
+    }
+
+    // A known link: the view goes, the target is shown, the record left is kept.
+    click(v, Data(v).hotspots[0]);
+    EXPECT_FALSE(IsWindow(v));
+    EXPECT_EQ(nullptr, qvx::hSgmlViewWnd);
+    EXPECT_EQ(11, gShown) << "the first TOLUE row";
+    EXPECT_EQ(4, qvx::hyperjumped);
+    EXPECT_EQ("Record 12", qvxdrv::Program::Text(host_));
+
+    // The record shown anew, its first link followed again: one step of history.
+    HWND again = View({chunks});
+    click(again, Data(again).hotspots[0]);
+    EXPECT_EQ(11, qvx::hyperjumped);
+
+    qvx::HtLinkTable.clear();
+    qvx::lRecordCount = records;
 }
 
 }  // namespace
