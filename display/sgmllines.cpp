@@ -53,6 +53,8 @@ bool SgmlChunkSteps::isimageavailable(long lRecord, std::string* name) {
         InitSettings.bUseBitmaps)
         return picturestore().findpicture(lRecord, name);
     char text[32] = {};
+    // The flat store answers from the record it holds.
+    if (bFlatData && !readflat(lRecord)) return false;
     GetFieldData(lRecord, field, text, sizeof text, 0);
     std::string digits;
     for (const char* s = text; *s; ++s)

@@ -7,6 +7,10 @@
 
 #include "config/ini.h"
 #include "display/sgmllines.h"
+#include "recfixture.h"
+#include "support/host_portable.h"
+#include "testutil.h"
+#include "textdb/flatstore.h"
 #include "textdb/specfile.h"
 
 namespace {
@@ -147,6 +151,67 @@ TEST_F(SgmlLines, ThePictureChunk) {
         qvx::QvxListGlobalFree(nullptr, &qvx::SgmlViewLines);
         qvx::QvxListGlobalFree(nullptr, &qvx::SgmlPrintLines);
     }
+}
+
+// The picture files there are: the paths asked for are kept.
+class PictureHost : public qvx::PortableHost {
+public:
+    bool FileExists(const std::string& path) override {
+        asked.push_back(path);
+        return path == "D:\\PICS\\00012.WMF";
+    }
+    std::vector<std::string> asked;
+};
+
+// Edition 1, database 1: the digits of the record's "002MONO" field name
+// the picture file of the picture directory.
+TEST(SgmlPictureLookup, EditionOneNamesItsFileByTheMonographNumber) {
+    recfix::ScopedState st;
+    const std::string dir = qvxtest::MakeTestDir();
+    st->cDataType = 1;
+    st->nCurrentDatabase = 1;
+    st->szFlatPtrFile = dir + "dict.ptr";
+    st->nIndexes = 2;
+    st->special["002MONO"] = 1;
+    qvx::InitSettings.bUseBitmaps = 0;
+    qvx::InitSettings.bWMFImagesConcatenated = 0;
+    std::snprintf(qvx::InitSettings.szImagePath, sizeof qvx::InitSettings.szImagePath, "D:\\PICS");
+    const std::vector<recfix::Record> records = {
+        {"Benzene", "Mono 12/a"}, {"Toluene", ""}, {"Phenol", "13"}, {"Xylene", "1234567890123"}};
+    std::vector<std::string> stored;
+    for (const recfix::Record& r : records) stored.push_back(recfix::EncodeRecord(r, false));
+    st->lRecordCount = long(records.size());
+    qvxtest::WriteFile(dir + "dict.rdx", recfix::OffsetFile(stored));
+    qvxtest::WriteFile(dir + "dict.rdt", recfix::Concat(stored));
+    ASSERT_EQ(1, qvx::openflatfiles(st->szFlatPtrFile));
+    PictureHost host;
+    qvx::Host* old = qvx::SetHost(&host);
+
+    struct Case {
+        long record;
+        bool found;
+        std::string name, asked;
+    } cases[] = {
+        {0, true, "00012", "D:\\PICS\\00012.WMF"},
+        {1, false, "", ""},                       // an empty field: no picture
+        {2, false, "", "D:\\PICS\\00013.WMF"},  // no such file
+        {3, false, "", ""},                       // more digits than a number holds
+    };
+    for (const Case& c : cases) {
+        host.asked.clear();
+        std::string name;
+        EXPECT_EQ(c.found, qvx::sgmlchunksteps().isimageavailable(c.record, &name)) << c.record;
+        EXPECT_EQ(c.name, name) << c.record;
+        EXPECT_EQ(c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked},
+                  host.asked)
+            << c.record;
+    }
+    // Edition 3 has no pictures.
+    st->cDataType = 3;
+    std::string name;
+    EXPECT_FALSE(qvx::sgmlchunksteps().isimageavailable(0, &name));
+    qvx::SetHost(old);
+    qvx::closeflatfiles(1);
 }
 
 }  // namespace
