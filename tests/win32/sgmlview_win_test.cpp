@@ -1,7 +1,7 @@
 // The "SGML View Window" in a host window of the test: new lines, scroll
 // bars, page-width layout, the entry-name strip, the hand cursor, a drag
-// and Copy, a box during a drag, a picture file drawn, and a structure
-// metafile taken over from the clipboard.
+// and Copy, a box during a drag, a picture file drawn, a structure
+// metafile taken over from the clipboard, and links followed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -554,7 +554,15 @@ TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
     const char* chunks = "See <ht>TOLUE01 toluene</ht>, <ht>PHENO01 <high>phenol</high></ht> "
                          "and <ht>XYLEN01 xylene</ht>.";
 
-    HWND v = View({chunks});
+    // The record composed into the screen list and handed to a new display.
+    ASSERT_EQ(1, qvx::AddSgmlText(true, chunks, -1));
+    ASSERT_EQ(1, qvx::ShowSgmlView());
+    HWND v = qvx::hSgmlViewWnd;
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(0, qvx::SgmlViewLines.count) << "the display owns the chunks";
+    EXPECT_EQ(host_, GetParent(v));
+    UpdateWindow(v);
+    Pump();
     ASSERT_EQ(3u, Data(v).hotspots.size());
     int cw, ch;
     std::vector<uint32_t> px = Capture(v, &cw, &ch);
@@ -571,10 +579,15 @@ TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
     for (size_t k : {size_t(1), size_t(2)}) {
         const qvx::SgmlHotSpot h = Data(v).hotspots[k];
         std::string caption;
-        qvxdrv::InProcessBoxAnswer answer(IDOK, "", [&caption](HWND box) {
+        qvxdrv::InProcessBoxAnswer answer(IDOK, "", [&caption, k](HWND box) {
             char t[128] = {};
             GetWindowTextA(box, t, sizeof t);
             caption = t;
+            if (k != 2) return;
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            qvxdrv::Shot shot = qvxdrv::CaptureClient(box);
+            qvxdrv::WriteBmp32(qvxdrv::BinDir() + "sgml_view_unknown_link.bmp", shot.px.data(), shot.w,
+                               shot.h);
         });
         click(v, h);
         const std::string text = answer.Text();
