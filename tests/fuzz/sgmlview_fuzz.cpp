@@ -1,4 +1,5 @@
-// Any bytes as the chunks of a record view: formatted with the program's
+// Any bytes as the chunks of a record view, each added to the screen list as
+// the composers add it (and kept whole): formatted with the program's
 // user controls (every resource and picture there, or not, by the bytes),
 // the hot spots split, clicked, reformatted at another width, painted and
 // freed. Every hot spot is final after a format, the first one made at a
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/sgmllines.h"
 #include "display/sgmluser.h"
 #include "display/sgmlview.h"
 #include "platform/sgmlcell.h"
@@ -114,16 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     qvx::SgmlViewData vd;
     qvx::BindSgmlViewData(&vd, &vd);
-    qvx::ListGlobal L;
-    size_t pos = 0;
+    size_t pos = 0, chunks = 0;
     while (pos <= text.size()) {
         size_t nul = text.find('\0', pos);
         std::string chunk = text.substr(pos, nul == std::string::npos ? std::string::npos : nul - pos);
-        qvx::QvxListGlobalAdd(nullptr, &L, qvx::kGhnd, 0, chunk.c_str(), 0);
+        if (!qvx::AddSgmlText(true, chunk.c_str(), int(data[0] % 3) - 1)) __builtin_trap();
+        const qvx::BlockHandle& added = qvx::SgmlViewLines.items.back();
+        if (chunk != added->text()) __builtin_trap();
+        ++chunks;
         if (nul == std::string::npos) break;
         pos = nul + 1;
     }
-    qvx::SgmlViewNewLines(vd, &L);
+    if (size_t(qvx::SgmlViewLines.count) != chunks) __builtin_trap();
+    qvx::SgmlViewNewLines(vd, &qvx::SgmlViewLines);
+    if (qvx::SgmlViewLines.count != 0) __builtin_trap();
     vd.context = Tables().Context(width, 300 + data[2], std::make_shared<qvx::SgmlCellDevice>());
     vd.context.hWnd = &vd;
     vd.context.userCallback = qvx::SgmlUserCallback;
