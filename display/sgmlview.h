@@ -8,6 +8,7 @@
 
 #include "display/hotspots.h"
 #include "platform/qvxsgml.h"
+#include "support/scrollcodes.h"
 
 namespace qvx {
 
@@ -65,19 +66,7 @@ extern int bSgmlButtonDown;
 extern int bClickedInTop;
 extern int bCanCopy;
 
-// Scroll requests, with the Windows SB_ values.
-enum SgmlScrollRequest : int {
-    kScrollLineUp = 0,
-    kScrollLineDown = 1,
-    kScrollPageUp = 2,
-    kScrollPageDown = 3,
-    kScrollThumbPosition = 4,
-    kScrollThumbTrack = 5,
-    kScrollTop = 6,
-    kScrollBottom = 7,
-    kScrollEndScroll = 8,
-};
-// The position after a scroll request: `page` is the page height (across:
+// The position after a scroll request (a ScrollCode): `page` is the page height (across:
 // the client width), `extent` the document height (across: the range).
 // The result is clamped to extent - page, then to 0; requests that do not
 // move (thumb position, end of scroll) keep `pos`.
