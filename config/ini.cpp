@@ -363,7 +363,8 @@ void StepQvxAbout(int) {
 void StepBrowseDelay(int) {
     int v = 0;
     if (!g_defaultsOnly) getiniint(IniPath(), "INIT", "BrowseDelay", 0, &v);
-    S.wBrowseDelay = uint16_t(v);
+    // 0 or less means the default; above 65535 only the low 16 bits count.
+    S.wBrowseDelay = v <= 0 ? 0 : uint16_t(v);
     if (S.wBrowseDelay == 0) S.wBrowseDelay = 5000;
 }
 

@@ -5,7 +5,6 @@
 namespace qvx {
 
 std::vector<HtLink> HtLinkTable;
-long hyperjumped = -1;
 
 std::string hyperlinkkey(const char* linkText) {
     std::string key;

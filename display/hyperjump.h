@@ -16,8 +16,6 @@ struct HtLink {
 };
 // The links of the record on screen, filled while it is composed.
 extern std::vector<HtLink> HtLinkTable;
-// The record shown before the last jump (from 0), -1 when there was none.
-extern long hyperjumped;
 
 // The code a link text stands for: its first five characters once the
 // "<high>" and "</high>" of highlighted search terms are taken out (a

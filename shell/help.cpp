@@ -8,8 +8,6 @@
 
 namespace qvx {
 
-long lHelpContext = kNoHelpContext;
-
 namespace {
 
 bool OneOf(long v, std::initializer_list<long> set) {

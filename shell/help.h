@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/resource.h"
+
 namespace qvx {
 
-// The current help context: a dialog's own id (20001 to 20062) while it is
-// open, kNoHelpContext otherwise. A help request never changes it.
+// The current help context (lHelpContext, support/resource.h): a dialog's
+// own id (20001 to 20062) while it is open, kNoHelpContext otherwise. A
+// help request never changes it.
 constexpr long kNoHelpContext = 20000;
-extern long lHelpContext;
 
 // What context help looks at besides the context.
 struct HelpScene {

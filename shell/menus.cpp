@@ -102,10 +102,30 @@ bool MenuTree::SetCommandText(unsigned id, const std::string& text) {
     return n != nullptr;
 }
 
-int findmenuposition(Menu& bar, const std::string& caption) {
+bool MenuTree::AppendCommand(unsigned id, const std::string& text) {
+    MenuNode n;
+    n.id = id;
+    n.text = text;
+    node().items.push_back(n);
+    return true;
+}
+
+int findpopupposition(Menu& bar, const std::string& caption) {
     for (int pos = 0; pos < 100 && pos < bar.ItemCount(); pos++)
         if (SameNoCase(bar.ItemText(pos), caption)) return pos;
-    return 2;
+    return -1;
+}
+
+int findmenuposition(Menu& bar, const std::string& caption) {
+    int pos = findpopupposition(bar, caption);
+    return pos < 0 ? 2 : pos;
+}
+
+void sethelpmenutexts(Menu& m, unsigned helpId, unsigned aboutId, const std::string& szHelpMenuText,
+                      const std::string& szExeName) {
+    std::string name = szHelpMenuText.empty() ? Upper(szExeName) : szHelpMenuText;
+    m.SetCommandText(helpId, szHelpMenuText.empty() ? "&" + name : "&" + name + " Help");
+    m.SetCommandText(aboutId, FormatOne(Str(1158), name));
 }
 
 void removemainmenupopup(Menu& bar, const std::string& caption) {
@@ -193,10 +213,7 @@ void mainmenupopupstate(Menu& m, int pos, const MainMenuState& s) {
         }
     }
     if (pos == s.nHelpMenuPos) {
-        std::string name = s.szHelpMenuText.empty() ? Upper(s.szExeName) : s.szHelpMenuText;
-        m.SetCommandText(IDM_CONTEXTHELP,
-                         s.szHelpMenuText.empty() ? "&" + name : "&" + name + " Help");
-        m.SetCommandText(IDM_ABOUT, FormatOne(Str(1158), name));
+        sethelpmenutexts(m, IDM_CONTEXTHELP, IDM_ABOUT, s.szHelpMenuText, s.szExeName);
         for (unsigned id : {IDM_CONTEXTHELP, IDM_HELPONHELP, IDM_ABOUT})
             m.EnableCommand(id, !s.bSearchRunning);
     }

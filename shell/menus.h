@@ -34,6 +34,8 @@ public:
     virtual bool EnableCommand(unsigned id, bool enable) = 0;
     virtual bool CheckCommand(unsigned id, bool check) = 0;
     virtual bool SetCommandText(unsigned id, const std::string& text) = 0;
+    // Appends a command item at the end of this menu.
+    virtual bool AppendCommand(unsigned id, const std::string& text) = 0;
 };
 
 // A plain tree of menu items.
@@ -60,6 +62,7 @@ public:
     bool EnableCommand(unsigned id, bool enable) override;
     bool CheckCommand(unsigned id, bool check) override;
     bool SetCommandText(unsigned id, const std::string& text) override;
+    bool AppendCommand(unsigned id, const std::string& text) override;
     // The node of command `id`, nullptr when none.
     MenuNode* Find(unsigned id);
 
@@ -74,6 +77,8 @@ private:
 // Position 0-99 of the first top-level item whose text equals `caption`
 // ignoring case; 2 when none does.
 int findmenuposition(Menu& bar, const std::string& caption);
+// The same position, -1 when none of the first 100 items has the caption.
+int findpopupposition(Menu& bar, const std::string& caption);
 // Removes the first of the first 100 top-level items captioned `caption`.
 void removemainmenupopup(Menu& bar, const std::string& caption);
 
@@ -120,6 +125,12 @@ struct MainMenuState {
     bool bBubbleHelp = false, bFieldBubbleHelp = false, bRestrictToHits = false;
     int nHelpMenuPos = 2, nOptionsMenuPos = 2, nSearchMenuPos = 2;
 };
+
+// The help popup's texts: the help item "&NAME Help" with [INIT]
+// "HelpMenuText" as NAME, or "&EXE" with the program's name in capitals
+// when that is empty; the about item string 1158 with the same name.
+void sethelpmenutexts(Menu& popup, unsigned helpId, unsigned aboutId,
+                      const std::string& szHelpMenuText, const std::string& szExeName);
 
 // Sets enabled, checked and texts of `popup`, which stands at top-level
 // position `pos`. Strings 1158, 1164 and 1165 come from the language strings.

@@ -10,6 +10,7 @@ namespace qvx {
 int bSearching = 0;
 char szExeName[64] = "qvx";
 void* hMainWnd = nullptr;
+long lHelpContext = 20000;
 const char* (*pfnNameRecordText)(int sub) = nullptr;
 
 namespace {

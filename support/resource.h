@@ -18,6 +18,10 @@ extern char szExeName[64];
 // boxes shown by code that has no window of its own.
 extern void* hMainWnd;
 
+// The current help context (20000 none): every dialog and question box sets
+// its own help id while it is shown.
+extern long lHelpContext;
+
 // Set by the structure code: the text of name record `sub` of the structure
 // in memory (the record's second byte, at least 31 readable bytes), or
 // nullptr when there is no such record. Unset: no name records.

@@ -140,6 +140,24 @@ int isdecimal(const char* text) {
 
 long roundoff(double x) { return x < 0 ? long(x - 0.5) : long(x + 0.5); }
 
+std::string formatnumbers(const char* pattern, long a, long b) {
+    std::string out;
+    const long numbers[2] = {a, b};
+    int used = 0;
+    for (const char* p = pattern ? pattern : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && used < 2 && (p[1] == 'd' || (p[1] == 'l' && p[2] == 'd'))) {
+            out += std::to_string(numbers[used++]);
+            p += p[1] == 'l' ? 2 : 1;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 int allowatomtype211() { return 0; }
 
 int setextension(char* path, size_t size, const char* ext) {

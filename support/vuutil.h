@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "support/globalblock.h"
 
@@ -40,6 +41,10 @@ int isallchar(const char* text, char c);
 int iscontrolbyte(int byte);  // record-text control bytes 14..21
 int isdecimal(const char* text);
 long roundoff(double x);      // halves away from zero
+// A language string with its "%ld" (or "%d") conversions filled in order
+// with a, then b; every other '%' stays as it stands ("%%" gives '%'), so a
+// translated text can never act as a format of its own.
+std::string formatnumbers(const char* pattern, long a, long b = 0);
 int allowatomtype211();
 
 // Replaces (or adds) the extension of the path's last component. `size` is

@@ -19,6 +19,18 @@ std::FILE* hTitleFile = nullptr;
 namespace {
 
 bool bTitlesFromStore = false;
+// A title that cannot be read shows its message once per opening: a list
+// of unreadable titles does not box on every line.
+bool bTitleFailureShown = false;
+
+void TitleFailure(const char* why) {
+    if (bTitleFailureShown) return;
+    bTitleFailureShown = true;
+    if (why)
+        ErrorBoxText(nullptr, 182, why);
+    else
+        ErrorBox(nullptr, 182);
+}
 
 // A list line is plain text: the style controls that the title form keeps
 // as 0x82 'b' 0x82 and the like go.
@@ -41,6 +53,7 @@ void DropProtectedStyles(char* text) {
 
 int opentitlesource() {
     closetitlesource();
+    bTitleFailureShown = false;
     std::string name = InitSettings.szDisplayHitsFile;
     if (!name.empty()) {
         hTitleFile = HostFopen(name, "rb");
@@ -77,7 +90,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
         int64_t pos = int64_t(nWidth + 1) * lRecord;
         if (pos > 0x7FFFFFFF || std::fseek(hTitleFile, long(pos), SEEK_SET) != 0 ||
             std::fread(buf.data(), 1, size_t(nWidth) + 1, hTitleFile) != size_t(nWidth) + 1) {
-            ErrorBox(nullptr, 182);
+            TitleFailure(nullptr);
             return 0;
         }
         buf[size_t(nWidth)] = 0;  // the record's last byte is not part of the title
@@ -91,7 +104,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
             // One record that cannot be read does not close the store: the
             // other titles of the list still read.
             std::string why = std::string(" (") + flatstoreerror() + ")";
-            ErrorBoxText(nullptr, 182, why.c_str());
+            TitleFailure(why.c_str());
             return 0;
         }
     }

@@ -19,7 +19,8 @@ int opentitlesource();
 void closetitlesource();
 // The title of lRecord (0-based) into szBuf (room for nWidth + 1 bytes);
 // nField is the 1-based title field. 2 from the title file, 1 from the
-// record, 0 on failure or an empty title.
+// record, 0 on failure or an empty title. A failure shows message 182 for
+// the first title of an opening only.
 int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot);
 
 }  // namespace qvx

@@ -19,6 +19,7 @@ FieldTable PrintFields[kMaxDatabases];
 FieldTable IndexFields[kMaxDatabases];
 char aszStripLeadingText[kMaskRows][64];
 int32_t nSearchMask = 1, nDisplayMask = 1, nPrintMask = 1, nIndexMask = 1;
+uint8_t cDisplayView = 1;
 int32_t nWidestLine[kMaxDatabases];
 int32_t nStageIndex = -1;
 char szDisplayMaskTitle[144];
@@ -206,6 +207,8 @@ void clearstructuremasks() {
     nStructureMaskPos = 0;
     std::memset(anStructureMask, 0, sizeof anStructureMask);
 }
+
+bool displayfieldshown(const MaskField& f) { return (f.bFlags & 0x0F & cDisplayView) == cDisplayView; }
 
 int parsemaskline(int nKind, int iRow, MaskField* pRow, int32_t* pOrder, const char* szLine,
                   int bIniMask, int bFlags, int bLabelAt3) {
@@ -489,8 +492,12 @@ void readdisplaymasktitles() {
     for (int n = 1; n <= 9; ++n) {
         aszDisplayMaskTitles[n - 1][0] = 0;
         std::string file = maskfilename(kMaskDisplay, n, true);
+        std::string title;
         if (host().FileExists(datapath(file)))
-            CopyText(aszDisplayMaskTitles[n - 1], 32, Ini(file, "TITLE", "Title", 31).c_str());
+            title = Ini(file, "TITLE", "Title", 31);
+        else if (!TextMaskTitle(maskfilename(kMaskDisplay, n, false), &title))
+            title.clear();
+        CopyText(aszDisplayMaskTitles[n - 1], 32, title.c_str());
     }
 }
 

@@ -61,6 +61,10 @@ extern FieldTable IndexFields[kMaxDatabases];
 extern char aszStripLeadingText[kMaskRows][64];
 
 extern int32_t nSearchMask, nDisplayMask, nPrintMask, nIndexMask;
+// The display view, 1 or 2: a display-mask field is shown when the low four
+// bits of its flags ANDed with the view equal the view.
+extern uint8_t cDisplayView;
+bool displayfieldshown(const MaskField& f);
 extern int32_t nWidestLine[kMaxDatabases];
 extern int32_t nStageIndex;
 extern char szDisplayMaskTitle[144];

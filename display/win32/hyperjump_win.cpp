@@ -15,13 +15,10 @@ void hyperjump(HWND hView, const char* linkText) {
         MessageBoxA(hView, LangString(1527), szExeName, MB_OK);
         return;
     }
-    SgmlViewFrame& f = sgmlviewframe();
-    const long kept = f.currentrecord ? f.currentrecord() : -1;
+    const SgmlViewFrame f = sgmlviewframe();
     const long target = long(HtLinkTable[size_t(row)].target) - 1;
     DestroyWindow(hView);
-    if (f.showrecord) f.showrecord(f.hViewWnd, target);
-    hyperjumped = kept;
-    if (f.enableviewbuttons) f.enableviewbuttons(f.hViewWnd);
+    if (f.followlink) f.followlink(f.hViewWnd, target);
 }
 
 }  // namespace qvx

@@ -43,10 +43,9 @@ struct SgmlViewFrame {
     // The record display's first format of a record is done: the compound
     // marked for it comes to the top (ScrollCompoundIntoView).
     void (*firstformatted)() = nullptr;
-    // The record shown (from 0), and showing record lRecord in its place
-    // (what a followed link does once its view is gone).
-    long (*currentrecord)() = nullptr;
-    void (*showrecord)(HWND recordWindow, long lRecord) = nullptr;
+    // A followed link, once its view is gone: record lRecord (from 0)
+    // becomes current and is shown, the record left is kept for going back.
+    void (*followlink)(HWND recordWindow, long lRecord) = nullptr;
 };
 void setsgmlviewframe(const SgmlViewFrame& frame);
 SgmlViewFrame& sgmlviewframe();
@@ -92,8 +91,8 @@ long FindClickedCompound(HWND hWnd, int x, int y, SgmlViewData* vd, long first);
 
 // What a click on a hot spot of kind 16 follows: hyperjump unless set.
 extern void (*pfnHyperJump)(HWND hView, const char* linkText);
-// Follows the link of HtLinkTable the text names: the view goes, the
-// record window shows the target and hyperjumped keeps the record left.
+// Follows the link of HtLinkTable the text names: the view goes and the
+// record window shows the target (followlink).
 // An unknown link (or one outside the data set) shows string 1527 and
 // changes nothing.
 void hyperjump(HWND hView, const char* linkText);

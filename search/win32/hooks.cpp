@@ -13,6 +13,9 @@ void start_browseseconddatabase(HWND) {}
 int searchrunning() { return 0; }
 void searchcommandrows(CommandTable&) {}
 int searchcommand(HWND, WPARAM, LPARAM) { return 0; }
+int selectedhistoryentry() { return -1; }
+int loadhistoryhits(HWND, int) { return 0; }
+void freesavedquery(HWND) {}
 void refreshhistorylist(HWND) {}
 int historyready() { return 0; }
 int offersavehistory(HWND) { return 1; }

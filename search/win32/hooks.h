@@ -27,6 +27,14 @@ void start_browseseconddatabase(HWND hWnd);
 // Run time.
 // 1 while a search runs (the main window then refuses a Windows shutdown).
 int searchrunning();
+// The history entry selected in the history window, -1 for none.
+int selectedhistoryentry();
+// Loads the hits of history entry `entry` into bit list 2 (its query rows
+// with them); 1 when they loaded.
+int loadhistoryhits(HWND hWnd, int entry);
+// Frees the query rows the search screen saved (for the browse dialog and
+// the highlighting of a history entry's terms).
+void freesavedquery(HWND hWnd);
 // Serves the commands of the search screens, hit lists and history in the
 // main window's command table (once, when the table is built).
 void searchcommandrows(CommandTable& t);

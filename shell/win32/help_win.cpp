@@ -12,6 +12,7 @@
 #include "config/prefs.h"
 #include "platform/qvxdll.h"
 #include "platform/win32/qvxdll_win.h"
+#include "search/currentrec.h"
 #include "shell/help.h"
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
@@ -37,8 +38,11 @@ HelpScene CurrentScene() {
     s.contextSensitive = InitSettings.bContextSensitiveHelp != 0;
     s.frontScreen = hFrontScreenDlg != nullptr;
     s.recordWindow = hViewWnd != nullptr;
-    // The record window's views (SGML display, report preview, report-style
-    // hit list) set theirs once they exist.
+    // The record window's views: its record pane stands where the SGML
+    // display goes; the report views set theirs once they exist.
+    s.sgmlDisplay = hViewWnd && bSgmlInViewWnd;
+    s.reportPreview = hViewWnd && iReportView && bReportShown;
+    s.reportList = hViewWnd && bHitListScreen;
     HWND focus = GetFocus();
     s.focusInMain = focus && (focus == MainWnd() ||
                               (InitSettings.bCombineHistoryScreen && IsChild(MainWnd(), focus)));

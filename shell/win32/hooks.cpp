@@ -6,14 +6,18 @@
 namespace qvx {
 
 int start_registerstatusbarclass(HINSTANCE) { return 1; }
-WNDPROC start_viewwndproc() { return DefWindowProcA; }
 void start_createstatusbar(HWND) {}
 void start_welcomescreen(HWND) {}
 void start_datasetsettings(HWND) {}
 int start_registerbarclasses(HINSTANCE) { return 1; }
 void start_createmaintoolbar(HWND) {}
 int start_maintoolbarheight() { return 0; }
+HWND start_createviewstatusbar(HWND) { return nullptr; }
+HWND start_createdisplaytoolbar(HWND) { return nullptr; }
 
+void sizeviewbars(HWND, int, int) {}
+void moveviewbars(HWND) {}
+void setdisplaytoolbar(const ViewButtons&) {}
 void sizemainchildren(HWND, int, int) {}
 void paintbackgroundbitmap(HWND, HDC) {}
 void setcursorhelp(HWND, WPARAM) {}
@@ -21,7 +25,6 @@ void menuselecthelp(HWND, WPARAM, LPARAM) {}
 void clearstatushelp() {}
 void fillmenustate(MainMenuState&) {}
 void enablebuttons(HWND) {}
-void reloadviewmenu() {}
 
 void stop_freeinifonts() {}
 void stop_destroystatusbar() {}

@@ -8,14 +8,13 @@
 #include <windows.h>
 
 #include "shell/menus.h"
+#include "shell/viewrules.h"
 
 namespace qvx {
 
 // Start-up.
 // Registers the "StatusBar" class; 0 on failure.
 int start_registerstatusbarclass(HINSTANCE hInst);
-// The record window's procedure for its class "VIEW".
-WNDPROC start_viewwndproc();
 // Creates the main status bar.
 void start_createstatusbar(HWND hWnd);
 // Shows the welcome screen.
@@ -36,7 +35,18 @@ void start_createmaintoolbar(HWND hWnd);
 // The client height of the "Main" tool bar, 0 without one.
 int start_maintoolbarheight();
 
+// Creates the record window's status bar; nullptr without one.
+HWND start_createviewstatusbar(HWND hViewWnd);
+// Creates the record window's "Display" tool bar; nullptr without one.
+HWND start_createdisplaytoolbar(HWND hViewWnd);
+
 // Run time.
+// The record window's bars follow its client size.
+void sizeviewbars(HWND hViewWnd, int cx, int cy);
+// The record window's bars follow it when it moves.
+void moveviewbars(HWND hViewWnd);
+// The "Display" tool bar's buttons take their states.
+void setdisplaytoolbar(const ViewButtons& b);
 // The status bar, the tool bar and the search screen follow the main window's size.
 void sizemainchildren(HWND hWnd, int cx, int cy);
 // Paints [INIT] "SearchBackGroundBitmap" on the main window.

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "config/ini.h"
 #include "shell/win32/hooks.h"
+#include "shell/win32/viewwnd.h"
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -83,6 +84,10 @@ bool Win32Menu::SetCommandText(unsigned id, const std::string& text) {
     return SetMenuItemInfoA(h_, id, FALSE, &mi) != 0;
 }
 
+bool Win32Menu::AppendCommand(unsigned id, const std::string& text) {
+    return AppendMenuA(h_, MF_STRING, id, text.c_str()) != 0;
+}
+
 int findmenuposition(HWND hWnd, const char* szCaption) {
     HMENU m = GetMenu(hWnd);
     if (!m) return 2;
@@ -128,6 +133,13 @@ void logmenupopup(HMENU popup, int pos) {
     std::string caption;
     if (hMainMenu && GetSubMenu(hMainMenu, pos) == popup) caption = Win32Menu(hMainMenu).ItemText(pos);
     DebugLogf("cd.c  - popup %d %s\t%s", pos, caption.c_str(), ItemsForLog(popup).c_str());
+}
+
+void logviewmenupopup(HMENU popup, int pos) {
+    if (!bDebugLog || !popup) return;
+    std::string caption;
+    if (hViewMenu && GetSubMenu(hViewMenu, pos) == popup) caption = Win32Menu(hViewMenu).ItemText(pos);
+    DebugLogf("view  - popup %d %s\t%s", pos, caption.c_str(), ItemsForLog(popup).c_str());
 }
 
 void logmainmenu() {

@@ -11,6 +11,8 @@
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/viewcmds.h"
+#include "shell/win32/viewcmds.h"
 #include "structures/win32/hooks.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -112,6 +114,7 @@ CommandTable BuildTable() {
     t.Serve(IDM_CONTINUOUS, PrintContinuous);
     t.Serve(IDM_INCLUDETEXT, IncludeText);
     for (unsigned id = IDM_LANGUAGE0; id <= IDM_LANGUAGESWITCHLAST; id++) t.Serve(id, Language);
+    recordcommandrows(t);
     // The subsystems serve their own.
     searchcommandrows(t);
     structurescommandrows(t);

@@ -25,8 +25,6 @@
 
 namespace qvx {
 
-HWND hViewWnd = nullptr;
-HWND hNavigatorDlg = nullptr;
 HWND hFrontScreenDlg = nullptr;
 HBRUSH hMainBackBrush = nullptr;
 RECT rcMainClient = {0, 0, 0, 0};
@@ -49,18 +47,6 @@ public:
 QvxWindow& MainWindowObject() {
     static MainWindow main;
     return main;
-}
-
-ATOM registerviewclass(HINSTANCE h) {
-    QvxClass c;
-    c.name = "VIEW";
-    c.style = CS_DBLCLKS;
-    c.proc = start_viewwndproc();
-    c.windowExtra = 4;
-    c.instance = h;
-    c.icon = LoadIconA(h, "page_icon");
-    c.background = HBRUSH(COLOR_WINDOW + 1);
-    return QvxRegisterClass(c);
 }
 
 ATOM registerfrontscreenclass(HINSTANCE h) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/wndclass.h"
+#include "search/win32/navigator_win.h"
 #include "shell/frontscreen.h"
 #include "shell/help.h"
 #include "shell/menus.h"
@@ -20,7 +21,6 @@ extern HINSTANCE hLangInst;
 // The main window (kept as an opaque handle with the shared settings).
 inline HWND MainWnd() { return static_cast<HWND>(hMainWnd); }
 extern HWND hViewWnd;       // the record window, 0 when none
-extern HWND hNavigatorDlg;  // the modeless record navigator, 0 when none
 extern HWND hFrontScreenDlg;
 extern HMENU hMainMenu;
 extern HMENU hViewMenu;
@@ -102,6 +102,8 @@ void loadaccelerators();
 // With the debug log on: the main menu's items and states, one line per popup.
 void logmainmenu();
 void logmenupopup(HMENU popup, int pos);
+// The same for a popup of the record window's menu ("view  - popup N CAPTION").
+void logviewmenupopup(HMENU popup, int pos);
 
 // A Menu over a Windows menu handle (not owned).
 class Win32Menu : public Menu {
@@ -117,6 +119,7 @@ public:
     bool EnableCommand(unsigned id, bool enable) override;
     bool CheckCommand(unsigned id, bool check) override;
     bool SetCommandText(unsigned id, const std::string& text) override;
+    bool AppendCommand(unsigned id, const std::string& text) override;
 
 private:
     HMENU h_;
@@ -124,8 +127,8 @@ private:
 };
 
 // One message of the loop: the record navigator's dialog first, then
-// accelerator table 2 while the record window has the focus, table 1
-// otherwise; the rest is translated and dispatched.
+// accelerator table 2 while the focus is in the record window or one of its
+// children, table 1 otherwise; the rest is translated and dispatched.
 void loopmessage(MSG& msg);
 
 // The program: start-up, message loop, the exit code.

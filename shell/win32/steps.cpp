@@ -162,7 +162,7 @@ void waitcursor(bool on) {
 void loopmessage(MSG& msg) {
     if (hNavigatorDlg && IsDialogMessageA(hNavigatorDlg, &msg)) return;
     HWND focus = GetFocus();
-    if (hViewWnd && focus == hViewWnd) {
+    if (hViewWnd && focus && (focus == hViewWnd || IsChild(hViewWnd, focus))) {
         if (hViewAccel && TranslateAcceleratorA(hViewWnd, hViewAccel, &msg)) return;
     } else if (hMainWnd && hMainAccel && TranslateAcceleratorA(MainWnd(), hMainAccel, &msg)) {
         return;

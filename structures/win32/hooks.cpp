@@ -6,8 +6,11 @@
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
+#include "structures/recstrucs.h"
 #include "structures/strucopen.h"
 #include "structures/win32/pictures_win.h"
+#include "structures/strucview.h"
+#include "search/hitlist.h"
 
 namespace qvx {
 
@@ -18,6 +21,10 @@ bool ClientRect(void* hWnd, StrucRect* out) {
     *out = StrucRect{r.left, r.top, r.right, r.bottom};
     return true;
 }
+
+// A hit-list title from the structure index: without a record mapping file
+// a text record's structure has its number.
+std::string StructureIndexTitle(long record) { return CurrentRecordStructures().StructureTitle(record); }
 }  // namespace
 
 void start_structureslots() {
@@ -25,6 +32,7 @@ void start_structureslots() {
     InstallStructureSide();
     pfnStrucClientRect = ClientRect;
     pfnGetPrintMetafile = getprintmetafile;
+    pfnStructureIndexTitle = StructureIndexTitle;
 }
 
 int start_registerstructureclasses(HINSTANCE) { return 1; }
@@ -36,6 +44,12 @@ void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
 void structurescommandrows(CommandTable&) {}
 void recordwindowstructures_destroy() { freequeryslots(); }
+
+int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
+void closehotspotwindows(HWND) {}
+void movehotspotwindows(HWND) {}
+void closepictureviewer() {}
+int pictureviewershown() { return 0; }
 
 void stop_exitvug() {}
 

@@ -36,6 +36,17 @@ void structurescommandrows(CommandTable& t);
 // The record window is being destroyed: its structure slots are emptied.
 void recordwindowstructures_destroy();
 
+// The record window.
+// 1 when record lRecord has a structure (bit lists 4 and 5 set for it).
+int recordhasstructure(HWND hViewWnd, long lRecord);
+// Closes the record window's structure hot-spot windows.
+void closehotspotwindows(HWND hViewWnd);
+// The hot-spot windows follow the record window.
+void movehotspotwindows(HWND hViewWnd);
+// Asks the picture viewer to close; pictureviewershown: 1 while it is open.
+void closepictureviewer();
+int pictureviewershown();
+
 // Shutdown.
 // Sends "[exit]" and ends the conversation with the structure-search program.
 void stop_exitvug();

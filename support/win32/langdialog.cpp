@@ -19,6 +19,14 @@ INT_PTR LangDialogBoxParam(HWND owner, DLGPROC proc, int nTemplate, LPARAM param
     return DialogBoxParamA(LangModule(), MAKEINTRESOURCEA(nTemplate), owner, proc, param);
 }
 
+HWND LangCreateDialogParam(HWND owner, DLGPROC proc, int nTemplate, LPARAM param) {
+    if (!proc) {
+        ErrorBox(owner, 40);
+        return nullptr;
+    }
+    return CreateDialogParamA(LangModule(), MAKEINTRESOURCEA(nTemplate), owner, proc, param);
+}
+
 int AddSubMenuItem(HMENU bar, const char* item, const char* popup, UINT id) {
     if (!bar || !popup) return 0;
     int count = GetMenuItemCount(bar);

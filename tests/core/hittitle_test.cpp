@@ -91,6 +91,21 @@ TEST_F(HitTitles, FromTheRecords) {
     EXPECT_STREQ("Sodium chloride ", buf);
 }
 
+TEST_F(HitTitles, AnUnreadableTitleBoxesOncePerOpening) {
+    WriteFile(dir_ + "short.dsp", "only one title\n");
+    st_->szDisplayHitsFile = dir_ + "short.dsp";
+    ASSERT_EQ(1, qvx::opentitlesource());
+    char buf[42];
+    for (long r = 1; r <= 5; ++r) {
+        EXPECT_EQ(0, qvx::readrecordtitle(buf, 1, r, 14, 0));
+        EXPECT_STREQ("", buf);
+    }
+    EXPECT_EQ(1u, host_->boxes.size());
+    ASSERT_EQ(1, qvx::opentitlesource());  // the next opening boxes again
+    EXPECT_EQ(0, qvx::readrecordtitle(buf, 1, 3, 14, 0));
+    EXPECT_EQ(2u, host_->boxes.size());
+}
+
 TEST_F(HitTitles, MissingStoreAndPerFieldFiles) {
     EXPECT_EQ(0, qvx::opentitlesource());  // no store files: message 186
     EXPECT_EQ(1u, host_->boxes.size());

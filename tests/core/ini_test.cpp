@@ -68,6 +68,8 @@ TEST_F(Ini, OneRowPerKind) {
         {"", [] { return S.wBrowseDelay; }, 5000},
         {"BrowseDelay=70000\r\n", [] { return S.wBrowseDelay; }, 4464},
         {"BrowseDelay=250\r\n", [] { return S.wBrowseDelay; }, 250},
+        {"BrowseDelay=-200\r\n", [] { return S.wBrowseDelay; }, 5000},
+        {"BrowseDelay=65536\r\n", [] { return S.wBrowseDelay; }, 5000},
         // word tables
         {"", [] { return S.czolimage; }, 1},
         {"ZOLImagesCompressed=WholeZlib\r\n", [] { return S.czolimage; }, 2},

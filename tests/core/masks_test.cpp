@@ -195,6 +195,8 @@ TEST(Masks, ChooserLinesAndTitles) {
     std::string masks =
         "[mask display 1 ini]\ntitle = First\nrow 1 : A\n"
         "[mask display 3 ini]\nrow 1 : A\n"
+        "[mask display 4 text]\ntitle = A text mask with a title longer than thirty-one\nrow 1 0 10 : A\n"
+        "[mask display 5 text]\nrow 1 0 10 : A\n"
         "[mask print 2 text]\ntitle = Printed\nrow 1 0 10 : A\n";
     ASSERT_EQ(1, BuildAndOpen(SmallSet(1, masks)));
     std::vector<std::string> lines;
@@ -205,6 +207,8 @@ TEST(Masks, ChooserLinesAndTitles) {
     EXPECT_STREQ("First", aszDisplayMaskTitles[0]);
     EXPECT_STREQ("", aszDisplayMaskTitles[1]);
     EXPECT_STREQ("", aszDisplayMaskTitles[2]);  // mask 3 has no title
+    EXPECT_STREQ("A text mask with a title longer", aszDisplayMaskTitles[3]);  // a text mask's ";TITLE", cut to 31
+    EXPECT_STREQ("", aszDisplayMaskTitles[4]);
     // The print mask in use is the all-fields mask (not INI): text masks listed.
     maskchooserlines(kMaskPrint, &lines, &sel);
     EXPECT_EQ((std::vector<std::string>{"Printed"}), lines);

@@ -229,10 +229,9 @@ TEST(Program, SearchPopupFollowsTheOpenDataSet) {
     ASSERT_FALSE(search.empty()) << "the Search popup did not open";
     int seen = 0;
     for (auto& e : search) {
-        // The current list holds every record of the data set just opened,
-        // but the hit lists are not built yet: greyed over the popup's rule.
+        // The current list holds every record of the data set just opened.
         if (e.id == qvx::IDM_VIEWHITS) {
-            EXPECT_TRUE(e.grayed) << "View Hits";
+            EXPECT_FALSE(e.grayed) << "View Hits";
             seen++;
         }
         // Entry levels: combined data sets only.
@@ -509,6 +508,9 @@ TEST_F(LanguageDll, AcceleratorTables) {
     EXPECT_TRUE(has(view, VK_F1, 0, 183));
     EXPECT_TRUE(has(view, 'P', FCONTROL, 100));
     EXPECT_TRUE(has(view, 'C', FCONTROL, 123));
+    EXPECT_TRUE(has(view, VK_LEFT, FALT, 424));
+    // Backspace is the record display's own key (previous hit), not table 2's.
+    for (const ACCEL& a : view) EXPECT_NE(VK_BACK, a.key) << a.cmd;
 }
 
 }  // namespace
@@ -631,6 +633,15 @@ TEST_F(ShellLanguage, AcceleratorTableFollowsTheFocus) {
     ASSERT_EQ(1u, g_commands.size());
     EXPECT_EQ(v, g_commands[0].first);
     EXPECT_EQ(183u, g_commands[0].second);  // table 2: the record window's help
+    // A child of the record window with the focus: table 2 still.
+    HWND child = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, v, nullptr, qvx::hInst, nullptr);
+    ASSERT_NE(nullptr, child);
+    SetFocus(child);
+    ASSERT_EQ(child, GetFocus());
+    pressF1(child);
+    ASSERT_EQ(1u, g_commands.size());
+    EXPECT_EQ(v, g_commands[0].first);
+    EXPECT_EQ(183u, g_commands[0].second);
     SetActiveWindow(m);
     SetFocus(m);
     ASSERT_EQ(m, GetFocus());

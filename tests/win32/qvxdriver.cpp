@@ -243,21 +243,76 @@ RECT Program::ScreenRect(HWND w) {
 }
 
 std::vector<std::string> Program::ListItems(HWND list) {
+    // Wide text: between processes Wine passes an ANSI LB_GETTEXT's text
+    // back as wide characters read as bytes (only its first character).
     std::vector<std::string> out;
     DWORD_PTR n = 0;
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
     for (int i = 0; i < int(n); i++) {
-        // The wide form: Wine carries it between processes unchanged.
         DWORD_PTR len = 0;
         SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
-        std::vector<wchar_t> text(size_t(len) + 1, 0);
+        std::vector<wchar_t> buf(size_t(len) + 1, 0);
         DWORD_PTR got = 0;
-        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(text.data()), SMTO_ABORTIFHUNG, 3000, &got);
-        char buf[1024] = "";
-        WideCharToMultiByte(CP_ACP, 0, text.data(), -1, buf, sizeof buf, nullptr, nullptr);
-        out.emplace_back(buf);
+        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got);
+        std::string a(size_t(len) * 2 + 1, '\0');
+        int m = WideCharToMultiByte(CP_ACP, 0, buf.data(), -1, &a[0], int(a.size()), nullptr, nullptr);
+        a.resize(m > 0 ? size_t(m - 1) : 0);
+        out.push_back(a);
     }
     return out;
+}
+
+HWND Program::WaitDialogWhere(const std::function<bool(HWND)>& match, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        for (HWND d : Windows("#32770"))
+            if (match(d)) {
+                Pause(50);
+                return d;
+            }
+        if (!Running()) return nullptr;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return nullptr;
+}
+
+HWND Program::WaitDialog(int controlId, DWORD timeoutMs) {
+    return WaitDialogWhere([controlId](HWND d) { return GetDlgItem(d, controlId) != nullptr; }, timeoutMs);
+}
+
+HWND Program::WaitDialogCaption(const std::string& caption, DWORD timeoutMs) {
+    return WaitDialogWhere([&caption](HWND d) { return Text(d) == caption; }, timeoutMs);
+}
+
+bool Program::SetItemText(HWND dlg, int id, const std::string& text) {
+    HWND c = GetDlgItem(dlg, id);
+    DWORD_PTR r = 0;
+    if (!c || !SendMessageTimeoutA(c, WM_SETTEXT, 0, LPARAM(text.c_str()), SMTO_ABORTIFHUNG, 3000, &r)) return false;
+    Pause(50);  // the dialog answers the edit's notification
+    return true;
+}
+
+bool Program::Chord(std::initializer_list<UINT> keys, HWND w) {
+    if (!w) w = main_;
+    if (!w) return false;
+    SetForegroundWindow(w);
+    Pause(100);
+    std::vector<INPUT> in;
+    auto key = [&in](UINT vk, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = WORD(vk);
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));
+        const bool extended = vk == VK_PRIOR || vk == VK_NEXT || vk == VK_END || vk == VK_HOME ||
+                              (vk >= VK_LEFT && vk <= VK_DOWN) || vk == VK_DELETE || vk == VK_INSERT;
+        i.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        in.push_back(i);
+    };
+    for (UINT vk : keys) key(vk, false);
+    for (auto it = keys.end(); it != keys.begin();) key(*--it, true);
+    bool ok = SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+    Pause(100);
+    return ok;
 }
 
 std::string Program::Text(HWND w) {
@@ -370,16 +425,20 @@ std::vector<MenuEntry> Program::Menu() const {
 }
 
 std::vector<MenuEntry> Program::OpenPopup(int pos, DWORD timeoutMs) {
-    if (!main_) return {};
-    std::string tag = "cd.c  - popup " + std::to_string(pos) + " ";
+    return OpenWindowPopup(main_, "cd.c  - popup ", pos, timeoutMs);
+}
+
+std::vector<MenuEntry> Program::OpenWindowPopup(HWND w, const std::string& logTag, int pos, DWORD timeoutMs) {
+    if (!w) return {};
+    std::string tag = logTag + std::to_string(pos) + " ";
     size_t before = LogLines().size();
-    PostMessageA(main_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    PostMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, 0);
     Pause(100);
     for (int i = 0; i < pos; i++) {
-        Key(VK_RIGHT);
+        Key(VK_RIGHT, w);
         Pause(30);
     }
-    Key(VK_DOWN);
+    Key(VK_DOWN, w);
     std::vector<MenuEntry> out;
     DWORD t0 = GetTickCount();
     while (out.empty() && GetTickCount() - t0 < timeoutMs) {
@@ -393,9 +452,9 @@ std::vector<MenuEntry> Program::OpenPopup(int pos, DWORD timeoutMs) {
         if (out.empty()) Pause(20);
     }
     // Close the popup and leave the menu bar.
-    Key(VK_ESCAPE);
+    Key(VK_ESCAPE, w);
     Pause(50);
-    Key(VK_ESCAPE);
+    Key(VK_ESCAPE, w);
     Pause(100);
     return out;
 }
@@ -589,6 +648,18 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     mouse(MOUSEEVENTF_LEFTUP);
     for (auto it = held.end(); it != held.begin();) key(*--it, KEYEVENTF_KEYUP);
     return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_TEXT))
+        if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+            text = p;
+            GlobalUnlock(h);
+        }
+    CloseClipboard();
+    return text;
 }
 
 std::string SaveShot(HWND w, const std::string& name) {

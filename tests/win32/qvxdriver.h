@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ public:
     static bool Visible(HWND dlg, int id);
     static RECT ScreenRect(HWND w);  // window rectangle on the screen
     static std::vector<std::string> ListItems(HWND list);
+    // A visible dialog of this process with control `controlId`, or with
+    // this caption; nullptr on timeout.
+    HWND WaitDialog(int controlId, DWORD timeoutMs = 10000);
+    HWND WaitDialogCaption(const std::string& caption, DWORD timeoutMs = 10000);
+    // Sets the text of control `id` (an edit notifies its dialog as when typed into).
+    static bool SetItemText(HWND dlg, int id, const std::string& text);
+    // Brings `w` (the main window when null) to the front and presses the
+    // keys together as a user does (Ctrl first, then the key), through the
+    // input queue, so that accelerators see the modifiers.
+    bool Chord(std::initializer_list<UINT> keys, HWND w = nullptr);
     // Waits for a box and answers it; returns its text ("" when none came).
     std::string AnswerNextBox(int id, DWORD timeoutMs = 10000);
 
@@ -96,6 +107,9 @@ public:
     // `pos` times, then Down) and returns its items as the program logged
     // them with its states; the menu is closed again. Empty on timeout.
     std::vector<MenuEntry> OpenPopup(int pos, DWORD timeoutMs = 5000);
+    // The same for window `w`, whose popups the program logs as logTag,
+    // their position and a blank first ("view  - popup " for the record window).
+    std::vector<MenuEntry> OpenWindowPopup(HWND w, const std::string& logTag, int pos, DWORD timeoutMs = 5000);
     // Parses the items part of a logged menu line.
     static std::vector<MenuEntry> ParseItems(const std::string& items, int depth);
 
@@ -111,6 +125,8 @@ public:
     bool WaitLog(const std::string& part, DWORD timeoutMs = 5000) const;
 
 private:
+    // The first dialog of the process that `match` takes.
+    HWND WaitDialogWhere(const std::function<bool(HWND)>& match, DWORD timeoutMs);
     std::string dir_, exe_;
     PROCESS_INFORMATION pi_{};
     HWND main_ = nullptr;
@@ -158,6 +174,9 @@ bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 // front first) while the keys `held` (VK_CONTROL, VK_MENU ...) are down, as
 // input of the desktop; false when the input was not taken.
 bool ClickHolding(HWND w, std::initializer_list<WORD> held);
+
+// The clipboard's text ("" when it holds none).
+std::string ClipboardText();
 
 // Saves what the screen shows of `w` (the whole screen for nullptr) as a
 // 24-bit BMP file under the build's "shots" folder: SHOTS/NAME.bmp. Its path,

@@ -528,8 +528,9 @@ TEST_F(SgmlViewWin, AShowRecordForTheEye) {
 
 // The record window of these tests: its title names the record shown.
 long gShown = 4;
-long ShownRecord() { return gShown; }
-void ShowRecord(HWND recordWindow, long lRecord) {
+int gFollowed = 0;
+void FollowLink(HWND recordWindow, long lRecord) {
+    ++gFollowed;
     gShown = lRecord;
     SetWindowTextA(recordWindow, ("Record " + std::to_string(lRecord + 1)).c_str());
 }
@@ -543,13 +544,12 @@ qvx::HtLink Link(const char* code, int32_t target) {
 
 TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
     qvx::SgmlViewFrame f = qvx::sgmlviewframe();
-    f.currentrecord = ShownRecord;
-    f.showrecord = ShowRecord;
+    f.followlink = FollowLink;
     qvx::setsgmlviewframe(f);
     const int32_t records = qvx::lRecordCount;
     qvx::lRecordCount = 20;
     gShown = 4;
-    qvx::hyperjumped = -1;
+    gFollowed = 0;
     qvx::HtLinkTable = {Link("TOLUE", 12), Link("PHENO", 21), Link("TOLUE", 3)};
     const char* chunks = "See <ht>TOLUE01 toluene</ht>, <ht>PHENO01 <high>phenol</high></ht> "
                          "and <ht>XYLEN01 xylene</ht>.";
@@ -595,22 +595,16 @@ TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
         EXPECT_NE(std::string::npos, text.find("cross-reference")) << text;
         EXPECT_EQ(std::string(qvx::szExeName), caption);
         EXPECT_TRUE(IsWindow(v));
-        EXPECT_EQ(4, gShown);
-        EXPECT_EQ(-1, qvx::hyperjumped);
+        EXPECT_EQ(0, gFollowed);
     }
 
-    // A known link: the view goes, the target is shown, the record left is kept.
+    // A known link: the view goes and the record window shows the target.
     click(v, Data(v).hotspots[0]);
     EXPECT_FALSE(IsWindow(v));
     EXPECT_EQ(nullptr, qvx::hSgmlViewWnd);
+    EXPECT_EQ(1, gFollowed);
     EXPECT_EQ(11, gShown) << "the first TOLUE row";
-    EXPECT_EQ(4, qvx::hyperjumped);
     EXPECT_EQ("Record 12", qvxdrv::Program::Text(host_));
-
-    // The record shown anew, its first link followed again: one step of history.
-    HWND again = View({chunks});
-    click(again, Data(again).hotspots[0]);
-    EXPECT_EQ(11, qvx::hyperjumped);
 
     qvx::HtLinkTable.clear();
     qvx::lRecordCount = records;

@@ -260,6 +260,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_CONTEXTHELP, nullptr, "The help file cannot be found", IDOK, nullptr},
         {qvx::IDM_ABOUT, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_FRONTSCREEN, nullptr, nullptr, 0, "FrontScreenDlgClass"},
+        {qvx::IDM_VIEWHITS, nullptr, nullptr, 0, "#32770"},  // the hit list
     };
     auto menu = p.Menu();
     int top = -1, served = 0, unserved = 0;
@@ -308,7 +309,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(7, served);
+    EXPECT_EQ(8, served);
     EXPECT_GT(unserved, 20);
     qvxdrv::ExitThroughMenu(p);
 }

@@ -63,9 +63,12 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     std::set<unsigned> served;
     for (const qvx::CommandRow& r : qvx::maincommands().Rows())
         if (r.handler) served.insert(r.id);
-    EXPECT_EQ((std::set<unsigned>{10, 14, 57, 58, 61, 64, 65, 70, 125, 171, 172, 176, 180, 183, 184,
-                                  300, 301, 302}),
-              served);
+    std::set<unsigned> shell = {10, 14, 57, 58, 61, 64, 65, 70, 125, 171, 172, 176, 180, 183, 184, 300, 301, 302};
+    // The hit lists and the record window.
+    for (unsigned id : {60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
+    for (unsigned id = 157; id <= 161; id++) shell.insert(id);
+    for (unsigned id = 320; id <= 328; id++) shell.insert(id);
+    EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;
 }

@@ -22,6 +22,9 @@ namespace qvxq {
 
 namespace {
 
+// Off while another command runs the searches for their hits alone.
+bool gPrintAnswers = true;
+
 std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
     size_t b = s.find_first_not_of(' ');
@@ -66,6 +69,7 @@ int RunSearch(const std::vector<Row>& rows) {
         first = false;
         if (hits < 0) return PrintError("the row cannot be searched");
     }
+    if (!gPrintAnswers) return 0;
     long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
     Out("hits %ld\n", count);
     for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
@@ -82,7 +86,7 @@ int Search(char**) {
     bool first = true;
     auto flush = [&] {
         if (rows.empty()) return;
-        if (!first) Out("\n");
+        if (!first && gPrintAnswers) Out("\n");
         first = false;
         int r = RunSearch(rows);
         Flush();
@@ -120,6 +124,13 @@ int Search(char**) {
         rows.push_back(r);
     }
     flush();
+    return rc;
+}
+
+int RunSearchesQuietly() {
+    gPrintAnswers = false;
+    int rc = Search(nullptr);
+    gPrintAnswers = true;
     return rc;
 }
 

@@ -4,6 +4,7 @@
 //   qvxq [-m DIR] info INIT N   database N opened as the front screen opens it
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
 //   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
@@ -37,6 +38,7 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int HitList(char** args);
 int Structure(char** args);
 int Query(char** args);
 int TextView(char** args);
@@ -49,6 +51,7 @@ const qvxq::Command kCommands[] = {
     {"info", "info INIT [N]   (N: database N with its [DATA] values)", 0, qvxq::Info, true, 1},
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},

@@ -33,6 +33,11 @@ void ClearMessages();
 // shown. Returns 2, the exit code of a failing row.
 int PrintError(const char* none);
 
+// Runs the search rows of standard input as "qvxq search" does, printing
+// nothing but a failing row's error: bit list 2 holds the last search's
+// hits (it is left as it was without rows). The exit code.
+int RunSearchesQuietly();
+
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
 #if defined(__GNUC__)

@@ -1,0 +1,35 @@
+#include "search/currentrec.h"
+
+#include "config/ini.h"
+#include "support/debuglog.h"
+
+namespace qvx {
+
+int32_t lCurrentRec = 0;
+uint32_t nViewList = 2;
+int32_t hyperjumped = -1;
+uint8_t cViewOrigin = kFromHitList;
+int32_t lNavigatorRec = 0;
+uint32_t bHitListScreen = 0, iReportView = 0, bReportShown = 0, bReportPrinting = 0;
+uint32_t bHasStructure = 0;
+uint32_t bVugViewRequest = 0, bVugView = 0;
+uint32_t bSgmlInViewWnd = 0;
+uint32_t bPictureTool = 0, bHasGenerics = 0;
+
+void restorehyperjump() {
+    if (hyperjumped == -1) return;
+    lCurrentRec = hyperjumped;
+    hyperjumped = -1;
+}
+
+int hitliststyle() {
+    static int logged = 0;
+    if (InitSettings.iHitListStyle != 0 && !logged) {
+        DebugLogf("HitListStyle %d: the report-style hit list is not built, the list dialog is used",
+                  InitSettings.iHitListStyle);
+        logged = 1;
+    }
+    return 0;
+}
+
+}  // namespace qvx

@@ -1,0 +1,44 @@
+// The current record: which record of which hit list the record window, the
+// hit lists and the navigator show, and how the record window was reached.
+// The record window writes most of it; the hit lists, the navigator and the
+// commands read and set it.
+#pragma once
+
+#include <cstdint>
+
+namespace qvx {
+
+// The record shown or selected, 0-based.
+extern int32_t lCurrentRec;
+// The bit list the record window steps through (nWhichList when it opened).
+extern uint32_t nViewList;
+// The record shown before a hypertext jump; -1 when no jump is pending.
+extern int32_t hyperjumped;
+// How the record window was reached: 0 the hit list, 1 direct display, 2 the report screen.
+enum : uint8_t { kFromHitList = 0, kFromDirect = 1, kFromReport = 2 };
+extern uint8_t cViewOrigin;
+// The record the navigator starts at.
+extern int32_t lNavigatorRec;
+
+// The record window shows the report-style hit list, the report preview, a
+// report page (either); it is being printed (it then paints nothing).
+extern uint32_t bHitListScreen, iReportView, bReportShown, bReportPrinting;
+// The current record has a structure.
+extern uint32_t bHasStructure;
+// A record window for the structure program's records is asked for (the
+// creation consumes it), and this one is such a window.
+extern uint32_t bVugViewRequest, bVugView;
+// The record window hosts the SGML display.
+extern uint32_t bSgmlInViewWnd;
+// The picture window follows the record; the record has a generics document.
+extern uint32_t bPictureTool, bHasGenerics;
+
+// A pending hypertext jump is taken back: the record before it becomes
+// current again.
+void restorehyperjump();
+
+// The report-style hit list ([INIT] "HitListStyle" not 0) is not built:
+// the style in use, 0, logged once when the setting asks for another.
+int hitliststyle();
+
+}  // namespace qvx
