@@ -415,6 +415,7 @@ int createviewwindow(HWND hParent) {
         frame.hViewWnd = hWnd;
         frame.hViewToolBar = hViewToolBar;
         frame.hViewStatusBar = hViewStatusBar;
+        frame.nViewBarsHeight = nViewSeparatorBottom;
         frame.bSecondViewBar = bSecondViewBar;
         frame.enableviewbuttons = enableviewbuttons;
         frame.followlink = followhyperlink;
