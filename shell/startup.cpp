@@ -20,7 +20,6 @@ char szModulePath[512] = "";
 char szVugIniFile[144] = "";
 float fFrontScreenScale = 1.25f;
 unsigned short wMainWndCx = 0, wMainWndCy = 0;
-DrawMetricsRec DrawMetrics;
 
 const char kPrefsSection[] = "QVX - TextSearchPrefs";
 
@@ -47,8 +46,6 @@ std::string WithExtension(const std::string& path, const char* ext) {
     std::string base = (dot != std::string::npos && dot >= n) ? path.substr(0, dot) : path;
     return base + ext;
 }
-
-long RoundHalfAway(double v) { return v < 0 ? -long(-v + 0.5) : long(v + 0.5); }
 
 }  // namespace
 
@@ -122,24 +119,6 @@ void setmainwindowsize(bool bStartMaximized) {
                                  : (unsigned short)(460L * nScreenHeight / 480);
 }
 
-void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out) {
-    out.nAtomLabelHeight = dm.tmHeight;
-    out.nAtomLabelWidth = dm.tmAveCharWidth;
-    out.nAtomLabelDy = (dm.tmAscent + dm.tmInternalLeading) / 2;
-    out.nAtomLabelDx = dm.tmAveCharWidth / 2;
-    out.dPixPerMmX = dm.horzSize ? double(dm.horzRes) / dm.horzSize : 0;
-    out.dPixPerMmY = dm.vertSize ? double(dm.vertRes) / dm.vertSize : 0;
-    int ax = dm.aspectX == 38 ? 36 : dm.aspectX == 11 ? 12 : dm.aspectX;
-    out.wAspectX = uint16_t(ax);
-    out.wAspectY = uint16_t(dm.aspectY);
-    out.dAspectYX = ax ? double(out.wAspectY) / ax : 0;
-    long x = RoundHalfAway(kBondGap2Mm / 2 * out.dPixPerMmX);
-    long y = RoundHalfAway(kBondGap2Mm / 2 * out.dPixPerMmY);
-    out.rcAtomHit[0] = int32_t(-x);
-    out.rcAtomHit[1] = int32_t(-y);
-    out.rcAtomHit[2] = int32_t(x + 1);
-    out.rcAtomHit[3] = int32_t(y + 1);
-}
 
 BlockHandle ghMaskOps;
 int nMaskRows = 0;

@@ -6,6 +6,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "structures/drawmetrics.h"
 #include "support/globalblock.h"
 
 namespace qvx {
@@ -44,30 +45,6 @@ void setscreensize(int width, int height);
 // else 460 of the 480 design units.
 void setmainwindowsize(bool bStartMaximized);
 
-// Metrics of the screen for structure drawing.
-struct DrawMetricsRec {
-    int32_t nAtomLabelHeight = 0;
-    int32_t nAtomLabelWidth = 0;
-    int32_t nAtomLabelDy = 0;
-    int32_t nAtomLabelDx = 0;
-    double dPixPerMmX = 0;
-    double dPixPerMmY = 0;
-    uint16_t wAspectX = 0;
-    uint16_t wAspectY = 0;
-    double dAspectYX = 0;
-    int32_t rcAtomHit[4] = {0, 0, 0, 0};  // left, top, right, bottom
-};
-extern DrawMetricsRec DrawMetrics;
-
-// What the device reports: text metrics of the font selected and GetDeviceCaps values.
-struct DeviceMetrics {
-    int tmHeight = 0, tmAveCharWidth = 0, tmAscent = 0, tmInternalLeading = 0;
-    int horzRes = 0, vertRes = 0, horzSize = 0, vertSize = 0;
-    int aspectX = 0, aspectY = 0;
-};
-// The half bond gap in millimetres that sizes the atom hit box.
-constexpr double kBondGap2Mm = 3.0;
-void filldrawmetrics(const DeviceMetrics& dm, DrawMetricsRec& out);
 
 // The data set's bit lists: 0, 1, 2, 5, 6 and 11 over the records, 4 over
 // the structures. lRecordCount is read from the record-count file

@@ -94,7 +94,10 @@ std::string labelobjecttext(const ConnectionTable& ct, int iLabel) {
 int attachnibble(const ConnectionTable& ct, int iAtom, int k, const StrucMetrics& m) {
     if (!InTable(ct, iAtom) || k < 0 || k >= 4) return 0;
     const CtAtom& a = ct.atoms[iAtom];
-    if (CtAtomClass(ct, iAtom) != 2 && a.type != kTypeUserLabel) return 0;
+    const int cls = CtAtomClass(ct, iAtom);
+    if (cls != 2 && a.type != kTypeUserLabel) return 0;
+    // An element atom's b1 is its charge: its bonds attach at its symbol.
+    if (cls == 2 && (a.b5 & kB5Element)) return 0;
     uint8_t b = k < 2 ? a.b1 : a.b2;
     int nibble = (k & 1) ? (b >> 4) : (b & 0x0F);
     return nibble * m.LabelWidth();
@@ -102,6 +105,18 @@ int attachnibble(const ConnectionTable& ct, int iAtom, int k, const StrucMetrics
 
 int labelshift(const ConnectionTable& ct, int iAtom, const StrucMetrics& m) {
     return -attachnibble(ct, iAtom, 0, m);
+}
+
+std::string labelboxtext(const ConnectionTable& ct, int iAtom) {
+    if (!InTable(ct, iAtom)) return std::string();
+    const CtAtom& a = ct.atoms[iAtom];
+    if (a.type == kTypeUserLabel) {
+        const char* t = NameRecordText(ct, a.b3);
+        return t ? std::string(t) : std::string();
+    }
+    // What the painter shows for a group label, lowered digits and all.
+    if (a.type == kTypeGroupLabel) return "G" + std::to_string(a.b2);
+    return AtomTypeString(a.type, a.b2);
 }
 
 StrucRect getatomrect(const ConnectionTable& ct, int iAtom, int bPrintDC, const StrucMetrics& m) {
@@ -119,13 +134,7 @@ StrucRect getatomrect(const ConnectionTable& ct, int iAtom, int bPrintDC, const 
     } else if (a.type == kTypeText) {
         r = m.TextItemRect(ct, iAtom, bPrintDC);
     } else {
-        std::string t;
-        if (a.type == kTypeUserLabel) {
-            const char* s = NameRecordText(ct, a.b3);
-            if (s) t = s;
-        } else {
-            t = AtomTypeString(a.type, a.b2);
-        }
+        const std::string t = labelboxtext(ct, iAtom);
         bool digit = std::any_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
         r = StrucRect{0, 0, cw * int(t.size()), h};
         r = RectOffset(r, -dx + labelshift(ct, iAtom, m), -dy);
@@ -149,7 +158,8 @@ int isbarevertex(const ConnectionTable& ct, int iAtom) {
     const CtAtom& a = ct.atoms[iAtom];
     if (!ct.bBareVertices || a.type != kTypeCarbon || a.nbonds < 1 || (a.b5 & kB5ShowCarbon)) return 0;
     bool plainNeighbour = false, drawnBond = false;
-    for (int k = 0; k < a.nbonds; ++k) {
+    const int n = a.data ? std::min<int>(a.nbonds, (kCtPoolSize - a.data) / 2) : a.nbonds;
+    for (int k = 0; k < n; ++k) {
         int j = BondNeighbour(ct, iAtom, k);
         if (InTable(ct, j) && ct.atoms[j].type != kTypeNeverClip) plainNeighbour = true;
         if ((BondType(ct, iAtom, k) & 0x0F) != 12) drawnBond = true;

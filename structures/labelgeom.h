@@ -77,9 +77,17 @@ std::string chargelabeltext(const ConnectionTable& ct, int iLabel);
 std::string numberlabeltext(const ConnectionTable& ct, int iLabel);
 std::string labelobjecttext(const ConnectionTable& ct, int iLabel);
 
-// Bond k's attachment along the label of class-2 and type-185 objects.
+// Bond k's attachment along the label of type-185 objects and of class-2
+// objects without an element symbol (b5 0x20 clear), whose b1 and b2 hold
+// the positions; an element atom's b1 is its charge and its bonds attach at
+// position 0.
 int attachnibble(const ConnectionTable& ct, int iAtom, int k, const StrucMetrics& m);
 int labelshift(const ConnectionTable& ct, int iAtom, const StrucMetrics& m);
+
+// The text an atom's label box and its bond clipping measure: a type-185
+// label's name record, "G" and b2 for a group label (type 166), else the
+// type's string (400 + type, 800 + b2 for type 152).
+std::string labelboxtext(const ConnectionTable& ct, int iAtom);
 
 // The rectangle an object's label covers, scroll origin taken off; empty
 // for objects that are not atom objects and for points (type 192).

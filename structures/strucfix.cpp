@@ -79,6 +79,8 @@ int expandgroups(ConnectionTable& ct, int bFirst, std::string* why) {
 
 int chargecode(const ConnectionTable& ct, int iAtom) {
     if (!InTable(ct, iAtom) || CtAtomClass(ct, iAtom) > 3) return 0;
+    // A class-2 object without an element symbol holds attachment positions in b1.
+    if (CtAtomClass(ct, iAtom) == 2 && !(ct.atoms[iAtom].b5 & kB5Element)) return 0;
     int t = ct.atoms[iAtom].type;
     if (t == 160 || t == 161 || t == 162 || t == 176) return 0;
     unsigned c = ct.atoms[iAtom].b1;

@@ -2,6 +2,7 @@
 
 #include "config/ini.h"
 #include "structures/cttable.h"
+#include "structures/painter.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
 #include "structures/strucview.h"
@@ -22,6 +23,7 @@ void InstallStructureSide() {
     pfnCountStructures = OpenStructureLibrary;
     InstallNameRecordText();
     setdiagramstructure(&CurrentDiagram());
+    SetStrucMetrics(&DeviceStrucMetrics());
 }
 
 }  // namespace qvx

@@ -9,7 +9,8 @@ namespace qvx {
 long OpenStructureLibrary();
 // Makes the engine count structures with OpenStructureLibrary whenever it
 // makes the data set's bit lists, `AtomTypeString` read the current
-// drawing's name records and the text view's diagrams the current drawing.
+// drawing's name records, the text view's diagrams the current drawing and
+// label geometry the device's measures (DrawMetrics).
 void InstallStructureSide();
 
 }  // namespace qvx

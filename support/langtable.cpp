@@ -8,6 +8,7 @@ const LangTableEntry kLangStrings[] = {
 #include "resources/strings/all.inc"
 };
 const LangTableEntry kOwnStrings[] = {
+#include "resources/own/text_faces.inc"
 #include "resources/own/load_errors.inc"
 #include "resources/own/settings.inc"
 };

@@ -16,6 +16,7 @@
 #include "shell/win32/shellwin.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
+#include "structures/win32/gdicanvas.h"
 #include "structures/win32/hooks.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -75,23 +76,8 @@ BOOL CALLBACK CloseVugProc(HWND w, LPARAM) {
 void FillDrawMetrics(HWND hWnd) {
     HDC dc = GetDC(hWnd);
     if (!dc) return;
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    DeviceMetrics m;
-    m.tmHeight = tm.tmHeight;
-    m.tmAveCharWidth = tm.tmAveCharWidth;
-    m.tmAscent = tm.tmAscent;
-    m.tmInternalLeading = tm.tmInternalLeading;
-    m.horzRes = GetDeviceCaps(dc, HORZRES);
-    m.vertRes = GetDeviceCaps(dc, VERTRES);
-    m.horzSize = GetDeviceCaps(dc, HORZSIZE);
-    m.vertSize = GetDeviceCaps(dc, VERTSIZE);
-    m.aspectX = GetDeviceCaps(dc, ASPECTX);
-    m.aspectY = GetDeviceCaps(dc, ASPECTY);
-    SelectObject(dc, old);
+    filldrawmetrics(MeasureDevice(dc), DrawMetrics);
     ReleaseDC(hWnd, dc);
-    filldrawmetrics(m, DrawMetrics);
 }
 
 void SetIniDefaultsFromSystem() {

@@ -10,6 +10,7 @@
 #include "structures/strucopen.h"
 #include "structures/win32/pictures_win.h"
 #include "structures/strucview.h"
+#include "structures/win32/painter_win.h"
 #include "search/hitlist.h"
 
 namespace qvx {
@@ -30,6 +31,7 @@ std::string StructureIndexTitle(long record) { return CurrentRecordStructures().
 void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
+    InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
     pfnGetPrintMetafile = getprintmetafile;
     pfnStructureIndexTitle = StructureIndexTitle;

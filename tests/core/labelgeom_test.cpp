@@ -56,6 +56,34 @@ TEST(StrucLabel, ChargeAndNumberTexts) {
     EXPECT_EQ(labelobjecttext(ct, 2), "");
 }
 
+// Class-2 objects hold the charge or the attachment positions in b1: an
+// element atom (b5 0x20) its charge, any other its positions.
+TEST(StrucLabel, ElementAtomsChargeOtherClassTwoAttach) {
+    const struct {
+        int type, b5;
+        uint8_t b1, b2;
+        int code;      // chargecode
+        int nibbles[4];  // attachnibble 0..3, cw 8
+    } cases[] = {
+        {111, kB5Element, 0x01, 0x00, 34, {0, 0, 0, 0}},  // N+
+        {130, kB5Element, 0x81, 0x12, 32, {0, 0, 0, 0}},  // Cl-, a number label in b2
+        {100, 0, 0x21, 0x43, 0, {8, 16, 24, 32}},          // a group label's positions
+        {kTypeUserLabel, 0, 0x21, 0x43, 0, {8, 16, 24, 32}},
+        {kTypeCarbon, 0, 0x01, 0x21, 34, {0, 0, 0, 0}},    // class 1: a charge, no positions
+    };
+    for (const auto& c : cases) {
+        ConnectionTable ct;
+        Table(ct, 1);
+        ct.atoms[1].type = uint8_t(c.type);
+        ct.atoms[1].b5 = uint8_t(c.b5);
+        ct.atoms[1].b1 = c.b1;
+        ct.atoms[1].b2 = c.b2;
+        EXPECT_EQ(chargecode(ct, 1), c.code) << c.type;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(attachnibble(ct, 1, k, kM), c.nibbles[k]) << c.type << " bond " << k;
+        EXPECT_EQ(labelshift(ct, 1, kM), -c.nibbles[0]) << c.type;
+    }
+}
+
 TEST(StrucLabel, AtomLabelTexts) {
     ConnectionTable ct;
     Table(ct, 5);
@@ -95,8 +123,12 @@ TEST(StrucLabel, Rectangles) {
     const Case cases[] = {
         {"carbon", [](ConnectionTable&) {}, {94, 42, 107, 58}},
         {"underlined", [](ConnectionTable& ct) { ct.atoms[1].b5 = kB5Underline; }, {94, 42, 107, 66}},
-        // No string for type 166: the pick rectangle alone.
-        {"group label", [](ConnectionTable& ct) { ct.atoms[1].type = kTypeGroupLabel; }, {94, 44, 107, 57}},
+        // Type 166 covers "G" and its number as drawn, digits lowered.
+        {"group label", [](ConnectionTable& ct) { ct.atoms[1].type = kTypeGroupLabel; }, {94, 42, 112, 66}},
+        {"group label 12", [](ConnectionTable& ct) {
+             ct.atoms[1].type = kTypeGroupLabel;
+             ct.atoms[1].b2 = 12;
+         }, {94, 42, 120, 66}},
         {"user label with digit and charge", [](ConnectionTable& ct) {
              ct.atoms[1].type = kTypeUserLabel;
              std::strcpy(reinterpret_cast<char*>(ct.NameRecords[0] + 1), "NH4+");

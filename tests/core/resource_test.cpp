@@ -452,18 +452,24 @@ TEST(StringTables, EachNumberDefinedOnceAndInRange) {
         EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
         EXPECT_LT(std::strlen(e.text), 254u) << e.id;
     }
-    // The own table: load errors, and the INIT reader's messages 129 and 196.
-    std::set<int> ownIds;
+    // The own table: text-item faces, load errors, and the INIT reader's
+    // messages 129 and 196; it is the program's, so its numbers may also be
+    // language strings.
+    std::map<int, std::string> seenOwn;
     for (const qvx::LangTableEntry& e : own) {
-        EXPECT_TRUE((e.id >= 1600 && e.id <= 1622) || e.id == 229 || e.id == 296) << e.id;
-        EXPECT_TRUE(seen.emplace(e.id, e.text).second) << "string " << e.id << " twice";
-        ownIds.insert(e.id);
+        EXPECT_TRUE((e.id >= 1201 && e.id <= 1228) || (e.id >= 1600 && e.id <= 1622) || e.id == 229 ||
+                    e.id == 296)
+            << e.id;
+        EXPECT_TRUE(seenOwn.emplace(e.id, e.text).second) << "own string " << e.id << " twice";
     }
     qvxtest::ScopedPortableHost h;
     std::string s;
     for (const auto& kv : seen) {
-        bool isOwn = ownIds.count(kv.first) != 0;
-        ASSERT_TRUE(isOwn ? h->LoadOwnString(kv.first, s) : h->LoadLangString(kv.first, s));
+        ASSERT_TRUE(h->LoadLangString(kv.first, s));
+        EXPECT_EQ(kv.second, s);
+    }
+    for (const auto& kv : seenOwn) {
+        ASSERT_TRUE(h->LoadOwnString(kv.first, s));
         EXPECT_EQ(kv.second, s);
     }
 }

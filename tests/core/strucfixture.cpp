@@ -94,7 +94,10 @@ void ExpectDrawingAsDescribed(const qvxtools::DsStructure& s, const std::string&
                 if ((b.a == i && b.b == want[k].first) || (b.b == i && b.a == want[k].first)) bond = &b;
             int type = qvx::BondType(ct, i, int(k));
             EXPECT_EQ(qvx::BondNeighbour(ct, i, int(k)), want[k].first);
-            EXPECT_EQ(type & 0x7F, want[k].second);
+            // The side of a ring double bond's inner line is the builder's:
+            // inside its smallest ring, `other` turning it over.
+            const int mask = bond->ring && (bond->kind == 0 || bond->kind == 2) ? 0x5F : 0x7F;
+            EXPECT_EQ(type & mask, want[k].second & mask);
             // The painter starts at the lower number, or the higher when 0x80 is set.
             int first = (type & 0x80) ? std::max(bond->a, bond->b) : std::min(bond->a, bond->b);
             EXPECT_EQ(first, bond->reverse ? bond->b : bond->a);

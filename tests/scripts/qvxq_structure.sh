@@ -9,20 +9,8 @@ bin="$1"
 src="$2"
 win="$3"
 golden="$src/tests/golden/sample_structures.txt"
-if [ "$win" = 1 ]; then
-    [ -f "$bin/qvxq.exe" ] || { echo "no qvxq.exe in $bin"; exit 1; }
-    native=
-    for b in native native-asan; do
-        n="$bin/../../$b/bin"
-        [ -x "$n/qvxbuild" ] && { native=$(cd "$n" && pwd); break; }
-    done
-    [ -n "$native" ] || { echo "no native qvxbuild beside this build (build native or native-asan first)"; exit 1; }
-    build="$native/qvxbuild"
-    query() { "$src/cmake/wine-run.sh" "$bin/qvxq.exe" structure "$@"; }
-else
-    build="$bin/qvxbuild"
-    query() { "$bin/qvxq" structure "$@"; }
-fi
+. "$src/tests/scripts/lib/sample_qvxq.sh"
+query() { qvxq structure "$@"; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-structure.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 "$build" "$src/tools/sample/compounds.qds" "$dir" >/dev/null || { echo "qvxbuild failed"; exit 1; }

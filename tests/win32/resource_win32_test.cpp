@@ -137,7 +137,10 @@ TEST_F(Win32Boxes, LanguageDllHoldsTheBuiltInTexts) {
     for (const qvx::LangTableEntry& e : own) {
         ASSERT_TRUE(host.LoadOwnString(e.id, s)) << e.id;
         EXPECT_EQ(e.text, s) << e.id;
-        EXPECT_FALSE(host.LoadLangString(e.id, s)) << "load errors are the program's own";
+        // Faces share numbers with language strings; the others are the program's alone.
+        if (e.id < 1201 || e.id > 1228) {
+            EXPECT_FALSE(host.LoadLangString(e.id, s)) << e.id << " is the program's own";
+        }
     }
     EXPECT_FALSE(host.LoadLangString(65000, s));
     EXPECT_STREQ("", qvx::LangString1100(64000));

@@ -14,14 +14,27 @@
 #include <vector>
 
 #include "display/win32/textview_win.h"
+#include "structures/drawmetrics.h"
+#include "structures/painter.h"
+#include "structures/qslots.h"
+#include "structures/strucview.h"
+#include "structures/win32/painter_win.h"
+#include "tools/lib/paintset.h"
 #include "qvxdriver.h"
 #include "config/ini.h"
+#include "config/win32/logfont_win.h"
 #include "platform/win32/wndclass.h"
 #include "support/host_portable.h"
 #include "support/resource.h"
 #include "testutil.h"
+#include "winshot.h"
 
 using namespace qvx;
+using qvxtest::AnyInk;
+using qvxtest::Capture;
+using qvxtest::LowestInk;
+using qvxtest::SaveBmp;
+using qvxtest::Shot;
 
 namespace {
 
@@ -83,27 +96,6 @@ LRESULT RecordHost::Message(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 void Pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-using qvxdrv::Shot;
-
-Shot Capture(HWND w) { return qvxdrv::CaptureClient(w); }
-
-// Rows [y0, y1) of columns [x0, x1) hold ink.
-bool AnyInk(const Shot& s, int x0, int x1, int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (s.ink(x, y)) return true;
-    return false;
-}
-
-// The lowest row with ink in columns [x0, x1), -1 when none.
-int LowestInk(const Shot& s, int x0, int x1, int y0, int y1) {
-    int low = -1;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (s.ink(x, y)) low = y;
-    return low;
 }
 
 std::string ClipboardText() {
@@ -343,6 +335,55 @@ TEST_F(TextViewWin, SelectionOverADiagramCopiesABitmap) {
     EXPECT_EQ(11 * lh, textring.outy);
 }
 
+// With the structure program not painting, a diagram line shows its slot's
+// drawing through the structure painter, over the line's rows and moving
+// with the text.
+TEST_F(TextViewWin, DiagramLinePaintsItsStructureAndScrolls) {
+    qvxtools::DsStructure caffeine;
+    std::string why;
+    ASSERT_TRUE(qvxtools::FindStructure(qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds")),
+                                        "Caffeine", &caffeine, &why));
+    ConnectionTable& ct = CurrentStructure();
+    ASSERT_TRUE(qvxtools::LoadStructureDrawing(caffeine, ct, DeviceStrucMetrics(), &why)) << why;
+    const int nx = ct.atoms[2].x, ny = ct.atoms[2].y;  // an N, its label a cell at (x - dx, y - dy)
+    ASSERT_EQ(atomlabeltext(ct, 2), "N");
+    savequeryslot(3);
+    const LogFont font = InitSettings.lfAtomD;
+    LOGFONTA f{};
+    GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f);
+    InitSettings.lfAtomD = ToLogFont(f);  // as start-up has it
+    setdiagramstructure(&CurrentDiagram());
+    InstallStructurePainter();
+    InitSettings.bVugPaintStructures = 0;
+    begintextfeed();
+    feedtext("Caffeine\r", -1, -1);
+    feeddiagram(3);
+    for (int i = 0; i < 40; ++i) feedtext(("line " + std::to_string(i) + "\r").c_str(), -1, -1);
+    endtextfeed();
+    Pump();
+    // The drawing's top (y 24) one line below the diagram line's top (row 1).
+    const int shift = 2 * lh - 24;
+    auto labelInk = [&](const Shot& s, int rowsUp) {
+        const int x = nx - DrawMetrics.nAtomLabelDx, y = kBar + ny + shift - DrawMetrics.nAtomLabelDy - rowsUp * lh;
+        return AnyInk(s, x, x + DrawMetrics.nAtomLabelWidth, y, y + DrawMetrics.nAtomLabelHeight);
+    };
+    Shot s = Capture(wnd);
+    SaveBmp(s, qvxdrv::BinDir() + "textview_caffeine.bmp");
+    EXPECT_TRUE(labelInk(s, 0));
+    EXPECT_FALSE(AnyInk(s, 200, textview.pagewidth, Y(1), Y(2) + 8 * lh)) << "nothing right of the drawing";
+    SendMessageA(wnd, WM_VSCROLL, SB_LINEDOWN, LPARAM(gScroll));
+    SendMessageA(wnd, WM_VSCROLL, SB_LINEDOWN, LPARAM(gScroll));
+    Pump();
+    s = Capture(wnd);
+    EXPECT_TRUE(labelInk(s, 2));
+    // Each paint starts from the slot's copy: the drawing moved with the view only.
+    EXPECT_EQ(CurrentStructure().atoms[2].y, ny + shift - 2 * lh);
+    pfnPaintTextDiagram = nullptr;
+    freequeryslots();
+    InitSettings.bVugPaintStructures = 1;
+    InitSettings.lfAtomD = font;
+}
+
 TEST_F(TextViewWin, ScrollRangeIsHalved) {
     std::vector<std::string> lines;
     for (int i = 0; i < 100; ++i) lines.push_back("line " + std::to_string(i));
@@ -397,7 +438,7 @@ TEST_F(TextViewWin, Screenshot) {
     Mouse(WM_LBUTTONUP, X(20) + 1, Y(2) + 1);
     Shot s = Capture(wnd);
     const std::string path = qvxdrv::BinDir() + "textview.bmp";
-    qvxdrv::WriteBmp32(path, s.px.data(), s.w, s.h);
+    SaveBmp(s, path);
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     EXPECT_GT(long(f.tellg()), long(s.px.size() * 4));
     InitSettings.bSupers = 0;

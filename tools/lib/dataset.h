@@ -114,6 +114,11 @@
 #include <utility>
 #include <vector>
 
+namespace qvx {
+struct ConnectionTable;
+class StrucMetrics;
+}  // namespace qvx
+
 namespace qvxtools {
 
 struct IniEntry {
@@ -232,6 +237,10 @@ bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* 
 bool ParseStructureLine(const std::string& line, DsStructure* s, std::string* why);
 // The 24-byte entries of a drawing, as the reader walks them.
 bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std::string* why);
+// The drawing loaded into `ct` through the reader's walk, as the program
+// would have it from the library (charge labels placed with `m`).
+bool LoadStructureDrawing(const DsStructure& s, qvx::ConnectionTable& ct, const qvx::StrucMetrics& m,
+                          std::string* why);
 
 // The record `r` as the flat store holds it (before compression).
 bool FlatRecordBytes(const DataSetDescription& d, const DsRecord& r, std::string* bytes,

@@ -6,10 +6,13 @@
 #include <memory>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <strings.h>
 
 #include "structures/ctcoord.h"
+#include "structures/drawmetrics.h"
+#include "structures/painter.h"
 #include "structures/strucdb.h"
 #include "support/profile.h"
 #include "tools/lib/dataset.h"
@@ -133,7 +136,8 @@ bool MakesObject(int kind) { return kind != qvx::kSeMask && kind != qvx::kSeName
 
 int TextPieces(const std::string& t) { return t.empty() ? 1 : int((t.size() + 11) / 12); }
 
-bool LayOut(const DsStructure& s, Layout* l, std::string* why) {
+// `sides` gives each bond's 0x20 (the description's `other` when null).
+bool LayOut(const DsStructure& s, Layout* l, std::string* why, const std::vector<int>* sides = nullptr) {
     l->object.assign(s.items.size(), 0);
     int n = 0;
     std::vector<int> atomAt;  // object number -> item index + 1 for atoms
@@ -155,10 +159,12 @@ bool LayOut(const DsStructure& s, Layout* l, std::string* why) {
     for (size_t i = 0; i < s.items.size(); ++i)
         if (s.items[i].kind == DsStrucItem::kAtom) isAtom[size_t(l->object[i])] = true;
     l->runs.assign(size_t(n) + 1, {});
-    for (const DsStrucBond& b : s.bonds) {
+    for (size_t bi = 0; bi < s.bonds.size(); ++bi) {
+        const DsStrucBond& b = s.bonds[bi];
         if (b.a < 1 || b.a > n || b.b < 1 || b.b > n || !isAtom[size_t(b.a)] || !isAtom[size_t(b.b)] || b.a == b.b)
             return Err(why, "bond " + std::to_string(b.a) + " " + std::to_string(b.b) + ": not two atoms");
-        int t = b.kind | (b.ring ? qvx::kBondRing : 0) | (b.other ? qvx::kBondOtherSide : 0);
+        const int side = sides ? (*sides)[bi] : (b.other ? qvx::kBondOtherSide : 0);
+        int t = b.kind | (b.ring ? qvx::kBondRing : 0) | side;
         // The painter draws from the lower-numbered end: a wedge narrows there.
         if ((b.a > b.b) != b.reverse) t |= qvx::kBondReverse;
         l->runs[size_t(b.a)].push_back({b.b, t});
@@ -229,9 +235,9 @@ bool ParseStructureLine(const std::string& t, DsStructure* s, std::string* why) 
     return true;
 }
 
-bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std::string* why) {
-    Layout l;
-    if (!LayOut(s, &l, why)) return false;
+namespace {
+
+bool EntriesOf(const DsStructure& s, const Layout& l, std::vector<unsigned char>* run, std::string* why) {
     run->clear();
     auto entry = [run]() {
         run->resize(run->size() + qvx::kStrucEntrySize, 0);
@@ -316,6 +322,101 @@ bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std
         }
     }
     return true;
+}
+
+// The atoms of the smallest ring through bond a-b (ring bonds only), a and
+// b included; empty when the bond closes no ring.
+std::vector<int> SmallestRing(const DsStructure& s, int a, int b) {
+    int top = 0;
+    for (const DsStrucBond& e : s.bonds) top = std::max(top, std::max(e.a, e.b));
+    std::vector<int> from(size_t(top) + 1, 0);
+    std::vector<int> queue = {a};
+    from[size_t(a)] = a;
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int at = queue[q];
+        for (const DsStrucBond& e : s.bonds) {
+            if (!e.ring || (e.a == a && e.b == b) || (e.a == b && e.b == a)) continue;
+            const int next = e.a == at ? e.b : e.b == at ? e.a : 0;
+            if (next < 1 || size_t(next) >= from.size() || from[size_t(next)]) continue;
+            from[size_t(next)] = at;
+            if (next == b) {
+                std::vector<int> ring;
+                for (int v = b; v != a; v = from[size_t(v)]) ring.push_back(v);
+                ring.push_back(a);
+                return ring;
+            }
+            queue.push_back(next);
+        }
+    }
+    return {};
+}
+
+// 0x20 for each bond: where the painter's rule would put a ring double
+// bond's inner line outside its smallest ring, it goes to the other side;
+// `other` in the description turns it over once more.
+bool InnerLineSides(const DsStructure& s, std::vector<int>* sides, std::string* why) {
+    sides->assign(s.bonds.size(), 0);
+    for (size_t bi = 0; bi < s.bonds.size(); ++bi)
+        if (s.bonds[bi].other) (*sides)[bi] = qvx::kBondOtherSide;
+    for (const DsStrucItem& it : s.items)
+        if (it.kind == DsStrucItem::kEntry) return true;  // raw entries: as described
+    Layout l;
+    std::vector<unsigned char> run;
+    std::vector<int> none(s.bonds.size(), 0);
+    if (!LayOut(s, &l, why, &none) || !EntriesOf(s, l, &run, why)) return false;
+    if (run.empty()) return true;
+    auto ct = std::make_unique<qvx::ConnectionTable>();
+    qvx::FixedStrucMetrics metrics;
+    if (qvx::LoadStrucEntries(*ct, run.data(), run.size() / qvx::kStrucEntrySize, metrics, why) != qvx::kStrucLoaded)
+        return false;
+    qvx::DrawMetricsRec dm;
+    qvx::filldrawmetrics(qvx::DefaultDeviceMetrics(), dm);
+    std::map<int, const DsStrucAtom*> atoms;
+    for (const DsStrucItem& it : s.items)
+        if (it.kind == DsStrucItem::kAtom) atoms[it.atom.number] = &it.atom;
+    for (size_t bi = 0; bi < s.bonds.size(); ++bi) {
+        const DsStrucBond& b = s.bonds[bi];
+        if (!b.ring || (b.kind != 0 && b.kind != 2)) continue;
+        const int i = std::max(b.a, b.b), j = std::min(b.a, b.b);
+        qvx::DrawnBond drawn{i, -1, j, -1};
+        for (int k = 0; k < ct->atoms[i].nbonds; ++k)
+            if (qvx::BondNeighbour(*ct, i, k) == j) drawn.k = k;
+        for (int k = 0; k < ct->atoms[j].nbonds && drawn.m < 0; ++k)
+            if (qvx::BondNeighbour(*ct, j, k) == i) drawn.m = k;
+        qvx::BondDrawing d;
+        if (drawn.k < 0 || !qvx::drawnbondends(*ct, drawn, metrics.LabelWidth(), &d) || !d.inner) continue;
+        const std::vector<int> ring = SmallestRing(s, b.a, b.b);
+        if (ring.empty()) continue;
+        double cx = 0, cy = 0;
+        for (int v : ring) {
+            cx += double(atoms[v]->x);
+            cy += double(atoms[v]->y);
+        }
+        cx /= double(ring.size());
+        cy /= double(ring.size());
+        // The plus side of the line from the second end A to the first B.
+        const double mx = double(d.x0 - d.x1) / dm.dPixPerMmX, my = double(d.y0 - d.y1) / dm.dPixPerMmY;
+        const double towards = (cx - double(d.x1)) * dm.dPixPerMmX * my - (cy - double(d.y1)) * dm.dPixPerMmY * mx;
+        if (towards == 0) continue;
+        if ((towards > 0) != (d.inner > 0)) (*sides)[bi] ^= qvx::kBondOtherSide;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StructureEntries(const DsStructure& s, std::vector<unsigned char>* run, std::string* why) {
+    std::vector<int> sides;
+    Layout l;
+    if (!InnerLineSides(s, &sides, why) || !LayOut(s, &l, why, &sides)) return false;
+    return EntriesOf(s, l, run, why);
+}
+
+bool LoadStructureDrawing(const DsStructure& s, qvx::ConnectionTable& ct, const qvx::StrucMetrics& m,
+                          std::string* why) {
+    std::vector<unsigned char> run;
+    if (!StructureEntries(s, &run, why)) return false;
+    return qvx::LoadStrucEntries(ct, run.data(), run.size() / qvx::kStrucEntrySize, m, why) == qvx::kStrucLoaded;
 }
 
 bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {

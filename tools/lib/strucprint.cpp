@@ -57,19 +57,23 @@ std::string PrintNoDrawing(const qvx::ConnectionTable& ct, long s) {
     return "structure " + std::to_string(s) + " " + ct.szStrucTitle + "\nnodrawing\n";
 }
 
-std::string LoadAndPrintStructure(long s, const qvx::StrucMetrics& m, bool* loaded) {
-    *loaded = false;
-    if (!qvx::OpenDatFile(0)) return std::string();
+int LoadStructureRecord(long s, const qvx::StrucMetrics& m) {
+    if (!qvx::OpenDatFile(0)) return qvx::kStrucFailed;
     if (!qvx::OpenIdxFile(0)) {
         qvx::CloseDatFile();
-        return std::string();
+        return qvx::kStrucFailed;
     }
     int r = qvx::kStrucFailed;
     if (qvx::SeekIdxRecord(s, 0)) r = qvx::LoadStructureRun(qvx::CurrentStructure(), m);
     qvx::CloseIdxFile();
     qvx::CloseDatFile();
-    if (r == qvx::kStrucFailed) return std::string();
-    *loaded = true;
+    return r;
+}
+
+std::string LoadAndPrintStructure(long s, const qvx::StrucMetrics& m, bool* loaded) {
+    const int r = LoadStructureRecord(s, m);
+    *loaded = r != qvx::kStrucFailed;
+    if (!*loaded) return std::string();
     const qvx::ConnectionTable& ct = qvx::CurrentStructure();
     return r == qvx::kStrucLoaded ? PrintStructure(ct, s) : PrintNoDrawing(ct, s);
 }

@@ -19,6 +19,9 @@ namespace qvxtools {
 
 std::string PrintStructure(const qvx::ConnectionTable& ct, long s);
 std::string PrintNoDrawing(const qvx::ConnectionTable& ct, long s);
+// Loads structure record s of the open library into the current drawing:
+// kStrucLoaded, kStrucNoDrawing or kStrucFailed (structures/strucdb.h).
+int LoadStructureRecord(long s, const qvx::StrucMetrics& m);
 // Loads structure record s of the open library into the current drawing and
 // prints it; `loaded` says whether the load gave a drawing or none (false:
 // it failed, and "" is returned).

@@ -7,6 +7,9 @@
 //   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
+//   qvxq [-m DIR] paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING]
+//         [--bmp OUT.bmp]       what the painter draws of record N's structures
+//                               (cmd_paint.cpp)
 //   qvxq [-m DIR] query INIT [--bl DIR]  query-language queries from standard
 //                               input (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
@@ -40,6 +43,7 @@ int Title(char** args);
 int Search(char** args);
 int HitList(char** args);
 int Structure(char** args);
+int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
@@ -53,6 +57,8 @@ const qvxq::Command kCommands[] = {
     {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
+    {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,
+     true, 6},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",

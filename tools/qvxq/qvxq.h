@@ -2,6 +2,8 @@
 // one row of the table in main.cpp.
 #pragma once
 
+#include <vector>
+
 #include "tools/lib/toolhost.h"
 
 namespace qvxq {
@@ -33,6 +35,12 @@ void ClearMessages();
 // shown. Returns 2, the exit code of a failing row.
 int PrintError(const char* none);
 
+// A whole decimal number.
+bool ParseNumber(const char* s, long* v);
+// The structure records of text record `arg` (the record itself as a
+// structure record with `struc`), in order; none when it has no structure.
+// False after a line on stderr when it is no record of the data set.
+bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // Runs the search rows of standard input as "qvxq search" does, printing
 // nothing but a failing row's error: bit list 2 holds the last search's
 // hits (it is left as it was without rows). The exit code.
