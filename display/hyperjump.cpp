@@ -4,8 +4,6 @@
 
 namespace qvx {
 
-std::vector<HtLink> HtLinkTable;
-
 std::string hyperlinkkey(const char* linkText) {
     std::string key;
     if (!linkText) return key;

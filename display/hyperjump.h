@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace qvx {
+#include "display/specialfmt.h"
 
-// One link of the record on screen: its code (NUL-ended, at most 5
-// significant characters) and the record it leads to, counted from 1.
-struct HtLink {
-    char code[8] = {};
-    int32_t target = 0;
-};
-// The links of the record on screen, filled while it is composed.
-extern std::vector<HtLink> HtLinkTable;
+namespace qvx {
 
 // The code a link text stands for: its first five characters once the
 // "<high>" and "</high>" of highlighted search terms are taken out (a

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "display/composer.h"
 #include "display/sgmluser.h"
 
 namespace qvx {
@@ -25,6 +26,15 @@ public:
 };
 
 PictureStore& picturestore();
+
+// The composer's default picture lookup. Edition 1, database 1: the digits
+// of the record's "002MONO" field name "%05ld.WMF" in the picture directory,
+// which must exist. Stores, bitmap files and the combined edition ask the
+// picture store; edition 3 has no pictures.
+class PictureFiles : public PictureSource {
+public:
+    int isimageavailable(long lRecord, std::string* name) override;
+};
 // Installs `s` (not owned; nullptr restores the default); the previous one.
 PictureStore* SetPictureStore(PictureStore* s);
 

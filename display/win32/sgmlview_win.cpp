@@ -574,6 +574,13 @@ int ShowSgmlView(ListGlobal* lines) {
     return 1;
 }
 
+int ShowSgmlView(SgmlLineList& lines) {
+    ListGlobal chunks;
+    for (const std::string& c : lines) QvxListGlobalAdd(nullptr, &chunks, kGhnd, 0, c.c_str(), 0);
+    lines.clear();
+    return ShowSgmlView(&chunks);
+}
+
 void ScrollCompoundIntoView(long lRecord, long first, long last) {
     SgmlViewData* vd = FindSgmlViewData(hSgmlViewWnd);
     if (!vd || cDataType != 2 || !(vd->flags & kViewVertScrollBar)) return;

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "display/sgmllines.h"
+#include "display/linelist.h"
+#include "platform/qvxdll.h"
 #include "display/sgmlview.h"
 #include "display/win32/hooks.h"
 
@@ -60,7 +61,10 @@ HWND CreateEntryNameView(HINSTANCE hInst, HWND parent, ListGlobal* lines);
 int SetSgmlViewLines(HWND hWnd, ListGlobal* lines);
 // Hands the screen chunks to the record display, made and placed first
 // when there is none; on failure the chunks are freed. 1 when shown.
-int ShowSgmlView(ListGlobal* lines = &SgmlViewLines);
+int ShowSgmlView(ListGlobal* lines);
+// The composer's chunks (SgmlViewLines by default), taken over: `lines` is
+// left empty either way.
+int ShowSgmlView(SgmlLineList& lines = SgmlViewLines);
 // Places the record display (and the entry-name strip above it) in the
 // record window's client area.
 void PositionSgmlView();

@@ -1,12 +1,15 @@
-// Chunks on their way into the screen and print lists: the cleaning steps
-// in order, the long chunk kept whole, and the picture chunk.
+// Chunks on their way into the screen and print lists: the long chunk kept
+// whole, the picture chunk, and the picture files of edition 1.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "config/ini.h"
-#include "display/sgmllines.h"
+#include "display/composer.h"
+#include "display/linelist.h"
+#include "display/picturestore.h"
+#include "display/symtrans.h"
 #include "recfixture.h"
 #include "support/host_portable.h"
 #include "testutil.h"
@@ -15,106 +18,55 @@
 
 namespace {
 
-using qvx::BlockHandle;
-
-// Records each step as "name(text)" and tags the text it passes on.
-class RecordingSteps : public qvx::SgmlChunkSteps {
+// Answers every picture question with "00012" or no, and logs it.
+class FakePictures : public qvx::PictureSource {
 public:
-    BlockHandle CheckControlsOrder(BlockHandle b) override { return Step("order", std::move(b), "o"); }
-    BlockHandle translatesymbols(BlockHandle b, bool bPrint) override {
-        return Step(bPrint ? "print" : "screen", std::move(b), "t");
-    }
-    BlockHandle highlightterms(BlockHandle b, int iField) override {
-        return Step("high" + std::to_string(iField), std::move(b), "h");
-    }
-    bool isimageavailable(long lRecord, std::string* name) override {
+    int isimageavailable(long lRecord, std::string* name) override {
         log.push_back("image" + std::to_string(lRecord));
-        if (!picture) return false;
+        if (!picture) return 0;
         *name = "00012";
-        return true;
-    }
-    BlockHandle Step(const std::string& what, BlockHandle b, const char* tag) {
-        log.push_back(what);
-        if (what == drop) return nullptr;
-        std::string t = std::string(b->text()) + tag;
-        return qvx::QvxGlobalConcat(nullptr, t.c_str(), nullptr, nullptr, nullptr, 0);
+        return 1;
     }
     std::vector<std::string> log;
-    std::string drop;
     bool picture = true;
 };
-
-std::vector<std::string> Texts(const qvx::ListGlobal& l) {
-    std::vector<std::string> v;
-    for (const BlockHandle& b : l.items) v.push_back(b->text());
-    return v;
-}
 
 class SgmlLines : public ::testing::Test {
 protected:
     void SetUp() override {
-        qvx::SetSgmlChunkSteps(&steps);
+        qvx::ComposerPorts p;
+        p.pictures = &pictures;
+        old = qvx::SetComposerPorts(p);
         edition = qvx::cDataType;
         icon = qvx::InitSettings.bStructureFromIcon;
+        blockRead = qvx::bBlockRead;
         qvx::lSgmlTextTotal = 0;
-        qvx::bHighlightDone = 0;
         qvx::bPrintPictures = 1;
     }
     void TearDown() override {
-        qvx::SetSgmlChunkSteps(nullptr);
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlViewLines);
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlPrintLines);
+        qvx::SetComposerPorts(old);
+        qvx::SgmlViewLines.clear();
+        qvx::SgmlPrintLines.clear();
         qvx::cDataType = edition;
         qvx::InitSettings.bStructureFromIcon = icon;
-        qvx::bHighlightDone = 0;
+        qvx::bBlockRead = blockRead;
         qvx::bPrintPictures = 1;
     }
-    RecordingSteps steps;
+    FakePictures pictures;
+    qvx::ComposerPorts old;
     uint8_t edition = 0;
     int icon = 0;
+    int blockRead = 0;
 };
 
-TEST_F(SgmlLines, EachChunkIsBalancedTwiceTranslatedThenMarked) {
-    struct Case {
-        const char* name;
-        bool view;
-        int field;
-        uint32_t highlightDone;
-        std::string drop;
-        std::vector<std::string> log;
-        std::vector<std::string> view_, print;
-    } cases[] = {
-        {"screen, row 2", true, 2, 0, "", {"order", "order", "screen", "high2"}, {"Aooth"}, {}},
-        {"screen, no row", true, -1, 0, "", {"order", "order", "screen"}, {"Aoot"}, {}},
-        {"screen, marked by the layout", true, 2, 1, "", {"order", "order", "screen"}, {"Aoot"}, {}},
-        {"paper never marks", false, 2, 0, "", {"order", "order", "print"}, {}, {"Aoot"}},
-        {"a step that drops", true, 2, 0, "screen", {"order", "order", "screen"}, {}, {}},
-        {"the first pass drops", true, 2, 0, "order", {"order"}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        steps.log.clear();
-        steps.drop = c.drop;
-        qvx::bHighlightDone = c.highlightDone;
-        EXPECT_EQ(c.view_.size() + c.print.size(), size_t(qvx::AddSgmlText(c.view, "A", c.field))) << c.name;
-        EXPECT_EQ(c.log, steps.log) << c.name;
-        EXPECT_EQ(c.view_, Texts(qvx::SgmlViewLines)) << c.name;
-        EXPECT_EQ(c.print, Texts(qvx::SgmlPrintLines)) << c.name;
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlViewLines);
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlPrintLines);
-    }
-    EXPECT_EQ(6, qvx::lSgmlTextTotal);
-    EXPECT_EQ(0, qvx::AddSgmlText(true, nullptr, 0));
-}
-
 TEST_F(SgmlLines, ALongChunkStaysWholeAndChunksKeepTheirOrder) {
-    qvx::SetSgmlChunkSteps(nullptr);  // the steps not yet built pass it through
     const std::string longText = std::string(7998, 'x') + "<b>bold</b>";
-    ASSERT_EQ(1, qvx::AddSgmlText(true, "first", -1));
-    ASSERT_EQ(1, qvx::AddSgmlText(true, longText.c_str(), 0));
-    ASSERT_EQ(1, qvx::AddSgmlText(true, "last", -1));
-    EXPECT_EQ((std::vector<std::string>{"first", longText, "last"}), Texts(qvx::SgmlViewLines));
+    qvx::AddSgmlText(1, "first", -1);
+    qvx::AddSgmlText(1, longText, 0);
+    qvx::AddSgmlText(1, "last", -1);
+    EXPECT_EQ((std::vector<std::string>{"first", longText, "last"}), qvx::SgmlViewLines);
     EXPECT_EQ(int32_t(5 + longText.size() + 4), qvx::lSgmlTextTotal);
-    EXPECT_EQ(3, qvx::SgmlViewLines.count);
+    EXPECT_TRUE(qvx::SgmlPrintLines.empty());
 }
 
 TEST_F(SgmlLines, ThePictureChunk) {
@@ -137,19 +89,20 @@ TEST_F(SgmlLines, ThePictureChunk) {
         {"edition 3 does not ask", 3, true, 0, 1, false, {}, "<pimage></pimage>"},
     };
     for (const Case& c : cases) {
-        steps.log.clear();
-        steps.picture = c.picture;
+        pictures.log.clear();
+        pictures.picture = c.picture;
         qvx::cDataType = c.edition;
+        qvx::bBlockRead = 1;  // the block of record 7 is loaded
         qvx::InitSettings.bStructureFromIcon = c.icon;
         qvx::bPrintPictures = c.printPictures;
-        EXPECT_EQ(c.chunk.empty() ? 0 : 1, qvx::AddSgmlImage(c.view, 7)) << c.name;
-        EXPECT_EQ(c.log, steps.log) << c.name;
+        qvx::AddSgmlImage(c.view, 7);
+        EXPECT_EQ(c.log, pictures.log) << c.name;
         std::vector<std::string> want;
         if (!c.chunk.empty()) want.push_back(c.chunk);
-        EXPECT_EQ(want, Texts(c.view ? qvx::SgmlViewLines : qvx::SgmlPrintLines)) << c.name;
-        EXPECT_TRUE(Texts(c.view ? qvx::SgmlPrintLines : qvx::SgmlViewLines).empty()) << c.name;
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlViewLines);
-        qvx::QvxListGlobalFree(nullptr, &qvx::SgmlPrintLines);
+        EXPECT_EQ(want, c.view ? qvx::SgmlViewLines : qvx::SgmlPrintLines) << c.name;
+        EXPECT_TRUE((c.view ? qvx::SgmlPrintLines : qvx::SgmlViewLines).empty()) << c.name;
+        qvx::SgmlViewLines.clear();
+        qvx::SgmlPrintLines.clear();
     }
 }
 
@@ -185,6 +138,7 @@ TEST(SgmlPictureLookup, EditionOneNamesItsFileByTheMonographNumber) {
     qvxtest::WriteFile(dir + "dict.rdt", recfix::Concat(stored));
     ASSERT_EQ(1, qvx::openflatfiles(st->szFlatPtrFile));
     PictureHost host;
+    qvx::PictureFiles files;
     qvx::Host* old = qvx::SetHost(&host);
 
     struct Case {
@@ -200,7 +154,7 @@ TEST(SgmlPictureLookup, EditionOneNamesItsFileByTheMonographNumber) {
     for (const Case& c : cases) {
         host.asked.clear();
         std::string name;
-        EXPECT_EQ(c.found, qvx::sgmlchunksteps().isimageavailable(c.record, &name)) << c.record;
+        EXPECT_EQ(c.found ? 1 : 0, files.isimageavailable(c.record, &name)) << c.record;
         EXPECT_EQ(c.name, name) << c.record;
         EXPECT_EQ(c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked},
                   host.asked)
@@ -209,7 +163,7 @@ TEST(SgmlPictureLookup, EditionOneNamesItsFileByTheMonographNumber) {
     // Edition 3 has no pictures.
     st->cDataType = 3;
     std::string name;
-    EXPECT_FALSE(qvx::sgmlchunksteps().isimageavailable(0, &name));
+    EXPECT_FALSE(files.isimageavailable(0, &name));
     qvx::SetHost(old);
     qvx::closeflatfiles(1);
 }

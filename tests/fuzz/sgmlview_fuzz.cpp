@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/sgmllines.h"
+#include "display/linelist.h"
 #include "display/sgmluser.h"
 #include "display/sgmlview.h"
 #include "platform/sgmlcell.h"
@@ -120,16 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (pos <= text.size()) {
         size_t nul = text.find('\0', pos);
         std::string chunk = text.substr(pos, nul == std::string::npos ? std::string::npos : nul - pos);
-        if (!qvx::AddSgmlText(true, chunk.c_str(), int(data[0] % 3) - 1)) __builtin_trap();
-        const qvx::BlockHandle& added = qvx::SgmlViewLines.items.back();
-        if (chunk != added->text()) __builtin_trap();
+        qvx::AddSgmlText(1, chunk, int(data[0] % 3) - 1);
         ++chunks;
         if (nul == std::string::npos) break;
         pos = nul + 1;
     }
-    if (size_t(qvx::SgmlViewLines.count) != chunks) __builtin_trap();
-    qvx::SgmlViewNewLines(vd, &qvx::SgmlViewLines);
-    if (qvx::SgmlViewLines.count != 0) __builtin_trap();
+    // A chunk is kept whole or dropped, never split.
+    if (qvx::SgmlViewLines.size() > chunks) __builtin_trap();
+    qvx::ListGlobal lines;
+    for (const std::string& c : qvx::SgmlViewLines) {
+        qvx::QvxListGlobalAdd(nullptr, &lines, qvx::kGhnd, 0, c.c_str(), 0);
+        if (c != lines.items.back()->text()) __builtin_trap();
+    }
+    qvx::SgmlViewLines.clear();
+    qvx::SgmlViewNewLines(vd, &lines);
+    if (lines.count != 0) __builtin_trap();
     vd.context = Tables().Context(width, 300 + data[2], std::make_shared<qvx::SgmlCellDevice>());
     vd.context.hWnd = &vd;
     vd.context.userCallback = qvx::SgmlUserCallback;

@@ -555,11 +555,12 @@ TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
                          "and <ht>XYLEN01 xylene</ht>.";
 
     // The record composed into the screen list and handed to a new display.
-    ASSERT_EQ(1, qvx::AddSgmlText(true, chunks, -1));
+    qvx::AddSgmlText(1, chunks, -1);
+    ASSERT_EQ(1u, qvx::SgmlViewLines.size());
     ASSERT_EQ(1, qvx::ShowSgmlView());
     HWND v = qvx::hSgmlViewWnd;
     ASSERT_NE(nullptr, v);
-    EXPECT_EQ(0, qvx::SgmlViewLines.count) << "the display owns the chunks";
+    EXPECT_TRUE(qvx::SgmlViewLines.empty()) << "the display owns the chunks";
     EXPECT_EQ(host_, GetParent(v));
     UpdateWindow(v);
     Pump();

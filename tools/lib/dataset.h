@@ -59,7 +59,12 @@
 //   [record]                       one record; "FIELD = text" lines, FIELD an
 //     NAME = Benzene                 index name; a repeated field continues the
 //     SYNS = Benzol                  text on a new line (CR LF between); fields
-//                                  not given are empty
+//                                  not given are empty; "\xHH" (two hex digits)
+//                                  in a text is that byte
+//   [subrecord]                    a record of the block of the [record] before
+//                                  it; with an index named RECORDS every record
+//                                  of a block that gives no RECORDS text gets
+//                                  "FIRST-LAST", the block's 1-based records
 //
 //   [structure]                    the structure drawing of the record before it
 //     title = Benzene                index-record title (at most 40 characters)
@@ -95,7 +100,8 @@
 //
 // Files written into OUTDIR (BASE = [dataset] base):
 //   BASE.ini  INIT file ([INIT] Text, SpecFile, MaskFile, QuickFile,
-//             BrowseFile, FlatPtrFile, TextCompressed, Update; [TEST])
+//             BrowseFile, FlatPtrFile, TextCompressed, Update; [TEST];
+//             the formatter's sections and [SGML Paired Controls])
 //   BASE.spc  specification file
 //   BASE.sfN/.dfN/.pfN/.ifN  INI masks; BASE.smN/.dmN/.pmN/.imN  text masks
 //   BASE.ndx  record count (u32 LE)
@@ -156,6 +162,7 @@ struct DsMask {
 struct DsRecord {
     std::vector<std::pair<std::string, std::string>> fields;  // name, text
     int line = 0;  // where it starts in the description
+    bool sub = false;  // a [subrecord] of the block before it
 };
 
 struct DsStrucAtom {
