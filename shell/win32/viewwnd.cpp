@@ -34,7 +34,6 @@ HWND hViewToolBar = nullptr;
 HWND hViewStatusBar = nullptr;
 HWND hViewScrollBar = nullptr;
 HWND hViewSeparator = nullptr;
-HWND hRecordPane = nullptr;
 int bSecondViewBar = 0;
 int nViewCharWidth = 8, nViewLineHeight = 16, nViewDescent = 0;
 double dViewWidthScale = 1.0;
@@ -83,13 +82,6 @@ void PlaceScrollBar(int cx, int cy) {
     MoveWindow(hViewScrollBar, cx - w, top, w, cy - top - StatusBarHeight(), TRUE);
 }
 
-// The pane stands where the SGML display window goes: under the bars.
-void PlacePane(int cx, int cy) {
-    if (!hRecordPane) return;
-    const int top = TextTop();
-    MoveWindow(hRecordPane, 0, top, cx, cy - top - StatusBarHeight(), TRUE);
-}
-
 void MeasureFixedFont(HWND hWnd) {
     HDC dc = GetDC(hWnd);
     if (!dc) return;
@@ -106,20 +98,6 @@ void MeasureFixedFont(HWND hWnd) {
     GetWindowRect(hWnd, &rc);
     const int widest = nWidestLine[nCurrentSlave];
     dViewWidthScale = widest > 0 && rc.right > rc.left ? double(widest) * nViewCharWidth / (rc.right - rc.left) : 1.0;
-}
-
-HFONT gPaneFont = nullptr;
-
-void CreatePane(HWND hWnd) {
-    hRecordPane = CreateWindowExA(0, "EDIT", "",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                                  0, 0, 0, 0, hWnd, nullptr, hInst, nullptr);
-    if (!hRecordPane) return;
-    if (InitSettings.bViewDFont) {
-        LOGFONTA lf = ToLOGFONT(InitSettings.lfViewD);
-        gPaneFont = CreateFontIndirectA(&lf);
-    }
-    SendMessageA(hRecordPane, WM_SETFONT, WPARAM(gPaneFont ? gPaneFont : GetStockObject(OEM_FIXED_FONT)), FALSE);
 }
 
 void SaveVugViewCoords(HWND hWnd) {
@@ -149,9 +127,7 @@ void Destroyed(HWND hWnd) {
     if (hViewScrollBar) DestroyWindow(hViewScrollBar);
     if (hViewToolBar) DestroyWindow(hViewToolBar);
     if (hViewStatusBar) DestroyWindow(hViewStatusBar);
-    hViewScrollBar = hViewToolBar = hViewStatusBar = hViewSeparator = hRecordPane = nullptr;
-    if (gPaneFont) DeleteObject(gPaneFont);
-    gPaneFont = nullptr;
+    hViewScrollBar = hViewToolBar = hViewStatusBar = hViewSeparator = nullptr;
     if (bVugView) SaveVugViewCoords(hWnd);
     closehotspotwindows(hWnd);
     if (hViewMenu) {
@@ -184,7 +160,7 @@ void Size(HWND hWnd, int cx, int cy) {
     sizeviewbars(hWnd, cx, cy);
     if (!bSgmlInViewWnd) sizetextview(hWnd, cx, cy);
     PlaceScrollBar(cx, cy);
-    PlacePane(cx, cy);
+    if (hSgmlViewWnd) PositionSgmlView();
 }
 
 void Paint(HWND hWnd) {
@@ -283,10 +259,8 @@ ViewState currentviewstate() {
     s.bHasGenerics = bHasGenerics != 0;
     s.bGenericsFile = InitSettings.szZefGenericsFile[0] != 0;
     s.bSgmlDisplay = bSgmlDisplay != 0;
-    if (hRecordPane) {
-        DWORD from = 0, to = 0;
-        SendMessageA(hRecordPane, EM_GETSEL, WPARAM(&from), LPARAM(&to));
-        s.bHasSelection = from != to;
+    if (bSgmlInViewWnd) {
+        s.bHasSelection = hSgmlViewWnd && IsSgmlSelection(nullptr, hSgmlViewWnd);
     } else {
         s.bHasSelection = istextselection();
     }
@@ -409,8 +383,6 @@ int createviewwindow(HWND hParent) {
         SetScrollRange(hWnd, SB_HORZ, 0, kHScrollMax, FALSE);
         sizetextview(hWnd, client.right, client.bottom);
     } else {
-        CreatePane(hWnd);
-        PlacePane(client.right, client.bottom);
         SgmlViewFrame frame;
         frame.hViewWnd = hWnd;
         frame.hViewToolBar = hViewToolBar;
@@ -439,7 +411,7 @@ void displaycurrentrecord(HWND hWnd, int) {
     gSavedCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     bHasStructure = recordhasstructure(hWnd, lCurrentRec);
     // The report-style hit list is drawn here once the report view exists.
-    showrecordfields(hWnd, lCurrentRec);
+    composerecord(hWnd, lCurrentRec);
     if (cDataType == 2 || cDataType == 3) setviewtitle();
     finishdisplay();
 }
@@ -496,11 +468,11 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
-            if (hRecordPane) PostMessageA(hRecordPane, WM_KEYDOWN, wParam, lParam);
+            if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_KEYDOWN, wParam, lParam);
             if (PageKey(hWnd, wParam)) return 0;
             break;
         case WM_CHAR:
-            if (!hRecordPane) {
+            if (!bSgmlInViewWnd) {
                 if (wParam == VK_RETURN) PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
             } else if (wParam == VK_RETURN) {
                 PostMessageA(hWnd, WM_COMMAND, IDM_NEXTHIT, 0);
@@ -538,14 +510,6 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_INITMENUPOPUP:
             InitMenuPopup(HMENU(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
             return 0;
-        case WM_CTLCOLORSTATIC:
-            // The read-only pane reads as a page, not as a greyed control.
-            if (HWND(lParam) == hRecordPane) {
-                SetBkColor(HDC(wParam), GetSysColor(COLOR_WINDOW));
-                SetTextColor(HDC(wParam), GetSysColor(COLOR_WINDOWTEXT));
-                return LRESULT(GetSysColorBrush(COLOR_WINDOW));
-            }
-            break;
         case WM_QUERYENDSESSION:
             if (bVugView) SaveVugViewCoords(hWnd);
             return 1;
