@@ -20,6 +20,8 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                               chunks from standard input laid out (cmd_layout.cpp)
+//   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
+//                               list (cmd_browse.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -53,6 +55,7 @@ int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
+int Browse(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -72,6 +75,7 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
      2, qvxq::Layout, false, 6},
+    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
 };
 
 int Usage() {
