@@ -7,7 +7,6 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
-#include "config/win32/logfont_win.h"
 #include "display/textfeed.h"
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
@@ -62,12 +61,6 @@ std::vector<std::string> DisplayMaskTitles() {
     std::vector<std::string> t;
     for (const auto& title : aszDisplayMaskTitles) t.push_back(title);
     return t;
-}
-
-// The top of the text area: below the tool bar's strip, else below the bars.
-int TextTop() {
-    if (hViewToolBar) return nViewSeparatorBottom;
-    return (InitSettings.iViewRibbonBar ? 25 : 0) + (bSecondViewBar ? 25 : 0);
 }
 
 int StatusBarHeight() {
