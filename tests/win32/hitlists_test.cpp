@@ -267,10 +267,8 @@ TEST(HitLists, PlainTextRecordsCopyTheirLines) {
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(nullptr, FindWindowExA(view, nullptr, "SGML View Window", nullptr)) << "the plain-text view";
     EXPECT_TRUE(WaitTitle(view, "Record 2 of 2"));
-    // With SGML display off the composer hands no field text to the view
-    // (its field formatter runs for SGML display only): the record is the
-    // opening blank line.
-    EXPECT_EQ("\r\n", RecordText(p, view));
+    // The opening blank line, then a "label: text" line per field.
+    EXPECT_EQ("\r\nName: Ammonia\r\nFormula: NH3\r\n", RecordText(p, view));
     qvxdrv::SaveShot(view, "plaintext");
     qvxdrv::ExitThroughMenu(p);
 }
