@@ -734,6 +734,52 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
     return 0;
 }
 
+Shot CaptureClient(HWND w) {
+    Shot s;
+    RECT rc;
+    GetClientRect(w, &rc);
+    s.w = rc.right;
+    s.h = rc.bottom;
+    HDC dc = GetDCEx(w, nullptr, DCX_CACHE);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = s.w;
+    bi.bmiHeader.biHeight = -s.h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
+    for (uint32_t& p : s.px) p &= 0xFFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(w, dc);
+    return s;
+}
+
+bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h) {
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = -h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    const DWORD bytes = DWORD(size_t(w) * h * 4);
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + bytes;
+    std::string data(reinterpret_cast<const char*>(&fh), sizeof fh);
+    data.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+    data.append(reinterpret_cast<const char*>(px), bytes);
+    return WriteText(path, data);
+}
+
 bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     SetForegroundWindow(GetAncestor(w, GA_ROOT));
     RECT r{};

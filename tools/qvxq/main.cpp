@@ -18,7 +18,7 @@
 //                               input (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                               input (cmd_textview.cpp)
-//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                               chunks from standard input laid out (cmd_layout.cpp)
 //   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
 //                               list (cmd_browse.cpp)
@@ -79,8 +79,8 @@ const qvxq::Command kCommands[] = {
      true, 6},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
-    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
-     qvxq::Layout, false, 5},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
+     2, qvxq::Layout, false, 6},
     {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
      true, 2},
