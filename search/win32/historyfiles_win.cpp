@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "platform/win32/vudialog.h"
 #include "platform/win32/wndclass.h"
 #include "search/bookmarks.h"
 #include "search/historycmds.h"
@@ -34,23 +35,8 @@ std::string AskFile(HWND owner, bool save, bool bookmarks = false) {
     for (char& c : filter)
         if (c == sep) c = '\0';
     filter.push_back('\0');
-    char file[256] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath;
-    ofn.lpstrDefExt = bookmarks ? "LST" : "HIT";
-    ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
-                     : OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    lHelpContext = bookmarks ? (save ? 20044 : 20045) : 20003;
-    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    lHelpContext = 20000;
-    if (owner) SetFocus(owner);
-    return ok ? std::string(file) : std::string();
+    return AskFileName(owner, save, filter, bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath,
+                       bookmarks ? "LST" : "HIT", bookmarks ? (save ? 20044 : 20045) : 20003);
 }
 
 // Dialog 63: Merge (320), Replace (321) or Cancel.

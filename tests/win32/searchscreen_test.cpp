@@ -214,8 +214,7 @@ TEST(SearchScreen, AFailingRowBringsTheTotalBackAndRestrictionANDs) {
     ASSERT_TRUE(s.p.Command(30));
     EXPECT_EQ("The parentheses in this search row do not match.", s.p.AnswerNextBox(IDOK, kWait));
     ASSERT_TRUE(s.p.WaitLog("SEARCHING"));
-    Sleep(300);
-    EXPECT_EQ(first, Program::Text(s.total())) << "the earlier total returns";
+    EXPECT_TRUE(qvxdrv::WaitText(s.total(), first)) << "the earlier total returns, not " << Program::Text(s.total());
     EXPECT_TRUE(IsWindowEnabled(s.rows[0].edit));
 
     // Restricted to the previous hits: the earlier hits AND the new row.
