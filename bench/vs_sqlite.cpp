@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
         qvx::loadengineinit(set.dir + "/gen.ini");
         qvx::opentextdataset();
     });
-    std::printf("\nopening the data set (INIT file, specification, masks): %.2f ms\n", open / 1000);
+    std::printf("\nopening the data set (INIT file, spec file, masks): %.2f ms\n", open / 1000);
 
     // Whole processes: qvxq search against the sqlite3 tool.
     const std::string qvxq = OwnFolder() + "qvxq";
