@@ -360,4 +360,99 @@ TEST(History, BookmarksLoadMergeAndReplace) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Leaving a changed history offers to save it through Save As: before a new
+// history and before the program ends; a history that is unchanged (new,
+// or just saved) is left without a question.
+TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
+    const std::string dir = qvxdrv::FreshDir("HistorySaveOffer");
+    Program p(dir);
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*"}, &rows));
+    auto offers = [&p](size_t from) {
+        std::vector<std::string> lines = p.LogLines();
+        size_t n = 0;
+        for (size_t i = from; i < lines.size(); ++i) n += lines[i].find("offer to save the history") != std::string::npos;
+        return n;
+    };
+    // New History: the offer comes first; the file chosen holds the search.
+    const std::string first = dir + "first.hit";
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    ASSERT_TRUE(p.WaitLog("offer to save the history"));
+    for (int i = 0; i < 50 && !qvxdrv::FileDialogOf(p.mainWindow()); ++i) Sleep(100);
+    Sleep(500);  // drawn whole
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-save-offer").empty());
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), first)) << "no save dialog";
+    ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
+    EXPECT_EQ(0u, Qvxq("history", "\"" + first + "\" list").find("1 1 0 "));
+    // The new history is unchanged: no offer.
+    before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
+    EXPECT_EQ(0u, offers(before));
+    // A search, then the exit: the offer after the exit question.
+    ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    const std::string last = dir + "last.hit";
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), last)) << "no save dialog";
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+    const std::string list = Qvxq("history", "\"" + last + "\" list");
+    EXPECT_EQ(0u, list.find("1 1 0 ")) << list;
+    EXPECT_NE(std::string::npos, list.find("Search 1 / (database compounds)")) << list;
+}
+
+// [INIT] "NameSearch": Option1 asks for the title of each search in dialog
+// 20, Option3 in dialog 40, each proposing the default title; the name
+// typed is the entry's title; Cancel adds no entry.
+TEST(History, TheNamingDialogsTitleEachSearch) {
+    struct {
+        const char* option;
+        const char* caption;
+    } cases[] = {{"Option1", "Name Search"}, {"Option3", "Name Search Result"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Program p(qvxdrv::FreshDir(std::string("HistoryNaming") + c.option));
+        ASSERT_TRUE(qvxdrv::StartOnSample(
+            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nNameSearch=") + c.option + "\r\n")));
+        std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+        ASSERT_FALSE(rows.empty());
+        HWND list = GetDlgItem(DockedWindow(p), 360);
+        ASSERT_NE(nullptr, list);
+        struct {
+            const char* text;
+            const char* name;  // nullptr: Cancel
+        } searches[] = {{"meth*", "my methanes"}, {"eth*", nullptr}, {"water", ""}};
+        size_t lines = 0;
+        for (auto& s : searches) {
+            SCOPED_TRACE(s.text);
+            qvxdrv::TypeText(rows[0].edit, s.text);
+            const size_t before = p.LogLines().size();
+            ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+            HWND d = p.WaitDialogCaption(c.caption, kWait);
+            ASSERT_NE(nullptr, d) << "no naming dialog";
+            HWND edit = GetDlgItem(d, 400);
+            EXPECT_TRUE(qvxdrv::WaitText(edit, "Search " + std::to_string(lines + 1)));
+            if (lines == 0) EXPECT_FALSE(qvxdrv::SaveShot(d, std::string("history-naming-") + c.option).empty());
+            if (s.name) {
+                qvxdrv::TypeText(edit, s.name);
+                qvxdrv::Click(GetDlgItem(d, IDOK));
+                lines++;
+                ASSERT_FALSE(LoggedPath(p, "history list ", before).empty());
+            } else {
+                qvxdrv::Click(GetDlgItem(d, IDCANCEL));
+                const std::string logged = LoggedPath(p, "name search ", before);
+                EXPECT_NE(std::string::npos, logged.find(": cancelled")) << logged;
+            }
+            EXPECT_TRUE(Program::WaitGone(d));
+        }
+        std::vector<std::string> got = LinesWhen(list, lines);
+        ASSERT_EQ(2u, got.size());
+        EXPECT_NE(std::string::npos, got[0].find("my methanes / (database compounds)")) << got[0];
+        // An emptied name gives the default title back.
+        EXPECT_NE(std::string::npos, got[1].find("Search 2 / (database compounds)")) << got[1];
+        qvxdrv::ExitThroughMenu(p);
+    }
+}
+
 }  // namespace
