@@ -118,6 +118,13 @@ void refreshhistorylist(HWND hWnd) {
 }
 
 int historyready() { return ofHistory.empty() ? 0 : 1; }
+HistoryMenuState historymenustate() {
+    HistoryMenuState s;
+    s.nCount = nHistoryCount;
+    s.bVisible = historywindowshown() != 0;
+    s.bSelection = hHistoryList && SendMessageA(hHistoryList, LB_GETCURSEL, 0, 0) >= 0;
+    return s;
+}
 void newhistory(HWND hWnd) {
     newhistory(static_cast<void*>(hWnd));
     DebugLogf("new history %s", ofHistory.c_str());

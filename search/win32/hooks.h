@@ -44,6 +44,13 @@ int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 void refreshhistorylist(HWND hWnd);
 // 1 once the run's history exists (its commands can be given).
 int historyready();
+// What the main menu's history items follow: the entries, whether the
+// history window is shown and a line of it selected.
+struct HistoryMenuState {
+    int nCount = 0;
+    bool bVisible = false, bSelection = false;
+};
+HistoryMenuState historymenustate();
 // When the history changed and the save prompt is on, offers to save it
 // before it is left (exit, closing, a new or opened history, another data
 // set) through save as (13; search/win32/historyfiles_win.cpp). 1 when the

@@ -455,4 +455,102 @@ TEST(History, TheNamingDialogsTitleEachSearch) {
     }
 }
 
+// The state of item `id` in the popup at `pos` as the program logs it when
+// the user opens it: "on" or "grey"; "missing" when it is not there.
+std::string ItemState(Program& p, int pos, unsigned id) {
+    for (const qvxdrv::MenuEntry& e : p.OpenPopup(pos))
+        if (e.id == id) return e.grayed ? "grey" : "on";
+    return "missing";
+}
+
+// The main menu's history items follow the entries and the window: Save and
+// Save As with an entry, Combine with two, Delete while the window shows a
+// selected line.
+TEST(History, TheMenuItemsFollowTheHistory) {
+    Program p(qvxdrv::FreshDir("HistoryMenu"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    const int kFile = 0, kSearch = 2;
+    struct Want {
+        unsigned id;
+        int pos;
+        const char* state;
+    };
+    auto check = [&p](const char* when, std::initializer_list<Want> wants) {
+        for (const Want& w : wants) EXPECT_EQ(w.state, ItemState(p, w.pos, w.id)) << when << ": " << w.id;
+    };
+    check("no entry", {{qvx::IDM_SAVEHISTORY, kFile, "grey"},
+                       {qvx::IDM_SAVEHISTORYAS, kFile, "grey"},
+                       {qvx::IDM_COMBINEHISTORY, kSearch, "grey"},
+                       {qvx::IDM_DELETEHISTORY, kSearch, "grey"},
+                       {qvx::IDM_TOGGLEHISTORY, kSearch, "on"}});
+    ASSERT_TRUE(SearchEach(p, rows, {"meth*"}));
+    check("one entry, the window hidden", {{qvx::IDM_SAVEHISTORY, kFile, "on"},
+                                           {qvx::IDM_SAVEHISTORYAS, kFile, "on"},
+                                           {qvx::IDM_COMBINEHISTORY, kSearch, "grey"},
+                                           {qvx::IDM_DELETEHISTORY, kSearch, "grey"}});
+    ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    ASSERT_TRUE(p.WaitLog("history window shown"));
+    check("two entries, the window shown", {{qvx::IDM_COMBINEHISTORY, kSearch, "on"},
+                                            {qvx::IDM_DELETEHISTORY, kSearch, "on"},
+                                            {qvx::IDM_TOGGLEHISTORY, kSearch, "on"}});
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    ASSERT_TRUE(p.WaitLog("history window hidden"));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The floating window's place and size are kept in the preferences file
+// ("Search History Window") and taken again at the next start.
+TEST(History, TheFloatingWindowKeepsItsPlaceAcrossRuns) {
+    const char* kSection = "QVX - TextSearchPrefs";
+    const char* kKey = "Search History Window";
+    WriteProfileStringA(kSection, kKey, nullptr);
+    const std::string dir = qvxdrv::FreshDir("HistoryPlace");
+    auto shown = [](Program& p) {
+        HWND w = nullptr;
+        for (int i = 0; i < 50 && !w; ++i, Sleep(100))
+            for (HWND d : p.Windows("#32770"))
+                if (GetDlgItem(d, 360)) w = d;
+        return w;
+    };
+    RECT at{};
+    {
+        Program p(dir);
+        ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+        ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+        HWND w = shown(p);
+        ASSERT_NE(nullptr, w);
+        // The user drags it and pulls its corner.
+        SetWindowPos(w, nullptr, 120, 140, 300, 260, SWP_NOZORDER);
+        Sleep(300);
+        at = Program::ScreenRect(w);
+        char buf[64] = "";
+        GetProfileStringA(kSection, kKey, "", buf, sizeof buf);
+        EXPECT_EQ(std::to_string(at.top) + "," + std::to_string(at.left) + "," + std::to_string(at.bottom - 1) + "," +
+                      std::to_string(at.right - 1),
+                  buf);
+        ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+        for (int i = 0; i < 50 && IsWindowVisible(w); ++i) Sleep(100);
+        qvxdrv::ExitThroughMenu(p);
+    }
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND w = shown(p);
+    ASSERT_NE(nullptr, w);
+    Sleep(200);
+    const RECT again = Program::ScreenRect(w);
+    EXPECT_EQ(at.left, again.left);
+    EXPECT_EQ(at.top, again.top);
+    EXPECT_EQ(at.right, again.right);
+    EXPECT_EQ(at.bottom, again.bottom);
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-floating-restored").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(w); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+    WriteProfileStringA(kSection, kKey, nullptr);
+}
+
 }  // namespace
