@@ -1,7 +1,7 @@
 // What the search screens, hit lists and history do in the program's
-// start-up, in the main window and in shutdown (search/win32/hooks.cpp). The search screen's own
-// routines are in search/win32/searchscreen.h, the history window's in
-// search/win32/historywin.h.
+// start-up, in the main window and in shutdown (search/win32/hooks.cpp).
+// The search screen's own routines are in search/win32/searchscreen.h, the
+// history window's in search/win32/historywin.h.
 #pragma once
 
 #include <windows.h>

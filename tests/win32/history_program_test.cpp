@@ -371,7 +371,8 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     auto offers = [&p](size_t from) {
         std::vector<std::string> lines = p.LogLines();
         size_t n = 0;
-        for (size_t i = from; i < lines.size(); ++i) n += lines[i].find("offer to save the history") != std::string::npos;
+        for (size_t i = from; i < lines.size(); ++i)
+            n += lines[i].find("offer to save the history") != std::string::npos;
         return n;
     };
     // New History: the offer comes first; the file chosen holds the search.

@@ -894,9 +894,11 @@ std::string SampleIni(const std::string& extra, bool withText) {
         if (!withText && line.rfind("Text=", 0) == 0) continue;
         out += line + "\r\n";
         // Searches are not named unless the test asks for the naming dialogs.
-        if (line == "[INIT]")
-            out += "Debug=yes\r\n" + std::string(extra.find("NameSearch=") == std::string::npos ? "NameSearch=No\r\n" : "") +
-                   extra;
+        if (line == "[INIT]") {
+            out += "Debug=yes\r\n";
+            if (extra.find("NameSearch=") == std::string::npos) out += "NameSearch=No\r\n";
+            out += extra;
+        }
     }
     return out;
 }
