@@ -361,8 +361,9 @@ TEST(History, BookmarksLoadMergeAndReplace) {
 }
 
 // Leaving a changed history offers to save it through Save As: before a new
-// history and before the program ends; a history that is unchanged (new,
-// or just saved) is left without a question.
+// history, before another is opened (no file chosen gives the changes up)
+// and before the program ends; a history that is unchanged (new, just saved
+// or opened) is left without a question.
 TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     const std::string dir = qvxdrv::FreshDir("HistorySaveOffer");
     Program p(dir);
@@ -391,8 +392,23 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
     ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
     EXPECT_EQ(0u, offers(before));
-    // A search, then the exit: the offer after the exit question.
+    // A search, then Open History: the offer first; cancelled, the search
+    // is given up and the open dialog follows.
     ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i, Sleep(100)) f = offers(before) ? qvxdrv::FileDialogOf(p.mainWindow()) : nullptr;
+    ASSERT_NE(nullptr, f) << "no save offer";
+    EXPECT_EQ("Save As", Program::Text(f));
+    Sleep(300);
+    qvxdrv::Click(GetDlgItem(f, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(f));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), first)) << "no open dialog";
+    ASSERT_FALSE(LoggedPath(p, "history entry 1 loaded: ", before).empty());
+    // The opened history is unchanged until a search; then the exit offers
+    // to save it, after the exit question.
+    ASSERT_TRUE(SearchEach(p, rows, {"water"}));
     const std::string last = dir + "last.hit";
     ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
@@ -401,6 +417,8 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     const std::string list = Qvxq("history", "\"" + last + "\" list");
     EXPECT_EQ(0u, list.find("1 1 0 ")) << list;
     EXPECT_NE(std::string::npos, list.find("Search 1 / (database compounds)")) << list;
+    EXPECT_NE(std::string::npos, list.find("Search 2 / (database compounds)")) << list;
+    EXPECT_EQ(std::string::npos, list.find("Search 3")) << "the search given up: " << list;
 }
 
 // [INIT] "NameSearch": Option1 asks for the title of each search in dialog
