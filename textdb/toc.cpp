@@ -326,6 +326,7 @@ std::string tocbrowseterm(const std::string& term, int iLine, size_t max) {
     // The line keeps its term even without a long name, so that adding it
     // never takes the code of a line shown before.
     settocnlinecode(iLine, term);
+    if (term.empty()) return term;
     char out[kTocLongNameMax + 1] = {};
     if (!gettocnlongname(nullptr, term.c_str(), out, iLine) || !out[0]) return term;
     std::string line = out;
