@@ -46,10 +46,12 @@ int Browse(char** args) {
     const char* index = args[0];
     const std::string typed = args[1];
     const long n = std::atol(args[2]);
-    const bool toc = args[3] && std::strcmp(args[3], "--toc") == 0;
-    const char* letter = toc && args[4] && args[4][0] && !args[4][1] ? std::strchr(qvx::kTocTypeLetters, args[4][0]) : nullptr;
-    const bool second = toc || (args[3] && std::strcmp(args[3], "--second") == 0);
-    if ((args[3] && !second) || (toc && !letter) || (args[4] && !toc) || n < 1 || n > qvx::kBrowseMaxPage) {
+    const char* option = args[3];
+    const char* value = option ? args[4] : nullptr;
+    const bool toc = option && std::strcmp(option, "--toc") == 0;
+    const char* letter = toc && value && value[0] && !value[1] ? std::strchr(qvx::kTocTypeLetters, value[0]) : nullptr;
+    const bool second = toc || (option && std::strcmp(option, "--second") == 0);
+    if ((option && !second) || (toc && !letter) || (value && !toc) || n < 1 || n > qvx::kBrowseMaxPage) {
         std::fprintf(stderr, "qvxq: browse INIT INDEX TERM N [--second | --toc L], N from 1 to %d, L one of %s\n",
                      qvx::kBrowseMaxPage, qvx::kTocTypeLetters);
         return 1;
