@@ -328,7 +328,13 @@ std::string tocbrowseterm(const std::string& term, int iLine, size_t max) {
     settocnlinecode(iLine, term);
     if (term.empty()) return term;
     char out[kTocLongNameMax + 1] = {};
-    if (!gettocnlongname(nullptr, term.c_str(), out, iLine) || !out[0]) return term;
+    if (!gettocnlongname(nullptr, term.c_str(), out, iLine)) {
+        // One message, not one a line: the page goes on with the codes.
+        DebugLog("TOCN.LON cannot be read: the long names are dropped");
+        gLongNames.Close();
+        return term;
+    }
+    if (!out[0]) return term;
     std::string line = out;
     if (line.size() > max) line.erase(max);
     return line;

@@ -114,7 +114,8 @@ private:
 
 // While the long names are loaded, the term of browse line iLine of the TOC
 // list: the code recorded for the line, and its display line when the file
-// has one (cut to `max` characters), else the term itself.
+// has one (cut to `max` characters), else the term itself. A file that
+// cannot be read drops the long names after its one message.
 std::string tocbrowseterm(const std::string& term, int iLine, size_t max);
 // The display line of `code` from its long-name line `raw` and the type list.
 std::string toclongnameline(const std::string& code, const std::string& raw, const std::vector<std::string>& types);
