@@ -88,12 +88,17 @@ bool WaitEnabled(HWND d, int id, bool on) {
     return false;
 }
 
+// Command 40 on the TOC row: the TOC type dialog, nullptr when none came.
+HWND BrowseTocRow(Screen& s) {
+    Current(s, kTocRow);
+    if (!s.p.Command(40)) return nullptr;
+    return s.p.WaitDialog(kFirstType + 5, kWait);
+}
+
 TEST(TocBrowse, TypeDialogBrowseAddAndSearch) {
     Screen s(qvxdrv::FreshDir(TestName()));
     ASSERT_TRUE(Open(s, FixtureIni()));
-    Current(s, kTocRow);
-    ASSERT_TRUE(s.p.Command(40));
-    HWND types = s.p.WaitDialog(kFirstType + 5, kWait);
+    HWND types = BrowseTocRow(s);
     ASSERT_NE(nullptr, types) << "the TOC type dialog";
     // Only A and N are offered; A is checked and its entries listed.
     const char* const captions[] = {"Alphabetical", "Biological", "Natural products", "Pharmaceuticals", "Vitamins",
@@ -159,9 +164,7 @@ TEST(TocBrowse, TypeDialogBrowseAddAndSearch) {
 TEST(TocBrowse, CancelAndTheWordsRow) {
     Screen s(qvxdrv::FreshDir(TestName()));
     ASSERT_TRUE(Open(s, FixtureIni()));
-    Current(s, kTocRow);
-    ASSERT_TRUE(s.p.Command(40));
-    HWND types = s.p.WaitDialog(kFirstType + 5, kWait);
+    HWND types = BrowseTocRow(s);
     ASSERT_NE(nullptr, types);
     qvxdrv::Click(GetDlgItem(types, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(types));
