@@ -301,7 +301,13 @@ void browsecommand(HWND hWnd, unsigned id) {
         } else {
             cmd = 40;
             toc = true;
+            // Closing the type dialog may give another row the focus: the
+            // list is still this row's.
+            const int row = nCurrentIndex;
+            HWND edit = hQueryEdit;
             show = loadtocntypes(hWnd) && loadtocnlongnames(hWnd);
+            setcurrentindex(row);
+            hQueryEdit = edit;
         }
     }
     if (show) browsedialog(hWnd, cmd);

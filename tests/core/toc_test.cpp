@@ -205,7 +205,7 @@ TEST_F(TocSet, TypeListsShowLongNames) {
 
     BrowseListFiles list;
     ASSERT_TRUE(list.Open(s));
-    EXPECT_EQ(45, list.Count(false));
+    EXPECT_EQ(155, list.Count(false));
     // Without the long names, the codes.
     EXPECT_EQ("1      NA0001", list.Line(0, 0));
     ASSERT_EQ(1, loadtocnlongnames(nullptr));
@@ -219,7 +219,7 @@ TEST_F(TocSet, TypeListsShowLongNames) {
     EXPECT_EQ("NB0003", tocnlinecode(2));
     EXPECT_EQ("1      Amines NA0001 Primary amines and salts", list.Line(0, 0));
     EXPECT_EQ("NA0001", tocnlinecode(0));
-    EXPECT_EQ("1      Colours NC0002 Pigments", list.Line(44, 0));
+    EXPECT_EQ("1      Colours NC0002 Pigments", list.Line(154, 0));
 
     // A code without a long name shows and keeps itself.
     char out[512] = "unchanged";

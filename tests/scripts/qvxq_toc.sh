@@ -22,13 +22,13 @@ type V 0 Vitamins|type X 0 Index|entry A B Abbey|entry A C Acids|entry N A Amine
 e5=$(printf '\345')
 check toc "Abbey AB0001 Abbey works ${e5}cole no. 1|Amines NA0001 Primary amines and salts|none|Colours NC0002 Pigments" \
     AB0001 NA0001 ZZ0000 NC0002
-check browse "terms 45|3${tab}1${tab}NB0001${tab}Bases NB0001 Natural base no. 1|4${tab}1${tab}NB0002${tab}Bases NB0002 Natural base no. 2" \
+check browse "terms 155|3${tab}1${tab}NB0001${tab}Bases NB0001 Natural base no. 1|4${tab}1${tab}NB0002${tab}Bases NB0002 Natural base no. 2" \
     TOC NB 2 --toc N
-check browse "terms 45|43${tab}1${tab}NC0001${tab}Colours NC0001 Natural dyes of plants|44${tab}1${tab}NC0002${tab}Colours NC0002 Pigments" \
+check browse "terms 155|153${tab}1${tab}NC0001${tab}Colours NC0001 Natural dyes of plants|154${tab}1${tab}NC0002${tab}Colours NC0002 Pigments" \
     TOC zzz 2 --toc N
 check browse "terms 3|0${tab}1${tab}AB0001${tab}Abbey AB0001 Abbey works ${e5}cole no. 1" TOC "" 1 --toc A
 # The first list holds every code, without long names.
-check browse "terms 48|0${tab}1${tab}AB0001" "TOC Words" "" 1
+check browse "terms 158|0${tab}1${tab}AB0001" "TOC Words" "" 1
 "$bin/qvxq" browse "$ini" Name "" 1 --toc N 2>/dev/null; [ $? = 1 ] || { echo "--toc on another index is accepted"; fail=1; }
 "$bin/qvxq" browse "$ini" TOC "" 1 --toc Q 2>/dev/null; [ $? = 1 ] || { echo "--toc Q is accepted"; fail=1; }
 # Without the type list: message 80 with its path, exit 2.

@@ -58,8 +58,9 @@ struct Screen {
     return ::testing::AssertionSuccess();
 }
 
-// Makes row r the current row, its edit empty.
+// Makes row r the current row, its edit empty, as a click into it does.
 void Current(Screen& s, int r) {
+    qvxdrv::ClickAt(s.rows[size_t(r)].edit, 4, 4);
     qvxdrv::TypeText(s.rows[size_t(r)].edit, "x");
     qvxdrv::TypeText(s.rows[size_t(r)].edit, "");
     Sleep(200);
