@@ -166,16 +166,22 @@ bool TocLongNames::Attach(void* owner, std::FILE* f) {
         uint64_t pos = 0;        // of the next byte read
         uint64_t lineStart = 0;  // of the line being read
         std::string head;        // its first bytes, for the code
-        bool inLine = false;
+        bool inLine = false, unreachable = false;
         auto finish = [&]() {
             CutLineEnd(&head);
+            inLine = false;
+            // A line the file position cannot reach.
+            if (lineStart > 0x7FFFFFFFull) {
+                unreachable = true;
+                head.clear();
+                return;
+            }
             Entry e{};
             if (head.size() > kTocCodeColumn)
                 std::memcpy(e.code, head.data() + kTocCodeColumn, std::min(kTocCodeLength, head.size() - kTocCodeColumn));
             e.offset = uint32_t(lineStart);
             entries.push_back(e);
             head.clear();
-            inLine = false;
         };
         for (;;) {
             size_t n = std::fread(buf.data(), 1, buf.size(), f);
@@ -195,11 +201,7 @@ bool TocLongNames::Attach(void* owner, std::FILE* f) {
             return false;
         }
         if (inLine) finish();
-        // Lines the file position cannot reach.
-        if (pos > 0x7FFFFFFFull) {
-            DebugLog("TOCN.LON: longer than 2 GB, the names past it are not read");
-            while (!entries.empty() && entries.back().offset > 0x7FFFFFFFu) entries.pop_back();
-        }
+        if (unreachable) DebugLog("TOCN.LON: longer than 2 GB, the names past it are not read");
         std::vector<uint32_t> sorted(entries.size());
         for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = uint32_t(i);
         std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {

@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -137,10 +137,10 @@ std::vector<BrowseEntry> BrowseEntriesOf(const DataSetDescription& d, int i) {
 // The TOC type lists of the TOCN index: the terms that begin with each
 // offered letter, in the Text folder.
 static bool WriteTocLists(const DataSetDescription& d, int n, const BrowseFileSpec& spec,
-                   const std::vector<BrowseEntry>& sorted, BuiltDataSet* b, std::string* error) {
+                          const std::vector<BrowseEntry>& sorted, BuiltDataSet* b, std::string* error) {
     std::string letters;
     for (char c : d.Setting("toc"))
-        if (std::strchr(qvx::kTocTypeLetters, c) && c) letters += c;
+        if (c && std::strchr(qvx::kTocTypeLetters, c)) letters += c;
     if (letters.empty()) letters = qvx::kTocTypeLetters;
     for (char letter : letters) {
         std::vector<BrowseEntry> part;
