@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,12 @@ protected:
 };
 
 TEST_F(TocSet, TypeListsShowLongNames) {
+    // A list per offered letter in place of TOCN's ordinary second list.
+    for (const char* f : {"TOCNA.l01", "TOCNA.k01", "TOCNN.l01", "TOCNN.k01"})
+        EXPECT_TRUE(std::filesystem::exists(built.dir + f)) << f;
+    for (const std::string& f : {built.dir + "TOCNB.l01", built.base + ".l01", built.base + ".k01"})
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    EXPECT_TRUE(std::filesystem::exists(built.base + ".w01"));
     ASSERT_EQ(1, DbSpec.nTocnIndex);
     EXPECT_STREQ("AN", DbSpec.szTocLetters);
     ASSERT_EQ(1, readtoctypelist(nullptr));
