@@ -159,6 +159,7 @@ TEST(TocTypeList, EntriesAndCodes) {
     const bool offered[] = {true, false, true, false, false, false};
     for (int t = 0; t < kTocTypes; ++t) EXPECT_EQ(offered[t], toctypeoffered(t)) << t;
     EXPECT_FALSE(toctypeoffered(6));
+    std::memset(DbSpec.szTocLetters, 0, sizeof DbSpec.szTocLetters);
     settoctypelines({});
 }
 
