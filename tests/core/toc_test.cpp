@@ -5,6 +5,7 @@
 // browse list with its codes kept.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -206,8 +207,14 @@ TEST_F(TocSet, TypeListsShowLongNames) {
     nTocType = 2;
     BrowseSettings s = browsesettingsof(1, kBrowseListSecond);
     EXPECT_TRUE(s.tocList);
-    EXPECT_EQ(datapath(built.dir + "TOCNN.l01"), s.flatPath);
-    EXPECT_EQ(datapath(built.dir + "TOCNN.k01"), s.treePath);
+    // Beside the Text files (whose folder the INIT reader may give in other case).
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    EXPECT_EQ(lower(datapath(built.dir + "TOCNN.l01")), lower(s.flatPath));
+    EXPECT_EQ(lower(datapath(built.dir + "TOCNN.k01")), lower(s.treePath));
+    EXPECT_EQ("TOCNN.l01", s.flatPath.substr(s.flatPath.size() - 9));
     EXPECT_FALSE(browsesettingsof(1, kBrowseListFirst).tocList);
     EXPECT_FALSE(browsesettingsof(0, kBrowseListSecond).tocList);
 
