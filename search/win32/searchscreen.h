@@ -43,6 +43,8 @@ struct MainWindowFrame {
     void (*searchcomplete)(HWND hWnd) = nullptr;
     // The number of the language DLL loaded (2 French); unset: 0.
     int (*languagenumber)() = nullptr;
+    // Enables or disables the main tool bar's button `id`; unset: no bar.
+    void (*toolbutton)(unsigned id, bool enabled) = nullptr;
 };
 extern MainWindowFrame mainFrame;
 
