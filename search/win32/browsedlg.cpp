@@ -160,6 +160,9 @@ void BrowseDialog::Add(HWND d) {
 void BrowseDialog::QueryChanged(HWND d) {
     bQueryText = GetWindowTextLengthA(GetDlgItem(d, kIdQuery));
     EnableWindow(GetDlgItem(d, IDOK), bQueryText > 0);
+    // The main tool bar's search and clear buttons follow it.
+    if (mainFrame.toolbutton)
+        for (unsigned id : {30u, 38u}) mainFrame.toolbutton(id, bQueryText > 0);
 }
 
 void BrowseDialog::CloseList(HWND d) {

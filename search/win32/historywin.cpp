@@ -148,13 +148,18 @@ void destroyhistorywindow(HWND) {
 
 void togglehistorywindow(HWND hWnd) {
     if (!Floating()) return;
+    // The tool bar's history button shows its other image each time.
+    constexpr unsigned kHistoryButton = 27;
+    constexpr int kOtherImage = -1;
     if (!hHistoryWnd) {
         createhistorywindow(hWnd, 0, TRUE);
         loadhistorylist(hWnd);
+        if (hHistoryWnd && mainFrame.toolbuttonimage) mainFrame.toolbuttonimage(kHistoryButton, kOtherImage);
         return;
     }
     const bool shown = IsWindowVisible(hHistoryWnd) != 0;
     ShowWindow(hHistoryWnd, shown ? SW_HIDE : SW_SHOW);
+    if (mainFrame.toolbuttonimage) mainFrame.toolbuttonimage(kHistoryButton, kOtherImage);
     DebugLogf("history window %s", shown ? "hidden" : "shown");
 }
 

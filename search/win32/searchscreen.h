@@ -45,6 +45,9 @@ struct MainWindowFrame {
     int (*languagenumber)() = nullptr;
     // Enables or disables the main tool bar's button `id`; unset: no bar.
     void (*toolbutton)(unsigned id, bool enabled) = nullptr;
+    // Shows another image of the main tool bar's button `id` (the codes of
+    // SetToolBarButtonState); unset: no bar.
+    void (*toolbuttonimage)(unsigned id, int code) = nullptr;
 };
 extern MainWindowFrame mainFrame;
 

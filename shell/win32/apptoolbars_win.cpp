@@ -63,6 +63,7 @@ void start_createmaintoolbar(HWND hWnd) {
     hMainToolBar = createmaintoolbar(hWnd);
     mainFrame.hMainToolBar = hMainToolBar;
     mainFrame.toolbutton = SearchScreenButton;
+    mainFrame.toolbuttonimage = [](unsigned id, int code) { SetToolBarButtonState(hMainToolBar, id, code); };
     if (!hMainToolBar) return;
     RECT rc;
     GetWindowRect(hMainToolBar, &rc);

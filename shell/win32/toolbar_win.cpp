@@ -254,7 +254,6 @@ LRESULT ButtonUp(HWND hWnd, LPARAM lParam) {
         if (it.listId) {
             ToggleToolBarList(bar, it.listId, it.anchorId, it.altAnchorId);
         } else if (it.command) {
-            DebugLogf("tool bar %s: command %u", info->name.c_str(), unsigned(it.command));
             PostMessageA(HWND(info->owner), WM_COMMAND, WPARAM(it.command), 0);
         }
     } else if (!inside) {
@@ -394,6 +393,17 @@ void MoveToolBar(HWND hBar, int, int, int dx, int dy) {
 }
 
 const ToolBarInfo* ToolBarOf(HWND hBar) { return InfoOf(hBar); }
+
+void RaiseToolBar(HWND hBar) {
+    const ToolBarInfo* info = InfoOf(hBar);
+    if (!info || !IsWindowVisible(hBar)) return;
+    HWND owner = HWND(info->owner);
+    for (HWND w = GetWindow(owner, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == hBar) return;  // above it already
+    // Just above the owner, not above the windows over it.
+    HWND above = GetWindow(owner, GW_HWNDPREV);
+    SetWindowPos(hBar, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 bool FindToolBarItemByWindow(HWND hBar, HWND hItem, ToolBarItem* out) {
     if (hBar == MainWnd() || (hBar && hBar == hViewWnd)) return false;

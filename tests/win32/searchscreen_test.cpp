@@ -97,6 +97,14 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     in.historyPaneWidth = 150 * GetSystemMetrics(SM_CXSCREEN) / 640;
     in.cxVScroll = GetSystemMetrics(SM_CXVSCROLL);
     in.rows = int(kCaptions.size());
+    // The sample's "Main" tool bar and its 5-pixel separator come first.
+    in.mainToolBar = true;
+    for (HWND bar : s.p.Windows("Tool Bar Class")) {
+        RECT b;
+        GetClientRect(bar, &b);
+        if (GetWindow(bar, GW_OWNER) == s.main()) in.searchTop = b.bottom + 5;
+    }
+    EXPECT_GT(in.searchTop, 5);
     const qvx::SearchLayout L = qvx::layoutsearchscreen(in);
     HWND c = qvxdrv::SearchContainer(s.main());
     auto Same = [&](HWND w, const qvx::LayoutRect& r, HWND parent, const std::string& what) {
