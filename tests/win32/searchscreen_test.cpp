@@ -429,7 +429,7 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
 
 TEST(SearchScreen, ScrollingAndResizing) {
     Screen s(qvxdrv::FreshDir(TestName()));
-    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(Open(s, "ToggleHistory=No\r\n"));  // the rows beside the docked history list
     HWND c = qvxdrv::SearchContainer(s.main());
     RECT client;
     GetClientRect(c, &client);

@@ -39,6 +39,20 @@ size_t LogCount(const Program& p, const std::string& part) {
     return n;
 }
 
+// The bar lies across the top of its owner's client area, as wide as it.
+::testing::AssertionResult DockedAtTop(HWND bar, HWND owner) {
+    RECT client, r;
+    GetClientRect(owner, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(owner, &origin);
+    GetWindowRect(bar, &r);
+    if (r.left != origin.x || r.top != origin.y || r.right - r.left != client.right)
+        return ::testing::AssertionFailure() << "bar at " << r.left << "," << r.top << " width " << r.right - r.left
+                                             << "; client at " << origin.x << "," << origin.y << " width "
+                                             << client.right;
+    return ::testing::AssertionSuccess();
+}
+
 bool WaitTitle(HWND w, const std::string& part, DWORD timeoutMs = 5000) {
     const DWORD t0 = GetTickCount();
     while (Program::Text(w).find(part) == std::string::npos) {
@@ -54,14 +68,9 @@ TEST(ToolBars, MainBarDockedAcrossTheTopClearsTheRows) {
     HWND main = p.mainWindow();
     HWND bar = BarOf(p, main);
     ASSERT_NE(nullptr, bar) << "no Main bar";
-    RECT client, r;
-    GetClientRect(main, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(main, &origin);
+    EXPECT_TRUE(DockedAtTop(bar, main));
+    RECT r;
     GetWindowRect(bar, &r);
-    EXPECT_EQ(origin.x, r.left);
-    EXPECT_EQ(origin.y, r.top);
-    EXPECT_EQ(client.right, r.right - r.left);
     // The search screen starts below the bar and its separator.
     HWND container = qvxdrv::SearchContainer(main);
     ASSERT_NE(nullptr, container);
@@ -102,13 +111,7 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     ASSERT_TRUE(WaitTitle(view, "Record 3 of 196")) << Program::Text(view);
     HWND bar = BarOf(p, view);
     ASSERT_NE(nullptr, bar) << "no Display bar";
-    RECT client, r;
-    GetClientRect(view, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(view, &origin);
-    GetWindowRect(bar, &r);
-    EXPECT_EQ(origin.y, r.top);
-    EXPECT_EQ(client.right, r.right - r.left);
+    EXPECT_TRUE(DockedAtTop(bar, view));
     HWND next = GetDlgItem(bar, kNextHit), prev = GetDlgItem(bar, kPrevHit);
     ASSERT_NE(nullptr, next);
     ASSERT_NE(nullptr, prev);

@@ -120,8 +120,21 @@ struct Owner {
     }
 };
 
+// The bar lies across the top of its owner's client area, as wide as it.
+::testing::AssertionResult DockedAtTop(HWND bar, HWND owner) {
+    RECT client, r;
+    GetClientRect(owner, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(owner, &origin);
+    GetWindowRect(bar, &r);
+    if (r.left != origin.x || r.top != origin.y || r.right - r.left != client.right)
+        return ::testing::AssertionFailure() << "bar at " << r.left << "," << r.top << " width " << r.right - r.left
+                                             << "; client at " << origin.x << "," << origin.y << " width "
+                                             << client.right;
+    return ::testing::AssertionSuccess();
+}
+
 HWND MainBar(HWND owner) {
-    ProgramModule m;
     ToolBarInfo info = toolbarstart("Main", "", nullptr, nullptr);
     info.items = toolbaritems(mainbartable(true));
     // The images come from this program's own resources (the same pictures).
@@ -133,14 +146,9 @@ TEST(ToolBarWindow, DockedAcrossTheTopAndFollowsTheOwner) {
     ASSERT_NE(nullptr, o.w);
     HWND bar = MainBar(o.w);
     ASSERT_NE(nullptr, bar);
-    RECT client, r;
-    GetClientRect(o.w, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(o.w, &origin);
+    EXPECT_TRUE(DockedAtTop(bar, o.w));
+    RECT r;
     GetWindowRect(bar, &r);
-    EXPECT_EQ(origin.x, r.left);
-    EXPECT_EQ(origin.y, r.top);
-    EXPECT_EQ(client.right, r.right - r.left);
     EXPECT_EQ(27 + 2 * GetSystemMetrics(SM_CYBORDER) + 2 * GetSystemMetrics(SM_CYBORDER), r.bottom - r.top);
     // Buttons by command: the visible one; not on the bar: none.
     HWND search = GetToolBarButton(bar, IDM_SEARCH);
@@ -151,14 +159,14 @@ TEST(ToolBarWindow, DockedAcrossTheTopAndFollowsTheOwner) {
     EXPECT_EQ(nullptr, GetToolBarButton(o.w, IDM_SEARCH));
     // The owner moves and grows: the bar follows.
     MoveWindow(o.w, 80, 90, 600, 300, TRUE);
+    RECT client;
     GetClientRect(o.w, &client);
     SizeToolBar(bar, client.right, client.bottom, 0, 0);
-    origin = {0, 0};
-    ClientToScreen(o.w, &origin);
-    GetWindowRect(bar, &r);
-    EXPECT_EQ(origin.x, r.left);
-    EXPECT_EQ(origin.y, r.top);
-    EXPECT_EQ(client.right, r.right - r.left);
+    EXPECT_TRUE(DockedAtTop(bar, o.w));
+    // A move alone: the bar goes along.
+    MoveWindow(o.w, 20, 30, 600, 300, TRUE);
+    MoveToolBar(bar, 0, 0, 0, 0);
+    EXPECT_TRUE(DockedAtTop(bar, o.w));
 }
 
 TEST(ToolBarWindow, RunsSwitchTheVisibleButton) {
@@ -212,6 +220,31 @@ TEST(ToolBarWindow, AReleaseInsidePostsTheCommandOutsideNothing) {
     SendMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(rc.right, rc.bottom));
     o.Pump();
     EXPECT_EQ(std::vector<unsigned>{IDM_CLEARSEARCH}, Owner::Commands());
+}
+
+TEST(ToolBarWindow, AFloatingBarKeepsItsPlaceAndItsItemsSize) {
+    Owner o;
+    ToolBarInfo info = toolbarstart("Main", "", nullptr, nullptr);
+    info.options |= kBarFloat | kBarBorder | (3u << kBarFixedShift);
+    info.x = 300;
+    info.y = 200;
+    info.items = toolbaritems(mainbartable(false));
+    HWND bar = CreateToolBar(GetModuleHandleA(nullptr), o.w, std::move(info));
+    ASSERT_NE(nullptr, bar);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(300, r.left);
+    EXPECT_EQ(200, r.top);
+    // 7 buttons of 38 and gaps 5, 5, 5; no border, and not the owner's width.
+    const int b = GetSystemMetrics(SM_CXBORDER);
+    EXPECT_EQ(7 * (36 + 2 * b) + 15 + 2 * b, r.right - r.left);
+    EXPECT_EQ(0, GetWindowLongA(bar, GWL_STYLE) & WS_BORDER);
+    SizeToolBar(bar, 100, 100, 0, 0);
+    MoveToolBar(bar, 0, 0, 0, 0);
+    RECT after;
+    GetWindowRect(bar, &after);
+    EXPECT_EQ(r.left, after.left);
+    EXPECT_EQ(r.top, after.top);
 }
 
 }  // namespace
