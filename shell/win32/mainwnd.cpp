@@ -193,9 +193,6 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_DESTROY:
             shutdownondestroy(hWnd);
             return 0;
-        case WM_WINDOWPOSCHANGED:
-            RaiseToolBar(hMainToolBar);
-            break;
         case WM_MOVE:
             MoveToolBar(hMainToolBar, short(LOWORD(lParam)), short(HIWORD(lParam)), 0, 0);
             return 0;

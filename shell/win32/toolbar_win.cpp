@@ -110,13 +110,6 @@ void FreeToolBar(ToolBarInfo* info) {
     delete info;
 }
 
-void ToScreen(HWND owner, ToolBarInfo& info) {
-    POINT p = {info.x, info.y};
-    ClientToScreen(owner, &p);
-    info.x = p.x;
-    info.y = p.y;
-}
-
 void HidePopups(ToolBarInfo& info) {
     for (const ToolBarItem& it : info.items)
         if (it.Kind() == kToolPopupList && it.window && IsWindowVisible(HWND(it.window)))
@@ -127,7 +120,6 @@ void HidePopups(ToolBarInfo& info) {
 // bar's length becomes the client's).
 void Reanchor(HWND hBar, ToolBarInfo& info, int cx, int cy, bool full, int dx, int dy) {
     dockedtoolbar(info, cx, cy, full);
-    ToScreen(HWND(info.owner), info);
     MoveWindow(hBar, info.x + dx, info.y + dy, info.cx, info.cy, TRUE);
     HidePopups(info);
 }
@@ -178,8 +170,8 @@ void ItemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     ToolBarItem it;
     bool found = bar && Find(InfoOf(bar), [id](const ToolBarItem& i) { return i.command == id; }, &it, nullptr);
     if (!found) {
-        // A pop-up list's list box: the pop-up's owner is the bar.
-        HWND owner = GetWindow(hWnd, GW_OWNER);
+        // A pop-up list's list box: the pop-up knows its bar.
+        HWND owner = IsBarClass(hWnd) ? reinterpret_cast<HWND>(GetWindowLongPtrA(hWnd, kLongInfo)) : nullptr;
         if (InfoOf(owner)) {
             bar = owner;
             found = Find(InfoOf(bar), [id](const ToolBarItem& i) { return i.command == id; }, &it, nullptr);
@@ -307,9 +299,10 @@ HWND CreateToolBar(HINSTANCE hInst, HWND hOwner, ToolBarInfo given) {
         RECT client{};
         GetClientRect(hOwner, &client);
         dockedtoolbar(*info, client.right, client.bottom, info->Has(kBarFull));
-        ToScreen(hOwner, *info);
     }
-    DWORD style = WS_POPUP;
+    // A docked bar is a child of the owner's client area (an owned pop-up
+    // there does not stay above its owner under Wine); a floating one a pop-up.
+    DWORD style = docked ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP;
     if (info->Has(kBarCaption)) style |= WS_CAPTION | WS_SYSMENU;
     if (docked && info->Has(kBarBorder)) style |= WS_BORDER;
     LONG_PTR block[3] = {0, reinterpret_cast<LONG_PTR>(info.get()), 0};
@@ -330,7 +323,9 @@ HWND CreateToolBar(HINSTANCE hInst, HWND hOwner, ToolBarInfo given) {
         const ToolRect r = itemwindowrect(*bi, it, m);
         HMENU id = HMENU(UINT_PTR(it.command));
         HWND w = nullptr;
-        LONG_PTR itemBlock[3] = {LONG_PTR(it.kind), 0, it.kind & kToolDisabled ? kPaintDisabled : kPaintUp};
+        // A pop-up list keeps its bar (its owner is the bar's top-level window).
+        LONG_PTR itemBlock[3] = {LONG_PTR(it.kind), it.Kind() == kToolPopupList ? LONG_PTR(bar) : 0,
+                                 it.kind & kToolDisabled ? kPaintDisabled : kPaintUp};
         switch (it.Kind()) {
             case kToolBitmapButton:
             case kToolIconButton:
@@ -393,17 +388,6 @@ void MoveToolBar(HWND hBar, int, int, int dx, int dy) {
 }
 
 const ToolBarInfo* ToolBarOf(HWND hBar) { return InfoOf(hBar); }
-
-void RaiseToolBar(HWND hBar) {
-    const ToolBarInfo* info = InfoOf(hBar);
-    if (!info || !IsWindowVisible(hBar)) return;
-    HWND owner = HWND(info->owner);
-    for (HWND w = GetWindow(owner, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-        if (w == hBar) return;  // above it already
-    // Just above the owner, not above the windows over it.
-    HWND above = GetWindow(owner, GW_HWNDPREV);
-    SetWindowPos(hBar, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
 
 bool FindToolBarItemByWindow(HWND hBar, HWND hItem, ToolBarItem* out) {
     if (hBar == MainWnd() || (hBar && hBar == hViewWnd)) return false;

@@ -24,11 +24,6 @@ HWND CreateToolBar(HINSTANCE hInst, HWND hOwner, ToolBarInfo info);
 void SizeToolBar(HWND hBar, int cxClient, int cyClient, int dx, int dy);
 void MoveToolBar(HWND hBar, int x, int y, int dx, int dy);
 
-// Puts the bar above its owner; the owner calls it whenever its place in the
-// z-order changes (Wine leaves an owned pop-up below its owner when the owner
-// is shown or brought to the front after it).
-void RaiseToolBar(HWND hBar);
-
 // The visible item window with that command id; nullptr when none (or hBar
 // is no bar).
 HWND GetToolBarButton(HWND hBar, unsigned nCmd);

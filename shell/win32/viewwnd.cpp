@@ -498,9 +498,6 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_SIZE:
             Size(hWnd, LOWORD(lParam), HIWORD(lParam));
             return 0;
-        case WM_WINDOWPOSCHANGED:
-            RaiseToolBar(hViewToolBar);
-            break;
         case WM_MOVE:
             movehotspotwindows(hWnd);
             moveviewbars(hWnd);

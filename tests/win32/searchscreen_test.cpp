@@ -99,10 +99,10 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     in.rows = int(kCaptions.size());
     // The sample's "Main" tool bar and its 5-pixel separator come first.
     in.mainToolBar = true;
-    for (HWND bar : s.p.Windows("Tool Bar Class")) {
+    if (HWND bar = qvxdrv::FindChild(s.main(), "Tool Bar Class")) {
         RECT b;
         GetClientRect(bar, &b);
-        if (GetWindow(bar, GW_OWNER) == s.main()) in.searchTop = b.bottom + 5;
+        in.searchTop = b.bottom + 5;
     }
     EXPECT_GT(in.searchTop, 5);
     const qvx::SearchLayout L = qvx::layoutsearchscreen(in);

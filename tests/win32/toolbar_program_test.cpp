@@ -16,12 +16,8 @@ using qvxdrv::Program;
 const DWORD kWait = 15000;
 constexpr int kClear = 38, kNextHit = 141, kPrevHit = 142, kHitList = 317, kHitNumber = 400;
 
-// The tool bar of the process owned by `owner`, nullptr when none.
-HWND BarOf(const Program& p, HWND owner) {
-    for (HWND w : p.Windows("Tool Bar Class"))
-        if (GetWindow(w, GW_OWNER) == owner) return w;
-    return nullptr;
-}
+// The docked tool bar of a window, nullptr when none.
+HWND BarOf(HWND owner) { return qvxdrv::FindChild(owner, "Tool Bar Class"); }
 
 bool WaitEnabled(HWND w, bool enabled, DWORD timeoutMs = 5000) {
     const DWORD t0 = GetTickCount();
@@ -66,7 +62,7 @@ TEST(ToolBars, MainBarDockedAcrossTheTopClearsTheRows) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
     HWND main = p.mainWindow();
-    HWND bar = BarOf(p, main);
+    HWND bar = BarOf(main);
     ASSERT_NE(nullptr, bar) << "no Main bar";
     EXPECT_TRUE(DockedAtTop(bar, main));
     RECT r;
@@ -109,7 +105,7 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     HWND view = p.WaitWindow("VIEW", kWait);
     ASSERT_NE(nullptr, view) << "no record window";
     ASSERT_TRUE(WaitTitle(view, "Record 3 of 196")) << Program::Text(view);
-    HWND bar = BarOf(p, view);
+    HWND bar = BarOf(view);
     ASSERT_NE(nullptr, bar) << "no Display bar";
     EXPECT_TRUE(DockedAtTop(bar, view));
     HWND next = GetDlgItem(bar, kNextHit), prev = GetDlgItem(bar, kPrevHit);
