@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -245,6 +246,65 @@ TEST(ToolBarWindow, AFloatingBarKeepsItsPlaceAndItsItemsSize) {
     GetWindowRect(bar, &after);
     EXPECT_EQ(r.left, after.left);
     EXPECT_EQ(r.top, after.top);
+}
+
+// A bar of the general kinds: an edit that searches a pop-up list, the
+// button that opens it beside the edit, and the list that fills the edit.
+TEST(ToolBarWindow, APopUpListOpensBelowItsAnchorAndFillsTheEdit) {
+    Owner o;
+    constexpr uint16_t kEdit = 70, kOpen = 71, kList = 72;
+    ToolBarItem edit;
+    edit.kind = kToolEdit;
+    edit.command = kEdit;
+    edit.width = -12;
+    edit.listId = kList;
+    ToolBarItem open;
+    open.kind = kToolBitmapButton;
+    open.command = kOpen;
+    open.image[0] = 414;
+    open.listId = kList;
+    open.altAnchorId = kEdit;
+    ToolBarItem list;
+    list.kind = kToolPopupList;
+    list.command = kList;
+    list.anchorId = kEdit;
+    list.strings = {"acetone", "benzene", "butane", "ethanol"};
+    ToolBarInfo info = toolbarstart("Test", "", nullptr, nullptr);
+    info.items = {edit, open, list};
+    HWND bar = CreateToolBar(GetModuleHandleA(nullptr), o.w, std::move(info));
+    ASSERT_NE(nullptr, bar);
+    HWND e = GetToolBarButton(bar, kEdit), b = GetToolBarButton(bar, kOpen), popup = GetToolBarButton(bar, kList);
+    ASSERT_TRUE(e && b && popup);
+    EXPECT_FALSE(IsWindowVisible(popup));
+    SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(IsWindowVisible(popup));
+    RECT er, pr;
+    GetWindowRect(e, &er);
+    GetWindowRect(popup, &pr);
+    EXPECT_EQ(er.left, pr.left);
+    EXPECT_EQ(er.bottom + 1, pr.top);
+    // Typing selects the first string that begins with the text.
+    HWND box = GetDlgItem(popup, kList);
+    ASSERT_NE(nullptr, box);
+    SetWindowTextA(e, "bu");
+    EXPECT_EQ(2, SendMessageA(box, LB_GETCURSEL, 0, 0));
+    // A double click puts the string into the edit and goes on to the owner.
+    o.Pump();
+    Owner::Commands().clear();
+    SendMessageA(box, LB_SETCURSEL, 1, 0);
+    SendMessageA(popup, WM_COMMAND, MAKEWPARAM(kList, LBN_DBLCLK), LPARAM(box));
+    EXPECT_EQ("benzene", qvxdrv::Program::Text(e));
+    o.Pump();
+    EXPECT_NE(Owner::Commands().end(), std::find(Owner::Commands().begin(), Owner::Commands().end(), kList));
+    // The button again hides it; so does a new size of the owner.
+    SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_FALSE(IsWindowVisible(popup));
+    SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    SizeToolBar(bar, 500, 300, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(popup));
 }
 
 }  // namespace
