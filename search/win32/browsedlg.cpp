@@ -11,6 +11,7 @@
 #include "search/browsetext.h"
 #include "search/win32/browselistwin.h"
 #include "search/win32/searchscreen.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
@@ -162,7 +163,7 @@ void BrowseDialog::QueryChanged(HWND d) {
     EnableWindow(GetDlgItem(d, IDOK), bQueryText > 0);
     // The main tool bar's search and clear buttons follow it.
     if (mainFrame.toolbutton)
-        for (unsigned id : {30u, 38u}) mainFrame.toolbutton(id, bQueryText > 0);
+        for (unsigned id : {IDM_SEARCH, IDM_CLEARSEARCH}) mainFrame.toolbutton(id, bQueryText > 0);
 }
 
 void BrowseDialog::CloseList(HWND d) {

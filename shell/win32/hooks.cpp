@@ -3,9 +3,9 @@
 
 #include "search/win32/searchscreen.h"
 #include "shell/win32/apptoolbars_win.h"
+#include "shell/win32/shellwin.h"
 #include "shell/win32/toolbar_win.h"
 #include "shell/win32/viewwnd.h"
-#include "shell/win32/shellwin.h"
 #include "textdb/searchform.h"
 
 namespace qvx {

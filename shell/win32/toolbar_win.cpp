@@ -387,8 +387,6 @@ void MoveToolBar(HWND hBar, int, int, int dx, int dy) {
     Reanchor(hBar, *info, client.right, client.bottom, false, dx, dy);
 }
 
-const ToolBarInfo* ToolBarOf(HWND hBar) { return InfoOf(hBar); }
-
 bool FindToolBarItemByWindow(HWND hBar, HWND hItem, ToolBarItem* out) {
     if (hBar == MainWnd() || (hBar && hBar == hViewWnd)) return false;
     return Find(InfoOf(hBar), [hItem](const ToolBarItem& it) { return it.window == hItem; }, out, nullptr);

@@ -38,9 +38,6 @@ bool FindToolBarItemByWindow(HWND hBar, HWND hItem, ToolBarItem* out);
 bool FindToolBarItemByCommand(HWND hBar, unsigned nCmd, ToolBarItem* out, FoundItem* where = nullptr);
 bool FindToolBarItemAtPoint(HWND hBar, POINT pt, ToolBarItem* out);
 
-// The bar's description; nullptr when hBar is no bar.
-const ToolBarInfo* ToolBarOf(HWND hBar);
-
 LRESULT CALLBACK ToolBarWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qvx
