@@ -478,7 +478,10 @@ LRESULT CALLBACK ToolBarWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
             break;
         }
         case WM_SETCURSOR: {
-            DefWindowProcA(hWnd, msg, wParam, lParam);
+            // The default handling of a pop-up bar: the class's arrow. (The
+            // default handling of a child would first ask the owner, whose
+            // own help would clear the bar's.)
+            SetCursor(LoadCursor(nullptr, IDC_ARROW));
             HWND bar = BarOf(hWnd);
             if (const ToolBarInfo* info = InfoOf(bar)) {
                 POINT pt;
