@@ -35,20 +35,6 @@ size_t LogCount(const Program& p, const std::string& part) {
     return n;
 }
 
-// The bar lies across the top of its owner's client area, as wide as it.
-::testing::AssertionResult DockedAtTop(HWND bar, HWND owner) {
-    RECT client, r;
-    GetClientRect(owner, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(owner, &origin);
-    GetWindowRect(bar, &r);
-    if (r.left != origin.x || r.top != origin.y || r.right - r.left != client.right)
-        return ::testing::AssertionFailure() << "bar at " << r.left << "," << r.top << " width " << r.right - r.left
-                                             << "; client at " << origin.x << "," << origin.y << " width "
-                                             << client.right;
-    return ::testing::AssertionSuccess();
-}
-
 bool WaitTitle(HWND w, const std::string& part, DWORD timeoutMs = 5000) {
     const DWORD t0 = GetTickCount();
     while (Program::Text(w).find(part) == std::string::npos) {
@@ -64,7 +50,7 @@ TEST(ToolBars, MainBarDockedAcrossTheTopClearsTheRows) {
     HWND main = p.mainWindow();
     HWND bar = BarOf(main);
     ASSERT_NE(nullptr, bar) << "no Main bar";
-    EXPECT_TRUE(DockedAtTop(bar, main));
+    EXPECT_TRUE(qvxdrv::DockedAtTop(bar, main));
     RECT r;
     GetWindowRect(bar, &r);
     // The search screen starts below the bar and its separator.
@@ -107,7 +93,7 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     ASSERT_TRUE(WaitTitle(view, "Record 3 of 196")) << Program::Text(view);
     HWND bar = BarOf(view);
     ASSERT_NE(nullptr, bar) << "no Display bar";
-    EXPECT_TRUE(DockedAtTop(bar, view));
+    EXPECT_TRUE(qvxdrv::DockedAtTop(bar, view));
     HWND next = GetDlgItem(bar, kNextHit), prev = GetDlgItem(bar, kPrevHit);
     ASSERT_NE(nullptr, next);
     ASSERT_NE(nullptr, prev);

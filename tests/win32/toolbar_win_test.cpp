@@ -121,20 +121,6 @@ struct Owner {
     }
 };
 
-// The bar lies across the top of its owner's client area, as wide as it.
-::testing::AssertionResult DockedAtTop(HWND bar, HWND owner) {
-    RECT client, r;
-    GetClientRect(owner, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(owner, &origin);
-    GetWindowRect(bar, &r);
-    if (r.left != origin.x || r.top != origin.y || r.right - r.left != client.right)
-        return ::testing::AssertionFailure() << "bar at " << r.left << "," << r.top << " width " << r.right - r.left
-                                             << "; client at " << origin.x << "," << origin.y << " width "
-                                             << client.right;
-    return ::testing::AssertionSuccess();
-}
-
 HWND MainBar(HWND owner) {
     ToolBarInfo info = toolbarstart("Main", "", nullptr, nullptr);
     info.items = toolbaritems(mainbartable(true));
@@ -147,7 +133,7 @@ TEST(ToolBarWindow, DockedAcrossTheTopAndFollowsTheOwner) {
     ASSERT_NE(nullptr, o.w);
     HWND bar = MainBar(o.w);
     ASSERT_NE(nullptr, bar);
-    EXPECT_TRUE(DockedAtTop(bar, o.w));
+    EXPECT_TRUE(qvxdrv::DockedAtTop(bar, o.w));
     RECT r;
     GetWindowRect(bar, &r);
     EXPECT_EQ(27 + 2 * GetSystemMetrics(SM_CYBORDER) + 2 * GetSystemMetrics(SM_CYBORDER), r.bottom - r.top);
@@ -163,11 +149,11 @@ TEST(ToolBarWindow, DockedAcrossTheTopAndFollowsTheOwner) {
     RECT client;
     GetClientRect(o.w, &client);
     SizeToolBar(bar, client.right, client.bottom, 0, 0);
-    EXPECT_TRUE(DockedAtTop(bar, o.w));
+    EXPECT_TRUE(qvxdrv::DockedAtTop(bar, o.w));
     // A move alone: the bar goes along.
     MoveWindow(o.w, 20, 30, 600, 300, TRUE);
     MoveToolBar(bar, 0, 0, 0, 0);
-    EXPECT_TRUE(DockedAtTop(bar, o.w));
+    EXPECT_TRUE(qvxdrv::DockedAtTop(bar, o.w));
 }
 
 TEST(ToolBarWindow, RunsSwitchTheVisibleButton) {
