@@ -36,6 +36,7 @@ foreach(image cd_icon.ico page_icon.ico structure.ico hand.cur chevron.bmp)
     COMMENT "Drawing ${image}")
   list(APPEND qvx_icons ${qvx_icon_dir}/${image})
 endforeach()
+include(${CMAKE_SOURCE_DIR}/cmake/pictures.cmake)
 add_custom_target(qvx_icons DEPENDS ${qvx_icons})
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${qvx_icon_dir}")
 

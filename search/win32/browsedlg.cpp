@@ -11,6 +11,7 @@
 #include "search/browsetext.h"
 #include "search/win32/browselistwin.h"
 #include "search/win32/searchscreen.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
@@ -173,6 +174,9 @@ void BrowseDialog::Add(HWND d) {
 void BrowseDialog::QueryChanged(HWND d) {
     bQueryText = GetWindowTextLengthA(GetDlgItem(d, kIdQuery));
     EnableWindow(GetDlgItem(d, IDOK), bQueryText > 0);
+    // The main tool bar's search and clear buttons follow it.
+    if (mainFrame.toolbutton)
+        for (unsigned id : {IDM_SEARCH, IDM_CLEARSEARCH}) mainFrame.toolbutton(id, bQueryText > 0);
 }
 
 void BrowseDialog::CloseList(HWND d) {

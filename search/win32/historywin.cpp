@@ -11,6 +11,7 @@
 #include "search/savedquery.h"
 #include "search/screenlayout.h"
 #include "search/win32/searchscreen.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "support/resource.h"
@@ -180,13 +181,17 @@ void destroyhistorywindow(HWND) {
 
 void togglehistorywindow(HWND hWnd) {
     if (!Floating()) return;
+    // The tool bar's history button shows its other image each time.
+    constexpr int kOtherImage = -1;
     if (!hHistoryWnd) {
         createhistorywindow(hWnd, 0, TRUE);
         loadhistorylist(hWnd);
+        if (hHistoryWnd && mainFrame.toolbuttonimage) mainFrame.toolbuttonimage(IDM_TOGGLEHISTORY, kOtherImage);
         return;
     }
     const bool shown = IsWindowVisible(hHistoryWnd) != 0;
     ShowWindow(hHistoryWnd, shown ? SW_HIDE : SW_SHOW);
+    if (mainFrame.toolbuttonimage) mainFrame.toolbuttonimage(IDM_TOGGLEHISTORY, kOtherImage);
     DebugLogf("history window %s", shown ? "hidden" : "shown");
 }
 

@@ -16,6 +16,7 @@
 #include "search/win32/connectdlg.h"
 #include "search/win32/hooks.h"
 #include "search/win32/scrollwin.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -321,6 +322,13 @@ bool MakeRows(HWND hWnd, HWND c, const SearchLayout& L) {
     return true;
 }
 
+// The main tool bar's search (30) and clear (38) buttons.
+void ToolButtons(bool search, bool clear) {
+    if (!mainFrame.toolbutton) return;
+    mainFrame.toolbutton(IDM_SEARCH, search);
+    mainFrame.toolbutton(IDM_CLEARSEARCH, clear);
+}
+
 void ClearScreen() {
     if (hHitCountWnd) SetWindowTextA(hHitCountWnd, IdleTotal().c_str());
     for (int r = 0; r < kMaxMaskRows; ++r) {
@@ -328,6 +336,7 @@ void ClearScreen() {
         if (hMaskHits[r]) SetWindowTextA(hMaskHits[r], "");
     }
     bQueryText = 0;
+    ToolButtons(false, false);
     // The structure query is cleared by the structure windows once they exist.
 }
 
@@ -359,6 +368,7 @@ void RowNotification(HWND hWnd, int r, int code) {
         }
     }
     bQueryText = hlastwindow ? GetWindowTextLengthA(hlastwindow) : filled;
+    ToolButtons(bQueryText != 0, filled || bQueryText != 0);
     if (!filled && hHitCountWnd) SetWindowTextA(hHitCountWnd, IdleTotal().c_str());
     if (code == EN_CHANGE || code == EN_UPDATE) UpdateWindow(hWnd);
 }

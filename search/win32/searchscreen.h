@@ -43,6 +43,11 @@ struct MainWindowFrame {
     void (*searchcomplete)(HWND hWnd) = nullptr;
     // The number of the language DLL loaded (2 French); unset: 0.
     int (*languagenumber)() = nullptr;
+    // Enables or disables the main tool bar's button `id`; unset: no bar.
+    void (*toolbutton)(unsigned id, bool enabled) = nullptr;
+    // Shows another image of the main tool bar's button `id` (the codes of
+    // SetToolBarButtonState); unset: no bar.
+    void (*toolbuttonimage)(unsigned id, int code) = nullptr;
 };
 extern MainWindowFrame mainFrame;
 

@@ -70,6 +70,12 @@ void reloadviewmenu();
 // Context help for the current help context (lHelpContext).
 void contexthelp();
 
+// The tool bars' help for the item under the cursor: the bubble beside the
+// item's window (rc on the screen) and the status bar's help, both the string
+// `id` of `module`; id 0 removes them.
+void toolbarbubblehelp(HWND hOwner, HINSTANCE module, unsigned id, const RECT* rc);
+void toolbarstatushelp(HWND hStatusBar, HINSTANCE module, unsigned id);
+
 // Shutdown.
 // Frees the fonts made from the INIT file (bubble help, drug levels).
 void stop_freeinifonts();

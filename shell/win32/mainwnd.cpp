@@ -13,9 +13,11 @@
 #include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/win32/apptoolbars_win.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/startsteps.h"
+#include "shell/win32/toolbar_win.h"
 #include "structures/win32/hooks.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -196,6 +198,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             shutdownondestroy(hWnd);
             return 0;
         case WM_MOVE:
+            MoveToolBar(hMainToolBar, short(LOWORD(lParam)), short(HIWORD(lParam)), 0, 0);
             return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) Layout(hWnd, LOWORD(lParam), HIWORD(lParam));

@@ -17,6 +17,7 @@
 #include "support/cmdids.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/toolbar_win.h"
 #include "structures/cttable.h"
 #include "structures/win32/hooks.h"
 #include "support/debuglog.h"
@@ -383,6 +384,7 @@ int createviewwindow(HWND hParent) {
         frame.nViewBarsHeight = nViewSeparatorBottom;
         frame.bSecondViewBar = bSecondViewBar;
         frame.enableviewbuttons = enableviewbuttons;
+        frame.toolbarbutton = [](HWND bar, int command) { return GetToolBarButton(bar, unsigned(command)); };
         frame.followlink = followhyperlink;
         setsgmlviewframe(frame);
     }

@@ -16,7 +16,8 @@ namespace {
 using qvxdrv::Program;
 
 const DWORD kWait = 15000;
-const char kExtra[] = "ShowSearchCompleteMsg=No\r\n";
+// The history list docked, as the page sizes were measured with it.
+const char kExtra[] = "ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\n";
 
 enum : int { kAdd = 320, kList = 360, kPosition = 400, kQuery = 403, kCount = 501, kOperator = 600 };
 

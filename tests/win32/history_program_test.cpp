@@ -94,7 +94,8 @@ std::string Hits(const std::string& out) {
 // is refilled; *rows the screen's rows.
 ::testing::AssertionResult StartAndSearch(Program& p, const std::vector<const char*>& texts,
                                           std::vector<qvxdrv::SearchScreenRow>* rows) {
-    if (!qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")))
+    // The history list docked (the sample floats it beside its tool bar).
+    if (!qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\n")))
         return ::testing::AssertionFailure() << "the program did not start";
     *rows = qvxdrv::SearchRows(p.mainWindow());
     if (rows->empty()) return ::testing::AssertionFailure() << "no search rows";

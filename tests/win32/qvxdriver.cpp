@@ -135,6 +135,19 @@ void TypeText(HWND edit, const std::string& text) {
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+::testing::AssertionResult DockedAtTop(HWND bar, HWND owner) {
+    RECT client, r;
+    GetClientRect(owner, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(owner, &origin);
+    GetWindowRect(bar, &r);
+    if (r.left != origin.x || r.top != origin.y || r.right - r.left != client.right)
+        return ::testing::AssertionFailure() << "bar at " << r.left << "," << r.top << " width " << r.right - r.left
+                                             << "; client at " << origin.x << "," << origin.y << " width "
+                                             << client.right;
+    return ::testing::AssertionSuccess();
+}
+
 void ClickAt(HWND w, int x, int y) {
     PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));

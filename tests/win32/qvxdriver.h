@@ -41,6 +41,8 @@ std::vector<HWND> Children(HWND parent);
 HWND FindChild(HWND parent, const char* cls);
 // The window's rectangle in the client coordinates of `parent`.
 RECT RectIn(HWND w, HWND parent);
+// Whether `bar` lies across the top of `owner`'s client area, as wide as it.
+::testing::AssertionResult DockedAtTop(HWND bar, HWND owner);
 // Replaces an edit's text as typed: select all, backspace, then each
 // character as WM_CHAR (so the edit notifies its parent).
 void TypeText(HWND edit, const std::string& text);

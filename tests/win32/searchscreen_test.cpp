@@ -97,6 +97,14 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     in.historyPaneWidth = 150 * GetSystemMetrics(SM_CXSCREEN) / 640;
     in.cxVScroll = GetSystemMetrics(SM_CXVSCROLL);
     in.rows = int(kCaptions.size());
+    // The sample's "Main" tool bar and its 5-pixel separator come first.
+    in.mainToolBar = true;
+    if (HWND bar = qvxdrv::FindChild(s.main(), "Tool Bar Class")) {
+        RECT b;
+        GetClientRect(bar, &b);
+        in.searchTop = b.bottom + 5;
+    }
+    EXPECT_GT(in.searchTop, 5);
     const qvx::SearchLayout L = qvx::layoutsearchscreen(in);
     HWND c = qvxdrv::SearchContainer(s.main());
     auto Same = [&](HWND w, const qvx::LayoutRect& r, HWND parent, const std::string& what) {
@@ -421,7 +429,7 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
 
 TEST(SearchScreen, ScrollingAndResizing) {
     Screen s(qvxdrv::FreshDir(TestName()));
-    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(Open(s, "ToggleHistory=No\r\n"));  // the rows beside the docked history list
     HWND c = qvxdrv::SearchContainer(s.main());
     RECT client;
     GetClientRect(c, &client);

@@ -252,7 +252,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
     std::string dir = qvxdrv::TestDir();
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(
-        p, qvxdrv::SampleIni("CombineTextAndHistory=Yes\r\nTextSearchColour=Yes\r\n")));
+        p, qvxdrv::SampleIni("CombineTextAndHistory=Yes\r\nTextSearchColour=Yes\r\nToggleHistory=No\r\n")));
     const Effect effects[] = {
         {qvx::IDM_EXIT, nullptr, "Do you want to end the program?", IDNO, nullptr},
         {qvx::IDM_ENTRYLEVEL, "entry-level search 1", nullptr, 0, nullptr},
