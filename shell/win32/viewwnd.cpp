@@ -384,6 +384,7 @@ int createviewwindow(HWND hParent) {
         frame.bSecondViewBar = bSecondViewBar;
         frame.enableviewbuttons = enableviewbuttons;
         frame.followlink = followhyperlink;
+        frame.returnfromjump = [](HWND w) { returnfromhyperjump(w, 1); };
         setsgmlviewframe(frame);
     }
     closehotspotwindows(hWnd);
@@ -416,6 +417,16 @@ void followhyperlink(HWND hWnd, long lRecord) {
     hyperjumped = kept;
     DebugLogf("hyperjump from %ld to %ld", long(kept), lRecord);
     enableviewbuttons(hWnd);
+}
+
+int returnfromhyperjump(HWND hWnd, int) {
+    if (hyperjumped == -1) return 1;
+    lCurrentRec = hyperjumped;
+    DebugLogf("hyperjumped=%ld", long(hyperjumped));
+    displaycurrentrecord(hWnd, 1);
+    hyperjumped = -1;
+    enableviewbuttons(hWnd);
+    return 1;
 }
 
 void finishdisplay() {
