@@ -287,16 +287,9 @@ TEST(HitLists, PlainTextRecordsCopyTheirLines) {
     qvxdrv::ExitThroughMenu(p);
 }
 
-// The built sample's INIT text with SGML display off ([DATA] "SGML").
-std::string WithoutSgml(std::string ini) {
-    const size_t at = ini.find("\nSGML=");
-    EXPECT_NE(std::string::npos, at) << "no SGML key";
-    if (at == std::string::npos) return ini;
-    const size_t end = ini.find('\r', at);
-    return ini.replace(at + 6, end - at - 6, "no");
-}
-
-// A data set built from `description`, its INIT text with the debug log on.
+// A data set built from `description` into the test folder `folder`: its
+// INIT text with the debug log on and the structure library by its full
+// path (the INIT file goes beside the program, the library stays).
 std::string BuiltIni(const std::string& description, const std::string& folder) {
     qvxtools::DataSetDescription d;
     qvxtools::BuiltDataSet b;
@@ -307,7 +300,21 @@ std::string BuiltIni(const std::string& description, const std::string& folder) 
     const size_t at = ini.find("[INIT]");
     EXPECT_NE(std::string::npos, at);
     if (at != std::string::npos) ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\n");
+    const size_t s = ini.find("\nStructures=");
+    if (s != std::string::npos) {
+        EXPECT_LE(b.base.size(), 80u) << "the INIT reader keeps 80 characters";
+        ini.replace(s + 12, ini.find('\r', s) - s - 12, b.base);
+    }
     return ini;
+}
+
+// The sample dictionary's description with SGML display off.
+std::string SampleWithoutSgml() {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds"));
+    int n = 0;
+    for (size_t at; (at = text.find("\nsgml = yes\n")) != std::string::npos; ++n) text.replace(at, 12, "\nsgml = no\n");
+    EXPECT_GT(n, 0);
+    return text;
 }
 
 // Waits for a log line holding `part` among the lines from line `from` on.
@@ -359,6 +366,18 @@ int TopInk(const qvxtest::Shot& s, int x0, int x1, int y0, int y1) {
         for (int x = std::max(x0, 0); x < std::min(x1, s.w); ++x)
             if (s.ink(x, y)) return y;
     return -1;
+}
+
+// The first rows of the runs of rows with ink in columns [x0, x1), from y0 on.
+std::vector<int> InkRuns(const qvxtest::Shot& s, int x0, int x1, int y0, int y1) {
+    std::vector<int> starts;
+    bool inRun = false;
+    for (int y = std::max(y0, 0); y < std::min(y1, s.h); ++y) {
+        const bool ink = qvxtest::AnyInk(s, x0, x1, y, y + 1);
+        if (ink && !inRun) starts.push_back(y);
+        inRun = ink;
+    }
+    return starts;
 }
 
 // A sample structure painted as the program paints a diagram line of the
@@ -421,14 +440,15 @@ long Differing(const qvxtest::Shot& drawn, const qvxtest::Shot& shot, int x0, in
 // painter draws it alone, and scrolling two lines moves it with the text.
 TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     Program p(qvxdrv::TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, WithoutSgml(qvxdrv::SampleIni())));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(SampleWithoutSgml(), "sample-without-sgml")));
     HWND list = ViewHits(p);
     ASSERT_NE(nullptr, list);
-    const std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
     HWND view = ChooseHit(p, list, "116");
     ASSERT_NE(nullptr, view);
     EXPECT_TRUE(WaitTitle(view, "Record 116 of 196")) << Title(view);
     EXPECT_EQ(nullptr, FindWindowExA(view, nullptr, "SGML View Window", nullptr)) << "the plain-text view";
+    // A window lower than the entry, so that it scrolls.
+    ASSERT_TRUE(SetWindowPos(view, nullptr, 0, 0, 900, 360, SWP_NOMOVE | SWP_NOZORDER));
     const size_t from = p.LogLines().size();
     PostMessageA(view, WM_COMMAND, kFullEntry, 0);
     ASSERT_TRUE(WaitLogFrom(p, from, "end adl_display"));
@@ -450,15 +470,6 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     const int drawnTop = TopInk(drawn, 0, drawn.w, 0, drawn.h);
     const int drawnBottom = qvxtest::LowestInk(drawn, 0, drawn.w, 0, drawn.h) + 1;
 
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ oldFont = SelectObject(screen, GetStockObject(SYSTEM_FIXED_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(screen, &tm);
-    SelectObject(screen, oldFont);
-    ReleaseDC(nullptr, screen);
-    const int lh = tm.tmHeight + tm.tmExternalLeading;
-    const int diagramLines = std::min(qvx::kMaxDiagramLines, (high - low) / lh + 4);
-
     // Where the drawing is: the first ink in its columns below the bars
     // (the line above it is the record's blank first line).
     const int barTop = qvxdrv::RectIn(bar, view).top;
@@ -469,27 +480,36 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     const int at = top - drawnTop;  // the shot's row of the drawn row 0
     EXPECT_EQ(0, Differing(drawn, shot, left, rightInk, drawnTop, drawnBottom, top))
         << "caffeine as the painter draws it, at row " << top;
+
+    // The text lines below it, by the first letters of "Name", "Synonyms",
+    // "Theine" and "Formula": their pitch is the line height.
+    const std::vector<int> rows = InkRuns(shot, 0, 12, at + drawnBottom, shot.h);
+    ASSERT_GE(rows.size(), 4u);
+    ASSERT_EQ(0, (rows[3] - rows[0]) % 3) << rows[0] << " " << rows[3];
+    const int lh = (rows[3] - rows[0]) / 3;
+    ASSERT_GT(lh, 0);
     // The drawing's top object one line below its line's top; the line as
-    // high as the drawing and four lines more; the next line the name's.
+    // high as the drawing and four lines more; then the name's line.
+    const int diagramLines = std::min(qvx::kMaxDiagramLines, (high - low) / lh + 4);
     const int lineTop = at + kTop - lh;
     EXPECT_EQ(-1, TopInk(shot, 0, right, barTop, lineTop)) << "only the blank first line above it";
     const int nextLine = lineTop + diagramLines * lh;
     EXPECT_EQ(-1, TopInk(shot, 0, right, at + drawnBottom, nextLine)) << "the line's rows below the drawing";
-    const int name = TopInk(shot, 0, right, nextLine, shot.h);
-    EXPECT_GE(name, nextLine);
-    EXPECT_LT(name, nextLine + lh) << "the name's line right after the diagram line";
+    EXPECT_GE(rows[0], nextLine);
+    EXPECT_LT(rows[0], nextLine + lh) << "the name's line right after the diagram line";
 
-    // Two lines down: the drawing moved up with the text.
+    // Two lines down: the drawing moved up with the text, and is drawn whole.
     ASSERT_TRUE(p.Key(VK_DOWN, view));
     ASSERT_TRUE(p.Key(VK_DOWN, view));
     Sleep(500);
     qvxtest::Shot scrolled = ScreenClient(view);
     qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
-    EXPECT_EQ(top - 2 * lh, TopInk(scrolled, left, rightInk, barTop, scrolled.h));
+    ASSERT_GE(top - 2 * lh, 0);
+    EXPECT_EQ(top - 2 * lh, TopInk(scrolled, left, rightInk, 0, scrolled.h));
     EXPECT_EQ(0, Differing(drawn, scrolled, left, rightInk, drawnTop, drawnBottom, top - 2 * lh));
-    const int movedName = TopInk(scrolled, 0, right, nextLine - 2 * lh, scrolled.h);
-    EXPECT_GE(movedName, nextLine - 2 * lh);
-    EXPECT_LT(movedName, nextLine - lh);
+    const std::vector<int> moved = InkRuns(scrolled, 0, 12, at - 2 * lh + drawnBottom, scrolled.h);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(rows[0] - 2 * lh, moved[0]) << "the name's line";
     qvxdrv::ExitThroughMenu(p);
 }
 
@@ -578,13 +598,13 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     t0 = GetTickCount();
     while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
     ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
-    std::string shown = WaitRecordText(p, view, "Ethanol");
-    EXPECT_NE(std::string::npos, shown.find("Oxidised to acetic")) << shown;
+    qvxdrv::SaveShot(view, "recordwindow_links");
+    std::string shown = WaitRecordText(p, view, "Ethyl alcohol");
+    EXPECT_NE(std::string::npos, shown.find("Oxidised to AC001-1, not to ZZ999-1(99)")) << shown;
     const std::string before = Title(view);
     RECT rc;
     GetClientRect(sgml, &rc);
     ASSERT_LT(unknown.bottom, rc.bottom) << "the links are on the first page";
-    qvxdrv::SaveShot(view, "recordwindow_links");
 
     // The unknown link: string 1527 captioned with the program's name.
     qvxdrv::ClickAt(sgml, (unknown.left + unknown.right) / 2, (unknown.top + unknown.bottom) / 2);
@@ -603,14 +623,15 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     ASSERT_TRUE(WaitLogFrom(p, from, "hyperjump from 9 to 0"));
     EXPECT_TRUE(WaitLogFrom(p, from, "Display rec=1"));
     EXPECT_TRUE(WaitTitle(view, "Record 1 of 1")) << Title(view);
-    shown = WaitRecordText(p, view, "Acetic acid");
-    EXPECT_NE(std::string::npos, shown.find("Acetic acid")) << shown;
-    EXPECT_EQ(std::string::npos, shown.find("Ethanol")) << shown;
+    Sleep(300);
     qvxdrv::SaveShot(view, "recordwindow_link_followed");
+    shown = WaitRecordText(p, view, "Ethanoic acid");
+    EXPECT_NE(std::string::npos, shown.find("The acid of vinegar")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Ethyl alcohol")) << shown;
 
     // Back: Ethanol again, no jump pending.
     PostMessageA(view, WM_COMMAND, qvx::IDM_HYPERBACK, 0);
-    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Ethanol").find("Ethanol"));
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Ethyl alcohol").find("Ethyl alcohol"));
     EXPECT_TRUE(WaitTitle(view, before)) << Title(view);
     qvxdrv::ExitThroughMenu(p);
 }
