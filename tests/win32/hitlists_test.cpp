@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "config/ini.h"
-#include "config/win32/logfont_win.h"
 #include "display/textview.h"
 #include "qvxdriver.h"
+#include "screenmetrics.h"
 #include "structures/ctcoord.h"
-#include "structures/drawmetrics.h"
 #include "structures/painter.h"
 #include "structures/win32/gdicanvas.h"
 #include "support/cmdids.h"
@@ -329,37 +327,6 @@ bool WaitLogFrom(const Program& p, size_t from, const std::string& part, DWORD t
     return false;
 }
 
-// What the screen shows of the client area of `w` (a window of the program).
-qvxtest::Shot ScreenClient(HWND w) {
-    qvxtest::Shot s;
-    RECT rc;
-    GetClientRect(w, &rc);
-    POINT o{0, 0};
-    ClientToScreen(w, &o);
-    s.w = rc.right;
-    s.h = rc.bottom;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.w;
-    bi.bmiHeader.biHeight = -s.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, screen, o.x, o.y, SRCCOPY);
-    GdiFlush();
-    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
-    for (uint32_t& p : s.px) p &= 0xFFFFFF;
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return s;
-}
-
 // The first row from y0 on with ink in columns [x0, x1), -1 when none.
 int TopInk(const qvxtest::Shot& s, int x0, int x1, int y0, int y1) {
     for (int y = std::max(y0, 0); y < std::min(y1, s.h); ++y)
@@ -387,14 +354,7 @@ std::vector<int> InkRuns(const qvxtest::Shot& s, int x0, int x1, int y0, int y1)
 constexpr int kTop = 40;
 qvxtest::Shot PaintedAsDiagram(const char* title, int width, int height, int* low, int* high) {
     using namespace qvx;
-    const DrawMetricsRec savedMetrics = DrawMetrics;
-    const LogFont savedFont = InitSettings.lfAtomD;
-    HDC screen = GetDC(nullptr);
-    filldrawmetrics(MeasureDevice(screen), DrawMetrics);
-    ReleaseDC(nullptr, screen);
-    LOGFONTA f{};
-    GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f);
-    InitSettings.lfAtomD = ToLogFont(f);
+    qvxtest::ScreenDrawMetrics screen;
     static ConnectionTable ct;
     qvxtools::DsStructure st;
     std::string why;
@@ -417,8 +377,6 @@ qvxtest::Shot PaintedAsDiagram(const char* title, int width, int height, int* lo
         GdiCanvas canvas(dib.dc());
         paintstructure(ct, canvas, 0, 0);
     }
-    DrawMetrics = savedMetrics;
-    InitSettings.lfAtomD = savedFont;
     return dib.shot();
 }
 
@@ -473,7 +431,7 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     // Where the drawing is: the first ink in its columns below the bars
     // (the line above it is the record's blank first line).
     const int barTop = qvxdrv::RectIn(bar, view).top;
-    qvxtest::Shot shot = ScreenClient(view);
+    qvxtest::Shot shot = qvxtest::CaptureOnScreen(view);
     qvxdrv::SaveShot(view, "recordwindow_caffeine");
     const int top = TopInk(shot, left, rightInk, barTop, shot.h);
     ASSERT_GE(top, 0) << "no drawing";
@@ -502,7 +460,7 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     ASSERT_TRUE(p.Key(VK_DOWN, view));
     ASSERT_TRUE(p.Key(VK_DOWN, view));
     Sleep(500);
-    qvxtest::Shot scrolled = ScreenClient(view);
+    qvxtest::Shot scrolled = qvxtest::CaptureOnScreen(view);
     qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
     ASSERT_GE(top - 2 * lh, 0);
     EXPECT_EQ(top - 2 * lh, TopInk(scrolled, left, rightInk, 0, scrolled.h));
