@@ -411,7 +411,6 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     PostMessageA(view, WM_COMMAND, kFullEntry, 0);
     ASSERT_TRUE(WaitLogFrom(p, from, "end adl_display"));
     EXPECT_TRUE(WaitLogFrom(p, from, "getrecordsstruc text=115,struc=115"));
-    Sleep(500);  // the paint after the display
 
     RECT client;
     GetClientRect(view, &client);
@@ -431,9 +430,13 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     // Where the drawing is: the first ink in its columns below the bars
     // (the line above it is the record's blank first line).
     const int barTop = qvxdrv::RectIn(bar, view).top;
-    qvxtest::Shot shot = qvxtest::CaptureOnScreen(view);
+    qvxtest::Shot shot;
+    int top = -1;
+    for (DWORD t0 = GetTickCount(); top < 0 && GetTickCount() - t0 < 5000; Sleep(50)) {
+        shot = qvxtest::CaptureOnScreen(view);
+        top = TopInk(shot, left, rightInk, barTop, shot.h);
+    }
     qvxdrv::SaveShot(view, "recordwindow_caffeine");
-    const int top = TopInk(shot, left, rightInk, barTop, shot.h);
     ASSERT_GE(top, 0) << "no drawing";
     const int at = top - drawnTop;  // the shot's row of the drawn row 0
     EXPECT_EQ(0, Differing(drawn, shot, left, rightInk, drawnTop, drawnBottom, top))
@@ -459,11 +462,15 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     // Two lines down: the drawing moved up with the text, and is drawn whole.
     ASSERT_TRUE(p.Key(VK_DOWN, view));
     ASSERT_TRUE(p.Key(VK_DOWN, view));
-    Sleep(500);
-    qvxtest::Shot scrolled = qvxtest::CaptureOnScreen(view);
-    qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
     ASSERT_GE(top - 2 * lh, 0);
-    EXPECT_EQ(top - 2 * lh, TopInk(scrolled, left, rightInk, 0, scrolled.h));
+    qvxtest::Shot scrolled;
+    int scrolledTop = top;
+    for (DWORD t0 = GetTickCount(); scrolledTop != top - 2 * lh && GetTickCount() - t0 < 5000; Sleep(50)) {
+        scrolled = qvxtest::CaptureOnScreen(view);
+        scrolledTop = TopInk(scrolled, left, rightInk, 0, scrolled.h);
+    }
+    qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
+    EXPECT_EQ(top - 2 * lh, scrolledTop);
     EXPECT_EQ(0, Differing(drawn, scrolled, left, rightInk, drawnTop, drawnBottom, top - 2 * lh));
     const std::vector<int> moved = InkRuns(scrolled, 0, 12, at - 2 * lh + drawnBottom, scrolled.h);
     ASSERT_FALSE(moved.empty());
@@ -556,6 +563,7 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     t0 = GetTickCount();
     while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
     ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
+    Sleep(300);  // the logged format's paint reaches the screen
     qvxdrv::SaveShot(view, "recordwindow_links");
     std::string shown = WaitRecordText(p, view, "Ethyl alcohol");
     EXPECT_NE(std::string::npos, shown.find("Oxidised to AC001-1, not to ZZ999-1(99)")) << shown;
