@@ -549,6 +549,8 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     ASSERT_NE(std::string::npos, at);
     text.insert(at + link.size(), ", not to #ZZ999-1(99)");
     Program p(qvxdrv::TestDir());
+    // The special-symbol font beside the program, as installed (the hazard sign).
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-links")));
     HWND list = ViewHits(p);
     ASSERT_NE(nullptr, list);
