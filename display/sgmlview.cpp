@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "support/debuglog.h"
+
 namespace qvx {
 
 int32_t nSgmlViewPos = 0;
@@ -81,6 +83,11 @@ void SgmlViewFormat(SgmlViewData& vd) {
     else
         QvxSgmlReformat(&vd.context, &vd.document, &vd.source, 0);
     SplitSgmlHotSpots(vd.hotspots, vd.context.formatRect.left, vd.context.formatRect.right);
+    // Hot spots are not drawn apart: the log tells where they are.
+    if (bDebugLog)
+        for (const SgmlHotSpot& h : vd.hotspots)
+            DebugLogf("sgml hot spot %d %d %d %d %d %d", int(h.kind), int(h.id), int(h.left), int(h.top),
+                      int(h.right), int(h.bottom));
 }
 
 void SgmlViewNewLines(SgmlViewData& vd, ListGlobal* lines) {

@@ -89,7 +89,8 @@ inline bool SgmlWantsVertScrollBar(const SgmlViewData& vd) {
 void FreeSgmlHotSpots(SgmlViewData& vd);
 // Formats the source into the document when it is empty, else reformats it;
 // the hot spots are made anew and split between the format rectangle's
-// left and right edges.
+// left and right edges. With the debug log on each is logged as
+// "sgml hot spot KIND ID LEFT TOP RIGHT BOTTOM" (document pixels).
 void SgmlViewFormat(SgmlViewData& vd);
 // New lines: the hot spots, the document and the old chunks go, `lines`
 // (when given) is taken over, the selection and the last window rectangle

@@ -1,6 +1,7 @@
 #include "structures/strucopen.h"
 
 #include "config/ini.h"
+#include "display/composer.h"
 #include "structures/cttable.h"
 #include "structures/painter.h"
 #include "structures/recstrucs.h"
@@ -24,6 +25,7 @@ void InstallStructureSide() {
     InstallNameRecordText();
     setdiagramstructure(&CurrentDiagram());
     SetStrucMetrics(&DeviceStrucMetrics());
+    composerports().pictures = &CurrentStructurePictures();
 }
 
 }  // namespace qvx

@@ -10,7 +10,8 @@ long OpenStructureLibrary();
 // Makes the engine count structures with OpenStructureLibrary whenever it
 // makes the data set's bit lists, `AtomTypeString` read the current
 // drawing's name records, the text view's diagrams the current drawing and
-// label geometry the device's measures (DrawMetrics).
+// label geometry the device's measures (DrawMetrics), and the record
+// composer load the shown record's structures (StructurePictures).
 void InstallStructureSide();
 
 }  // namespace qvx

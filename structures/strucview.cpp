@@ -33,6 +33,18 @@ void DiscStructures::RestoreDiagram(int slot) {
 
 std::string DiscStructures::StructureTitle(long lStruc) { return StrucRecordTitle(lStruc); }
 
+bool StructurePictures::structuretitle(long lStruc, std::string* title) {
+    *title = StrucRecordTitle(lStruc);
+    return !title->empty();
+}
+
+int StructurePictures::showrecordstructure(long lStruc) { return ShowRecordStructure(hStrucBoxOwner, lStruc, 1); }
+
+StructurePictures& CurrentStructurePictures() {
+    static StructurePictures* p = new StructurePictures();
+    return *p;
+}
+
 RecordStructures& CurrentRecordStructures() {
     static DiscStructures* d = new DiscStructures();
     return *d;

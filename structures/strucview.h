@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "display/picturestore.h"
 #include "display/textview.h"
 #include "structures/cttable.h"
 
@@ -41,6 +42,17 @@ public:
 
 // The structure side the display uses; a DiscStructures by default.
 RecordStructures& CurrentRecordStructures();
+
+// The composer's pictures and structures: record pictures as PictureFiles
+// finds them; structure records loaded from the library for the plain-text
+// view (centred in the record window, hStrucBoxOwner) and their titles.
+class StructurePictures : public PictureFiles {
+public:
+    bool structuretitle(long lStruc, std::string* title) override;
+    int showrecordstructure(long lStruc) override;
+};
+// The composer's picture port (InstallStructureSide installs it).
+StructurePictures& CurrentStructurePictures();
 
 // The drawing in memory as the text view sees a diagram: objects 1 ..
 // atno - 1, their class and y.

@@ -121,8 +121,8 @@ void SgmlExtendSelection(HWND, WPARAM, int x, int y, SgmlViewData& vd) {
     if (vd.flags & kViewSelecting) ExtendSelection(vd, x, y);
 }
 
-// The hot spot's click. Answers false after a jump was followed (the view
-// may be gone).
+// The hot spot's click. Answers false after a jump was followed or taken
+// back (the view may be gone or hold another record).
 bool ClickHotSpot(HWND hWnd, const SgmlHotSpot& h) {
     const SgmlLinkRecord* link = h.data.size() >= sizeof(SgmlLinkRecord)
                                      ? reinterpret_cast<const SgmlLinkRecord*>(h.data.data())
@@ -137,10 +137,14 @@ bool ClickHotSpot(HWND hWnd, const SgmlHotSpot& h) {
                 return false;
             }
             return true;
-        case kHotReturn:
-            // Back from a hypertext jump: the record window's (returnfromhyperjump).
-            if (text) DebugLog("return from hyperjump clicked");
-            return true;
+        case kHotReturn: {
+            // Back from a hypertext jump: the record window shows its record again.
+            const SgmlViewFrame& f = sgmlviewframe();
+            if (!text || !f.returnfromjump) return true;
+            DebugLog("return from hyperjump clicked");
+            f.returnfromjump(f.hViewWnd);
+            return false;
+        }
         case kHotStructure:
             // The structure windows of the hit (openhotspotwindows): the structure side's.
             DebugLogf("structure hot spot %d clicked", int(h.id));

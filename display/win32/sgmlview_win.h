@@ -47,6 +47,9 @@ struct SgmlViewFrame {
     // A followed link, once its view is gone: record lRecord (from 0)
     // becomes current and is shown, the record left is kept for going back.
     void (*followlink)(HWND recordWindow, long lRecord) = nullptr;
+    // The "return" hot spot: the record shown before the last followed link
+    // comes back (nothing when no jump is pending).
+    void (*returnfromjump)(HWND recordWindow) = nullptr;
 };
 void setsgmlviewframe(const SgmlViewFrame& frame);
 SgmlViewFrame& sgmlviewframe();

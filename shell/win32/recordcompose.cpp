@@ -1,7 +1,7 @@
 // The record window's side of the record composer: the composer's record
 // view port, so that a composed record goes into the SGML display window
 // (with the entry-name strip of the combined edition) and, with SGML off,
-// into the plain-text view's feed.
+// into the plain-text view's feed, its diagrams kept in the structure slots.
 #include <string>
 
 #include "display/composer.h"
@@ -9,6 +9,7 @@
 #include "platform/qvxdll.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/viewwnd.h"
+#include "structures/qslots.h"
 #include "support/debuglog.h"
 
 namespace qvx {
@@ -21,6 +22,9 @@ public:
     void enableviewbuttons() override {
         if (hViewWnd) ::qvx::enableviewbuttons(hViewWnd);
     }
+    // The plain-text view's diagrams keep their drawings in the query slots.
+    void freequeryslots() override { ::qvx::freequeryslots(); }
+    void savequeryslot(int nSlot) override { ::qvx::savequeryslot(nSlot); }
     bool hasdisplaytoolbar() override { return hViewToolBar != nullptr; }
     bool showsgmlview(SgmlLineList& lines) override { return ShowSgmlView(lines) != 0; }
     void destroyentryname() override {

@@ -207,11 +207,7 @@ void HyperBack(const CommandCall&) {
             SendMessageA(MainWnd(), WM_COMMAND, cViewOrigin == kFromHitList ? IDM_LEAVERECORD : IDM_BACKTOLIST, 0);
         return;
     }
-    lCurrentRec = hyperjumped;
-    DebugLogf("hyperjumped=%ld", long(hyperjumped));
-    displaycurrentrecord(hViewWnd, 1);
-    hyperjumped = -1;
-    enableviewbuttons(hViewWnd);
+    returnfromhyperjump(hViewWnd, 1);
 }
 
 bool RecordWindowOpen() { return hViewWnd != nullptr; }

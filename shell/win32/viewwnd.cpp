@@ -386,6 +386,7 @@ int createviewwindow(HWND hParent) {
         frame.enableviewbuttons = enableviewbuttons;
         frame.toolbarbutton = [](HWND bar, int command) { return GetToolBarButton(bar, unsigned(command)); };
         frame.followlink = followhyperlink;
+        frame.returnfromjump = [](HWND w) { returnfromhyperjump(w, 1); };
         setsgmlviewframe(frame);
     }
     closehotspotwindows(hWnd);
@@ -418,6 +419,16 @@ void followhyperlink(HWND hWnd, long lRecord) {
     hyperjumped = kept;
     DebugLogf("hyperjump from %ld to %ld", long(kept), lRecord);
     enableviewbuttons(hWnd);
+}
+
+int returnfromhyperjump(HWND hWnd, int) {
+    if (hyperjumped == -1) return 1;
+    lCurrentRec = hyperjumped;
+    DebugLogf("hyperjumped=%ld", long(hyperjumped));
+    displaycurrentrecord(hWnd, 1);
+    hyperjumped = -1;
+    enableviewbuttons(hWnd);
+    return 1;
 }
 
 void finishdisplay() {

@@ -1,7 +1,9 @@
 // Which link a clicked link text follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,9 @@ namespace {
 using qvx::HtLink;
 
 HtLink Link(const char* code, int32_t target) {
-    HtLink l;
-    std::snprintf(l.code, sizeof l.code, "%s", code);
+    HtLink l{};
+    // A longer code keeps what the row holds: 7 characters and the NUL.
+    std::memcpy(l.code, code, std::min(std::strlen(code), sizeof l.code - 1));
     l.target = target;
     return l;
 }

@@ -2,6 +2,9 @@
 // through the record mapping file, and what the display asks of them.
 #include <gtest/gtest.h>
 
+#include "composefixture.h"
+#include "display/composer.h"
+#include "recfixture.h"
 #include "structures/qslots.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
@@ -13,6 +16,7 @@
 #include "display/textview.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
+#include "textdb/masks.h"
 
 namespace {
 
@@ -106,6 +110,53 @@ TEST(RecordStructures, CaffeinePlaceholderHasItsHeight) {
     EXPECT_EQ(line->attribute, 0u);
     freetextring();
     setdiagramstructure(nullptr);
+    closetextdataset();
+}
+
+// The record window's composer with the structure side's picture port: a
+// structure row of the plain-text view loads the shown record's drawing,
+// feeds its diagram and keeps it in the slot; a record without a drawing
+// gets no diagram and no message.
+TEST(RecordStructures, TheComposerFeedsTheShownRecordsDiagram) {
+    recfix::ScopedState state;
+    qvxtest::ScopedPortableHost host;
+    Open(std::string("[mask display 1 ini]\ntitle = Full\nrow 0 : [STRUCTURE]\nrow F1 0 0 0 0 8 : F\n") + kThree);
+    EXPECT_EQ(composerports().pictures, &CurrentStructurePictures());
+    nDisplayMask = 1;
+    reloaddisplaymask(nullptr);
+    bSgmlDisplay = 0;
+    AllocBits(2, lRecordCount);
+    nWhichList = 2;
+    composefix::RecordingSink sink;
+    composefix::RecordingFeed feed;
+    composefix::RecordingView view;
+    const ComposerPorts old = SetComposerPorts({&sink, &feed, &CurrentStructurePictures(), &view});
+    const struct {
+        long record;
+        std::vector<int> diagrams;
+        const char* title;  // of the drawing in memory afterwards
+        const char* text;
+    } cases[] = {
+        {2, {0}, "C", "\r\nF: c\r\n"},
+        {1, {}, "", "\r\nF: b\r\n"},  // no drawing: an empty one
+        {0, {0}, "A", "\r\nF: a\r\n"},
+    };
+    for (const auto& c : cases) {
+        feed = composefix::RecordingFeed{};
+        view.slots.clear();
+        getrecordsstruc(c.record);
+        EXPECT_EQ(1, adl_display(c.record));
+        EXPECT_EQ(feed.diagrams, c.diagrams) << c.record;
+        EXPECT_EQ(view.slots, c.diagrams) << c.record;
+        EXPECT_STREQ(CurrentStructure().szStrucTitle, c.title) << c.record;
+        EXPECT_EQ(feed.text, c.text) << c.record;
+    }
+    EXPECT_TRUE(host->boxes.empty());
+    std::string title;
+    EXPECT_TRUE(CurrentStructurePictures().structuretitle(2, &title));
+    EXPECT_EQ(title, "C");
+    EXPECT_FALSE(CurrentStructurePictures().structuretitle(1, &title));
+    SetComposerPorts(old);
     closetextdataset();
 }
 

@@ -1,16 +1,28 @@
 // View Hits, the hit list, the record window and the navigator under the
 // window driver, as a user goes through them: the sample dictionary (shown
-// as SGML: the record in the read-only pane), a plain-text data set (the
-// plain-text view) and a generated set of 100,000 records.
+// as SGML: the record in the read-only pane; with SGML off: the plain-text
+// view with its structure diagrams), a plain-text data set (the plain-text
+// view), hit titles from the structure library, a link followed in the
+// combined sample, and a generated set of 100,000 records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "display/textview.h"
 #include "qvxdriver.h"
+#include "screenmetrics.h"
+#include "structures/ctcoord.h"
+#include "structures/painter.h"
+#include "structures/win32/gdicanvas.h"
 #include "support/cmdids.h"
+#include "support/resource.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
+#include "tools/lib/paintset.h"
+#include "winshot.h"
 
 namespace {
 
@@ -271,6 +283,325 @@ TEST(HitLists, PlainTextRecordsCopyTheirLines) {
     // The opening blank line, then a "label: text" line per field.
     EXPECT_EQ("\r\nName: Ammonia\r\nFormula: NH3\r\n", RecordText(p, view));
     qvxdrv::SaveShot(view, "plaintext");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A data set built from `description` into the test folder `folder`: its
+// INIT text with the debug log on and the structure library by its full
+// path (the INIT file goes beside the program, the library stays).
+std::string BuiltIni(const std::string& description, const std::string& folder) {
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    EXPECT_TRUE(qvxtools::ParseDataSet(description, &d, &err)) << err;
+    EXPECT_TRUE(qvxtools::BuildDataSet(d, qvxdrv::FreshDir(folder), &b, &err)) << err;
+    std::string ini = qvxdrv::ReadText(b.iniFile);
+    const size_t at = ini.find("[INIT]");
+    EXPECT_NE(std::string::npos, at);
+    if (at != std::string::npos) ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\n");
+    const size_t s = ini.find("\nStructures=");
+    if (s != std::string::npos) {
+        EXPECT_LE(b.base.size(), 80u) << "the INIT reader keeps 80 characters";
+        ini.replace(s + 12, ini.find('\r', s) - s - 12, b.base);
+    }
+    return ini;
+}
+
+// The sample dictionary's description with SGML display off.
+std::string SampleWithoutSgml() {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds"));
+    int n = 0;
+    for (size_t at; (at = text.find("\nsgml = yes\n")) != std::string::npos; ++n) text.replace(at, 12, "\nsgml = no\n");
+    EXPECT_GT(n, 0);
+    return text;
+}
+
+// Waits for a log line holding `part` among the lines from line `from` on.
+bool WaitLogFrom(const Program& p, size_t from, const std::string& part, DWORD timeoutMs = kWait) {
+    DWORD t0 = GetTickCount();
+    do {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(part) != std::string::npos) return true;
+        Sleep(50);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return false;
+}
+
+// The first row from y0 on with ink in columns [x0, x1), -1 when none.
+int TopInk(const qvxtest::Shot& s, int x0, int x1, int y0, int y1) {
+    for (int y = std::max(y0, 0); y < std::min(y1, s.h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, s.w); ++x)
+            if (s.ink(x, y)) return y;
+    return -1;
+}
+
+// The first rows of the runs of rows with ink in columns [x0, x1), from y0 on.
+std::vector<int> InkRuns(const qvxtest::Shot& s, int x0, int x1, int y0, int y1) {
+    std::vector<int> starts;
+    bool inRun = false;
+    for (int y = std::max(y0, 0); y < std::min(y1, s.h); ++y) {
+        const bool ink = qvxtest::AnyInk(s, x0, x1, y, y + 1);
+        if (ink && !inRun) starts.push_back(y);
+        inRun = ink;
+    }
+    return starts;
+}
+
+// A sample structure painted as the program paints a diagram line of the
+// record window: centred across the window's client width (`width`), its
+// highest object at y = kTop, on white. *low and *high: the y range of its
+// objects as loaded.
+constexpr int kTop = 40;
+qvxtest::Shot PaintedAsDiagram(const char* title, int width, int height, int* low, int* high) {
+    using namespace qvx;
+    qvxtest::ScreenDrawMetrics screen;
+    static ConnectionTable ct;
+    qvxtools::DsStructure st;
+    std::string why;
+    EXPECT_TRUE(qvxtools::FindStructure(qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds")), title,
+                                        &st, &why))
+        << why;
+    EXPECT_TRUE(qvxtools::LoadStructureDrawing(st, ct, DeviceStrucMetrics(), &why)) << why;
+    centrestructure(ct, StrucRect{0, 0, width, height}, structureextent(ct, DeviceStrucMetrics()));
+    *low = 1 << 30;
+    *high = -(1 << 30);
+    for (int i = 1; i < ct.atno; ++i)
+        if (CtAtomClass(ct, i) < 6) {
+            *low = std::min<int>(*low, ct.atoms[i].y);
+            *high = std::max<int>(*high, ct.atoms[i].y);
+        }
+    for (int i = 1; i < ct.atno; ++i)
+        if (CtAtomClass(ct, i) < 6) ct.atoms[i].y = int16_t(ct.atoms[i].y - *low + kTop);
+    qvxtest::DibCanvas dib(width, kTop + (*high - *low) + kTop);
+    {
+        GdiCanvas canvas(dib.dc());
+        paintstructure(ct, canvas, 0, 0);
+    }
+    return dib.shot();
+}
+
+// The rows [y0, y1) of `drawn` (columns [x0, x1)) against the shot's rows
+// from `at` on: the pixels that differ.
+long Differing(const qvxtest::Shot& drawn, const qvxtest::Shot& shot, int x0, int x1, int y0, int y1, int at) {
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int sy = y - y0 + at;
+            if (sy < 0 || sy >= shot.h || x >= shot.w || drawn.ink(x, y) != shot.ink(x, sy)) ++n;
+        }
+    return n;
+}
+
+// Caffeine's full entry with SGML off: the record window's plain-text view
+// shows the structure row as a diagram line as high as the drawing (four
+// lines more), the structure painter draws caffeine over its rows as the
+// painter draws it alone, and scrolling two lines moves it with the text.
+TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(SampleWithoutSgml(), "sample-without-sgml")));
+    HWND list = ViewHits(p);
+    ASSERT_NE(nullptr, list);
+    HWND view = ChooseHit(p, list, "116");
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(WaitTitle(view, "Record 116 of 196")) << Title(view);
+    EXPECT_EQ(nullptr, FindWindowExA(view, nullptr, "SGML View Window", nullptr)) << "the plain-text view";
+    // A window lower than the entry, so that it scrolls.
+    ASSERT_TRUE(SetWindowPos(view, nullptr, 0, 0, 900, 360, SWP_NOMOVE | SWP_NOZORDER));
+    const size_t from = p.LogLines().size();
+    PostMessageA(view, WM_COMMAND, kFullEntry, 0);
+    ASSERT_TRUE(WaitLogFrom(p, from, "end adl_display"));
+    EXPECT_TRUE(WaitLogFrom(p, from, "getrecordsstruc text=115,struc=115"));
+
+    RECT client;
+    GetClientRect(view, &client);
+    HWND bar = GetDlgItem(view, 190);
+    ASSERT_NE(nullptr, bar) << "the text view's scroll bar";
+    const int right = qvxdrv::RectIn(bar, view).left;
+    int low = 0, high = 0;
+    const qvxtest::Shot drawn = PaintedAsDiagram("Caffeine", client.right, client.bottom, &low, &high);
+    int left = drawn.w, rightInk = 0;
+    for (int y = 0; y < drawn.h; ++y)
+        for (int x = 0; x < drawn.w; ++x)
+            if (drawn.ink(x, y)) left = std::min(left, x), rightInk = std::max(rightInk, x + 1);
+    ASSERT_LT(left, rightInk);
+    const int drawnTop = TopInk(drawn, 0, drawn.w, 0, drawn.h);
+    const int drawnBottom = qvxtest::LowestInk(drawn, 0, drawn.w, 0, drawn.h) + 1;
+
+    // Where the drawing is: the first ink in its columns below the bars
+    // (the line above it is the record's blank first line).
+    const int barTop = qvxdrv::RectIn(bar, view).top;
+    qvxtest::Shot shot;
+    int top = -1;
+    for (DWORD t0 = GetTickCount(); top < 0 && GetTickCount() - t0 < 5000; Sleep(50)) {
+        shot = qvxtest::CaptureOnScreen(view);
+        top = TopInk(shot, left, rightInk, barTop, shot.h);
+    }
+    qvxdrv::SaveShot(view, "recordwindow_caffeine");
+    ASSERT_GE(top, 0) << "no drawing";
+    const int at = top - drawnTop;  // the shot's row of the drawn row 0
+    EXPECT_EQ(0, Differing(drawn, shot, left, rightInk, drawnTop, drawnBottom, top))
+        << "caffeine as the painter draws it, at row " << top;
+
+    // The text lines below it, by the first letters of "Name", "Synonyms",
+    // "Theine" and "Formula": their pitch is the line height.
+    const std::vector<int> rows = InkRuns(shot, 0, 12, at + drawnBottom, shot.h);
+    ASSERT_GE(rows.size(), 4u);
+    ASSERT_EQ(0, (rows[3] - rows[0]) % 3) << rows[0] << " " << rows[3];
+    const int lh = (rows[3] - rows[0]) / 3;
+    ASSERT_GT(lh, 0);
+    // The drawing's top object one line below its line's top; the line as
+    // high as the drawing and four lines more; then the name's line.
+    const int diagramLines = std::min(qvx::kMaxDiagramLines, (high - low) / lh + 4);
+    const int lineTop = at + kTop - lh;
+    EXPECT_EQ(-1, TopInk(shot, 0, right, barTop, lineTop)) << "only the blank first line above it";
+    const int nextLine = lineTop + diagramLines * lh;
+    EXPECT_EQ(-1, TopInk(shot, 0, right, at + drawnBottom, nextLine)) << "the line's rows below the drawing";
+    EXPECT_GE(rows[0], nextLine);
+    EXPECT_LT(rows[0], nextLine + lh) << "the name's line right after the diagram line";
+
+    // Two lines down: the drawing moved up with the text, and is drawn whole.
+    ASSERT_TRUE(p.Key(VK_DOWN, view));
+    ASSERT_TRUE(p.Key(VK_DOWN, view));
+    ASSERT_GE(top - 2 * lh, 0);
+    qvxtest::Shot scrolled;
+    int scrolledTop = top;
+    for (DWORD t0 = GetTickCount(); scrolledTop != top - 2 * lh && GetTickCount() - t0 < 5000; Sleep(50)) {
+        scrolled = qvxtest::CaptureOnScreen(view);
+        scrolledTop = TopInk(scrolled, left, rightInk, 0, scrolled.h);
+    }
+    qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
+    EXPECT_EQ(top - 2 * lh, scrolledTop);
+    EXPECT_EQ(0, Differing(drawn, scrolled, left, rightInk, drawnTop, drawnBottom, top - 2 * lh));
+    const std::vector<int> moved = InkRuns(scrolled, 0, 12, at - 2 * lh + drawnBottom, scrolled.h);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(rows[0] - 2 * lh, moved[0]) << "the name's line";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Without a title index (and without a record mapping file) the hit list
+// takes each record's title from the structure library.
+TEST(HitLists, WithoutATitleIndexHitsShowTheirStructureTitles) {
+    std::string ini = BuiltIni("[dataset]\nbase = untitled\ntype = wyl-talvo\nindexes = no\n"
+                               "[init]\nset [INIT] VUGPaintStructures = No\n"
+                               "[index NAME]\nsizes = 30 1 1\ntype = N\n"
+                               "[record]\nNAME = Water\n[structure]\ntitle = Oxidane\natom 1 O 0 0 H=2\n"
+                               "[record]\nNAME = Ammonia\n"
+                               "[record]\nNAME = Methane\n[structure]\ntitle = Carbane\natom 1 C 0 0 H=4\n",
+                               "untitled-set");
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND list = ViewHits(p);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ("3 hits", Program::Text(GetDlgItem(list, kHitCount)));
+    std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(StartsWith(lines[0], "  #1       Oxidane")) << lines[0];
+    EXPECT_EQ("  #2", lines[1].substr(0, 4)) << "no structure, no title";
+    EXPECT_EQ(std::string::npos, lines[1].find("Ammonia")) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "  #3       Carbane")) << lines[2];
+    qvxdrv::SaveShot(list, "hitlist_structure_titles");
+    Program::Answer(list, IDCANCEL);
+    EXPECT_TRUE(Program::WaitGone(list));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A hot spot as the SGML view logged it after its latest format.
+struct LoggedHotSpot {
+    int kind = 0, id = 0, left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<LoggedHotSpot> LastHotSpots(const Program& p) {
+    std::vector<LoggedHotSpot> run, last;
+    bool inRun = false;
+    for (const std::string& l : p.LogLines()) {
+        const size_t at = l.find("sgml hot spot ");
+        LoggedHotSpot h;
+        if (at != std::string::npos && std::sscanf(l.c_str() + at + 14, "%d %d %d %d %d %d", &h.kind, &h.id, &h.left,
+                                                   &h.top, &h.right, &h.bottom) == 6) {
+            if (!inRun) run.clear();
+            inRun = true;
+            run.push_back(h);
+        } else if (inRun) {
+            inRun = false;
+            last = run;
+        }
+    }
+    return inRun ? run : last;
+}
+
+// The first logged piece of jump link `id`; false when there is none.
+bool JumpHotSpot(const Program& p, int id, LoggedHotSpot* out) {
+    for (const LoggedHotSpot& h : LastHotSpots(p))
+        if (h.kind == 16 && h.id == id) {
+            *out = h;
+            return true;
+        }
+    return false;
+}
+
+// The combined sample, its Ethanol entry (record 10) with a link to acetic
+// acid (record 1) and one more to a record past the end: the view's
+// hot spots are found in the debug log; the unknown link says 1527 and
+// nothing moves; the known one shows record 1 in the record window.
+TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
+    const std::string link = "Oxidised to #AC001-1(1)";
+    const size_t at = text.find(link);
+    ASSERT_NE(std::string::npos, at);
+    text.insert(at + link.size(), ", not to #ZZ999-1(99)");
+    Program p(qvxdrv::TestDir());
+    // The special-symbol font beside the program, as installed (the hazard sign).
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-links")));
+    HWND list = ViewHits(p);
+    ASSERT_NE(nullptr, list);
+    HWND view = ChooseHit(p, list, "10");
+    ASSERT_NE(nullptr, view);
+    HWND sgml = nullptr;
+    DWORD t0 = GetTickCount();
+    while (!(sgml = FindWindowExA(view, nullptr, "SGML View Window", nullptr)) && GetTickCount() - t0 < kWait)
+        Sleep(50);
+    ASSERT_NE(nullptr, sgml);
+    LoggedHotSpot known, unknown;
+    t0 = GetTickCount();
+    while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
+    ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
+    Sleep(300);  // the logged format's paint reaches the screen
+    qvxdrv::SaveShot(view, "recordwindow_links");
+    std::string shown = WaitRecordText(p, view, "Ethyl alcohol");
+    EXPECT_NE(std::string::npos, shown.find("Oxidised to AC001-1, not to ZZ999-1(99)")) << shown;
+    const std::string before = Title(view);
+    RECT rc;
+    GetClientRect(sgml, &rc);
+    ASSERT_LT(unknown.bottom, rc.bottom) << "the links are on the first page";
+
+    // The unknown link: string 1527 captioned with the program's name.
+    qvxdrv::ClickAt(sgml, (unknown.left + unknown.right) / 2, (unknown.top + unknown.bottom) / 2);
+    HWND box = p.WaitBox(kWait);
+    ASSERT_NE(nullptr, box) << "no box for the unknown link";
+    EXPECT_EQ(std::string(qvx::LangString(1527)), Program::BoxText(box));
+    EXPECT_EQ("qvx", Title(box)) << "the program's name";
+    qvxdrv::SaveShot(box, "recordwindow_unknown_link");
+    Program::Answer(box, IDOK);
+    EXPECT_TRUE(Program::WaitGone(box));
+    EXPECT_EQ(before, Title(view));
+
+    // The known link: record 1, acetic acid, in the record window.
+    const size_t from = p.LogLines().size();
+    qvxdrv::ClickAt(sgml, (known.left + known.right) / 2, (known.top + known.bottom) / 2);
+    ASSERT_TRUE(WaitLogFrom(p, from, "hyperjump from 9 to 0"));
+    EXPECT_TRUE(WaitLogFrom(p, from, "Display rec=1"));
+    EXPECT_TRUE(WaitTitle(view, "Record 1 of 1")) << Title(view);
+    Sleep(300);
+    qvxdrv::SaveShot(view, "recordwindow_link_followed");
+    shown = WaitRecordText(p, view, "Ethanoic acid");
+    EXPECT_NE(std::string::npos, shown.find("The acid of vinegar")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Ethyl alcohol")) << shown;
+
+    // Back: Ethanol again, no jump pending.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_HYPERBACK, 0);
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Ethyl alcohol").find("Ethyl alcohol"));
+    EXPECT_TRUE(WaitTitle(view, before)) << Title(view);
     qvxdrv::ExitThroughMenu(p);
 }
 

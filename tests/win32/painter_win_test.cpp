@@ -20,6 +20,7 @@
 #include "config/win32/logfont_win.h"
 #include "display/win32/textview_win.h"
 #include "qvxdriver.h"
+#include "screenmetrics.h"
 #include "structures/ctcoord.h"
 #include "structures/drawgeom.h"
 #include "structures/drawmetrics.h"
@@ -40,23 +41,7 @@ using qvxtest::Shot;
 class PainterWin : public ::testing::Test {
 protected:
     qvxtest::ScopedPortableHost host;
-    DrawMetricsRec saved;
-    LogFont savedFont;
-    // The screen's metrics and label font, as start-up has them.
-    void SetUp() override {
-        saved = DrawMetrics;
-        savedFont = InitSettings.lfAtomD;
-        HDC screen = GetDC(nullptr);
-        filldrawmetrics(MeasureDevice(screen), DrawMetrics);
-        ReleaseDC(nullptr, screen);
-        LOGFONTA f{};
-        GetObjectA(GetStockObject(SYSTEM_FIXED_FONT), sizeof f, &f);
-        InitSettings.lfAtomD = ToLogFont(f);
-    }
-    void TearDown() override {
-        DrawMetrics = saved;
-        InitSettings.lfAtomD = savedFont;
-    }
+    qvxtest::ScreenDrawMetrics screen;  // the screen's metrics and label font, as start-up has them
 
     // A structure of the sample, loaded as the program would have it.
     ConnectionTable& Sample(const char* title) {

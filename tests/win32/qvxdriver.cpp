@@ -748,29 +748,10 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
 }
 
 Shot CaptureClient(HWND w) {
-    Shot s;
     RECT rc;
     GetClientRect(w, &rc);
-    s.w = rc.right;
-    s.h = rc.bottom;
     HDC dc = GetDCEx(w, nullptr, DCX_CACHE);
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.w;
-    bi.bmiHeader.biHeight = -s.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
-    for (uint32_t& p : s.px) p &= 0xFFFFFF;
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
+    Shot s = qvxtest::CaptureDc(dc, 0, 0, rc.right, rc.bottom);
     ReleaseDC(w, dc);
     return s;
 }

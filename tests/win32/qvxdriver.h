@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "winshot.h"
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -202,12 +204,7 @@ private:
 };
 
 // A window's client area as drawn.
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // 0x00RRGGBB, top row first
-    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-    bool ink(int x, int y) const { return (at(x, y) & 0xFFFFFF) != 0xFFFFFF; }
-};
+using Shot = qvxtest::Shot;
 // The client area's pixels, read through a DC of its own (the window's DC
 // may have its origin moved).
 Shot CaptureClient(HWND w);

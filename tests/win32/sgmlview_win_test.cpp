@@ -81,7 +81,7 @@ protected:
         font_ = qvxdrv::BinDir() + "qvxspec.ttf";
         AddFontResourceExA(font_.c_str(), FR_PRIVATE, nullptr);
         std::string ini = qvxtools::FormatterIniSections();
-        ini.insert(ini.find("[SGML Controls]\r\n") + 17, "struc=user,1\r\n");
+        ini.insert(ini.find("[SGML Controls]\r\n") + 17, "struc=user,1\r\nback=user,24\r\n/back=user,25\r\n");
         iniPath_ = qvxdrv::FreshDir("sgmlview") + "qvx.ini";
         qvxdrv::WriteText(iniPath_, ini);
         const char* f = iniPath_.c_str();
@@ -609,6 +609,32 @@ TEST_F(SgmlViewWin, ALinkShowsItsTargetAndAnUnknownOneSays1527) {
 
     qvx::HtLinkTable.clear();
     qvx::lRecordCount = records;
+}
+
+HWND gReturnedTo = nullptr;
+void ReturnFromJump(HWND recordWindow) { gReturnedTo = recordWindow; }
+
+// The "return" hot spot of a link span 24 hands the click to the record
+// window, which shows the record left by the last jump.
+TEST_F(SgmlViewWin, TheReturnHotSpotTakesTheJumpBack) {
+    qvx::SgmlViewFrame f = qvx::sgmlviewframe();
+    f.returnfromjump = ReturnFromJump;
+    qvx::setsgmlviewframe(f);
+    gReturnedTo = nullptr;
+    HWND v = View({"Go <back>BACK01 back</back> to the entry."});
+    ASSERT_EQ(1u, Data(v).hotspots.size());
+    const qvx::SgmlHotSpot h = Data(v).hotspots[0];
+    EXPECT_EQ(qvx::kHotReturn, h.kind);
+    const LPARAM at = MAKELPARAM((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+    SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(v, WM_LBUTTONUP, 0, at);
+    Pump();
+    EXPECT_EQ(host_, gReturnedTo);
+    // Outside it a press starts a selection and nothing is taken back.
+    gReturnedTo = nullptr;
+    SendMessageA(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(h.right + 40, h.top + 1));
+    SendMessageA(v, WM_LBUTTONUP, 0, MAKELPARAM(h.right + 40, h.top + 1));
+    EXPECT_EQ(nullptr, gReturnedTo);
 }
 
 }  // namespace

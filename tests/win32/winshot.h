@@ -19,30 +19,51 @@ struct Shot {
     bool ink(int x, int y) const { return (at(x, y) & 0xFFFFFF) != 0xFFFFFF; }
 };
 
-inline Shot Capture(HWND w) {
+// A w x h rectangle of `src` from (x, y).
+inline Shot CaptureDc(HDC src, int x, int y, int w, int h) {
     Shot s;
-    RECT rc;
-    GetClientRect(w, &rc);
-    s.w = rc.right;
-    s.h = rc.bottom;
-    HDC dc = GetDC(w);
-    HDC mem = CreateCompatibleDC(dc);
+    s.w = w;
+    s.h = h;
+    HDC mem = CreateCompatibleDC(src);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.w;
-    bi.bmiHeader.biHeight = -s.h;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+    BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY);
     GdiFlush();
-    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
+    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(w) * h);
+    for (uint32_t& p : s.px) p &= 0xFFFFFF;
     SelectObject(mem, old);
     DeleteObject(dib);
     DeleteDC(mem);
+    return s;
+}
+
+// The client area's pixels through the window's own DC.
+inline Shot Capture(HWND w) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    HDC dc = GetDC(w);
+    Shot s = CaptureDc(dc, 0, 0, rc.right, rc.bottom);
     ReleaseDC(w, dc);
+    return s;
+}
+
+// What the screen shows of the client area of `w` (a window of another
+// process too; it must not be covered).
+inline Shot CaptureOnScreen(HWND w) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    HDC screen = GetDC(nullptr);
+    Shot s = CaptureDc(screen, o.x, o.y, rc.right, rc.bottom);
+    ReleaseDC(nullptr, screen);
     return s;
 }
 
