@@ -1,0 +1,299 @@
+// The program under the window driver: status bars and their help, bubble
+// help, the welcome screen, the symbol keypad and the operator toolbox.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qvxdriver.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+const DWORD kWait = 15000;
+
+std::string TestDir() { return qvxdrv::TestDir(); }
+
+const char kMainBars[] =
+    "\r\n[Help - Main Window]\r\nStatus Bar=TRUE\r\nStatus Bar Help=TRUE\r\nStatus Bar Clock=TRUE\r\n";
+
+bool WaitTrue(const std::function<bool()>& f, DWORD ms = 5000) {
+    DWORD t0 = GetTickCount();
+    while (!f()) {
+        if (GetTickCount() - t0 > ms) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// Moves the pointer to the middle of `w` (the screen's pointer, as a user does).
+void PointAt(HWND w) {
+    RECT r = Program::ScreenRect(w);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST(StatusBars, MainBarAlongTheBottomShowsMenuHelp) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni() + kMainBars));
+    HWND main = p.mainWindow();
+    HWND bar = qvxdrv::FindChild(main, "StatusBar");
+    ASSERT_NE(nullptr, bar);
+    RECT c, b = qvxdrv::RectIn(bar, main);
+    GetClientRect(main, &c);
+    EXPECT_EQ(0, b.left);
+    EXPECT_EQ(c.right, b.right);
+    EXPECT_EQ(c.bottom, b.bottom);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION) - 2, b.bottom - b.top);
+    // The search screen ends above it.
+    HWND container = qvxdrv::SearchContainer(main);
+    ASSERT_NE(nullptr, container);
+    EXPECT_LE(qvxdrv::RectIn(container, main).bottom, b.top);
+    // Search, the first item of the Search popup, explains itself.
+    auto search = p.OpenPopup(2);
+    ASSERT_FALSE(search.empty());
+    EXPECT_TRUE(p.WaitLog("status help 1314: Searches the dictionary for the terms in the search rows."));
+    EXPECT_FALSE(qvxdrv::SaveShot(main, "statusbar").empty());
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(StatusBars, OffWithoutTheKeyAndNoHelpIsLogged) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    EXPECT_EQ(nullptr, qvxdrv::FindChild(p.mainWindow(), "StatusBar"));
+    ASSERT_FALSE(p.OpenPopup(2).empty());
+    for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("status help")) << l;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(BubbleHelp, ARowsBrowseButtonShowsItsBubbleOverTheRow) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Field Bubble Help Messages=TRUE\r\n") + kMainBars));
+    HWND main = p.mainWindow();
+    auto rows = qvxdrv::SearchRows(main);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_NE(nullptr, rows[0].browse);
+    PointAt(rows[0].browse);
+    HWND bubble = p.WaitWindow("HelpMsgWnd", 5000);
+    ASSERT_NE(nullptr, bubble) << "no bubble";
+    EXPECT_TRUE(p.WaitLog("bubble 1: Browse the index of this row"));
+    EXPECT_TRUE(p.WaitLog("status help 1: Browse the index of this row"));
+    // The row's term edit moved up by its height: the bubble stands over the row.
+    RECT e = Program::ScreenRect(rows[0].edit), r = Program::ScreenRect(bubble);
+    EXPECT_EQ(e.left, r.left);
+    EXPECT_EQ(e.top, r.top);
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "bubble").empty());
+    // Off every item the bubble goes.
+    RECT m = Program::ScreenRect(main);
+    SetCursorPos(m.left + 5, m.bottom - 60);
+    EXPECT_TRUE(Program::WaitGone(bubble)) << "the bubble stays";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(BubbleHelp, OffItShowsNoBubbleButTheStatusHelp) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni() + kMainBars));
+    auto rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    PointAt(rows[0].browse);
+    EXPECT_TRUE(p.WaitLog("status help 1: Browse the index of this row"));
+    EXPECT_EQ(nullptr, p.WaitWindow("HelpMsgWnd", 500));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(Keypad, TypesIntoTheRowAndClosesWithItsCloseBox) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    auto rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "ab");
+    ASSERT_TRUE(p.Command(425));
+    HWND k = p.WaitWindow("character windows", kWait);
+    ASSERT_NE(nullptr, k);
+    EXPECT_EQ("Symbol Keypad", Program::Text(k));
+    EXPECT_NE(0, GetWindowLongA(k, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Cell E1 is the first; a blank cell of row 8 types nothing.
+    qvxdrv::ClickAt(k, 3, 3);
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "ab\xE1"));
+    EXPECT_TRUE(p.WaitLog("keypad 0xE1"));
+    RECT kc;
+    GetClientRect(k, &kc);
+    const int cellH = (kc.bottom - 2) / 9;  // the grid's rows
+    qvxdrv::ClickAt(k, kc.right - 5, 7 * cellH + cellH / 2);
+    Sleep(200);
+    EXPECT_EQ("ab\xE1", Program::Text(rows[0].edit));
+    EXPECT_FALSE(qvxdrv::SaveShot(k, "keypad").empty());
+    // Moved, closed with its close box, opened again where it was.
+    SetWindowPos(k, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitTrue([&] { return Program::ScreenRect(k).left == 300; }));
+    PostMessageA(k, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(Program::WaitGone(k));
+    EXPECT_TRUE(p.WaitLog("keypad closed"));
+    ASSERT_TRUE(p.Command(425));
+    k = p.WaitWindow("character windows", kWait);
+    ASSERT_NE(nullptr, k);
+    EXPECT_EQ(300, Program::ScreenRect(k).left);
+    EXPECT_EQ(200, Program::ScreenRect(k).top);
+    // The button again closes it.
+    ASSERT_TRUE(p.Command(425));
+    EXPECT_TRUE(Program::WaitGone(k));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(Toolbox, InsertsOperatorsAndClosesOnViewHits) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    auto rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "10");
+    ASSERT_TRUE(p.Command(447));
+    HWND t = p.WaitWindow("toolbox windows", kWait);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("Operator Toolbox", Program::Text(t));
+    EXPECT_EQ("Range -", Program::Text(GetDlgItem(t, 440)));
+    EXPECT_EQ("AND", Program::Text(GetDlgItem(t, 436)));
+    qvxdrv::Click(GetDlgItem(t, 440));
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "10 - "));
+    qvxdrv::Click(GetDlgItem(t, 439));  // Back Space
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "10 -"));
+    qvxdrv::Click(GetDlgItem(t, 436));
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "10 - AND "));
+    // The row height is the rows' own without "SearchMaskHeight".
+    RECT b = qvxdrv::RectIn(GetDlgItem(t, 437), t);
+    EXPECT_GT(b.bottom - b.top, 0);
+    EXPECT_FALSE(qvxdrv::SaveShot(t, "toolbox").empty());
+    // View Hits closes it first.
+    ASSERT_TRUE(p.Command(425));
+    HWND k = p.WaitWindow("character windows", kWait);
+    ASSERT_NE(nullptr, k);
+    ASSERT_TRUE(p.Command(60));
+    EXPECT_TRUE(Program::WaitGone(t));
+    EXPECT_TRUE(Program::WaitGone(k));
+    if (HWND list = p.WaitBox(kWait)) PostMessageA(list, WM_COMMAND, IDCANCEL, 0);
+    Sleep(300);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A 24-bit bitmap file of w x h, a colour gradient.
+std::string BmpFile(int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string b(54 + size_t(row) * h, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            char* px = &b[54 + size_t(y) * row + size_t(x) * 3];
+            px[0] = char(200);
+            px[1] = char(x * 255 / w);
+            px[2] = char(y * 255 / h);
+        }
+    return b;
+}
+
+struct Welcome {
+    Program p;
+    explicit Welcome(const std::string& dir) : p(dir) {}
+    bool Start(const std::string& extra) {
+        if (!qvxdrv::WriteText(p.dir() + "welcome.bmp", BmpFile(64, 48))) return false;
+        qvxdrv::WriteText(p.dir() + "intro.txt", "Welcome to the sample dictionary.\r\nSecond line.\r\n");
+        qvxdrv::WriteText(p.dir() + "after.txt", "Read this after the picture.\r\n");
+        std::string exe = p.exePath();
+        if (!qvxdrv::WriteText(exe.substr(0, exe.find_last_of('.')) + ".ini", qvxdrv::SampleIni(extra)))
+            return false;
+        return p.Start();
+    }
+    std::string Bmp() const { return p.dir() + "welcome.bmp"; }
+};
+
+TEST(WelcomeScreen, WithItsOkButtonBeforeTheMainWindow) {
+    Welcome w(TestDir());
+    ASSERT_TRUE(w.Start("WelcomeBmp800=" + w.Bmp() + "\r\nSplashOKButton=Yes\r\n"));
+    HWND d = w.p.WaitDialog(340, kWait);
+    ASSERT_NE(nullptr, d);
+    ASSERT_NE(nullptr, GetDlgItem(d, IDOK)) << "template 53";
+    EXPECT_TRUE(w.p.Windows("ZUZOD").empty()) << "the main window is not shown yet";
+    EXPECT_FALSE(Program::Visible(d, 342)) << "picture only";
+    RECT r = Program::ScreenRect(d);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) / 20, r.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) * 18 / 20, r.right - r.left);
+    EXPECT_FALSE(qvxdrv::SaveShot(d, "welcome").empty());
+    ASSERT_TRUE(Program::Answer(d, IDOK));
+    ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+    ASSERT_TRUE(w.p.WaitLog("message loop"));
+    qvxdrv::ExitThroughMenu(w.p);
+}
+
+TEST(WelcomeScreen, AutomaticStaysIgnoresClicksAndTheAfterTextReplacesIt) {
+    Welcome w(TestDir());
+    ASSERT_TRUE(w.Start("WelcomeBmp800=" + w.Bmp() + "\r\nAutoWelcomeBmp=Yes\r\nWelcomeCopyright=intro.txt\r\n"));
+    ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+    ASSERT_TRUE(w.p.WaitLog("message loop"));
+    HWND d = w.p.WaitDialog(340, 2000);
+    ASSERT_NE(nullptr, d) << "the welcome screen stays while the program starts";
+    EXPECT_NE(std::string::npos, Program::Text(GetDlgItem(d, 342)).find("Welcome to the sample dictionary."));
+    EXPECT_EQ(nullptr, GetDlgItem(d, IDOK)) << "template 36";
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(340, BN_CLICKED), 0);
+    EXPECT_TRUE(w.p.WaitLog("welcome click ignored"));
+    EXPECT_TRUE(IsWindow(d));
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "welcome-automatic").empty());
+    qvxdrv::ExitThroughMenu(w.p);
+}
+
+TEST(WelcomeScreen, AnAfterTextReplacesTheAutomaticScreen) {
+    Welcome w(TestDir());
+    ASSERT_TRUE(w.Start("WelcomeBmp800=" + w.Bmp() + "\r\nAutoWelcomeBmp=Yes\r\nWelcomeCopyrightAfter=after.txt\r\n"));
+    HWND d = nullptr;
+    ASSERT_TRUE(WaitTrue(
+        [&] {
+            for (HWND x : w.p.Windows("#32770"))
+                if (Program::Text(GetDlgItem(x, 342)).find("Read this after") != std::string::npos) d = x;
+            return d != nullptr;
+        },
+        kWait));
+    EXPECT_FALSE(Program::Visible(d, 340)) << "text only";
+    EXPECT_EQ(1u, w.p.Windows("#32770").size()) << "the picture screen is gone";
+    EXPECT_TRUE(w.p.Windows("ZUZOD").empty()) << "the modal text screen holds up the start";
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(342, STN_CLICKED), 0);
+    ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+    ASSERT_TRUE(w.p.WaitLog("message loop"));
+    qvxdrv::ExitThroughMenu(w.p);
+}
+
+TEST(WelcomeScreen, OnlyTheKeyOfTheScreenWidthAndOnlySoundFiles) {
+    {
+        // This screen is not 640 wide: the key without "800" is not read.
+        Welcome w(qvxdrv::FreshDir("welcome-key"));
+        ASSERT_TRUE(w.Start("WelcomeBmp=" + w.Bmp() + "\r\nSplashOKButton=Yes\r\n"));
+        ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+        ASSERT_TRUE(w.p.WaitLog("message loop"));
+        EXPECT_EQ(nullptr, w.p.WaitDialog(340, 300));
+        qvxdrv::ExitThroughMenu(w.p);
+    }
+    {
+        // A file of the 14-byte header alone: no welcome, and the program runs.
+        Welcome w(qvxdrv::FreshDir("welcome-short"));
+        ASSERT_TRUE(qvxdrv::WriteText(w.p.dir() + "short.bmp", std::string("BM\x0E\0\0\0\0\0\0\0\x0E\0\0\0", 14)));
+        ASSERT_TRUE(w.Start("WelcomeBmp800=" + w.p.dir() + "short.bmp\r\nSplashOKButton=Yes\r\n"));
+        ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+        ASSERT_TRUE(w.p.WaitLog("message loop"));
+        EXPECT_TRUE(w.p.WaitLog("cannot read file"));
+        EXPECT_EQ(nullptr, w.p.WaitDialog(340, 300));
+        qvxdrv::ExitThroughMenu(w.p);
+    }
+}
+
+}  // namespace
