@@ -232,6 +232,7 @@ TEST(WelcomeScreen, WithItsOkButtonBeforeTheMainWindow) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) * 18 / 20, r.right - r.left);
     EXPECT_FALSE(qvxdrv::SaveShot(d, "welcome").empty());
     ASSERT_TRUE(Program::Answer(d, IDOK));
+    ASSERT_TRUE(Program::WaitGone(d));
     ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
     ASSERT_TRUE(w.p.WaitLog("message loop"));
     qvxdrv::ExitThroughMenu(w.p);
@@ -240,7 +241,8 @@ TEST(WelcomeScreen, WithItsOkButtonBeforeTheMainWindow) {
 TEST(WelcomeScreen, AutomaticStaysIgnoresClicksAndTheAfterTextReplacesIt) {
     Welcome w(TestDir());
     ASSERT_TRUE(w.Start("WelcomeBmp800=" + w.Bmp() + "\r\nAutoWelcomeBmp=Yes\r\nWelcomeCopyright=intro.txt\r\n"));
-    ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+    HWND main = w.p.WaitWindow("ZUZOD", kWait);
+    ASSERT_NE(nullptr, main);
     ASSERT_TRUE(w.p.WaitLog("message loop"));
     HWND d = w.p.WaitDialog(340, 2000);
     ASSERT_NE(nullptr, d) << "the welcome screen stays while the program starts";
@@ -250,7 +252,9 @@ TEST(WelcomeScreen, AutomaticStaysIgnoresClicksAndTheAfterTextReplacesIt) {
     EXPECT_TRUE(w.p.WaitLog("welcome click ignored"));
     EXPECT_TRUE(IsWindow(d));
     EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "welcome-automatic").empty());
-    qvxdrv::ExitThroughMenu(w.p);
+    // It stays until the main window goes.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(w.p.EndsWith(0, kWait));
 }
 
 TEST(WelcomeScreen, AnAfterTextReplacesTheAutomaticScreen) {
@@ -268,6 +272,7 @@ TEST(WelcomeScreen, AnAfterTextReplacesTheAutomaticScreen) {
     EXPECT_EQ(1u, w.p.Windows("#32770").size()) << "the picture screen is gone";
     EXPECT_TRUE(w.p.Windows("ZUZOD").empty()) << "the modal text screen holds up the start";
     PostMessageA(d, WM_COMMAND, MAKEWPARAM(342, STN_CLICKED), 0);
+    ASSERT_TRUE(Program::WaitGone(d));
     ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
     ASSERT_TRUE(w.p.WaitLog("message loop"));
     qvxdrv::ExitThroughMenu(w.p);
