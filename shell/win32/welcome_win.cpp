@@ -18,6 +18,7 @@ namespace {
 constexpr int kIdPicture = 340, kIdDivider = 341, kIdText = 342;
 constexpr unsigned kWelcomePicture = 1, kWelcomeHasText = 2, kWelcomeAuto = 4;
 constexpr int kTemplatePlain = 36, kTemplateOk = 53;
+constexpr UINT_PTR kRaiseTimer = 1;
 
 struct WelcomeData {
     BmpFileData picture;
@@ -82,6 +83,14 @@ public:
         switch (msg) {
             case WM_INITDIALOG:
                 Init(d);
+                // An automatic screen stays over the main window once that is shown.
+                if (data_->options & kWelcomeAuto) SetTimer(d, kRaiseTimer, 100, nullptr);
+                return TRUE;
+            case WM_TIMER:
+                if (wParam == kRaiseTimer && IsWindowVisible(GetWindow(d, GW_OWNER))) {
+                    KillTimer(d, kRaiseTimer);
+                    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                }
                 return TRUE;
             case WM_DRAWITEM: {
                 const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -110,6 +119,7 @@ public:
                 return TRUE;
             }
             case WM_DESTROY:
+                KillTimer(d, kRaiseTimer);
                 if (d == gModeless) gModeless = nullptr;
                 freebmpfile(&data_->picture);
                 data_->text.clear();

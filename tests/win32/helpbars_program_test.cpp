@@ -107,6 +107,7 @@ TEST(BubbleHelp, OffItShowsNoBubbleButTheStatusHelp) {
 
 TEST(Keypad, TypesIntoTheRowAndClosesWithItsCloseBox) {
     Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     auto rows = qvxdrv::SearchRows(p.mainWindow());
     ASSERT_FALSE(rows.empty());
@@ -251,6 +252,10 @@ TEST(WelcomeScreen, AutomaticStaysIgnoresClicksAndTheAfterTextReplacesIt) {
     PostMessageA(d, WM_COMMAND, MAKEWPARAM(340, BN_CLICKED), 0);
     EXPECT_TRUE(w.p.WaitLog("welcome click ignored"));
     EXPECT_TRUE(IsWindow(d));
+    // Over the main window: its middle shows the picture's blue.
+    RECT r = Program::ScreenRect(GetDlgItem(d, 340));
+    POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_TRUE(WaitTrue([&] { return WindowFromPoint(mid) == GetDlgItem(d, 340); })) << "the welcome screen is hidden";
     EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "welcome-automatic").empty());
     // It stays until the main window goes.
     PostMessageA(main, WM_CLOSE, 0, 0);
