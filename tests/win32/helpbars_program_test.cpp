@@ -19,8 +19,14 @@ const DWORD kWait = 15000;
 
 std::string TestDir() { return qvxdrv::TestDir(); }
 
-const char kMainBars[] =
-    "\r\n[Help - Main Window]\r\nStatus Bar=TRUE\r\nStatus Bar Help=TRUE\r\nStatus Bar Clock=TRUE\r\n";
+// The sample's INIT file with its status bars turned off.
+std::string WithoutBars(std::string ini) {
+    for (size_t at = ini.find("Status Bar"); at != std::string::npos; at = ini.find("Status Bar", at + 1)) {
+        size_t eq = ini.find('=', at), eol = ini.find('\r', at);
+        if (eq != std::string::npos && eq < eol) ini.replace(eq + 1, eol - eq - 1, "FALSE");
+    }
+    return ini;
+}
 
 bool WaitTrue(const std::function<bool()>& f, DWORD ms = 5000) {
     DWORD t0 = GetTickCount();
@@ -39,7 +45,7 @@ void PointAt(HWND w) {
 
 TEST(StatusBars, MainBarAlongTheBottomShowsMenuHelp) {
     Program p(TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni() + kMainBars));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
     HWND main = p.mainWindow();
     HWND bar = qvxdrv::FindChild(main, "StatusBar");
     ASSERT_NE(nullptr, bar);
@@ -63,7 +69,7 @@ TEST(StatusBars, MainBarAlongTheBottomShowsMenuHelp) {
 
 TEST(StatusBars, OffWithoutTheKeyAndNoHelpIsLogged) {
     Program p(TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, WithoutBars(qvxdrv::SampleIni())));
     EXPECT_EQ(nullptr, qvxdrv::FindChild(p.mainWindow(), "StatusBar"));
     ASSERT_FALSE(p.OpenPopup(2).empty());
     for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("status help")) << l;
@@ -72,7 +78,7 @@ TEST(StatusBars, OffWithoutTheKeyAndNoHelpIsLogged) {
 
 TEST(BubbleHelp, ARowsBrowseButtonShowsItsBubbleOverTheRow) {
     Program p(TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Field Bubble Help Messages=TRUE\r\n") + kMainBars));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Field Bubble Help Messages=TRUE\r\n")));
     HWND main = p.mainWindow();
     auto rows = qvxdrv::SearchRows(main);
     ASSERT_FALSE(rows.empty());
@@ -96,7 +102,7 @@ TEST(BubbleHelp, ARowsBrowseButtonShowsItsBubbleOverTheRow) {
 
 TEST(BubbleHelp, OffItShowsNoBubbleButTheStatusHelp) {
     Program p(TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni() + kMainBars));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
     auto rows = qvxdrv::SearchRows(p.mainWindow());
     ASSERT_FALSE(rows.empty());
     PointAt(rows[0].browse);
