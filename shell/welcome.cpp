@@ -47,6 +47,7 @@ bool CheckBmpFile(const uint8_t* data, size_t size, BmpFileData* out, std::strin
     if (uint64_t(hsize) > size - kBmpFileHeaderSize) return Refuse(why, "bitmap header past the end");
     const uint64_t offset = U32(data + 10);
     if (offset > size) return Refuse(why, "pixel offset past the end");
+    if (offset < uint64_t(kBmpFileHeaderSize) + hsize) return Refuse(why, "pixel offset inside the headers");
     int64_t width, height;
     unsigned bitsPer, compression = 0;
     uint32_t imageSize = 0;

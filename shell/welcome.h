@@ -3,7 +3,7 @@
 // Bitmap file (little-endian)                      checked by CheckBmpFile
 //   0  "BM"                                        else refused
 //   2  u32 file size (not trusted)
-//  10  u32 pixel offset from the file start        <= file size
+//  10  u32 pixel offset from the file start        past the headers, <= file size
 //  14  bitmap header, its size first:
 //      12        core header: u16 width, u16 height, u16 planes, u16 bits
 //      40 and up info header: i32 width, i32 height (< 0 top-down),

@@ -56,6 +56,8 @@ TEST(BmpFile, AcceptedAndRefused) {
     shortRow.pop_back();  // the last row's padding is missing
     std::vector<uint8_t> farOffset = Bmp(4, 4, 8, 40, 256);
     Put32(farOffset, 10, uint32_t(farOffset.size() + 1));
+    std::vector<uint8_t> zeroOffset = Bmp(4, 4, 24);
+    Put32(zeroOffset, 10, 0);
     std::vector<uint8_t> odd = Bmp(4, 4, 24);
     Put32(odd, 14, 20);
     std::vector<uint8_t> notBm = Bmp(4, 4, 24);
@@ -77,6 +79,7 @@ TEST(BmpFile, AcceptedAndRefused) {
         {"header past the end", cutHeader, false, 0, 0},
         {"header size 20", odd, false, 0, 0},
         {"pixel offset past the end", farOffset, false, 0, 0},
+        {"pixel offset inside the headers", zeroOffset, false, 0, 0},
         {"a padded row past the end", shortRow, false, 0, 0},
         {"compressed without a size", rle, false, 0, 0},
         {"width beyond the file", hugeWidth, false, 0, 0},
