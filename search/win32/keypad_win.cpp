@@ -4,6 +4,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "config/win32/rect_win.h"
 #include "display/win32/greekfont.h"
 #include "platform/win32/wndclass.h"
 #include "search/keypad.h"
@@ -32,12 +33,7 @@ HWND Target() { return hlastwindow ? hlastwindow : hQueryEdit; }
 void SaveCoords(HWND w, const char* key) {
     RECT r;
     GetWindowRect(w, &r);
-    Rect rect;
-    rect.left = r.left;
-    rect.top = r.top;
-    rect.right = r.right;
-    rect.bottom = r.bottom;
-    writerectkey(kTsPrefsSection, key, rect, nullptr);
+    writerectkey(kTsPrefsSection, key, ToRect(r), nullptr);
 }
 
 POINT SavedPlace(const char* key, int defX, int defY) {

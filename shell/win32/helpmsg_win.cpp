@@ -7,6 +7,7 @@
 #include "config/ini.h"
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
+#include "config/win32/rect_win.h"
 #include "search/searchstate.h"
 #include "search/win32/keypad_win.h"
 #include "search/win32/searchscreen.h"
@@ -25,9 +26,6 @@ HWND hHelpMsgWnd = nullptr;
 HFONT hHelpMessFont = nullptr;
 
 namespace {
-
-Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 RECT ScreenRect(HWND w) {
     RECT r{};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "config/win32/rect_win.h"
 #include "search/win32/searchscreen.h"
 #include "shell/statusbar.h"
 #include "shell/win32/shellwin.h"
@@ -84,7 +85,6 @@ private:
         GetTextExtentPoint32A(dc, s.c_str(), int(s.size()), &sz);
         return sz.cx;
     }
-    static RECT Win(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
     void Paint(HWND w) {
         PAINTSTRUCT ps;
@@ -114,17 +114,17 @@ private:
         if (help.options & kStatusBarWindow) windowText = StatusWindowText(LangText(hLangInst, 1245, 80), window);
         StatusPanes p = LayStatusPanes(c.right, c.bottom, help.options, Width(dc, clockText), Width(dc, windowText));
         if (help.options & kStatusBarClock) {
-            RECT r = Win(p.clock);
+            RECT r = ToRECT(p.clock);
             Sunken(dc, r);
             RECT t{r.left + 1, r.top + 1, r.right, r.bottom};
             DrawTextA(dc, clockText.c_str(), -1, &t, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
         }
-        RECT h = Win(p.help);
+        RECT h = ToRECT(p.help);
         Sunken(dc, h);
         RECT ht{h.left + 7, h.top + 1, h.right, h.bottom};
         DrawTextA(dc, help.text.c_str(), -1, &ht, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         if (help.options & kStatusBarWindow) {
-            RECT r = Win(p.window);
+            RECT r = ToRECT(p.window);
             HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
             FillRect(dc, &r, face);
             Sunken(dc, r);
@@ -251,8 +251,7 @@ void SetStatusHelp(HWND hStatusBar, HINSTANCE hStrings, int nStringId, const cha
     RECT c;
     GetClientRect(hStatusBar, &c);
     const int edge = b->paneEdge ? b->paneEdge : c.right - 13;
-    Rect r = StatusHelpRepaint(c.right, c.bottom, edge);
-    RECT wr{r.left, r.top, r.right, r.bottom};
+    RECT wr = ToRECT(StatusHelpRepaint(c.right, c.bottom, edge));
     InvalidateRect(hStatusBar, &wr, TRUE);
 }
 
