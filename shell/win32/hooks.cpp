@@ -1,4 +1,5 @@
-// Stubs of the shell's hooks for its later parts (shell/win32/hooks.h).
+// The shell's hooks for its later parts (shell/win32/hooks.h): status bars,
+// bubble help and the welcome screen; the tool bars' are stubs.
 #include "shell/win32/hooks.h"
 
 #include "config/ini.h"
@@ -6,10 +7,10 @@
 #include "shell/helpmsg.h"
 #include "shell/statusbar.h"
 #include "shell/win32/helpmsg_win.h"
+#include "shell/win32/shellwin.h"
 #include "shell/win32/statusbar_win.h"
 #include "shell/win32/viewwnd.h"
 #include "shell/win32/welcome_win.h"
-#include "shell/win32/shellwin.h"
 #include "textdb/searchform.h"
 
 namespace qvx {

@@ -84,8 +84,12 @@ TEST(StatusBars, TheRecordWindowHasItsOwnWithMenuHelp) {
     GetClientRect(view, &c);
     EXPECT_EQ(c.bottom, b.bottom);
     EXPECT_EQ(c.right, b.right);
-    // Back to Hit List, the first item of its first popup.
-    EXPECT_FALSE(p.OpenWindowPopup(view, "view  - popup ", 0).empty());
+    ASSERT_TRUE(WaitTrue([&] { return Program::Text(view).find("Record 1 of") != std::string::npos; }, kWait));
+    // Back to Hit List, the first item of its first popup (the window may
+    // take the keys only once it is active).
+    bool opened = false;
+    for (int i = 0; i < 3 && !opened; i++) opened = !p.OpenWindowPopup(view, "view  - popup ", 0).empty();
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(p.WaitLog("status help 1342: Goes back to the hit list."));
     EXPECT_FALSE(qvxdrv::SaveShot(view, "record-statusbar").empty());
     PostMessageA(view, WM_CLOSE, 0, 0);
