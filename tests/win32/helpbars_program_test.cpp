@@ -134,6 +134,26 @@ TEST(BubbleHelp, ARowsBrowseButtonShowsItsBubbleOverTheRow) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST(BubbleHelp, TheSearchOrderButtonsBubbleStandsRightOfItByARow) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Field Bubble Help Messages=TRUE\r\nSearchMaskHeight=20\r\n")));
+    HWND container = qvxdrv::SearchContainer(p.mainWindow());
+    ASSERT_NE(nullptr, container);
+    HWND order = nullptr;
+    for (HWND c : qvxdrv::Children(container))
+        if (GetDlgCtrlID(c) == 448) order = c;
+    ASSERT_NE(nullptr, order) << "no structure-search order button";
+    PointAt(order);
+    EXPECT_TRUE(p.WaitLog("bubble 1: Which search runs first: text or structure"));
+    const RECT b = Program::ScreenRect(order);
+    EXPECT_TRUE(WaitTrue([&] {
+        HWND bubble = p.WaitWindow("HelpMsgWnd", 50);
+        RECT r = bubble ? Program::ScreenRect(bubble) : RECT{};
+        return bubble && r.left == b.left + 20 && r.top == b.top;
+    })) << "no bubble right of the button";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST(BubbleHelp, OffItShowsNoBubbleButTheStatusHelp) {
     Program p(TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
