@@ -43,6 +43,8 @@ struct MainWindowFrame {
     void (*searchcomplete)(HWND hWnd) = nullptr;
     // The number of the language DLL loaded (2 French); unset: 0.
     int (*languagenumber)() = nullptr;
+    // Stretches a bitmap file over a window's client area; unset: none.
+    void (*paintbitmapfile)(HWND hWnd, HDC hdc, const char* path) = nullptr;
 };
 extern MainWindowFrame mainFrame;
 

@@ -340,6 +340,24 @@ TEST(WelcomeScreen, AnAfterTextReplacesTheAutomaticScreen) {
     qvxdrv::ExitThroughMenu(w.p);
 }
 
+TEST(BackgroundBitmap, StretchedBehindTheSearchScreen) {
+    Welcome w(TestDir());
+    ASSERT_TRUE(w.Start("SearchBackGroundBitmap=" + w.Bmp() + "\r\n"));
+    ASSERT_NE(nullptr, w.p.WaitMainWindow(kWait));
+    ASSERT_TRUE(w.p.WaitLog("message loop"));
+    HWND container = qvxdrv::SearchContainer(w.p.mainWindow());
+    ASSERT_NE(nullptr, container);
+    const RECT c = Program::ScreenRect(container);
+    // The picture's bottom-left is blue without red or green.
+    std::string shot;
+    EXPECT_TRUE(WaitTrue([&] {
+        shot = qvxdrv::SaveShot(nullptr, "search-background");
+        COLORREF px = qvxdrv::BitmapPixel(shot, c.left + 4, c.bottom - 6);
+        return px != CLR_INVALID && GetBValue(px) > 150 && GetRValue(px) < 80 && GetGValue(px) < 80;
+    })) << "no picture behind the rows";
+    qvxdrv::ExitThroughMenu(w.p);
+}
+
 TEST(WelcomeScreen, OnlyTheKeyOfTheScreenWidthAndOnlySoundFiles) {
     {
         // This screen is not 640 wide: the key without "800" is not read.
