@@ -327,6 +327,7 @@ void laysearcharea(HWND hWnd) {
     mainFrame.languagenumber = [] { return nLanguage; };
     mainFrame.searchcomplete = searchcompletemsg;
     mainFrame.paintbitmapfile = paintbitmapfile;
+    mainFrame.paintbuttonbitmap = paintbuttonbitmap;
 }
 
 void showmainwindow(HWND hWnd, int nCmdShow) {

@@ -266,26 +266,32 @@ int paintdibresource(HDC hdc, const RECT* pRect, HGLOBAL hRes) {
 
 namespace {
 
-void PaintButton(HDC hdc, const RECT* pRect, const char* name) {
+bool PaintButton(HDC hdc, const RECT* pRect, const char* name) {
     HRSRC r = FindResourceA(hInst, name, "BrowseButton");
     HGLOBAL g = r ? LoadResource(hInst, r) : nullptr;
-    if (!g) return;
-    paintdibresource(hdc, pRect, g);
+    if (!g) return false;
+    // A resource too short for its headers is not painted.
+    const bool ok = SizeofResource(hInst, r) >= DWORD(kBmpFileHeaderSize + kBmpInfoHeaderSize) &&
+                    paintdibresource(hdc, pRect, g);
     FreeResource(g);
+    return ok;
+}
+
+const char* ButtonName(bool pressed, bool arrow) {
+    if (!arrow) return pressed ? "RCB_BROWSEIN" : "RCB_BROWSEOUT";
+    if (bStructureFirst) return pressed ? "RCB_SSSDNARROWIN" : "RCB_SSSDNARROWOUT";
+    return pressed ? "RCB_SSSUPARROWIN" : "RCB_SSSUPARROWOUT";
 }
 
 }  // namespace
 
-void drawbrowsebutton(HDC hdc, const RECT* pRect, BOOL bPressed) {
-    PaintButton(hdc, pRect, bPressed ? "RCB_BROWSEIN" : "RCB_BROWSEOUT");
+bool paintbuttonbitmap(HDC hdc, const RECT* pRect, bool bPressed, bool bArrow) {
+    return PaintButton(hdc, pRect, ButtonName(bPressed, bArrow));
 }
 
-void drawarrowbutton(HDC hdc, const RECT* pRect, BOOL bPressed) {
-    if (bStructureFirst)
-        PaintButton(hdc, pRect, bPressed ? "RCB_SSSDNARROWIN" : "RCB_SSSDNARROWOUT");
-    else
-        PaintButton(hdc, pRect, bPressed ? "RCB_SSSUPARROWIN" : "RCB_SSSUPARROWOUT");
-}
+void drawbrowsebutton(HDC hdc, const RECT* pRect, BOOL bPressed) { paintbuttonbitmap(hdc, pRect, bPressed, false); }
+
+void drawarrowbutton(HDC hdc, const RECT* pRect, BOOL bPressed) { paintbuttonbitmap(hdc, pRect, bPressed, true); }
 
 void closewelcome(HWND) {
     if (!gModeless) return;

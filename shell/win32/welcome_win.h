@@ -25,5 +25,7 @@ int paintdibresource(HDC hdc, const RECT* pRect, HGLOBAL hRes);
 // The search screen's browse and structure-search-order buttons.
 void drawbrowsebutton(HDC hdc, const RECT* pRect, BOOL bPressed);
 void drawarrowbutton(HDC hdc, const RECT* pRect, BOOL bPressed);
+// The same; false when the resource is missing or not a bitmap file.
+bool paintbuttonbitmap(HDC hdc, const RECT* pRect, bool bPressed, bool bArrow);
 
 }  // namespace qvx

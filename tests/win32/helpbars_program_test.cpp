@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -379,6 +380,39 @@ TEST(WelcomeScreen, OnlyTheKeyOfTheScreenWidthAndOnlySoundFiles) {
         EXPECT_EQ(nullptr, w.p.WaitDialog(340, 300));
         qvxdrv::ExitThroughMenu(w.p);
     }
+}
+
+}  // namespace
+
+#include "shell/win32/welcome_win.h"
+
+namespace {
+
+TEST(BitmapResources, PaintedWhenTheyAreBitmapFiles) {
+    std::string file = BmpFile(4, 4);
+    HGLOBAL g = GlobalAlloc(GMEM_FIXED, file.size());
+    ASSERT_NE(nullptr, g);
+    memcpy(g, file.data(), file.size());
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 20, 20);
+    HGDIOBJ old = SelectObject(dc, bm);
+    RECT white{0, 0, 20, 20};
+    FillRect(dc, &white, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    RECT r{0, 0, 20, 20};
+    EXPECT_EQ(1, qvx::paintdibresource(dc, &r, g));
+    COLORREF c = GetPixel(dc, 1, 18);  // the picture's bottom-left: blue
+    EXPECT_GT(GetBValue(c), 150);
+    EXPECT_LT(GetRValue(c), 80);
+    static_cast<char*>(g)[1] = 'A';
+    FillRect(dc, &white, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(0, qvx::paintdibresource(dc, &r, g)) << "not a bitmap file";
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 1, 18) & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    GlobalFree(g);
 }
 
 }  // namespace
