@@ -99,7 +99,7 @@ std::string StatusClockText(const ClockFormat& f, const ClockTime& t) {
     return buf;
 }
 
-bool TakeStatusHelpText(StatusHelpState& s, bool, int id, const char* text, const std::string& looked) {
+bool TakeStatusHelpText(StatusHelpState& s, int id, const char* text, const std::string& looked) {
     std::string next = id == 0 ? std::string() : text ? std::string(text) : looked;
     if (next.size() > 99) next.resize(99);
     if (id == s.id && next == s.text) return false;
@@ -127,8 +127,7 @@ StatusPanes LayStatusPanes(int w, int h, unsigned options, int clockTextWidth, i
     return p;
 }
 
-Rect StatusHelpRepaint(int w, int h, int paneEdge) {
-    (void)w;
+Rect StatusHelpRepaint(int h, int paneEdge) {
     return Rect{8, 2, paneEdge - 13, h - 3};
 }
 

@@ -70,15 +70,14 @@ struct StatusHelpState {
 template <class Lookup>
 bool TakeStatusHelp(StatusHelpState& s, bool parentMinimised, int id, const char* text, Lookup lookup);
 
-bool TakeStatusHelpText(StatusHelpState& s, bool parentMinimised, int id, const char* text,
-                        const std::string& looked);
+bool TakeStatusHelpText(StatusHelpState& s, int id, const char* text, const std::string& looked);
 
 template <class Lookup>
 bool TakeStatusHelp(StatusHelpState& s, bool parentMinimised, int id, const char* text, Lookup lookup) {
     const bool on = (s.options & kStatusBarShown) && (s.options & kStatusBarHelp) && !parentMinimised;
     if (!on) return false;
     if (id == s.id && (!text || id == 0)) return false;
-    return TakeStatusHelpText(s, parentMinimised, id, text, id && !text ? lookup(id) : std::string());
+    return TakeStatusHelpText(s, id, text, id && !text ? lookup(id) : std::string());
 }
 
 // The panes of a bar of client size (w, h). The clock text width and the
@@ -90,7 +89,7 @@ struct StatusPanes {
 StatusPanes LayStatusPanes(int w, int h, unsigned options, int clockTextWidth, int windowTextWidth);
 
 // The rectangle a new help text repaints.
-Rect StatusHelpRepaint(int w, int h, int paneEdge);
+Rect StatusHelpRepaint(int h, int paneEdge);
 
 // The text of the window-number pane ("  Window 2  ").
 std::string StatusWindowText(const std::string& word, int windowNumber);

@@ -251,7 +251,7 @@ void SetStatusHelp(HWND hStatusBar, HINSTANCE hStrings, int nStringId, const cha
     RECT c;
     GetClientRect(hStatusBar, &c);
     const int edge = b->paneEdge ? b->paneEdge : c.right - 13;
-    RECT wr = ToRECT(StatusHelpRepaint(c.right, c.bottom, edge));
+    RECT wr = ToRECT(StatusHelpRepaint(c.bottom, edge));
     InvalidateRect(hStatusBar, &wr, TRUE);
 }
 

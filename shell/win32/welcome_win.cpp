@@ -55,17 +55,17 @@ bool ReadWhole(const std::string& path, std::string* out) {
     return true;
 }
 
-bool ReadText(const std::string& path, std::string* text) {
+// A file that does not open gives an empty text.
+void ReadText(const std::string& path, std::string* text) {
     std::string file;
+    text->clear();
     if (!ReadWhole(path, &file)) {
         DebugLogf("welcome text cannot be opened: %s", path.c_str());
-        text->clear();
-        return true;
+        return;
     }
     WelcomeText t = MakeWelcomeText(file);
     if (t.cut) DebugLogf("welcome text cut at %u characters: %s", unsigned(t.text.size()), path.c_str());
     *text = t.text;
-    return true;
 }
 
 void Stretch(HDC dc, const BmpFileData& b, int x, int y, int w, int h) {

@@ -162,7 +162,7 @@ TEST(StatusPanes, ClockWindowAndHelpPane) {
     // A text wider than the bar keeps 13 pixels on the left.
     p = LayStatusPanes(100, 20, kStatusBarShown | kStatusBarClock, 500, 0);
     EXPECT_EQ(13, p.clock.left);
-    Rect r = StatusHelpRepaint(600, 20, 437);
+    Rect r = StatusHelpRepaint(20, 437);
     EXPECT_EQ(8, r.left);
     EXPECT_EQ(2, r.top);
     EXPECT_EQ(424, r.right);
