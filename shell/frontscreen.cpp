@@ -7,6 +7,7 @@
 #include "config/prefs.h"
 #include "search/searchstate.h"
 #include "shell/help.h"
+#include "shell/helpmsg.h"
 #include "shell/opendb.h"
 #include "shell/startup.h"
 #include "support/debuglog.h"
@@ -90,7 +91,7 @@ int switchinifile(int n) {
         ShowTextBox(nullptr, "Insufficient information in INIT file", szExeName, kBoxOk);
         return 0;
     }
-    // Here the bubble-help settings are read again from [INIT] of the new file.
+    readbubblehelp(szIniFile, "INIT");
     return 1;
 }
 

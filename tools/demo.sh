@@ -32,6 +32,8 @@ demo="$(readlink -f "$build")/demo"
 rm -rf "$demo"
 mkdir -p "$demo/data"
 cp "$build/bin/qvx.exe" "$build/bin/wylengl32.dll" "$build/bin/qvxspec.ttf" "$demo/"
+# The welcome picture (off until [INIT] "WelcomeBmp800" names it; see the README).
+convert tools/sample/welcome.xpm -type TrueColor BMP3:"$demo/welcome.bmp"
 winpath() { echo "Z:$1" | tr / '\\'; }
 wine "$build/bin/qvxbuild.exe" "$(winpath "$(readlink -f tools/sample/compounds.qds)")" \
   "$(winpath "$demo/data")" </dev/null >"$demo/build.log" 2>&1 ||

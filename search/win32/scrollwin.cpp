@@ -144,8 +144,7 @@ void Paint(HWND w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
     if (ps.fErase) FillMainBack(dc, ps.rcPaint, mainFrame.hMainBackBrush);
-    // The search background bitmap ([INIT] "SearchBackGroundBitmap") comes
-    // with the bitmaps.
+    if (mainFrame.paintbitmapfile) mainFrame.paintbitmapfile(w, dc, InitSettings.szSearchBackGroundBitmap);
     EndPaint(w, &ps);
 }
 

@@ -116,11 +116,13 @@ void FocusRow(int r) {
     MakeCurrent(r);
 }
 
-// The browse and structure-first buttons: a small framed button with a mark.
+// The browse and structure-first buttons: their bitmap resources, or
+// without them a small framed button with a mark.
 void DrawButton(const DRAWITEMSTRUCT* d, bool pressed) {
     RECT r = d->rcItem;
-    DrawFrameControl(d->hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     const bool arrow = d->hwndItem == hStructureFirstBtn;
+    if (mainFrame.paintbuttonbitmap && mainFrame.paintbuttonbitmap(d->hDC, &r, pressed, arrow)) return;
+    DrawFrameControl(d->hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
     HBRUSH b = CreateSolidBrush(arrow && bStructureFirst ? RGB(0, 128, 0) : RGB(0, 0, 0));
     const int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
     const int s = (r.bottom - r.top) / 5 > 1 ? (r.bottom - r.top) / 5 : 1;

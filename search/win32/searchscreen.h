@@ -48,6 +48,11 @@ struct MainWindowFrame {
     // Shows another image of the main tool bar's button `id` (the codes of
     // SetToolBarButtonState); unset: no bar.
     void (*toolbuttonimage)(unsigned id, int code) = nullptr;
+    // Stretches a bitmap file over a window's client area; unset: none.
+    void (*paintbitmapfile)(HWND hWnd, HDC hdc, const char* path) = nullptr;
+    // Paints the browse (or, `arrow`, the structure-first) button's bitmap
+    // resource; false when there is none.
+    bool (*paintbuttonbitmap)(HDC hdc, const RECT* r, bool pressed, bool arrow) = nullptr;
 };
 extern MainWindowFrame mainFrame;
 

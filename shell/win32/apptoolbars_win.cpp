@@ -7,6 +7,7 @@
 #include "search/searchstate.h"
 #include "search/win32/historywin.h"
 #include "search/win32/searchscreen.h"
+#include "search/win32/keypad_win.h"
 #include "shell/apptoolbars.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
@@ -64,6 +65,8 @@ void start_createmaintoolbar(HWND hWnd) {
     mainFrame.hMainToolBar = hMainToolBar;
     mainFrame.toolbutton = SearchScreenButton;
     mainFrame.toolbuttonimage = [](unsigned id, int code) { SetToolBarButtonState(hMainToolBar, id, code); };
+    // The keypad's and toolbox's buttons show their alternate while open.
+    pfnKeypadButton = [](unsigned id, bool shown) { SetToolBarButtonState(hMainToolBar, id, shown ? -4 : -3); };
     if (!hMainToolBar) return;
     RECT rc;
     GetWindowRect(hMainToolBar, &rc);

@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/welcome_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/host.h"
@@ -168,7 +169,7 @@ private:
         int mode = GetBkMode(dc);
         DebugLogf("cd.c: selectsearchmodedlg: bkmode is %d,%s", mode,
                   mode == OPAQUE ? "opaque" : "transparent");
-        // The background bitmap is painted here once bitmaps are served.
+        paintbitmapfile(dlg, dc, InitSettings.szSelectBackGroundBitmap[db - 1]);
         DrawProductBar(dlg, dc);
         EndPaint(dlg, &ps);
         return TRUE;

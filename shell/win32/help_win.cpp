@@ -15,6 +15,7 @@
 #include "search/currentrec.h"
 #include "shell/help.h"
 #include "shell/startup.h"
+#include "shell/win32/dcmeasure.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/wraptext.h"
@@ -98,24 +99,6 @@ std::string FileText(HWND owner, const char* path) {
     if (!b) return "";
     return std::string(b->text(), strnlen(b->text(), b->size()));
 }
-
-class DcMeasurer : public TextMeasurer {
-public:
-    explicit DcMeasurer(HDC dc) : dc_(dc) {}
-    int TextWidth(const char* text, size_t n) override {
-        SIZE sz{};
-        GetTextExtentPoint32A(dc_, text, int(n), &sz);
-        return sz.cx;
-    }
-    int LineHeight() override {
-        TEXTMETRICA tm{};
-        GetTextMetricsA(dc_, &tm);
-        return tm.tmHeight + tm.tmExternalLeading;
-    }
-
-private:
-    HDC dc_;
-};
 
 class AboutBox : public QvxDialog {
 public:

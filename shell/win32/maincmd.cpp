@@ -9,6 +9,7 @@
 #include "shell/help.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/win32/helpmsg_win.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/viewcmds.h"
@@ -119,6 +120,7 @@ CommandTable BuildTable() {
     searchcommandrows(t);
     structurescommandrows(t);
     printcommandrows(t);
+    helpcommandrows(t);
     return t;
 }
 
@@ -136,6 +138,8 @@ void Dispatch(HWND hWnd, WPARAM wParam, LPARAM lParam, bool fromProgram) {
         return;
     }
     const CommandTable& t = maincommands();
+    if ((c.id == IDM_STRUCTURESEARCH || c.id == IDM_VIEWHITS) && (fromProgram || t.Available(c.id, bDataSetOpen != 0)))
+        closefloatingwindows(hWnd);
     CommandResult r = t.Run(c, bDataSetOpen != 0, fromProgram);
     if (r == kCommandNotAvailable) return;
     if (r == kCommandRan && (t.Find(c.id)->flags & kCmdThenEnableButtons)) enablebuttons(MainWnd());

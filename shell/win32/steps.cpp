@@ -16,6 +16,7 @@
 #include "shell/opendb.h"
 #include "shell/startup.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/welcome_win.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
 #include "structures/win32/gdicanvas.h"
@@ -325,6 +326,8 @@ void laysearcharea(HWND hWnd) {
     mainFrame.hMainBackBrush = hMainBackBrush;
     mainFrame.languagenumber = [] { return nLanguage; };
     mainFrame.searchcomplete = searchcompletemsg;
+    mainFrame.paintbitmapfile = paintbitmapfile;
+    mainFrame.paintbuttonbitmap = paintbuttonbitmap;
 }
 
 void showmainwindow(HWND hWnd, int nCmdShow) {

@@ -15,9 +15,12 @@
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
 #include "support/cmdids.h"
+#include "shell/statusbar.h"
+#include "shell/win32/helpmsg_win.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
 #include "shell/win32/toolbar_win.h"
+#include "shell/win32/statusbar_win.h"
 #include "structures/cttable.h"
 #include "structures/win32/hooks.h"
 #include "support/debuglog.h"
@@ -522,6 +525,12 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_NCMOUSEMOVE:
             if (bReportShown || bSgmlInViewWnd) return 0;
             break;
+        case WM_SETCURSOR:
+            viewsetcursorhelp(hWnd, HWND(wParam));
+            break;
+        case WM_MENUSELECT:
+            SetStatusHelp(hViewStatusBar, hLangInst, menuhelpid(2, uint32_t(wParam), lParam), nullptr);
+            return 0;
         case WM_CLOSE:
             Closing(hWnd);
             return 0;

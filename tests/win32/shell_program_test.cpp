@@ -281,6 +281,9 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_OPENHISTORY, nullptr, nullptr, 0, "#32770"},  // the file dialog
         // Served while the history window shows; greyed without an entry.
         {qvx::IDM_DELETEHISTORY, nullptr, nullptr, 0, nullptr, 1},
+        // The bubble switches: each is turned over and saved.
+        {qvx::IDM_BUBBLEHELP, "bubble help 0, field bubble help 0", nullptr, 0, nullptr, 0},
+        {qvx::IDM_FIELDBUBBLEHELP, "bubble help 0, field bubble help 1", nullptr, 0, nullptr, 0},
     };
     auto menu = p.Menu();
     int top = -1, served = 0, unserved = 0;
@@ -331,7 +334,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(24, served);
+    EXPECT_EQ(26, served);
     EXPECT_GT(unserved, 5);
     qvxdrv::ExitThroughMenu(p);
 }
