@@ -7,7 +7,10 @@
 #include "structures/picformat.h"
 #include "structures/picsource.h"
 #include "support/expand.h"
+#include "builtset.h"
+#include "structures/picsettings.h"
 #include "testutil.h"
+#include "textdb/specfile.h"
 #include "tools/lib/encode.h"
 #include "tools/lib/picwrite.h"
 
@@ -356,6 +359,127 @@ TEST_F(PicSource, ZolStoreComesFirst) {
     // Without ZOL.WDX the metafile store answers.
     files.files.erase("pics\\ZOL.WDX");
     EXPECT_TRUE(isimageavailable(0));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// The builder's pictures read back through the opened data set.
+std::string PictureSet(const std::string& type, const std::string& extra) {
+    return "[dataset]\nbase = p\ntype = " + type + "\n" + extra +
+           "[index 002MONO]\nsizes = 20 1 1\ntype = N\n"
+           "[index ENTR]\nsizes = 20 1 1\ntype = N\n"
+           "[picture box]\nkind = wmf\nbox = 0 0 300 200\ninch = 1440\n"
+           "pen 000000 2\nbrush FF0000\nrect 10 10 290 190\nellipse 20 20 80 80\n"
+           "polygon 100 100 150 20 200 100\nline 0 0 300 200\ntext 30 150 Cl\n"
+           "[picture dots]\nkind = bmp\nrow FF0000 00FF00\nrow 0000FF FFFFFF\n"
+           "[picture bond]\nkind = zol\nzol = B1      Bond\nzol = 100 200 300 90 5 5 0 0\nzol =   -99\n"
+           "zol = ******\nzol = ***\n"
+           "[picture broken]\nkind = raw\nhex = D7CDC69A 0000 0000 0000 2C01 C800 0000 00000000 0000\n"
+           "[record]\n002MONO = No. 12a\nENTR = 7\npicture = box\n"
+           "[record]\n002MONO = 3\nENTR = A9\n"
+           "[record]\n002MONO = 4\nENTR = 11\npicture = broken\n";
+}
+
+class PicBuilt : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = CurrentPictureSource(); }
+    void TearDown() override {
+        CurrentPictureSource() = saved_;
+        SetExpandModelDir("");
+    }
+    // Opens the set and looks record r up as the program would.
+    bool Look(const qvxtools::BuiltDataSet& b, long r) {
+        EXPECT_TRUE(loadengineinit(b.iniFile));
+        EXPECT_EQ(opentextdataset(), 1);
+        SetExpandModelDir(b.dir);
+        LoadPictureSource();
+        CurrentPictureSource().blockstart = r;
+        CurrentPicture() = PictureState{};
+        return isimageavailable(r);
+    }
+    qvxtest::ScopedPortableHost host;
+
+private:
+    PictureSource saved_;
+};
+
+TEST_F(PicBuilt, MetafileStoresOfEveryMethod) {
+    for (int method : {0, 1, 2, 3}) {
+        auto b = qvxtest::BuildSet(PictureSet("wyl-talvo", "picturemethod = " + std::to_string(method) + "\n"));
+        ASSERT_TRUE(Look(b, 0)) << method;
+        std::vector<uint8_t> bytes;
+        bool fromStore = false;
+        ASSERT_TRUE(ReadCurrentPictureBytes(bytes, fromStore)) << method;
+        EXPECT_TRUE(fromStore);
+        PlaceableInfo pm;
+        EXPECT_EQ(ReadPlaceable(bytes.data(), bytes.size(), pm), PicCheck::kOk) << method;
+        EXPECT_EQ(pm.right, 300);
+        EXPECT_FALSE(Look(b, 1)) << method;
+        // The raw record is stored, but refused as a metafile (inch 0).
+        ASSERT_TRUE(Look(b, 2)) << method;
+        ASSERT_TRUE(ReadCurrentPictureBytes(bytes, fromStore)) << method;
+        EXPECT_EQ(ReadPlaceable(bytes.data(), bytes.size(), pm), PicCheck::kInch) << method;
+    }
+}
+
+TEST_F(PicBuilt, PerRecordFiles) {
+    auto b = qvxtest::BuildSet(PictureSet("wyl-talvo", "pictures = files\nusebitmaps = no\n"));
+    ASSERT_TRUE(Look(b, 0));
+    EXPECT_NE(CurrentPicture().szMFFile.find("00012.WMF"), std::string::npos) << CurrentPicture().szMFFile;
+    EXPECT_EQ(CurrentPicture().lmononumber, 12);
+    EXPECT_FALSE(Look(b, 1));
+    std::string bmps = PictureSet("wyl-talvo", "pictures = files\n");
+    bmps.replace(bmps.find("picture = box"), 13, "picture = dots");
+    bmps.replace(bmps.find("picture = broken"), 16, "");
+    b = qvxtest::BuildSet(bmps);
+    ASSERT_TRUE(Look(b, 0));
+    std::vector<uint8_t> bytes;
+    bool fromStore = true;
+    ASSERT_TRUE(ReadCurrentPictureBytes(bytes, fromStore));
+    BitmapInfo bm;
+    EXPECT_EQ(ReadBitmapFile(bytes.data(), bytes.size(), bm), PicCheck::kOk);
+    EXPECT_EQ(bm.width, 2);
+}
+
+TEST_F(PicBuilt, EditionTwoZolStore) {
+    std::string d = PictureSet("wyl-bliv", "zolmethod = 3\n");
+    d.replace(d.find("picture = box"), 13, "picture = box\npicture = bond");
+    auto b = qvxtest::BuildSet(d);
+    ASSERT_TRUE(Look(b, 0));
+    EXPECT_TRUE(CurrentPicture().bZolStyleImage);
+    EXPECT_EQ(CurrentPicture().szImageName, "7");
+    EXPECT_EQ(CurrentPicture().zolText.substr(0, 12), "B1      Bond");
+    // Record 2 has no drawing: its metafile store record answers.
+    ASSERT_TRUE(Look(b, 2));
+    EXPECT_FALSE(CurrentPicture().bZolStyleImage);
+    EXPECT_FALSE(Look(b, 1));
+}
+
+TEST(PicBuilder, RefusesWhatTheReaderCannotFind) {
+    const char* bad[] = {
+        "pictures = files\n",                          // a metafile looked for as .BMP
+        "pictures = sideways\n",
+        "picturemethod = 7\n",
+    };
+    for (const char* extra : bad) {
+        qvxtools::DataSetDescription d;
+        std::string error;
+        ASSERT_TRUE(qvxtools::ParseDataSet(PictureSet("wyl-talvo", extra), &d, &error)) << error;
+        qvxtools::BuiltDataSet built;
+        EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error)) << extra;
+    }
+    std::string zolInOne = PictureSet("wyl-talvo", "");
+    zolInOne.replace(zolInOne.find("picture = box"), 13, "picture = bond");
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet(zolInOne, &d, &error));
+    qvxtools::BuiltDataSet built;
+    EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error));
+    EXPECT_NE(error.find("wyl-bliv"), std::string::npos) << error;
 }
 
 }  // namespace

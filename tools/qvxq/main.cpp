@@ -16,6 +16,7 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                               chunks from standard input laid out (cmd_layout.cpp)
+//   qvxq [-m DIR] picture INIT N  where record N's picture lies (cmd_picture.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -47,6 +48,7 @@ int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
+int Picture(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -63,6 +65,7 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
+    {"picture", "picture INIT N", 1, qvxq::Picture},
 };
 
 int Usage() {
