@@ -78,7 +78,7 @@ std::string FieldName(const std::function<std::string(long)>& field, long record
     return s;
 }
 
-void Box(const char* text) { BeepMessageBox(CurrentPictureSource().owner, text, "Image", 0); }
+void Box(const char* text) { ShowTextBox(CurrentPictureSource().owner, text, "Image", 0); }
 
 // The entry of lRecord in the index `wdx`; false when the index does not
 // open (`opened` false) or is too short for the record.

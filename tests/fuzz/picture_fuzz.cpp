@@ -8,6 +8,7 @@
 
 #include "structures/picformat.h"
 #include "structures/picsource.h"
+#include "structures/zol.h"
 #include "support/host.h"
 #include "support/host_portable.h"
 
@@ -72,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     src.zolMethod = src.wmfMethod ? src.wmfMethod : 2;
     src.imagePath = "p";
     src.wmfStyleFile = "p\\s";
+    src.makeZol = [](const std::string& text) {
+        qvx::ZolHeader parsed, laid;
+        qvx::parsezol(nullptr, text, &parsed);
+        qvx::layoutzol(&laid, parsed);
+        qvx::ZolRecorder r;
+        qvx::paintzol(r, laid);
+        return true;
+    };
     const std::string base = mode == 2 ? "p\\s" : "p\\ZOL";
     gFiles.files.clear();
     gFiles.files[base + ".WDX"].assign(rest.begin(), rest.begin() + 8);

@@ -17,6 +17,7 @@
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                               chunks from standard input laid out (cmd_layout.cpp)
 //   qvxq [-m DIR] picture INIT N  where record N's picture lies (cmd_picture.cpp)
+//   qvxq zol FILE [--paint]     a ZOL drawing parsed and painted (cmd_zol.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -49,6 +50,7 @@ int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
 int Picture(char** args);
+int Zol(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -66,6 +68,7 @@ const qvxq::Command kCommands[] = {
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
     {"picture", "picture INIT N", 1, qvxq::Picture},
+    {"zol", "zol FILE [--paint]", 1, qvxq::Zol, false, 1},
 };
 
 int Usage() {
