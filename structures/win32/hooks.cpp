@@ -9,6 +9,7 @@
 #include "structures/strucopen.h"
 #include "structures/strucview.h"
 #include "structures/win32/painter_win.h"
+#include "structures/win32/picture_win.h"
 #include "search/hitlist.h"
 
 namespace qvx {
@@ -34,7 +35,10 @@ void start_structureslots() {
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 
-int start_registerstructureclasses(HINSTANCE) { return 1; }
+int start_registerstructureclasses(HINSTANCE hInst) {
+    InstallPictureSide(nullptr);
+    return registerwmfviewer(hInst) ? 1 : 0;
+}
 int start_launchvug() { return 1; }
 void start_structuremodel() { newdrawing(CurrentStructure()); }
 
@@ -47,8 +51,10 @@ void recordwindowstructures_destroy() { freequeryslots(); }
 int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
 void closehotspotwindows(HWND) {}
 void movehotspotwindows(HWND) {}
-void closepictureviewer() {}
-int pictureviewershown() { return 0; }
+void closepictureviewer() {
+    if (hWMFViewer) SendMessageA(hWMFViewer, WM_CLOSE, 0, 0);
+}
+int pictureviewershown() { return hWMFViewer ? 1 : 0; }
 
 void stop_exitvug() {}
 
