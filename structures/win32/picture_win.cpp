@@ -1,5 +1,6 @@
 #include "structures/win32/picture_win.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -366,7 +367,11 @@ void displayimage(HWND hParent, int nImage, long lRecord) {
     hWMFViewer = QvxCreateWindow(&gViewer, 0, "WMFViewer", "", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
                                  r.left, r.top, r.right - r.left, r.bottom - r.top, hParent, nullptr,
                                  GetModuleHandleA(nullptr));
-    if (!hWMFViewer) return;
+    if (!hWMFViewer) {
+        DebugLogf("viewer not made: %lu (%d: %ld %ld %ld %ld)", GetLastError(), int(gViewer.coordsRead), long(r.left),
+                  long(r.top), long(r.right), long(r.bottom));
+        return;
+    }
     ShowWindow(hWMFViewer, SW_SHOWNORMAL);
     UpdateWindow(hWMFViewer);
 }
