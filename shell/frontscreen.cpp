@@ -9,6 +9,7 @@
 #include "shell/help.h"
 #include "shell/opendb.h"
 #include "shell/startup.h"
+#include "structures/picsettings.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -75,7 +76,10 @@ void restoreinifiles(const IniFileState& s, bool startup) {
         readinifile(hMainWnd);
         ReadCurrentDatabaseKeys();
     }
-    if (!startup && !bDataSetOpen && opentextdataset()) allocbitlists(hMainWnd);
+    if (!startup && !bDataSetOpen && opentextdataset()) {
+        LoadPictureSource();
+        allocbitlists(hMainWnd);
+    }
 }
 
 int switchinifile(int n) {
@@ -233,6 +237,7 @@ int applyfrontscreen(int result, uint32_t previous, bool startup, const IniFileS
         restoreinifiles(before, startup);
         return 0;
     }
+    LoadPictureSource();
     if (!startup && !allocbitlists(hMainWnd)) {
         closetextdataset();
         restoreinifiles(before, startup);

@@ -16,6 +16,7 @@
 #include "shell/win32/shellwin.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
+#include "structures/picsettings.h"
 #include "structures/win32/gdicanvas.h"
 #include "structures/win32/hooks.h"
 #include "support/cmdids.h"
@@ -258,7 +259,11 @@ void readinitialtitle() {
                   host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
 }
 
-int opendatasetwithoutfrontscreen(HWND) { return opentextdataset(); }
+int opendatasetwithoutfrontscreen(HWND) {
+    if (!opentextdataset()) return 0;
+    LoadPictureSource();
+    return 1;
+}
 
 int startformatter(HWND hWnd) {
     if (bSgmlDisplay) readsgmlsymbols();
