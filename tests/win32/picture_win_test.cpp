@@ -1,10 +1,14 @@
 // Pictures under Windows: a ZOL drawing's enhanced metafile, the viewer
-// showing a bitmap and a metafile, and the clipboard copies.
+// showing a bitmap and a metafile, and the clipboard copies as another
+// process reads them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "config/prefs.h"
@@ -51,6 +55,61 @@ protected:
 private:
     PictureSource saved_;
 };
+
+// What another process reads of the clipboard: this program run again with
+// QVX_CLIP_OUT set, its PictureClipChild test writing one line a format.
+std::string ReadInAnotherProcess(const std::string& dir) {
+    const std::string out = dir + "clip.txt";
+    std::remove(out.c_str());
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string cmd = std::string("\"") + exe + "\" --gtest_filter=PictureClipChild.Describe";
+    SetEnvironmentVariableA("QVX_CLIP_OUT", out.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    si.dwFlags = STARTF_USESTDHANDLES;  // the child's report goes to the file only
+    BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableA("QVX_CLIP_OUT", nullptr);
+    if (!ok) return "no process";
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return qvxtest::ReadFile(out);
+}
+
+TEST(PictureClipChild, Describe) {
+    const char* out = std::getenv("QVX_CLIP_OUT");
+    if (!out) GTEST_SKIP() << "run by PictureWin.ClipboardCopies";
+    std::string s;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    s += "formats " + std::to_string(CountClipboardFormats()) + "\n";
+    if (HANDLE h = GetClipboardData(CF_DIB)) {
+        const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
+        s += "dib";
+        for (size_t i = 0; i < GlobalSize(h) && i < 64; ++i) s += " " + std::to_string(p[i]);
+        s += "\n";
+        GlobalUnlock(h);
+    }
+    if (HANDLE h = GetClipboardData(CF_METAFILEPICT)) {
+        const METAFILEPICT* m = static_cast<const METAFILEPICT*>(GlobalLock(h));
+        s += "mfp " + std::to_string(m->mm) + " " + std::to_string(m->xExt) + " " + std::to_string(m->yExt) + "\n";
+        GlobalUnlock(h);
+    }
+    if (HENHMETAFILE e = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE))) {
+        qvxtest::DibCanvas dib(200, 100);
+        RECT target{0, 0, 200, 100};
+        PlayEnhMetaFile(dib.dc(), e, &target);
+        qvxtest::Shot shot = dib.shot();
+        int ink = 0;
+        for (int y = 0; y < 100; ++y) ink += shot.ink(100, y);
+        s += "emf ink " + std::to_string(ink > 0) + "\n";
+    }
+    CloseClipboard();
+    qvxtest::WriteFile(out, s);
+}
 
 qvxtools::PicBytes Dots() {
     return qvxtools::WriteBitmap24(3, {{0xFF0000, 0x00FF00, 0x0000FF}, {0x000000, 0x808080, 0xFFFFFF}});
@@ -138,6 +197,10 @@ TEST_F(PictureWin, ClipboardCopies) {
     EXPECT_EQ(std::memcmp(p, dots.data() + 14, dots.size() - 14), 0);
     GlobalUnlock(dib);
     CloseClipboard();
+    std::string dibLine = "dib";
+    for (size_t i = 14; i < dots.size() && i < 14 + 64; ++i) dibLine += " " + std::to_string(dots[i]);
+    std::string other = ReadInAnotherProcess(dir_);
+    EXPECT_NE(other.find(dibLine + "\n"), std::string::npos) << other;
 
     // Metafile: CF_METAFILEPICT in 0.01 mm.
     CurrentPictureSource().useBitmaps = false;
@@ -161,10 +224,14 @@ TEST_F(PictureWin, ClipboardCopies) {
     EXPECT_NE(pict->hMF, nullptr);
     GlobalUnlock(mfp);
     CloseClipboard();
+    other = ReadInAnotherProcess(dir_);
+    EXPECT_NE(other.find("mfp 8 "), std::string::npos) << other;  // MM_ANISOTROPIC
+    if (dpi == 96) EXPECT_NE(other.find("mfp 8 5292 2646"), std::string::npos) << other;
 
     // ZOL drawing: CF_ENHMETAFILE.
     HENHMETAFILE emf = nullptr;
-    ASSERT_TRUE(create_metafile(nullptr, "L\r\n100 0 300 90 4 4 0 0\r\n  -99\r\n******\r\n***\r\n", &emf));
+    ASSERT_TRUE(create_metafile(
+        nullptr, "L\r\n0 0 200 0 2 2 0 0\r\n100 0 300 90 2 2 0 0\r\n  -99\r\n******\r\n***\r\n", &emf));
     if (hZolEmf) DeleteEnhMetaFile(hZolEmf);
     hZolEmf = emf;
     CurrentPicture().bZolStyleImage = true;
@@ -173,6 +240,8 @@ TEST_F(PictureWin, ClipboardCopies) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr);
     CloseClipboard();
+    other = ReadInAnotherProcess(dir_);
+    EXPECT_NE(other.find("emf ink 1"), std::string::npos) << other;
 
     // No picture: an empty clipboard.
     CurrentPicture() = PictureState{};
@@ -180,6 +249,7 @@ TEST_F(PictureWin, ClipboardCopies) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(CountClipboardFormats(), 0);
     CloseClipboard();
+    EXPECT_EQ(ReadInAnotherProcess(dir_), "formats 0\n");
 }
 
 TEST_F(PictureWin, BrokenPicturesGiveNoMetafile) {
