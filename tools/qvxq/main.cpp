@@ -3,7 +3,8 @@
 //   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
 //   qvxq [-m DIR] info INIT N   database N opened as the front screen opens it
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
-//   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] search INIT [--counts]  search rows from standard input
+//                               (cmd_search.cpp)
 //   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
@@ -58,7 +59,8 @@ namespace {
 const qvxq::Command kCommands[] = {
     {"info", "info INIT [N]   (N: database N with its [DATA] values)", 0, qvxq::Info, true, 1},
     {"title", "title INIT N", 1, qvxq::Title},
-    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
+     true, 1},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,
