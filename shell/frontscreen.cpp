@@ -77,7 +77,7 @@ void restoreinifiles(const IniFileState& s, bool startup) {
         ReadCurrentDatabaseKeys();
     }
     if (!startup && !bDataSetOpen && opentextdataset()) {
-        LoadPictureSource();
+        LoadPictureLookup();
         allocbitlists(hMainWnd);
     }
 }
@@ -237,7 +237,7 @@ int applyfrontscreen(int result, uint32_t previous, bool startup, const IniFileS
         restoreinifiles(before, startup);
         return 0;
     }
-    LoadPictureSource();
+    LoadPictureLookup();
     if (!startup && !allocbitlists(hMainWnd)) {
         closetextdataset();
         restoreinifiles(before, startup);

@@ -83,7 +83,7 @@ int opendatabase(int n) {
         Cursor(false);
         return 0;
     }
-    LoadPictureSource();
+    LoadPictureLookup();
     if (!allocbitlists(hMainWnd)) {
         closetextdataset();
         Cursor(false);

@@ -31,8 +31,8 @@ std::function<std::string(long)> FieldReader(int nField) {
 
 }  // namespace
 
-void LoadPictureSource() {
-    PictureSource& src = CurrentPictureSource();
+void LoadPictureLookup() {
+    PictureLookup& src = CurrentPictureLookup();
     const InitSettingsData& s = InitSettings;
     src.edition = cDataType;
     src.database = nCurrentDatabase;

@@ -4,8 +4,8 @@
 
 namespace qvx {
 
-// Fills CurrentPictureSource() (keeping its files, makeZol and owner) from
+// Fills CurrentPictureLookup() (keeping its files, makeZol and owner) from
 // InitSettings, cDataType, nCurrentDatabase and DbSpec; blockstart 0.
-void LoadPictureSource();
+void LoadPictureLookup();
 
 }  // namespace qvx

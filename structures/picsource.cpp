@@ -51,7 +51,7 @@ public:
 };
 
 PictureFiles& Files() {
-    PictureFiles* f = CurrentPictureSource().files;
+    PictureFiles* f = CurrentPictureLookup().files;
     return f ? *f : HostPictureFiles();
 }
 
@@ -78,7 +78,7 @@ std::string FieldName(const std::function<std::string(long)>& field, long record
     return s;
 }
 
-void Box(const char* text) { ShowTextBox(CurrentPictureSource().owner, text, "Image", 0); }
+void Box(const char* text) { ShowTextBox(CurrentPictureLookup().owner, text, "Image", 0); }
 
 // The entry of lRecord in the index `wdx`; false when the index does not
 // open (`opened` false) or is too short for the record.
@@ -96,7 +96,7 @@ bool ReadEntry(const std::string& wdx, long lRecord, WdxEntry& e, bool& opened) 
     return true;
 }
 
-bool IsBitmapsFor(const PictureSource& src) { return src.useBitmaps && src.database == 1; }
+bool IsBitmapsFor(const PictureLookup& src) { return src.useBitmaps && src.database == 1; }
 
 }  // namespace
 
@@ -105,8 +105,8 @@ PictureFiles& HostPictureFiles() {
     return files;
 }
 
-PictureSource& CurrentPictureSource() {
-    static PictureSource s;
+PictureLookup& CurrentPictureLookup() {
+    static PictureLookup s;
     return s;
 }
 
@@ -132,7 +132,7 @@ PictureKind PictureKindOf(const uint8_t* p, size_t n) {
 }
 
 bool isimageavailable(long lRecord) {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     PictureState& st = CurrentPicture();
     if (src.edition != 1 && src.edition != 2) return false;
     st.szMFFile = FolderOf(src.imagePath);
@@ -181,7 +181,7 @@ bool isimageavailable(long lRecord) {
 }
 
 bool isimageinwdtfile(long lRecord) {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     PictureState& st = CurrentPicture();
     DebugLogf("isimageinwdtfile?");
     WdxEntry e;
@@ -218,7 +218,7 @@ bool isimageinwdtfile(long lRecord) {
 }
 
 bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uint8_t>& out) {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
     const bool zol = kind == StoreKind::kZol;
     out.clear();
@@ -259,7 +259,7 @@ bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uin
 }
 
 bool loadzoldrawing() {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     PictureState& st = CurrentPicture();
     st.szMFFile = WithExtension(st.szMFFile, ".WDT");
     std::vector<uint8_t> bytes;
@@ -281,7 +281,7 @@ bool loadzoldrawing() {
 }
 
 bool PictureFromStore() {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
     if (!src.concatenated || st.bZolStyleImage) return false;
     return src.edition == 2 || (src.edition == 1 && src.database == 1);

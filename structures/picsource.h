@@ -30,7 +30,7 @@ public:
 PictureFiles& HostPictureFiles();
 
 // What the open data set and the settings say about pictures.
-struct PictureSource {
+struct PictureLookup {
     int edition = 3;               // cDataType
     int database = 1;              // nCurrentDatabase
     bool concatenated = false;     // WMFImagesConcatenated
@@ -49,7 +49,7 @@ struct PictureSource {
     PictureFiles* files = nullptr;  // null: the host's files
     void* owner = nullptr;          // owner of the boxes
 };
-PictureSource& CurrentPictureSource();
+PictureLookup& CurrentPictureLookup();
 
 constexpr size_t kPicPathLen = 144;
 constexpr size_t kPicNameLen = 32;

@@ -267,7 +267,7 @@ int opendatasetwithoutfrontscreen(HWND) {
     // front screen's text search does.
     bSearchScreenOn = 1;
     if (!opentextdataset()) return 0;
-    LoadPictureSource();
+    LoadPictureLookup();
     return 1;
 }
 

@@ -119,7 +119,7 @@ BOOL MetafileFor(HWND hWnd, HDC dc, METAFILEPICT* pMFP) {
 }
 
 bool CurrentIsBitmap() {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     return src.useBitmaps && src.database == 1 && !PictureFromStore() && !CurrentPicture().bZolStyleImage;
 }
 
@@ -272,7 +272,7 @@ ViewerWindow gViewer;
 
 void InstallPictureSide(HWND hOwner) {
     gOwner = hOwner;
-    PictureSource& src = CurrentPictureSource();
+    PictureLookup& src = CurrentPictureLookup();
     src.owner = hOwner;
     src.makeZol = [](const std::string& text) {
         HENHMETAFILE e = nullptr;
@@ -311,7 +311,7 @@ BOOL getviewermetafile(HWND hWnd, METAFILEPICT* pMFP) {
 }
 
 BOOL getprintmetafile(HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol, HENHMETAFILE* phEmf) {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
     DebugLogf("printing metafile, bZolStyleImage=%d,", int(st.bZolStyleImage));
     if (src.edition != 1 && src.edition != 2) return FALSE;
@@ -346,7 +346,7 @@ BOOL registerwmfviewer(HINSTANCE hInstance) {
 }
 
 void displayimage(HWND hParent, int nImage, long lRecord) {
-    const PictureSource& src = CurrentPictureSource();
+    const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
     DebugLogf("display image num=%ld,lmononumber=%ld,zolstyle=%d", long(nImage), long(st.lmononumber),
               int(st.bZolStyleImage));

@@ -139,17 +139,17 @@ TEST(PicFormat, StoreEntries) {
 class PicSource : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = CurrentPictureSource();
-        PictureSource& s = CurrentPictureSource();
-        s = PictureSource{};
+        saved_ = CurrentPictureLookup();
+        PictureLookup& s = CurrentPictureLookup();
+        s = PictureLookup{};
         s.files = &files;
         s.imagePath = "pics";
         s.wmfStyleFile = "pics\\store";
         CurrentPicture() = PictureState{};
     }
-    void TearDown() override { CurrentPictureSource() = saved_; }
+    void TearDown() override { CurrentPictureLookup() = saved_; }
 
-    PictureSource& src() { return CurrentPictureSource(); }
+    PictureLookup& src() { return CurrentPictureLookup(); }
     PictureState& st() { return CurrentPicture(); }
 
     static void Entry(PicBytes& wdx, size_t r, uint32_t offPlus1, uint32_t len) {
@@ -172,7 +172,7 @@ protected:
     qvxtest::ScopedPortableHost host;
 
 private:
-    PictureSource saved_;
+    PictureLookup saved_;
 };
 
 TEST_F(PicSource, EditionThreeTouchesNoFile) {
@@ -386,9 +386,9 @@ std::string PictureSet(const std::string& type, const std::string& extra) {
 
 class PicBuilt : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = CurrentPictureSource(); }
+    void SetUp() override { saved_ = CurrentPictureLookup(); }
     void TearDown() override {
-        CurrentPictureSource() = saved_;
+        CurrentPictureLookup() = saved_;
         SetExpandModelDir("");
     }
     // Opens the set and looks record r up as the program would.
@@ -396,15 +396,15 @@ protected:
         EXPECT_TRUE(loadengineinit(b.iniFile));
         EXPECT_EQ(opentextdataset(), 1);
         SetExpandModelDir(b.dir);
-        LoadPictureSource();
-        CurrentPictureSource().blockstart = r;
+        LoadPictureLookup();
+        CurrentPictureLookup().blockstart = r;
         CurrentPicture() = PictureState{};
         return isimageavailable(r);
     }
     qvxtest::ScopedPortableHost host;
 
 private:
-    PictureSource saved_;
+    PictureLookup saved_;
 };
 
 TEST_F(PicBuilt, MetafileStoresOfEveryMethod) {

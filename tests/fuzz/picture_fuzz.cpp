@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     }
     if (rest.size() < 8) return 0;
     static const int kMethods[] = {0, 2, 3, 4};
-    qvx::PictureSource& src = qvx::CurrentPictureSource();
-    src = qvx::PictureSource{};
+    qvx::PictureLookup& src = qvx::CurrentPictureLookup();
+    src = qvx::PictureLookup{};
     src.files = &gFiles;
     src.edition = mode == 2 ? 1 : 2;
     src.concatenated = true;

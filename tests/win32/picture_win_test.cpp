@@ -25,10 +25,10 @@ using namespace qvx;
 class PictureWin : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = CurrentPictureSource();
+        saved_ = CurrentPictureLookup();
         dir_ = qvxtest::MakeTestDir();
-        PictureSource& s = CurrentPictureSource();
-        s = PictureSource{};
+        PictureLookup& s = CurrentPictureLookup();
+        s = PictureLookup{};
         s.edition = 1;
         s.database = 1;
         s.imagePath = dir_;
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         if (hWMFViewer) DestroyWindow(hWMFViewer);
-        CurrentPictureSource() = saved_;
+        CurrentPictureLookup() = saved_;
         szPrefsIniFile[0] = 0;
     }
     void Write(const std::string& name, const qvxtools::PicBytes& b) {
@@ -53,7 +53,7 @@ protected:
     std::string dir_;
 
 private:
-    PictureSource saved_;
+    PictureLookup saved_;
 };
 
 // What another process reads of the clipboard: this program run again with
@@ -165,7 +165,7 @@ TEST_F(PictureWin, ViewerShowsTheBitmapOnce) {
 }
 
 TEST_F(PictureWin, ViewerStretchesTheMetafile) {
-    CurrentPictureSource().useBitmaps = false;
+    CurrentPictureLookup().useBitmaps = false;
     qvxtools::WmfWriter m(0, 0, 200, 100, 96);
     m.Pen(0x0000FF);
     m.Brush(0x0000FF);
@@ -203,7 +203,7 @@ TEST_F(PictureWin, ClipboardCopies) {
     EXPECT_NE(other.find(dibLine + "\n"), std::string::npos) << other;
 
     // Metafile: CF_METAFILEPICT in 0.01 mm.
-    CurrentPictureSource().useBitmaps = false;
+    CurrentPictureLookup().useBitmaps = false;
     qvxtools::WmfWriter m(0, 0, 200, 100, 96);
     m.Rectangle(0, 0, 200, 100);
     Write("00001.WMF", m.Finish());
@@ -253,7 +253,7 @@ TEST_F(PictureWin, ClipboardCopies) {
 }
 
 TEST_F(PictureWin, BrokenPicturesGiveNoMetafile) {
-    CurrentPictureSource().useBitmaps = false;
+    CurrentPictureLookup().useBitmaps = false;
     qvxtools::WmfWriter m(0, 0, 200, 100, 96);
     qvxtools::PicBytes b = m.Finish();
     b.pop_back();  // the words run past the end

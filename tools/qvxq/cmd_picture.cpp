@@ -26,8 +26,8 @@ int Picture(char** args) {
         std::fprintf(stderr, "qvxq: bad record number %s\n", args[0]);
         return 1;
     }
-    qvx::LoadPictureSource();
-    qvx::PictureSource& src = qvx::CurrentPictureSource();
+    qvx::LoadPictureLookup();
+    qvx::PictureLookup& src = qvx::CurrentPictureLookup();
     src.blockstart = n;
     qvx::PictureState& st = qvx::CurrentPicture();
     st = qvx::PictureState{};
