@@ -5,12 +5,11 @@
 
 namespace qvx {
 
-int32_t lCurrentRec = 0;
 uint32_t nViewList = 2;
 int32_t hyperjumped = -1;
 uint8_t cViewOrigin = kFromHitList;
 int32_t lNavigatorRec = 0;
-uint32_t bHitListScreen = 0, iReportView = 0, bReportShown = 0, bReportPrinting = 0;
+uint32_t bReportShown = 0, bReportPrinting = 0;
 uint32_t bHasStructure = 0;
 uint32_t bVugViewRequest = 0, bVugView = 0;
 uint32_t bSgmlInViewWnd = 0;

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 
+// lCurrentRec, iReportView and bHitListScreen live with the composer and the
+// block reader, which read them.
+#include "display/composer.h"
+#include "display/recblock.h"
+
 namespace qvx {
 
-// The record shown or selected, 0-based.
-extern int32_t lCurrentRec;
 // The bit list the record window steps through (nWhichList when it opened).
 extern uint32_t nViewList;
 // The record shown before a hypertext jump; -1 when no jump is pending.
@@ -22,7 +25,7 @@ extern int32_t lNavigatorRec;
 
 // The record window shows the report-style hit list, the report preview, a
 // report page (either); it is being printed (it then paints nothing).
-extern uint32_t bHitListScreen, iReportView, bReportShown, bReportPrinting;
+extern uint32_t bReportShown, bReportPrinting;
 // The current record has a structure.
 extern uint32_t bHasStructure;
 // A record window for the structure program's records is asked for (the

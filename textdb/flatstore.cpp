@@ -122,19 +122,6 @@ void RemoveNameSources(std::string& s) {
     }
 }
 
-// The style controls that survive plain text, with 0x82 for their brackets.
-void ProtectStyles(std::string& s) {
-    static const char* const kStyles[] = {"<d>", "</d>", "<u>", "</u>",  "<i>",
-                                          "</i>", "<b>", "</b>", "<bi>", "</bi>"};
-    for (const char* tag : kStyles) {
-        size_t tl = std::strlen(tag);
-        for (size_t p = s.find(tag); p != std::string::npos; p = s.find(tag, p + tl)) {
-            s[p] = '\x82';
-            s[p + tl - 1] = '\x82';
-        }
-    }
-}
-
 void CutAtFirst(std::string& s, char c) {
     size_t p = s.find(c);
     if (p != std::string::npos) s.resize(p);
@@ -174,6 +161,18 @@ bool IsField(int nField, const char* tag) {
 }  // namespace
 
 const char* flatstoreerror() { return szFlatError; }
+
+void protectstylecontrols(std::string& s) {
+    static const char* const kStyles[] = {"<d>", "</d>", "<u>", "</u>",  "<i>",
+                                          "</i>", "<b>", "</b>", "<bi>", "</bi>"};
+    for (const char* tag : kStyles) {
+        size_t tl = std::strlen(tag);
+        for (size_t p = s.find(tag); p != std::string::npos; p = s.find(tag, p + tl)) {
+            s[p] = '\x82';
+            s[p + tl - 1] = '\x82';
+        }
+    }
+}
 
 std::string flatindexname(const std::string& szBase) {
     const char* ext = InitSettings.cTextCompressed ? ".cdx" : ".rdx";
@@ -218,6 +217,7 @@ void freeblockbuffers(int iSlot) {
         std::vector<char>().swap(RecordSlots[i].block);
         RecordSlots[i].nLength = 0;
         RecordSlots[i].bUsed = false;
+        RecordSlots[i].lRecord = -1;
         if (i == 1) bBlockRead = 0;
     }
 }
@@ -225,6 +225,7 @@ void freeblockbuffers(int iSlot) {
 void initblockbuffers() {
     RecordSlots[0].bUsed = false;
     RecordSlots[0].nLength = 0;
+    RecordSlots[0].lRecord = -1;
 }
 
 int readflat(long lRecord) {
@@ -301,6 +302,7 @@ int readflat(long lRecord) {
     }
     slot.nLength = length;
     slot.bUsed = true;
+    slot.lRecord = lRecord;
     return 1;
 }
 
@@ -364,7 +366,7 @@ int flatfieldform(std::string& text, int nField, size_t nMax, int nMode) {
         text.resize(std::strlen(text.c_str()));
     }
     if (plainForm) {
-        ProtectStyles(text);
+        protectstylecontrols(text);
         sgmltoplaintext(&text[0]);
         text.resize(std::strlen(text.c_str()));
     }
@@ -390,8 +392,11 @@ int flatfieldform(std::string& text, int nField, size_t nMax, int nMode) {
     return text.empty() ? 0 : 1;
 }
 
-int GetFlatRecordData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode) {
-    if (szBuf && nSize) szBuf[0] = 0;
+namespace {
+
+// The field of the record in slot 0 in form nMode, cut to nMax characters.
+int FlatRecordText(int nField, std::string& text, size_t nMax, int nMode) {
+    text.clear();
     if (nField < 0) {
         DebugLog("GetFlatRecordData called with negative index");
         return 0;
@@ -400,57 +405,73 @@ int GetFlatRecordData(long lRecord, int nField, char* szBuf, size_t nSize, int n
         DebugLog("GetFlatRecordData called with index out of range");
         return 0;
     }
-    if (!szBuf || nSize == 0) return 0;
     const char* p = nullptr;
     size_t len = 0;
     if (!FindField(nField, p, len)) return 0;
-    std::string text;
     try {
-        text.assign(p ? p : "", len < nSize - 1 ? len : nSize - 1);
+        text.assign(p ? p : "", len < nMax ? len : nMax);
         // Stored texts hold no NUL; a NUL ends the text as it would in place.
         text.resize(std::strlen(text.c_str()));
-        flatfieldform(text, nField, nSize - 1, nMode);
+        flatfieldform(text, nField, nMax, nMode);
     } catch (const std::bad_alloc&) {
+        text.clear();
         ErrorBox(nullptr, 178);
         return 0;
     }
-    std::memcpy(szBuf, text.c_str(), text.size() + 1);
     return text.empty() ? 0 : 1;
 }
 
-namespace {
-
 // Without the flat store: record lRecord + 1 of the field's record file.
-int ReadFieldRecord(long lRecord, int nField, char* szBuf, size_t nSize) {
+int FieldRecordText(long lRecord, int nField, std::string& text, size_t nMax) {
+    text.clear();
+    if (nField < 0 || nField >= indexcount() || lRecord < 0) return 0;
     char ext[8];
     std::snprintf(ext, sizeof ext, ".r%02d", nField % 100);
     std::string path = ReplaceExtension(CurrentDb().szText, ext);
     if (!Readable(path)) return 0;
-    std::string text;
     int r = ReadIsamRecord(path, uint32_t(lRecord) + 1, text);
     if (r < 0) {
+        text.clear();
         ErrorBox(nullptr, 186);
         return 0;
     }
     if (r == 0) {
+        text.clear();
         SetError("GetFieldData: record %ld of the field file cannot be read", lRecord);
         return 0;
     }
     text.resize(std::strlen(text.c_str()));
-    if (text.size() > nSize - 1) text.resize(nSize - 1);
+    if (text.size() > nMax) text.resize(nMax);
     TrimTrailingBlanks(text);
+    return text.empty() ? 0 : 1;
+}
+
+int CopyOut(const std::string& text, char* szBuf) {
     std::memcpy(szBuf, text.c_str(), text.size() + 1);
     return text.empty() ? 0 : 1;
 }
 
 }  // namespace
 
-int GetFieldData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode) {
-    if (bFlatData) return GetFlatRecordData(lRecord, nField, szBuf, nSize, nMode);
+int GetFlatRecordData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode) {
     if (szBuf && nSize) szBuf[0] = 0;
-    if (!szBuf || nSize == 0 || nField < 0 || nField >= indexcount() || lRecord < 0)
-        return 0;
-    return ReadFieldRecord(lRecord, nField, szBuf, nSize);
+    std::string text;
+    FlatRecordText(nField, text, nSize ? nSize - 1 : 0, nMode);
+    if (!szBuf || nSize == 0) return 0;
+    return CopyOut(text, szBuf);
+}
+
+int GetFieldData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode) {
+    if (szBuf && nSize) szBuf[0] = 0;
+    if (!szBuf || nSize == 0) return 0;
+    std::string text;
+    GetFieldText(lRecord, nField, text, nSize - 1, nMode);
+    return CopyOut(text, szBuf);
+}
+
+int GetFieldText(long lRecord, int nField, std::string& text, size_t nMax, int nMode) {
+    if (bFlatData) return FlatRecordText(nField, text, nMax, nMode);
+    return FieldRecordText(lRecord, nField, text, nMax);
 }
 
 }  // namespace qvx

@@ -44,6 +44,7 @@ struct RecordSlot {
     std::vector<char> block;  // empty = none
     size_t nLength = 0;       // bytes of record in `block`
     bool bUsed = false;
+    long lRecord = -1;        // slot 0: the record read into it, -1 none
 };
 extern RecordSlot RecordSlots[3];
 extern int bBlockRead;  // the block reader's block is loaded
@@ -64,8 +65,15 @@ void closeflatfiles(int bFree);
 int readflat(long lRecord);
 int GetFlatRecordData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode);
 int GetFieldData(long lRecord, int nField, char* szBuf, size_t nSize, int nMode);
+// GetFieldData into a string of at most nMax characters.
+int GetFieldText(long lRecord, int nField, std::string& text, size_t nMax, int nMode);
 void freeblockbuffers(int iSlot);
 void initblockbuffers();
+
+// The style controls that survive plain text ("<d>", "</d>", "<u>", "</u>",
+// "<i>", "</i>", "<b>", "</b>", "<bi>", "</bi>") with byte 0x82 in place of
+// their '<' and '>'.
+void protectstylecontrols(std::string& text);
 
 // The form steps on a field text already cut to its buffer: trailing blank,
 // markup strip, the edition clean-ups, plain text. The result is cut to nMax

@@ -333,7 +333,9 @@ int readhighlightlists() {
 }
 
 int loadsymboltables() {
+    // Both tables start empty, so no entry outlives its data set.
     std::memset(DisplaySymbols, 0, sizeof DisplaySymbols);
+    std::memset(FontSymbols, 0, sizeof FontSymbols);
     for (int k = 1; k <= 256; ++k) {
         char key[16];
         std::snprintf(key, sizeof key, "%d", k);

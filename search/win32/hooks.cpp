@@ -4,6 +4,7 @@
 
 #include "config/ini.h"
 #include "search/searchstate.h"
+#include "search/win32/browsedlg.h"
 #include "search/win32/scrollwin.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
@@ -24,6 +25,9 @@ const unsigned kScreenCommands[] = {
 void ScreenCommand(const CommandCall& c) {
     searchscreencommand(static_cast<HWND>(c.hWnd), WPARAM(c.wParam), LPARAM(c.lParam));
 }
+
+// 39, 40 and 50: the browse index dialog of the current row.
+void BrowseCommand(const CommandCall& c) { browsecommand(static_cast<HWND>(c.hWnd), c.id); }
 
 // The screen exists only in the main window; the commands that change the
 // lists, the rows or the masks wait while a search runs.
@@ -54,6 +58,7 @@ int searchrunning() { return bSearchRunning ? 1 : 0; }
 void searchcommandrows(CommandTable& t) {
     for (unsigned id : kScreenCommands)
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
+    for (unsigned id : {IDM_BROWSE, IDM_BROWSESECOND, IDM_BROWSEROW}) t.Serve(id, BrowseCommand, ScreenIdle);
 }
 
 int selectedhistoryentry() { return -1; }

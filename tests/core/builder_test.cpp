@@ -43,6 +43,7 @@ TEST(Builder, BadDescriptions) {
         {"[dataset]\nbase = x\n[mask search 1 ini]\nrow@100 1 : L\nrow 1 : M\n", "line 5: mask key must be 1 to 100"},
         {"[dataset]\nbase = x\n[wrong]\n", "line 3: unknown section"},
         {"[dataset]\nbase = x\n[index ABCDEFGHIJKLMNOPQRSTUVWXYZ1234]\n", "line 3: index name longer"},
+        {"[dataset]\nbase = x\n[index A]\n[subrecord]\nA = 1\n", "line 4: [subrecord] before any [record]"},
     };
     for (const Case& c : cases) {
         DataSetDescription d;
@@ -142,6 +143,46 @@ TEST(Builder, OffsetIntegerParameterFromRawLine) {
         qvxtools::IndexBuildOptions o = qvxtools::IndexOptionsOf(d, 0);
         EXPECT_EQ(o.ix.param, c.param) << c.code;
     }
+}
+
+TEST(Builder, BlocksByteEscapesAndPairedControls) {
+    const char* text =
+        "[dataset]\nbase = b\ntype = wyl-bliv\n"
+        "[index NAME]\nsizes = 20 1 1\ntype = N\n[index RECORDS]\nsizes = 20 1 1\ntype = N\n"
+        "[init]\nset [SGML Paired Controls] 2 = <em>,</em>\n"
+        "[record]\nNAME = A\\x41\\xe1\\x4 \\y\\\n[subrecord]\nNAME = B\n[subrecord]\nRECORDS = 9-9\n"
+        "[record]\nNAME = C\n";
+    DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet(text, &d, &error)) << error;
+    ASSERT_EQ(4u, d.records.size());
+    struct Case {
+        size_t record;
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {0, "NAME", "AA\xE1\\x4 \\y\\"}, {0, "RECORDS", "1-3"}, {1, "RECORDS", "1-3"},
+        {2, "RECORDS", "9-9"},  // given: kept
+        {3, "RECORDS", "4-4"},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        int n = 0;
+        for (const auto& nv : d.records[c.record].fields)
+            if (nv.first == c.field) {
+                got = nv.second;
+                ++n;
+            }
+        EXPECT_EQ(1, n) << c.record << " " << c.field;
+        EXPECT_EQ(c.text, got) << c.record << " " << c.field;
+    }
+    qvxtools::BuiltDataSet b;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error)) << error;
+    qvxtest::ScopedPortableHost host;
+    EXPECT_EQ("11", host->ProfileString("SGML Paired Controls", "Entries", "", b.iniFile));
+    EXPECT_EQ("<b>,</b>", host->ProfileString("SGML Paired Controls", "1", "", b.iniFile));
+    EXPECT_EQ("<em>,</em>", host->ProfileString("SGML Paired Controls", "2", "", b.iniFile));
+    EXPECT_EQ("<data=,</data>", host->ProfileString("SGML Paired Controls", "11", "", b.iniFile));
 }
 
 }  // namespace

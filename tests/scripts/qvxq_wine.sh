@@ -3,7 +3,9 @@
 # native qvxq on the same generated data set: searches, and query-language
 # queries (plain and compressed, as brute force answers them, with the same
 # result files); and it reads a Huffman-coded set with the model beside it
-# (or named by -m) from another folder. The native tools come from
+# (or named by -m) from another folder; and it composes the records of both
+# samples to the bytes of tests/golden (every combined-edition record, every
+# seventh of the dictionary). The native tools come from
 # build/native or build/native-asan beside this build.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -39,6 +41,30 @@ for f in wine-queries.txt wine-zlib.txt; do
 done
 [ -f bl-wine/PREV0001.BL ] || { echo "qvxq.exe wrote no result files"; fail=1; }
 diff -r bl-native bl-wine >/dev/null || { echo "the result files of qvxq.exe differ"; fail=1; }
+# Records composed: the answers of tests/golden for the records asked.
+for s in compounds:7:"--mask 3" combined:1:""; do
+    name=${s%%:*}
+    rest=${s#*:}
+    step=${rest%%:*}
+    mask=${rest#*:}
+    "$native/qvxbuild" "$src/tools/sample/$name.qds" "$dir/$name" >/dev/null || { echo "qvxbuild $name failed"; exit 1; }
+    for c in record text; do
+        n=$("$native/qvxq" info "$dir/$name/$name.ini" | sed -n 's/^records //p')
+        : >"$name.$c.wine"
+        : >"$name.$c.want"
+        r=0
+        while [ "$r" -lt "$n" ]; do
+            echo "record $r" >>"$name.$c.wine"
+            # shellcheck disable=SC2086
+            "$src/cmake/wine-run.sh" "$bin/qvxq.exe" "$c" "$dir/$name/$name.ini" "$r" $mask >>"$name.$c.wine" || echo "exit $?" >>"$name.$c.wine"
+            awk -v r="$r" '$0 == "record " r { on = 1; print; next } /^record [0-9]+$/ { on = 0 } on' \
+                "$src/tests/golden/$name.$c.txt" >>"$name.$c.want"
+            r=$((r + step))
+        done
+        cmp -s "$name.$c.want" "$name.$c.wine" || {
+            echo "qvxq.exe $c differs on $name"; diff "$name.$c.want" "$name.$c.wine" | head -20; fail=1; }
+    done
+done
 
 # A Huffman-coded set: the model beside qvxq.exe, or named with -m; the
 # current folder holds none.
@@ -55,5 +81,5 @@ cd "$dir/elsewhere" || exit 1
 [ "$(cat beside.txt)" = Toluene ] || { echo "model beside qvxq.exe: '$(cat beside.txt)' $(cat beside.err)"; fail=1; }
 "$src/cmake/wine-run.sh" "$bin/qvxq.exe" -m "$dir/huff" title "$dir/huff/h.ini" 2 >named.txt 2>named.err
 [ "$(cat named.txt)" = Xylene ] || { echo "model named with -m: '$(cat named.txt)' $(cat named.err)"; fail=1; }
-[ $fail = 0 ] && echo "OK: $(grep -c '^hits' "$dir/wine.txt") searches, $(grep -c '^hits' "$dir/wine-queries.txt") query answers, the Huffman set read"
+[ $fail = 0 ] && echo "OK: $(grep -c '^hits' "$dir/wine.txt") searches, $(grep -c '^hits' "$dir/wine-queries.txt") query answers, $(cat "$dir/compounds.record.wine" "$dir/combined.record.wine" | grep -c '^record') records composed, the Huffman set read"
 exit $fail

@@ -126,7 +126,7 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     Program::WaitGone(list);
 
     // The Format popup lists the sample's titled masks; mask 2 has three fields.
-    EXPECT_EQ((std::vector<std::string>{"320 Book", "321 Short entry"}), MaskItems(p));
+    EXPECT_EQ((std::vector<std::string>{"320 Book", "321 Short entry", "322 Full entry"}), MaskItems(p));
     PostMessageA(view, WM_COMMAND, 321, 0);
     DWORD t0 = GetTickCount();
     while (PaneText(view).find("Synonyms") != std::string::npos && GetTickCount() - t0 < 5000) Sleep(20);

@@ -135,6 +135,12 @@ void TypeText(HWND edit, const std::string& text) {
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+void ClickAt(HWND w, int x, int y) {
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Pause(50);
+}
+
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
     DWORD t0 = GetTickCount();
     do {
@@ -191,6 +197,16 @@ std::vector<SearchScreenRow> SearchRows(HWND main) {
                 r.hits = k;
     }
     return rows;
+}
+
+HWND SearchTotal(HWND main) {
+    HWND c = SearchContainer(main);
+    if (!c) return nullptr;
+    for (HWND k : Children(main))
+        if (lstrcmpiA(ClassOf(k).c_str(), "static") == 0 && (GetWindowLongA(k, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT &&
+            IsWindowVisible(k) && RectIn(k, main).left > RectIn(c, main).left + 300)
+            return k;
+    return nullptr;
 }
 
 std::string BinDir() {
@@ -847,6 +863,38 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
 void ExitThroughMenu(Program& p, DWORD timeoutMs) {
     ASSERT_TRUE(p.Command(14));
     AnswerExitAndEnd(p, timeoutMs);
+}
+
+bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes) {
+    const size_t before = p.LogLines().size();
+    if (!p.Command(30)) return false;
+    DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < timeoutMs) {
+        // Message boxes only (their text is static 0xFFFF): a dialog open
+        // meanwhile stays.
+        HWND box = p.WaitBox(20);
+        if (box && GetDlgItem(box, 0xFFFF)) {
+            if (boxes) boxes->push_back(Program::BoxText(box));
+            Program::Answer(box, IDOK);
+            for (int i = 0; i < 100 && IsWindow(box); ++i) Pause(20);
+        }
+        std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("search2.c 4: SAVE TO BITS 11") != std::string::npos) {
+                Pause(100);
+                return true;
+            }
+        Pause(20);
+    }
+    return false;
+}
+
+std::string QvxqSearchCounts(const std::string& rows) {
+    DWORD code = 99;
+    std::string out =
+        RunCapture("\"" + BinDir() + "qvxq.exe\" search \"" + SampleIniPath() + "\" --counts", rows, &code);
+    if (code != 0) return "exit " + std::to_string(code) + ": " + out;
+    return out.substr(0, out.find('\n', out.find("hits ")) + 1);
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

@@ -46,6 +46,8 @@ RECT RectIn(HWND w, HWND parent);
 void TypeText(HWND edit, const std::string& text);
 // Clicks a button (BM_CLICK, posted).
 void Click(HWND button);
+// A left click at (x, y) of the window's client area: button down and up, posted.
+void ClickAt(HWND w, int x, int y);
 // Waits until the window's text is `text`; false on timeout.
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs = 5000);
 // The colour at (x, y) from the top left of a BMP SaveShot wrote;
@@ -61,6 +63,9 @@ struct SearchScreenRow {
 HWND SearchContainer(HWND main);
 // The rows, top to bottom.
 std::vector<SearchScreenRow> SearchRows(HWND main);
+// The total hit count: the visible right-aligned static above the
+// container, right of its left edge by more than 300; nullptr when none.
+HWND SearchTotal(HWND main);
 
 struct MenuEntry {
     int depth = 0;        // 0 for the menu bar's items
@@ -219,6 +224,12 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
 
+// Presses Search (command 30) and waits for the search's last log line,
+// answering the boxes it shows with OK (their texts in *boxes); false on timeout.
+bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes = nullptr);
+// What qvxq.exe search --counts answers for the rows on the sample, up to
+// its "hits N" line; "exit N: ..." when it failed.
+std::string QvxqSearchCounts(const std::string& rows);
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing = nullptr);

@@ -32,16 +32,7 @@ struct Screen {
     std::vector<SearchScreenRow> rows;
     explicit Screen(const std::string& dir) : p(dir) {}
     HWND main() const { return p.mainWindow(); }
-    HWND total() const {
-        // The hit count: the right-aligned static above the container, left of the header.
-        HWND c = qvxdrv::SearchContainer(main());
-        for (HWND k : qvxdrv::Children(main()))
-            if (qvxdrv::ClassOf(k) == "Static" || qvxdrv::ClassOf(k) == "static")
-                if ((GetWindowLongA(k, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT && IsWindowVisible(k) &&
-                    qvxdrv::RectIn(k, main()).left > qvxdrv::RectIn(c, main()).left + 300)
-                    return k;
-        return nullptr;
-    }
+    HWND total() const { return qvxdrv::SearchTotal(main()); }
 };
 
 ::testing::AssertionResult Open(Screen& s, const std::string& extra = "") {
@@ -55,35 +46,13 @@ struct Screen {
 
 // Presses Search and waits for the run's last log line, answering the boxes
 // the rows show (their texts in *boxes) as qvxq's host does.
-bool Search(Program& p, std::vector<std::string>* boxes = nullptr) {
-    const size_t before = p.LogLines().size();
-    if (!p.Command(30)) return false;
-    DWORD t0 = GetTickCount();
-    while (GetTickCount() - t0 < kWait) {
-        if (HWND box = p.WaitBox(20)) {
-            if (boxes) boxes->push_back(Program::BoxText(box));
-            Program::Answer(box, IDOK);
-            for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
-        }
-        std::vector<std::string> lines = p.LogLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].find("search2.c 4: SAVE TO BITS 11") != std::string::npos) {
-                Sleep(100);
-                return true;
-            }
-        Sleep(20);
-    }
-    return false;
-}
+bool Search(Program& p, std::vector<std::string>* boxes = nullptr) { return qvxdrv::RunSearch(p, kWait, boxes); }
 
 // What qvxq.exe answers for the rows, without the record numbers.
 std::string QvxqCounts(const std::string& rows) {
-    DWORD code = 99;
-    std::string out = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" search \"" + qvxdrv::SampleIniPath() +
-                                             "\" --counts",
-                                         rows, &code);
-    EXPECT_EQ(0u, code) << out;
-    return out.substr(0, out.find('\n', out.find("hits ")) + 1);
+    const std::string out = qvxdrv::QvxqSearchCounts(rows);
+    EXPECT_NE(0u, out.rfind("exit ", 0)) << out;
+    return out;
 }
 
 // "row K H" of each row with text as the screen shows them, and the total.

@@ -269,6 +269,8 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_PASTE, nullptr, nullptr, 0, nullptr, -1},
         {qvx::IDM_SEARCH, "SEARCHING", nullptr, 0, "#32770", 1},
         {qvx::IDM_CLEARSEARCH, nullptr, nullptr, 0, nullptr},
+        {qvx::IDM_BROWSE, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_BROWSESECOND, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_RESTRICTTOHITS, nullptr, nullptr, 0, nullptr},
         {qvx::IDM_CONNECTORS, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_APPEARANCE, nullptr, nullptr, 0, "#32770"},
@@ -325,7 +327,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(19, served);
+    EXPECT_EQ(21, served);
     EXPECT_GT(unserved, 10);
     qvxdrv::ExitThroughMenu(p);
 }

@@ -87,6 +87,44 @@ bool ParseRow(const std::string& t, DsMask* m, int* nextKey, std::string* why) {
     return true;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "\xHH" becomes the byte HH; any other backslash stays.
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && HexDigit(s[i + 2]) >= 0 &&
+            HexDigit(s[i + 3]) >= 0) {
+            out += char(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+            i += 3;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// RECORDS = "FIRST-LAST" in every record of a block that gives none.
+void WriteBlockBounds(DataSetDescription* d) {
+    if (d->IndexNumber("RECORDS") < 0) return;
+    for (size_t first = 0; first < d->records.size();) {
+        size_t last = first;
+        while (last + 1 < d->records.size() && d->records[last + 1].sub) ++last;
+        const std::string bounds = std::to_string(first + 1) + "-" + std::to_string(last + 1);
+        for (size_t r = first; r <= last; ++r) {
+            bool given = false;
+            for (const auto& nv : d->records[r].fields) given = given || nv.first == "RECORDS";
+            if (!given) d->records[r].fields.emplace_back("RECORDS", bounds);
+        }
+        first = last + 1;
+    }
+}
+
 }  // namespace
 
 std::string DataSetDescription::Setting(const std::string& key, const std::string& def) const {
@@ -149,9 +187,11 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 where = kSpec;
             } else if (kind == "init") {
                 where = kInit;
-            } else if (kind == "record") {
+            } else if (kind == "record" || kind == "subrecord") {
                 DsRecord r;
                 r.line = lineNo;
+                r.sub = kind == "subrecord";
+                if (r.sub && out->records.empty()) return Fail(error, lineNo, "[subrecord] before any [record]");
                 out->records.push_back(r);
                 where = kRecord;
             } else if (kind == "structure") {
@@ -255,7 +295,7 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 }
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
-                out->records.back().fields.emplace_back(key, value);
+                out->records.back().fields.emplace_back(key, Unescape(value));
                 break;
             }
             case kPicture: {
@@ -281,6 +321,7 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
         }
     }
     if (out->Setting("base").empty()) return Fail(error, lineNo, "[dataset] base is missing");
+    WriteBlockBounds(out);
     return true;
 }
 

@@ -20,10 +20,11 @@
 //     title = NAME                   [INDEX] "title" (index name or 1-based number)
 //     master = NAME                  [INDEX] "master"
 //     toc = A B N                    [TOC] letters
-//     update = no                    [INIT] "Update"
+//     update = no                    [INIT] "Update" (yes: browse lists as B-trees alone)
 //     testindex = 0                  [TEST] "BTREEOpenFile"
 //     indexes = yes                  key B-trees, postings, direct trees
-//                                  (tools/lib/dataset_index.h)
+//                                  (tools/lib/dataset_index.h) and browse
+//                                  lists (tools/lib/dataset_browse.h)
 //
 //   [index NAME]                   one per index, in field order; NAME at most
 //     sizes = 40 2 1                 29 characters; first (at most 9999), second, third size
@@ -59,7 +60,12 @@
 //   [record]                       one record; "FIELD = text" lines, FIELD an
 //     NAME = Benzene                 index name; a repeated field continues the
 //     SYNS = Benzol                  text on a new line (CR LF between); fields
-//                                  not given are empty
+//                                  not given are empty; "\xHH" (two hex digits)
+//                                  in a text is that byte
+//   [subrecord]                    a record of the block of the [record] before
+//                                  it; with an index named RECORDS every record
+//                                  of a block that gives no RECORDS text gets
+//                                  "FIRST-LAST", the block's 1-based records
 //
 //   [structure]                    the structure drawing of the record before it
 //     title = Benzene                index-record title (at most 40 characters)
@@ -119,7 +125,8 @@
 //
 // Files written into OUTDIR (BASE = [dataset] base):
 //   BASE.ini  INIT file ([INIT] Text, SpecFile, MaskFile, QuickFile,
-//             BrowseFile, FlatPtrFile, TextCompressed, Update; [TEST])
+//             BrowseFile, FlatPtrFile, TextCompressed, Update; [TEST];
+//             the formatter's sections and [SGML Paired Controls])
 //   BASE.spc  specification file
 //   BASE.sfN/.dfN/.pfN/.ifN  INI masks; BASE.smN/.dmN/.pmN/.imN  text masks
 //   BASE.ndx  record count (u32 LE)
@@ -181,6 +188,7 @@ struct DsRecord {
     std::vector<std::pair<std::string, std::string>> fields;  // name, text
     std::vector<std::string> pictures;  // [picture NAME] names
     int line = 0;  // where it starts in the description
+    bool sub = false;  // a [subrecord] of the block before it
 };
 
 struct DsStrucAtom {

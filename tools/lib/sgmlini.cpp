@@ -77,11 +77,16 @@ std::vector<SgmlIniEntry> FormatterIniEntries() {
 }
 
 std::vector<SgmlIniEntry> PairedControlsIniEntries() {
+    // The styles, then the links and the data blocks ("<field=" and
+    // "<pfield=" share one end control, so they are not pairs).
+    static const char* const kMore[] = {"<ht>,</ht>", "<data=,</data>"};
+    const size_t n = sizeof kStyles / sizeof kStyles[0] + sizeof kMore / sizeof kMore[0];
     std::vector<SgmlIniEntry> v;
-    v.push_back({"SGML Paired Controls", "Entries", std::to_string(sizeof kStyles / sizeof kStyles[0])});
-    int n = 0;
+    v.push_back({"SGML Paired Controls", "Entries", std::to_string(n)});
+    int k = 0;
     for (const char* st : kStyles)
-        v.push_back({"SGML Paired Controls", std::to_string(++n), std::string("<") + st + ">,</" + st + ">"});
+        v.push_back({"SGML Paired Controls", std::to_string(++k), std::string("<") + st + ">,</" + st + ">"});
+    for (const char* more : kMore) v.push_back({"SGML Paired Controls", std::to_string(++k), more});
     return v;
 }
 

@@ -22,7 +22,7 @@ std::vector<SgmlIniEntry> PairedControlsIniEntries();
 // [SGML Format] as INI text.
 std::string FormatterIniSections();
 
-// [SGML Paired Controls]: the style pairs.
+// [SGML Paired Controls]: the style pairs, "<ht>" and "<data=".
 std::string PairedControlsIniSection();
 
 // The formatter's four tables and its options, read from an INI file.

@@ -5,6 +5,9 @@
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT [--counts]  search rows from standard input
 //                               (cmd_search.cpp)
+//   qvxq [-m DIR] record INIT N [--mask D]  record N composed (cmd_record.cpp)
+//   qvxq [-m DIR] text INIT N [--mask D]    its text as Select All and Copy
+//                               give it (cmd_text.cpp)
 //   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
@@ -17,6 +20,8 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                               chunks from standard input laid out (cmd_layout.cpp)
+//   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
+//                               list (cmd_browse.cpp)
 //   qvxq [-m DIR] picture INIT N  where record N's picture lies (cmd_picture.cpp)
 //   qvxq zol FILE [--paint]     a ZOL drawing parsed and painted (cmd_zol.cpp)
 //
@@ -44,12 +49,15 @@ namespace qvxq {
 int Info(char** args);
 int Title(char** args);
 int Search(char** args);
+int Record(char** args);
+int Text(char** args);
 int HitList(char** args);
 int Structure(char** args);
 int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
+int Browse(char** args);
 int Picture(char** args);
 int Zol(char** args);
 }  // namespace qvxq
@@ -61,6 +69,8 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
      true, 1},
+    {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
+    {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,
@@ -69,6 +79,7 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
+    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
     {"picture", "picture INIT N", 1, qvxq::Picture},
     {"zol", "zol FILE [--paint]", 1, qvxq::Zol, false, 1},
 };

@@ -2,6 +2,7 @@
 // one row of the table in main.cpp.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/lib/toolhost.h"
@@ -34,6 +35,19 @@ void ClearMessages();
 // its number, as on stderr), or "error 0: " and `none` when no box was
 // shown. Returns 2, the exit code of a failing row.
 int PrintError(const char* none);
+
+// A record composed for the record window: its chunks and its entry-name
+// strip (edition 2).
+struct ComposedRecord {
+    std::vector<std::string> chunks;
+    bool hasStrip = false;
+    std::string strip;
+};
+// "N [--mask D]": composes record N (0-based) with display mask D, the hit
+// list holding N and N the current record. 0, or the exit code after its
+// line (1 for bad arguments on stderr, 2 after PrintError when a message
+// was shown).
+int ComposeRecord(char** args, ComposedRecord* out);
 
 // A whole decimal number.
 bool ParseNumber(const char* s, long* v);

@@ -1,0 +1,268 @@
+#include "display/pairedctl.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/qvxsgml.h"
+#include "config/ini.h"
+#include "support/debuglog.h"
+#include "support/host.h"
+#include "support/resource.h"
+
+namespace qvx {
+
+PairedControl PairedControls[kMaxPairedControls];
+int nPairedControls = 0;
+int bPairedControlsLoaded = 0;
+
+namespace {
+
+const char kSection[] = "SGML Paired Controls";
+constexpr size_t kMaxControl = 15;
+constexpr int kMsgTooManyOpen = 85;
+
+bool gMissingLogged = false;
+
+// Length of the control of the first pair that starts at text[pos] (its
+// start control with bStart, else its end control), 0 when none.
+size_t Match(const std::string& text, size_t pos, bool bStart, int* pIndex) {
+    const char* t = text.data() + pos;
+    const size_t left = text.size() - pos;
+    for (int k = 0; k < nPairedControls; ++k) {
+        const char* c = bStart ? PairedControls[k].start : PairedControls[k].end;
+        size_t n = 0;
+        while (c[n] && n < left && c[n] == t[n]) ++n;
+        if (n && !c[n]) {
+            *pIndex = k;
+            return n;
+        }
+    }
+    return 0;
+}
+
+// Walks the configured controls of `in` in order: the text between them,
+// and every '<' that starts none, goes to `out` as it stands; onStart(k, c)
+// and onEnd(k, c) are told of each start and end control of pair k (c its
+// text) and write what takes its place. A callback answering false ends
+// the walk, which then answers false.
+template <typename OnStart, typename OnEnd>
+bool WalkControls(const std::string& in, std::string& out, OnStart onStart, OnEnd onEnd) {
+    for (size_t i = 0; i < in.size();) {
+        size_t lt = in.find('<', i);
+        if (lt == std::string::npos) {
+            out.append(in, i, std::string::npos);
+            break;
+        }
+        out.append(in, i, lt - i);
+        i = lt;
+        int k = 0;
+        if (size_t n = Match(in, i, true, &k)) {
+            if (!onStart(k, PairedControls[k].start)) return false;
+            i += n;
+        } else if (size_t n = Match(in, i, false, &k)) {
+            if (!onEnd(k, PairedControls[k].end)) return false;
+            i += n;
+        } else {
+            out += '<';
+            ++i;
+        }
+    }
+    return true;
+}
+
+void TrimTrailingBlanks(std::string& s) {
+    size_t n = s.size();
+    while (n && s[n - 1] == ' ') --n;
+    s.resize(n);
+}
+
+// The text between two controls once its markup is gone, without trailing blanks.
+bool HoldsOnlyMarkup(const std::string& text, size_t from, size_t to) {
+    std::string between = text.substr(from, to - from);
+    QvxSgmlToText(&between[0], 0, 1, 0);
+    between.resize(std::strlen(between.c_str()));
+    TrimTrailingBlanks(between);
+    return between.empty();
+}
+
+}  // namespace
+
+void ResetPairedControls() {
+    std::memset(PairedControls, 0, sizeof PairedControls);
+    nPairedControls = 0;
+    bPairedControlsLoaded = 0;
+    gMissingLogged = false;
+}
+
+int LoadPairedControls(const std::string& iniFile) {
+    std::memset(PairedControls, 0, sizeof PairedControls);
+    nPairedControls = 0;
+    bPairedControlsLoaded = 0;
+    const std::string file = iniFile.empty() ? std::string(szIniFile) : iniFile;
+    long n = host().ProfileInt(kSection, "Entries", 0, file);
+    if (n < 1) return 0;
+    if (n > kMaxPairedControls) n = kMaxPairedControls;
+    int rows = 0;
+    for (long i = 1; i <= n; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "%ld", i);
+        std::string v = host().ProfileString(kSection, key, "", file);
+        if (v.size() > 511) v.resize(511);
+        while (!v.empty() && v.back() == ',') v.pop_back();
+        size_t comma = v.find(',');
+        if (v.empty() || comma == std::string::npos) {
+            nPairedControls = 0;
+            return 0;
+        }
+        std::string start = v.substr(0, comma), end = v.substr(comma + 1);
+        if (start.empty() || end.empty() || start.size() > kMaxControl || end.size() > kMaxControl) {
+            DebugLogf("paired control %ld dropped: %s", i, v.c_str());
+            continue;
+        }
+        std::memcpy(PairedControls[rows].start, start.c_str(), start.size() + 1);
+        std::memcpy(PairedControls[rows].end, end.c_str(), end.size() + 1);
+        nPairedControls = ++rows;
+    }
+    bPairedControlsLoaded = 1;
+    return 1;
+}
+
+const char* MatchPairedControl(const char* p, int* pIndex, int* pLen, int bStart,
+                               const char* end) {
+    if (!p) return nullptr;
+    for (int k = 0; k < nPairedControls; ++k) {
+        const char* c = bStart ? PairedControls[k].start : PairedControls[k].end;
+        size_t n = std::strlen(c);
+        bool same = end ? size_t(end - p) >= n && std::memcmp(p, c, n) == 0
+                        : std::strncmp(p, c, n) == 0;
+        if (same) {
+            if (pIndex) *pIndex = k;
+            if (pLen) *pLen = int(n);
+            return p + n;
+        }
+    }
+    return nullptr;
+}
+
+size_t FindPairEnd(const std::string& text, size_t from, int iPair, int* pLen) {
+    if (iPair < 0 || iPair >= nPairedControls || from > text.size()) return std::string::npos;
+    const char* e = PairedControls[iPair].end;
+    if (pLen) *pLen = int(std::strlen(e));
+    return text.find(e, from);
+}
+
+int RemoveEmptyPairs(std::string& text) {
+    size_t p = 0;
+    while ((p = text.find('<', p)) != std::string::npos) {
+        int k = 0;
+        size_t sl = Match(text, p, true, &k);
+        if (!sl) {
+            ++p;
+            continue;
+        }
+        const size_t from = p + sl;
+        const char* e = PairedControls[k].end;
+        const size_t el = std::strlen(e);
+        // Only an end control that begins within reach counts.
+        std::string_view window = std::string_view(text).substr(from, kEmptyPairReach - 1 + el);
+        size_t q = window.find(e);
+        if (q != std::string_view::npos && HoldsOnlyMarkup(text, from, from + q)) {
+            text.erase(from + q, el);
+            text.erase(p, sl);
+            continue;  // at the start control's place: an enclosing pair may follow
+        }
+        p = from;
+    }
+    return 1;
+}
+
+int CheckControlsOrder(void* hWnd, std::string& text) {
+    if (!bPairedControlsLoaded && !LoadPairedControls()) {
+        if (!gMissingLogged) DebugLog("no paired controls section");
+        gMissingLogged = true;
+        return 0;
+    }
+    RemoveEmptyPairs(text);
+
+    // First pass: crossed pairs are closed before the end control that
+    // crosses them and opened again after it.
+    std::string out;
+    out.reserve(text.size() + 64);
+    std::vector<int> stack;
+    bool repaired = false;
+    bool fits = WalkControls(
+        text, out,
+        [&](int k, const char* c) {
+            stack.push_back(k);
+            out += c;
+            return stack.size() <= size_t(kMaxOpenPairs);
+        },
+        [&](int k, const char* c) {
+            if (!stack.empty() && stack.back() == k) {
+                stack.pop_back();
+                out += c;
+                return true;
+            }
+            DebugLog("reordering sgml controls");
+            bool open = false;
+            for (int s : stack) open = open || s == k;
+            std::vector<int> popped;
+            while (!stack.empty()) {
+                int top = stack.back();
+                stack.pop_back();
+                if (open && top == k) break;
+                out += PairedControls[top].end;
+                popped.push_back(top);
+            }
+            if (!popped.empty()) repaired = true;
+            out += c;
+            for (int s : popped) {
+                out += PairedControls[s].start;
+                stack.push_back(s);
+            }
+            return true;
+        });
+    if (!fits) {
+        ErrorBox(hWnd, kMsgTooManyOpen);
+        return 0;
+    }
+    for (size_t s = 0; s < stack.size(); ++s)
+        DebugLogf("CheckControlsOrder: nStartStack[%d]=%d", int(s), stack[s] + 1);
+
+    if (!stack.empty() || repaired) {
+        for (size_t s = stack.size(); s-- > 0;) {
+            DebugLog("appending end control");
+            DebugLog(PairedControls[stack[s]].end);
+            out += PairedControls[stack[s]].end;
+        }
+        // Second pass: an end control met while nothing is open goes.
+        std::string res;
+        res.reserve(out.size());
+        stack.clear();
+        WalkControls(
+            out, res,
+            [&](int k, const char* c) {
+                stack.push_back(k);
+                res += c;
+                return true;
+            },
+            [&](int k, const char* c) {
+                if (!stack.empty() && stack.back() == k) {
+                    stack.pop_back();
+                    res += c;
+                } else if (stack.empty()) {
+                    DebugLog("removing stray end");
+                } else {
+                    res += c;
+                }
+                return true;
+            });
+        out.swap(res);
+    }
+    RemoveEmptyPairs(out);
+    text.swap(out);
+    return 1;
+}
+
+}  // namespace qvx

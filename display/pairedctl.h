@@ -1,0 +1,67 @@
+// Paired controls: the start and end controls that record SGML must keep
+// properly nested, and the repair of one chunk for them.
+//
+// INIT file section [SGML Paired Controls]:
+//
+//   key        value                        checks
+//   Entries    number of pairs N            < 1: no table; above 64: 64
+//   1 .. N     START,END                    trailing commas removed; split at
+//              (e.g. "<b>,</b>")            the first comma; an empty value
+//                                           or one without a comma ends the
+//                                           load as a failure; a control of
+//                                           more than 15 characters drops its
+//                                           pair (logged)
+//
+// A control is matched only where the text has a '<'; of two pairs that match
+// at one place the first in table order wins; matching is case-sensitive over
+// the control's whole length.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qvx {
+
+constexpr int kMaxPairedControls = 64;
+constexpr int kMaxOpenPairs = 511;      // the open-pair stack of one check
+constexpr size_t kEmptyPairReach = 2048;  // empty pairs are looked for this far
+
+struct PairedControl {
+    char start[16];
+    char end[16];
+};
+extern PairedControl PairedControls[kMaxPairedControls];
+extern int nPairedControls;
+extern int bPairedControlsLoaded;
+
+// Reads the table from the INIT file (`szIniFile` when iniFile is empty);
+// 1 when it was read.
+int LoadPairedControls(const std::string& iniFile = std::string());
+// Forgets the table (the next check loads it again) and the logged flag.
+void ResetPairedControls();
+
+// The first pair whose start control (bStart) or end control begins at p;
+// sets its number and the control's length and returns p + that length, or
+// nullptr. `end` bounds the text (nullptr: p is NUL-terminated).
+const char* MatchPairedControl(const char* p, int* pIndex, int* pLen, int bStart,
+                               const char* end = nullptr);
+
+// Deletes, in place, every pair whose text between (found less than
+// kEmptyPairReach characters on) holds nothing but blanks and markup;
+// enclosing pairs that become empty go too. Returns 1.
+int RemoveEmptyPairs(std::string& text);
+
+// The first occurrence of pair iPair's end control at or after `from`
+// (sets *pLen), or std::string::npos.
+size_t FindPairEnd(const std::string& text, size_t from, int iPair, int* pLen);
+
+// Repairs one chunk in place: empty pairs removed, crossed pairs closed and
+// reopened, pairs left open closed at the end, end controls that close
+// nothing removed (only when something was repaired or left open). Without
+// a table the text passes unchanged (logged once). When more than
+// kMaxOpenPairs pairs would be open, message 85 is shown and the chunk keeps
+// only the removal of its empty pairs. Returns 1 when the chunk was
+// balanced, 0 when it passed without balancing.
+int CheckControlsOrder(void* hWnd, std::string& text);
+
+}  // namespace qvx

@@ -1,0 +1,43 @@
+// qvxq record INIT N [--mask D]: record N composed for the record window,
+//
+//   chunk<TAB>TEXT           each chunk of record SGML, in order
+//   entry<TAB>TEXT           the entry-name strip (combined edition)
+//   link<TAB>CODE<TAB>TARGET each hypertext link, TARGET 1-based
+//
+// TEXT escapes "\\", tab, CR and LF as \\ \t \r \n and every other byte
+// outside 0x20-0x7E as \xHH.
+#include <string>
+
+#include "display/specialfmt.h"
+#include "qvxq.h"
+
+namespace qvxq {
+
+namespace {
+
+std::string Escaped(const std::string& s) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c > 0x7E) out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        else out += char(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+int Record(char** args) {
+    ComposedRecord rec;
+    if (int rc = ComposeRecord(args, &rec)) return rc;
+    for (const std::string& c : rec.chunks) Out("chunk\t%s\n", Escaped(c).c_str());
+    if (rec.hasStrip) Out("entry\t%s\n", Escaped(rec.strip).c_str());
+    for (const qvx::HtLink& l : qvx::HtLinkTable) Out("link\t%s\t%ld\n", Escaped(l.code).c_str(), long(l.target));
+    return 0;
+}
+
+}  // namespace qvxq
