@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "display/composer.h"
+#include "display/recblock.h"
 #include "structures/picsource.h"
 #include "textdb/flatstore.h"
 #include "textdb/specfile.h"
@@ -29,7 +31,25 @@ std::function<std::string(long)> FieldReader(int nField) {
     };
 }
 
+// The composer's port over the picture lookup.
+class ComposerPictures : public PictureSource {
+public:
+    int isimageavailable(long lRecord, std::string* name) override {
+        CurrentPictureLookup().blockstart = blockstart;
+        if (!qvx::isimageavailable(lRecord)) return 0;
+        if (name) *name = CurrentPicture().szImageName;
+        return 1;
+    }
+};
+
 }  // namespace
+
+void InstallComposerPictures() {
+    static ComposerPictures pictures;
+    ComposerPorts p = composerports();
+    p.pictures = &pictures;
+    SetComposerPorts(p);
+}
 
 void LoadPictureLookup() {
     PictureLookup& src = CurrentPictureLookup();

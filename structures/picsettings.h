@@ -8,4 +8,9 @@ namespace qvx {
 // InitSettings, cDataType, nCurrentDatabase and DbSpec; blockstart 0.
 void LoadPictureLookup();
 
+// Installs the record composer's picture port: a record's picture found by
+// isimageavailable (blockstart from the loaded block), its name as the
+// composer prints it. Keeps the other ports.
+void InstallComposerPictures();
+
 }  // namespace qvx

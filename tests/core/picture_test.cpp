@@ -8,6 +8,7 @@
 #include "structures/picsource.h"
 #include "support/expand.h"
 #include "builtset.h"
+#include "display/composer.h"
 #include "structures/picsettings.h"
 #include "testutil.h"
 #include "textdb/specfile.h"
@@ -480,6 +481,30 @@ TEST(PicBuilder, RefusesWhatTheReaderCannotFind) {
     qvxtools::BuiltDataSet built;
     EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &built, &error));
     EXPECT_NE(error.find("wyl-bliv"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The composer's picture port answers through the lookup, with the name the
+// composer prints.
+TEST(PicComposer, PortAnswersThroughTheLookup) {
+    using namespace qvx;
+    qvxtest::ScopedPortableHost host;
+    PictureLookup saved = CurrentPictureLookup();
+    ComposerPorts before = composerports();
+    auto b = qvxtest::BuildSet(PictureSet("wyl-talvo", ""));
+    ASSERT_TRUE(loadengineinit(b.iniFile));
+    ASSERT_EQ(opentextdataset(), 1);
+    LoadPictureLookup();
+    InstallComposerPictures();
+    std::string name;
+    EXPECT_EQ(picturesource().isimageavailable(0, &name), 1);
+    EXPECT_EQ(name, "1");  // the store offset + 1
+    EXPECT_EQ(picturesource().isimageavailable(1, &name), 0);
+    SetComposerPorts(before);
+    CurrentPictureLookup() = saved;
 }
 
 }  // namespace
