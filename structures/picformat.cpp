@@ -24,7 +24,7 @@ const char* PicCheckText(PicCheck c) {
     case PicCheck::kInch: return "inch 0";
     case PicCheck::kBox: return "empty box";
     case PicCheck::kWords: return "words past the end";
-    case PicCheck::kHeader: return "bad header";
+    case PicCheck::kHeader: return "bad header";  // metafile or bitmap
     case PicCheck::kBits: return "bits outside";
     }
     return "?";
@@ -48,6 +48,10 @@ PicCheck ReadPlaceable(const uint8_t* p, size_t n, PlaceableInfo& out) {
     PicCheck c = ReadPlaceableHeader(p, n, out);
     if (c != PicCheck::kOk) return c;
     if (n < kPlaceableSize + kMetaHeaderSize) return PicCheck::kShort;
+    const uint8_t* m = p + kPlaceableSize;
+    const uint16_t type = PicU16(m + kMhType);
+    if ((type != 1 && type != 2) || PicU16(m + kMhHeaderWords) != kMetaHeaderSize / 2)
+        return PicCheck::kHeader;
     out.words = PicU32(p + kPlaceableSize + kMhSizeWords);
     if (out.words < kMetaHeaderSize / 2 || uint64_t{out.words} * 2 > n - kPlaceableSize)
         return PicCheck::kWords;

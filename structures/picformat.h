@@ -84,7 +84,8 @@ enum class PicCheck {
     kInch,       // inch 0
     kBox,        // an empty bounding box
     kWords,      // the metafile's size runs past the bytes
-    kHeader,     // a bitmap info header of unknown size or bad fields
+    kHeader,     // a metafile header of another type or size, a bitmap info
+                 // header of unknown size or bad fields
     kBits,       // colour table or bits outside the file
 };
 const char* PicCheckText(PicCheck c);

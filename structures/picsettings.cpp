@@ -4,9 +4,11 @@
 
 #include "config/ini.h"
 #include "display/composer.h"
+#include "display/picturestore.h"
 #include "display/recblock.h"
 #include "structures/picsource.h"
 #include "textdb/flatstore.h"
+#include "support/debuglog.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
@@ -42,13 +44,31 @@ public:
     }
 };
 
+// The view's picture control in the combined edition: the block's current
+// picture, which the composer has just looked up. A store record or a ZOL
+// drawing is read from the current state; a per-record file by its path.
+class BlockPicture : public PictureStore {
+public:
+    bool temppicturepath(long n, std::string* path) override {
+        const PictureState& st = CurrentPicture();
+        if (st.lmononumber == 0) {
+            DebugLogf("no picture %ld in the block", n);
+            return false;
+        }
+        *path = st.szMFFile;
+        return true;
+    }
+};
+
 }  // namespace
 
 void InstallComposerPictures() {
     static ComposerPictures pictures;
+    static BlockPicture block;
     ComposerPorts p = composerports();
     p.pictures = &pictures;
     SetComposerPorts(p);
+    SetPictureStore(&block);
 }
 
 void LoadPictureLookup() {

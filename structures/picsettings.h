@@ -10,7 +10,8 @@ void LoadPictureLookup();
 
 // Installs the record composer's picture port: a record's picture found by
 // isimageavailable (blockstart from the loaded block), its name as the
-// composer prints it. Keeps the other ports.
+// composer prints it; and the combined edition's picture file for the view's
+// picture control (display/picturestore.h). Keeps the other ports.
 void InstallComposerPictures();
 
 }  // namespace qvx

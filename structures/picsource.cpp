@@ -296,9 +296,14 @@ bool ReadCurrentPictureBytes(std::vector<uint8_t>& out, bool& fromStore) {
         st.szMFFile = WithExtension(st.szMFFile, ".WDT");
         return ReadStoreRecord(StoreKind::kMetafile, st.szMFFile, out);
     }
+    return ReadPictureFile(st.szMFFile, out);
+}
+
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
     uint64_t size = 0;
-    if (!Files().Size(st.szMFFile, size) || size == 0 || size > kMaxPictureFile) return false;
-    return Files().Read(st.szMFFile, 0, static_cast<size_t>(size), out) && out.size() == size;
+    if (!Files().Size(path, size) || size == 0 || size > kMaxPictureFile) return false;
+    return Files().Read(path, 0, static_cast<size_t>(size), out) && out.size() == size;
 }
 
 }  // namespace qvx

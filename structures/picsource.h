@@ -81,6 +81,8 @@ bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uin
 // The current picture's bytes for showing: the metafile store record, or the
 // whole per-record file. False when there is no picture or it cannot be read.
 bool ReadCurrentPictureBytes(std::vector<uint8_t>& out, bool& fromStore);
+// A whole per-record picture file (through the file seam).
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& out);
 // The metafile store comes before per-record files for the current picture.
 bool PictureFromStore();
 

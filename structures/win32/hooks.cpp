@@ -2,15 +2,23 @@
 // the routine is not built yet.
 #include "structures/win32/hooks.h"
 
+#include "display/win32/sgmluser_win.h"
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
+#include "structures/picsettings.h"
 #include "structures/recstrucs.h"
 #include "structures/strucopen.h"
+#include "structures/picsource.h"
 #include "structures/strucview.h"
 #include "structures/win32/painter_win.h"
 #include "structures/win32/picture_win.h"
+#include "display/recblock.h"
+#include "display/win32/sgmlview_win.h"
+#include "search/currentrec.h"
 #include "search/hitlist.h"
+#include "support/cmdids.h"
+#include "support/debuglog.h"
 
 namespace qvx {
 
@@ -25,6 +33,26 @@ bool ClientRect(void* hWnd, StrucRect* out) {
 // A hit-list title from the structure index: without a record mapping file
 // a text record's structure has its number.
 std::string StructureIndexTitle(long record) { return CurrentRecordStructures().StructureTitle(record); }
+
+HWND RecordWindow() { return sgmlviewframe().hViewWnd; }
+bool RecordWindowOpen() { return RecordWindow() != nullptr; }
+
+void CopyPicture(const CommandCall& call) {
+    DebugLog("CopyIMAGEToClipboard");
+    CopyIMAGEToClipboard(static_cast<HWND>(call.hWnd));
+}
+
+// The picture tool: while it is on the viewer follows the record shown.
+void PictureTool(const CommandCall&) {
+    bPictureTool = !bPictureTool;
+    const SgmlViewFrame& f = sgmlviewframe();
+    if (bPictureTool && !bReportShown && hSgmlViewWnd) displayimage(f.hViewWnd, 0, lCurrentRec);
+    if (!bPictureTool) {
+        closepictureviewer();
+        closehotspotwindows(f.hViewWnd);
+    }
+    if (f.enableviewbuttons) f.enableviewbuttons(f.hViewWnd);
+}
 }  // namespace
 
 void start_structureslots() {
@@ -32,11 +60,14 @@ void start_structureslots() {
     InstallStructureSide();
     InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
+    pfnGetPrintMetafile = getprintmetafile;
+    pfnDisplayImage = displayimage;
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 
 int start_registerstructureclasses(HINSTANCE hInst) {
     InstallPictureSide(nullptr);
+    InstallComposerPictures();
     return registerwmfviewer(hInst) ? 1 : 0;
 }
 int start_launchvug() { return 1; }
@@ -45,7 +76,10 @@ void start_structuremodel() { newdrawing(CurrentStructure()); }
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
-void structurescommandrows(CommandTable&) {}
+void structurescommandrows(CommandTable& t) {
+    t.Serve(IDM_COPYPICTURE, CopyPicture, RecordWindowOpen);
+    t.Serve(IDM_PICTURETOOL, PictureTool, RecordWindowOpen);
+}
 void recordwindowstructures_destroy() { freequeryslots(); }
 
 int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
@@ -55,6 +89,12 @@ void closepictureviewer() {
     if (hWMFViewer) SendMessageA(hWMFViewer, WM_CLOSE, 0, 0);
 }
 int pictureviewershown() { return hWMFViewer ? 1 : 0; }
+
+void showrecordpicture(HWND hViewWnd, long lRecord) {
+    CurrentPictureLookup().blockstart = blockstart;
+    isimageavailable(lRecord);
+    displayimage(hViewWnd, 0, lRecord);
+}
 
 void stop_exitvug() {}
 

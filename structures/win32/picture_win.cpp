@@ -87,12 +87,12 @@ void paintzolmapping(HDC dc, const ZolHeader& d) {
     SetWindowOrgEx(dc, 0, 0, nullptr);
 }
 
-// The current metafile picture's bytes, checked; false after the reason.
-bool CurrentMetafile(HWND hWnd, std::vector<uint8_t>& bytes, PlaceableInfo& info) {
-    bool fromStore = false;
-    if (!ReadCurrentPictureBytes(bytes, fromStore)) return false;
+// A placeable metafile's bytes checked; false after the reason.
+// The viewer and the clipboard box a file without the key; printing and
+// the record display only log it.
+bool CheckedMetafile(HWND hWnd, const std::vector<uint8_t>& bytes, PlaceableInfo& info, bool box) {
     PicCheck c = ReadPlaceable(bytes.data(), bytes.size(), info);
-    if (c == PicCheck::kKey) {
+    if (c == PicCheck::kKey && box) {
         ShowTextBox(hWnd, "metafile not placeable", "scaling info missing", 0);
         return false;
     }
@@ -103,10 +103,10 @@ bool CurrentMetafile(HWND hWnd, std::vector<uint8_t>& bytes, PlaceableInfo& info
     return true;
 }
 
-BOOL MetafileFor(HWND hWnd, HDC dc, METAFILEPICT* pMFP) {
-    std::vector<uint8_t> bytes;
+// The memory metafile of checked bytes, sized for dc.
+BOOL MetafileOf(HWND hWnd, HDC dc, const std::vector<uint8_t>& bytes, METAFILEPICT* pMFP, bool box) {
     PlaceableInfo info;
-    if (!CurrentMetafile(hWnd, bytes, info)) return FALSE;
+    if (!CheckedMetafile(hWnd, bytes, info, box)) return FALSE;
     HMETAFILE mf = SetMetaFileBitsEx(UINT(info.MetaBytes()), bytes.data() + kPlaceableSize);
     if (!mf) {
         DebugLog("error in setmetafilebits");
@@ -116,6 +116,14 @@ BOOL MetafileFor(HWND hWnd, HDC dc, METAFILEPICT* pMFP) {
     pMFP->xExt = metafileextent(GetDeviceCaps(dc, LOGPIXELSX), info.right - info.left, info.inch);
     pMFP->yExt = metafileextent(GetDeviceCaps(dc, LOGPIXELSY), info.bottom - info.top, info.inch);
     return TRUE;
+}
+
+// The current metafile picture (store record or file) sized for dc.
+BOOL MetafileFor(HWND hWnd, HDC dc, METAFILEPICT* pMFP, bool box) {
+    std::vector<uint8_t> bytes;
+    bool fromStore = false;
+    if (!ReadCurrentPictureBytes(bytes, fromStore)) return FALSE;
+    return MetafileOf(hWnd, dc, bytes, pMFP, box);
 }
 
 bool CurrentIsBitmap() {
@@ -305,12 +313,13 @@ BOOL create_metafile(HWND hWnd, const std::string& text, HENHMETAFILE* phEmf) {
 
 BOOL getviewermetafile(HWND hWnd, METAFILEPICT* pMFP) {
     HDC dc = GetDC(hWnd);
-    BOOL ok = MetafileFor(hWnd, dc, pMFP);
+    BOOL ok = MetafileFor(hWnd, dc, pMFP, true);
     ReleaseDC(hWnd, dc);
     return ok;
 }
 
-BOOL getprintmetafile(HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol, HENHMETAFILE* phEmf) {
+BOOL getprintmetafile(const char* szPath, HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol,
+                      HENHMETAFILE* phEmf) {
     const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
     DebugLogf("printing metafile, bZolStyleImage=%d,", int(st.bZolStyleImage));
@@ -328,7 +337,13 @@ BOOL getprintmetafile(HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol, HENHMETAFILE* ph
         pMFP->yExt = (h.rclBounds.bottom - h.rclBounds.top) * k;
         return TRUE;
     }
-    return MetafileFor(gOwner, hDC, pMFP);
+    if (PictureFromStore()) return MetafileFor(gOwner, hDC, pMFP, false);
+    std::vector<uint8_t> bytes;
+    if (!szPath || !ReadPictureFile(szPath, bytes)) {
+        DebugLogf("cannot read picture %s", szPath ? szPath : "");
+        return FALSE;
+    }
+    return MetafileOf(gOwner, hDC, bytes, pMFP, false);
 }
 
 BOOL registerwmfviewer(HINSTANCE hInstance) {

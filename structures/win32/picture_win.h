@@ -27,9 +27,12 @@ BOOL create_metafile(HWND hWnd, const std::string& text, HENHMETAFILE* phEmf);
 // The current metafile picture (store record or file) as a memory metafile
 // with xExt and yExt in pixels of hWnd's screen; mm is left to the caller.
 BOOL getviewermetafile(HWND hWnd, METAFILEPICT* pMFP);
-// The current picture for printing on hDC: a metafile sized by hDC's
-// LOGPIXELSX/Y, or (*pbZol TRUE) the ZOL drawing in *phEmf scaled by k.
-BOOL getprintmetafile(HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol, HENHMETAFILE* phEmf);
+// The current picture for printing on hDC (and for the view's picture
+// control): a metafile sized by hDC's LOGPIXELSX/Y from the store or, for
+// per-record pictures, from the file szPath; or (*pbZol TRUE, edition 2)
+// the ZOL drawing in *phEmf scaled by k. FALSE when there is none.
+BOOL getprintmetafile(const char* szPath, HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol,
+                      HENHMETAFILE* phEmf);
 
 // Registers the "WMFViewer" class; FALSE on failure.
 BOOL registerwmfviewer(HINSTANCE hInstance);

@@ -81,6 +81,11 @@ TEST(PicFormat, PlaceableMetafiles) {
         {"words past the end", [](PicBytes& b) { b.pop_back(); }, PicCheck::kWords},
         {"huge words", [](PicBytes& b) { Put32(b, 22 + kMhSizeWords, 0xFFFFFFFFu); }, PicCheck::kWords},
         {"words below the header", [](PicBytes& b) { Put32(b, 22 + kMhSizeWords, 8); }, PicCheck::kWords},
+        {"box upside down", [](PicBytes& b) { b[kPmTop] = 0x20; b[kPmTop + 1] = 0x03; }, PicCheck::kBox},
+        {"metafile type 7", [](PicBytes& b) { b[22 + kMhType] = 7; }, PicCheck::kHeader},
+        {"header of 8 words", [](PicBytes& b) { b[22 + kMhHeaderWords] = 8; }, PicCheck::kHeader},
+        {"disc metafile", [](PicBytes& b) { b[22 + kMhType] = 2; }, PicCheck::kOk},
+        {"longer file: the metafile's own size", [](PicBytes& b) { b.resize(b.size() + 100); }, PicCheck::kOk},
     };
     for (const Case& c : cases) {
         PicBytes b = good;

@@ -22,6 +22,8 @@ TEST(PicView, Sizes) {
     EXPECT_EQ(metafileextent(96, 300, 1440), 20);
     EXPECT_EQ(metafileextent(96, 200, 1440), 13);
     EXPECT_EQ(metafileextent(96, 240, 96), 240);
+    EXPECT_EQ(metafileextent(96, 1500 - -500, 1000), 192);
+    EXPECT_EQ(metafileextent(100, 1000, 3000), 33);  // 33.3 truncated
     EXPECT_EQ(metafileextent(96, 240, 0), 0);
     EXPECT_EQ(pixelstohimetric(200, 96), 5292);
     EXPECT_EQ(pixelstohimetric(100, 96), 2646);
