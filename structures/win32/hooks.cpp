@@ -34,9 +34,6 @@ bool ClientRect(void* hWnd, StrucRect* out) {
 // a text record's structure has its number.
 std::string StructureIndexTitle(long record) { return CurrentRecordStructures().StructureTitle(record); }
 
-HWND RecordWindow() { return sgmlviewframe().hViewWnd; }
-bool RecordWindowOpen() { return RecordWindow() != nullptr; }
-
 void CopyPicture(const CommandCall& call) {
     DebugLog("CopyIMAGEToClipboard");
     CopyIMAGEToClipboard(static_cast<HWND>(call.hWnd));
@@ -77,8 +74,8 @@ void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
 void structurescommandrows(CommandTable& t) {
-    t.Serve(IDM_COPYPICTURE, CopyPicture, RecordWindowOpen);
-    t.Serve(IDM_PICTURETOOL, PictureTool, RecordWindowOpen);
+    t.Serve(IDM_COPYPICTURE, CopyPicture);
+    t.Serve(IDM_PICTURETOOL, PictureTool);
 }
 void recordwindowstructures_destroy() { freequeryslots(); }
 
