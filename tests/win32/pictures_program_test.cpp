@@ -38,6 +38,26 @@ const char kStoreSet[] =
     "[record]\nNAME = Bluish\npicture = blue\n"
     "[structure]\ntitle = Bluish\nname = 2-2-2\nsmiles = C\natom 1 C 24 24 H=4 label=CH4@0\n";
 
+// The combined edition: a block whose ZOL drawing (a ring with a dashed
+// line and an arc) lies in the ZOL store, the next one with a metafile only.
+const char kZolSet[] =
+    "[dataset]\nbase = zols\ntype = wyl-bliv\nsgml = yes\ntitle = NAME\nzolmethod = 3\npicturemethod = 2\n"
+    "journal = Chem. Rev. = Chemical Reviews\n"
+    "[init]\nset [INIT] VUGPaintStructures = No\n"
+    "[index UKEY]\nsizes = 20 1 1\ntype = N\n[index RECORDS]\nsizes = 20 1 1\ntype = N\n[index NAME]\nsizes = 60 1 1\ntype = N\n"
+    "[index ENTR]\nsizes = 20 1 1\ntype = N\n"
+    "[mask display 1 ini]\ntitle = Standard Display\nrow NAME 0 0 18 0 20 0 40 : Name\nrow 0 : [STRUCTURE]\n"
+    "[picture ring]\nkind = zol\nzol = HEX01   Hexagon ring\nzol = 100 200 100 60 5 5 0 0\n"
+    "zol = 150 287 100 0 5 5 0 0\nzol = 250 287 100 -60 5 5 0 0\nzol = 300 200 100 -120 5 5 0 0\n"
+    "zol = 250 113 100 180 5 5 0 0\nzol = 150 113 100 120 5 5 0 0\nzol = 300 200 60 0 5 5 4 0\n"
+    "zol =   -99\nzol = ARC 200 200 55 0 359 3\nzol = ******\nzol = ***\n"
+    "[picture frame]\nkind = wmf\nbox = 0 0 300 200\ninch = 96\npen 000000 2\nbrush 2020FF\n"
+    "rect 10 10 290 190\n"
+    "[record]\nUKEY = R1\nENTR = 101\nNAME = Ring\npicture = ring\n"
+    "[structure]\ntitle = Ring\nname = 1-1-1\nsmiles = O\natom 1 O 24 24 H=2 label=OH2@0\n"
+    "[record]\nUKEY = F1\nENTR = 102\nNAME = Frame\npicture = frame\n"
+    "[structure]\ntitle = Frame\nname = 2-2-2\nsmiles = C\natom 1 C 24 24 H=4 label=CH4@0\n";
+
 std::string BuildIni(const std::string& text, const std::string& name) {
     std::string data = qvxdrv::FreshDir(name);
     qvxtools::DataSetDescription d;
@@ -214,6 +234,45 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     // The tool off closes the viewer.
     PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
     EXPECT_TRUE(Program::WaitGone(viewer));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Ink of the shot that is not the background (near black: the drawing's lines).
+int Dark(const qvxdrv::Shot& s) {
+    int n = 0;
+    for (uint32_t px : s.px) n += ((px >> 16) & 0xFF) < 80 && ((px >> 8) & 0xFF) < 80 && (px & 0xFF) < 80;
+    return n;
+}
+
+TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheViewer) {
+    std::string ini = BuildIni(kZolSet, "pictures-zol-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(p.WaitLog("end adl_display", kWait));
+    HWND sgml = RecordDisplay(view);
+    ASSERT_NE(nullptr, sgml) << "the record display";
+    EXPECT_TRUE(p.WaitLog("sgmluser print?"));
+    Sleep(300);
+    qvxdrv::Shot shot = OnScreen(sgml);
+    qvxdrv::SaveShot(view, "picture_zol_record");
+    EXPECT_GE(Dark(shot), 300) << "the ring's lines in the record display";
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"isimageinwdtfile?", "in create_metafile", "sgmluser print?"}));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    Sleep(300);
+    shot = OnScreen(viewer);
+    qvxdrv::SaveShot(viewer, "picture_zol_viewer");
+    // The viewer takes 0.72 of the drawing's bounds: a small one.
+    EXPECT_GE(Dark(shot), 60) << "the ring in the viewer";
+
+    EmptyTheClipboard();
+    PostMessageA(view, WM_COMMAND, qvx::IDM_COPYPICTURE, 0);
+    EXPECT_TRUE(WaitFormat(CF_ENHMETAFILE)) << "a ZOL drawing is copied as an enhanced metafile";
     qvxdrv::ExitThroughMenu(p);
 }
 
