@@ -237,6 +237,29 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The plain-text view has no picture place: with the picture tool on the
+// viewer follows each record shown.
+TEST(PicturesProgram, ThePlainViewShowsThePictureInTheViewer) {
+    std::string text = kStoreSet;
+    text.replace(text.find("sgml = yes"), 10, "sgml = no");
+    std::string ini = BuildIni(text, "pictures-plain-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(nullptr, RecordDisplay(view)) << "the plain-text view";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    ASSERT_TRUE(p.WaitLog("command 426"));
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    qvxdrv::Shot shot = WaitColour(viewer, kBlue, 5000);
+    qvxdrv::SaveShot(nullptr, "picture_plain");
+    EXPECT_GE(Count(shot, kBlue), 5000) << "the second record's disc";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // Ink of the shot that is not the background (near black: the drawing's lines).
 int Dark(const qvxdrv::Shot& s) {
     int n = 0;
