@@ -118,45 +118,12 @@ int Count(const qvxdrv::Shot& s, uint32_t rgb) {
     return n;
 }
 
-// What the screen shows of w's client area (a child of another process is
-// read from the screen, where its parent's drawing has settled).
-qvxdrv::Shot OnScreen(HWND w) {
-    qvxdrv::Shot s;
-    RECT rc{};
-    GetClientRect(w, &rc);
-    POINT o{0, 0};
-    ClientToScreen(w, &o);
-    s.w = rc.right;
-    s.h = rc.bottom;
-    if (s.w <= 0 || s.h <= 0) return s;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.w;
-    bi.bmiHeader.biHeight = -s.h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, screen, o.x, o.y, SRCCOPY);
-    GdiFlush();
-    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
-    for (uint32_t& p : s.px) p &= 0xFFFFFF;
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return s;
-}
-
 // The shot of `w` once it holds at least `min` pixels of `rgb` (a few seconds).
 qvxdrv::Shot WaitColour(HWND w, uint32_t rgb, int min) {
     qvxdrv::Shot s;
     DWORD t0 = GetTickCount();
     do {
-        s = OnScreen(w);
+        s = qvxdrv::CaptureOnScreen(w);
         if (Count(s, rgb) >= min) break;
         Sleep(50);
     } while (GetTickCount() - t0 < 5000);
@@ -279,7 +246,7 @@ TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheVie
     ASSERT_NE(nullptr, sgml) << "the record display";
     EXPECT_TRUE(p.WaitLog("sgmluser print?"));
     Sleep(300);
-    qvxdrv::Shot shot = OnScreen(sgml);
+    qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(sgml);
     qvxdrv::SaveShot(view, "picture_zol_record");
     EXPECT_GE(Dark(shot), 300) << "the ring's lines in the record display";
     EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"isimageinwdtfile?", "in create_metafile", "sgmluser print?"}));
@@ -288,7 +255,7 @@ TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheVie
     HWND viewer = p.WaitWindow("WMFViewer", kWait);
     ASSERT_NE(nullptr, viewer);
     Sleep(300);
-    shot = OnScreen(viewer);
+    shot = qvxdrv::CaptureOnScreen(viewer);
     qvxdrv::SaveShot(viewer, "picture_zol_viewer");
     // The viewer takes 0.72 of the drawing's bounds: a small one.
     EXPECT_GE(Dark(shot), 60) << "the ring in the viewer";

@@ -734,13 +734,13 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
     return 0;
 }
 
-Shot CaptureClient(HWND w) {
+namespace {
+// w x h pixels of dc from (x, y).
+Shot BlitFrom(HDC dc, int x, int y, int w, int h) {
     Shot s;
-    RECT rc;
-    GetClientRect(w, &rc);
-    s.w = rc.right;
-    s.h = rc.bottom;
-    HDC dc = GetDCEx(w, nullptr, DCX_CACHE);
+    s.w = w;
+    s.h = h;
+    if (w <= 0 || h <= 0) return s;
     HDC mem = CreateCompatibleDC(dc);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -751,14 +751,34 @@ Shot CaptureClient(HWND w) {
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+    BitBlt(mem, 0, 0, s.w, s.h, dc, x, y, SRCCOPY);
     GdiFlush();
     s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
     for (uint32_t& p : s.px) p &= 0xFFFFFF;
     SelectObject(mem, old);
     DeleteObject(dib);
     DeleteDC(mem);
+    return s;
+}
+}  // namespace
+
+Shot CaptureClient(HWND w) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    HDC dc = GetDCEx(w, nullptr, DCX_CACHE);
+    Shot s = BlitFrom(dc, 0, 0, rc.right, rc.bottom);
     ReleaseDC(w, dc);
+    return s;
+}
+
+Shot CaptureOnScreen(HWND w) {
+    RECT rc{};
+    GetClientRect(w, &rc);
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    HDC screen = GetDC(nullptr);
+    Shot s = BlitFrom(screen, o.x, o.y, rc.right, rc.bottom);
+    ReleaseDC(nullptr, screen);
     return s;
 }
 
