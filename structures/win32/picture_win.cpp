@@ -6,6 +6,7 @@
 
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
+#include "display/win32/sgmlview_win.h"
 #include "platform/win32/wndclass.h"
 #include "structures/picformat.h"
 #include "structures/picsource.h"
@@ -195,10 +196,14 @@ public:
         case WM_CLOSE:
             DestroyWindow(w);
             return 0;
-        case WM_DESTROY:
+        case WM_DESTROY: {
             Free();
             hWMFViewer = nullptr;
+            // The record window's tool buttons follow the viewer.
+            const SgmlViewFrame& f = sgmlviewframe();
+            if (f.enableviewbuttons && f.hViewWnd) f.enableviewbuttons(f.hViewWnd);
             return 0;
+        }
         }
         return DefWindowProcA(w, msg, wp, lp);
     }
