@@ -12,7 +12,7 @@ public:
     virtual ~PictureStore() = default;
     // The file that holds picture n of the loaded block; false when there is
     // none.
-    virtual bool temppicturepath(long n, std::string* path) { return false; }
+    virtual bool blockpicturepath(long n, std::string* path) { return false; }
 };
 
 PictureStore& picturestore();

@@ -49,7 +49,7 @@ public:
 // drawing is read from the current state; a per-record file by its path.
 class BlockPicture : public PictureStore {
 public:
-    bool temppicturepath(long n, std::string* path) override {
+    bool blockpicturepath(long n, std::string* path) override {
         const PictureState& st = CurrentPicture();
         if (st.lmononumber == 0) {
             DebugLogf("no picture %ld in the block", n);
