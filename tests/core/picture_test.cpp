@@ -9,6 +9,7 @@
 #include "support/expand.h"
 #include "builtset.h"
 #include "display/composer.h"
+#include "display/picturestore.h"
 #include "structures/picsettings.h"
 #include "testutil.h"
 #include "textdb/specfile.h"
@@ -504,11 +505,16 @@ TEST(PicComposer, PortAnswersThroughTheLookup) {
     ASSERT_EQ(opentextdataset(), 1);
     LoadPictureLookup();
     InstallComposerPictures();
-    std::string name;
+    std::string name, path;
     EXPECT_EQ(picturesource().isimageavailable(0, &name), 1);
     EXPECT_EQ(name, "1");  // the store offset + 1
+    // The view's picture control reads the picture just looked up.
+    EXPECT_TRUE(picturestore().blockpicturepath(1, &path));
+    EXPECT_EQ(path, CurrentPicture().szMFFile);
     EXPECT_EQ(picturesource().isimageavailable(1, &name), 0);
+    EXPECT_FALSE(picturestore().blockpicturepath(1, &path));
     SetComposerPorts(before);
+    SetPictureStore(nullptr);
     CurrentPictureLookup() = saved;
 }
 
