@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "structures/cttable.h"
 #include "support/debuglog.h"
 #include "support/expand.h"
 #include "support/hostfile.h"
@@ -78,7 +79,13 @@ std::string FieldName(const std::function<std::string(long)>& field, long record
     return s;
 }
 
-void Box(const char* text) { ShowTextBox(CurrentPictureLookup().owner, text, "Image", 0); }
+// The boxes belong to the record window unless an owner was given.
+void* BoxOwner() {
+    void* owner = CurrentPictureLookup().owner;
+    return owner ? owner : hStrucBoxOwner;
+}
+
+void Box(const char* text) { ShowTextBox(BoxOwner(), text, "Image", 0); }
 
 // The entry of lRecord in the index `wdx`; false when the index does not
 // open (`opened` false) or is too short for the record.

@@ -47,7 +47,7 @@ struct PictureLookup {
     // (create_metafile); empty: every drawing is taken.
     std::function<bool(const std::string&)> makeZol;
     PictureFiles* files = nullptr;  // null: the host's files
-    void* owner = nullptr;          // owner of the boxes
+    void* owner = nullptr;          // owner of the boxes; null: the record window
 };
 PictureLookup& CurrentPictureLookup();
 

@@ -8,6 +8,7 @@
 #include "config/win32/logfont_win.h"
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/wndclass.h"
+#include "structures/cttable.h"
 #include "structures/picformat.h"
 #include "structures/picsource.h"
 #include "structures/picview.h"
@@ -23,6 +24,9 @@ HWND hWMFViewer = nullptr;
 namespace {
 
 HWND gOwner = nullptr;
+
+// The boxes' owner: the one given, else the record window.
+HWND Owner() { return gOwner ? gOwner : static_cast<HWND>(hStrucBoxOwner); }
 
 // The ZOL painter on a device context (an enhanced metafile's).
 class GdiZolCanvas : public ZolCanvas {
@@ -289,7 +293,7 @@ void InstallPictureSide(HWND hOwner) {
     src.owner = hOwner;
     src.makeZol = [](const std::string& text) {
         HENHMETAFILE e = nullptr;
-        if (!create_metafile(gOwner, text, &e)) return false;
+        if (!create_metafile(Owner(), text, &e)) return false;
         if (hZolEmf) DeleteEnhMetaFile(hZolEmf);
         hZolEmf = e;
         return true;
@@ -342,13 +346,13 @@ BOOL getprintmetafile(const char* szPath, HDC hDC, METAFILEPICT* pMFP, BOOL* pbZ
         pMFP->yExt = (h.rclBounds.bottom - h.rclBounds.top) * k;
         return TRUE;
     }
-    if (PictureFromStore()) return MetafileFor(gOwner, hDC, pMFP, false);
+    if (PictureFromStore()) return MetafileFor(Owner(), hDC, pMFP, false);
     std::vector<uint8_t> bytes;
     if (!szPath || !ReadPictureFile(szPath, bytes)) {
         DebugLogf("cannot read picture %s", szPath ? szPath : "");
         return FALSE;
     }
-    return MetafileOf(gOwner, hDC, bytes, pMFP, false);
+    return MetafileOf(Owner(), hDC, bytes, pMFP, false);
 }
 
 BOOL registerwmfviewer(HINSTANCE hInstance) {
