@@ -20,8 +20,10 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                               chunks from standard input laid out (cmd_layout.cpp)
-//   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
-//                               list (cmd_browse.cpp)
+//   qvxq [-m DIR] browse INIT INDEX TERM N [--second | --toc L]  a page of a
+//                               browse list (cmd_browse.cpp)
+//   qvxq [-m DIR] toc INIT [CODE ...]  TOC types and entries, or codes'
+//                               long names (cmd_toc.cpp)
 //   qvxq [-m DIR] picture INIT N  where record N's picture lies (cmd_picture.cpp)
 //   qvxq zol FILE [--paint]     a ZOL drawing parsed and painted (cmd_zol.cpp)
 //   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
@@ -64,6 +66,7 @@ int Layout(char** args);
 int Browse(char** args);
 int Picture(char** args);
 int Zol(char** args);
+int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 }  // namespace qvxq
@@ -85,7 +88,8 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
      2, qvxq::Layout, false, 6},
-    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
+    {"browse", "browse INIT INDEX TERM N [--second | --toc L]", 3, qvxq::Browse, true, 2},
+    {"toc", "toc INIT [CODE ...]", 0, qvxq::Toc, true, 1000},
     {"picture", "picture INIT N", 1, qvxq::Picture},
     {"zol", "zol FILE [--paint]", 1, qvxq::Zol, false, 1},
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
