@@ -7,8 +7,8 @@
 #include "display/picturestore.h"
 #include "display/recblock.h"
 #include "structures/picsource.h"
-#include "textdb/flatstore.h"
 #include "support/debuglog.h"
+#include "textdb/flatstore.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
