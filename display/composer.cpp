@@ -9,7 +9,6 @@
 #include "display/highlight.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
-#include "display/picturestore.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
@@ -54,7 +53,7 @@ public:
 
 LineListSink gListSink;
 ViewFeed gViewFeed;
-PictureFiles gPictureFiles;
+PictureSource gNoPictures;
 RecordView gNoView;
 ComposerPorts gPorts;
 
@@ -252,7 +251,7 @@ ComposerPorts SetComposerPorts(const ComposerPorts& ports) {
 
 ChunkSink& chunksink() { return gPorts.sink ? *gPorts.sink : gListSink; }
 TextFeed& textfeed() { return gPorts.feed ? *gPorts.feed : gViewFeed; }
-PictureSource& picturesource() { return gPorts.pictures ? *gPorts.pictures : gPictureFiles; }
+PictureSource& picturesource() { return gPorts.pictures ? *gPorts.pictures : gNoPictures; }
 RecordView& recordview() { return gPorts.view ? *gPorts.view : gNoView; }
 
 int adl_display(long lRecord) {

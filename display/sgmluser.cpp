@@ -143,7 +143,7 @@ int32_t CreatePicture(SgmlFormatContext* X, SgmlLine* line, int32_t code, const 
     std::string path;
     if (code == kUserPicture && cDataType == 2) {
         DebugLog("sgmluser");
-        if (!picturestore().temppicturepath(n, &path)) return 0;
+        if (!picturestore().blockpicturepath(n, &path)) return 0;
     } else if (!SgmlPicturePath(code, n, cDataType, InitSettings.szImagePath, &path)) {
         DebugLogf("sgmluser: no picture path for %ld", n);
         return 0;

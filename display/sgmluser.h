@@ -123,8 +123,8 @@ int32_t SgmlHimetricToPixels(int32_t ext, int32_t res, int32_t sizeMm);
 // The picture file of code 9 or 19 for picture number n, in `dir` (the
 // picture directory) with ".WMF": code 9 in edition 1 "%05ld", code 19
 // "pic%ld" of n - 1. False for other editions (edition 3 has no pictures;
-// edition 2's pictures are written to the temporary folder by the picture
-// store) and for a path over 259 characters.
+// edition 2's picture is the loaded block's, display/picturestore.h) and
+// for a path over 259 characters.
 bool SgmlPicturePath(int32_t code, long n, int edition, const char* dir, std::string* path);
 
 // --- The platform ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "shell/helpmsg.h"
 #include "shell/opendb.h"
 #include "shell/startup.h"
+#include "structures/picsettings.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -76,7 +77,10 @@ void restoreinifiles(const IniFileState& s, bool startup) {
         readinifile(hMainWnd);
         ReadCurrentDatabaseKeys();
     }
-    if (!startup && !bDataSetOpen && opentextdataset()) allocbitlists(hMainWnd);
+    if (!startup && !bDataSetOpen && opentextdataset()) {
+        LoadPictureLookup();
+        allocbitlists(hMainWnd);
+    }
 }
 
 int switchinifile(int n) {
@@ -234,6 +238,7 @@ int applyfrontscreen(int result, uint32_t previous, bool startup, const IniFileS
         restoreinifiles(before, startup);
         return 0;
     }
+    LoadPictureLookup();
     if (!startup && !allocbitlists(hMainWnd)) {
         closetextdataset();
         restoreinifiles(before, startup);

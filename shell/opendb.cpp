@@ -4,6 +4,7 @@
 
 #include "config/ini.h"
 #include "shell/startup.h"
+#include "structures/picsettings.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -82,6 +83,7 @@ int opendatabase(int n) {
         Cursor(false);
         return 0;
     }
+    LoadPictureLookup();
     if (!allocbitlists(hMainWnd)) {
         closetextdataset();
         Cursor(false);

@@ -1,5 +1,7 @@
 #include "structures/strucview.h"
 
+#include "display/recblock.h"
+#include "structures/picsource.h"
 #include "structures/qslots.h"
 #include "structures/strucdb.h"
 #include "support/vubit.h"
@@ -32,6 +34,13 @@ void DiscStructures::RestoreDiagram(int slot) {
 }
 
 std::string DiscStructures::StructureTitle(long lStruc) { return StrucRecordTitle(lStruc); }
+
+int StructurePictures::isimageavailable(long lRecord, std::string* name) {
+    CurrentPictureLookup().blockstart = blockstart;
+    if (!qvx::isimageavailable(lRecord)) return 0;
+    if (name) *name = CurrentPicture().szImageName;
+    return 1;
+}
 
 bool StructurePictures::structuretitle(long lStruc, std::string* title) {
     *title = StrucRecordTitle(lStruc);

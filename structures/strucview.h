@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "display/composer.h"
 #include "display/picturestore.h"
 #include "display/textview.h"
 #include "structures/cttable.h"
@@ -43,11 +44,13 @@ public:
 // The structure side the display uses; a DiscStructures by default.
 RecordStructures& CurrentRecordStructures();
 
-// The composer's pictures and structures: record pictures as PictureFiles
-// finds them; structure records loaded from the library for the plain-text
-// view (centred in the record window, hStrucBoxOwner) and their titles.
-class StructurePictures : public PictureFiles {
+// The composer's pictures and structures: record pictures through the
+// picture lookup; structure records loaded from the library for the
+// plain-text view (centred in the record window, hStrucBoxOwner) and their
+// titles.
+class StructurePictures : public PictureSource {
 public:
+    int isimageavailable(long lRecord, std::string* name) override;
     bool structuretitle(long lStruc, std::string* title) override;
     int showrecordstructure(long lStruc) override;
 };

@@ -18,7 +18,7 @@ void InstallSgmlUserControls();
 // a structure picture then shows a framed placeholder with its name.
 extern int (*pfnStructureToClipboard)(HWND hWnd, const char* name);
 // Codes 9 and 19: the record picture at `path` sized for the device
-// (structures/win32/pictures_win.h installs getprintmetafile).
+// (structures/win32/picture_win.h installs getprintmetafile).
 extern BOOL (*pfnGetPrintMetafile)(const char* path, HDC hDC, METAFILEPICT* pMFP, BOOL* pbZol,
                                    HENHMETAFILE* phEmf);
 

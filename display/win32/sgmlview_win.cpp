@@ -18,6 +18,7 @@
 namespace qvx {
 
 HWND hSgmlViewWnd = nullptr;
+void (*pfnDisplayImage)(HWND hParent, int nImage, long lRecord) = nullptr;
 HWND hwylentryname = nullptr;
 void (*pfnHyperJump)(HWND hView, const char* linkText) = hyperjump;
 long (*pfnBlockStart)() = nullptr;
@@ -151,8 +152,8 @@ bool ClickHotSpot(HWND hWnd, const SgmlHotSpot& h) {
             return true;
         case kHotPicture14:
         case kHotPicture15:
-            // The picture viewer (displayimage): the picture side's.
             DebugLogf("picture hot spot %d clicked", int(h.id));
+            if (pfnDisplayImage) pfnDisplayImage(gFrame.hViewWnd, int(h.id), lCurrentRec);
             return true;
         default:
             return true;

@@ -52,6 +52,9 @@ struct SgmlViewFrame {
     void (*returnfromjump)(HWND recordWindow) = nullptr;
 };
 void setsgmlviewframe(const SgmlViewFrame& frame);
+// Picture hot spots (kinds 14, 15): picture nImage of lRecord in the
+// picture viewer owned by the record window; unset: nothing.
+extern void (*pfnDisplayImage)(HWND hParent, int nImage, long lRecord);
 SgmlViewFrame& sgmlviewframe();
 
 // The record display as a child of `parent`, taking over `lines` when given;

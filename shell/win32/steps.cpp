@@ -19,6 +19,7 @@
 #include "shell/win32/welcome_win.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/startsteps.h"
+#include "structures/picsettings.h"
 #include "structures/win32/gdicanvas.h"
 #include "structures/win32/hooks.h"
 #include "support/cmdids.h"
@@ -266,7 +267,9 @@ int opendatasetwithoutfrontscreen(HWND) {
     // Without the front screen the search screen shows its rows, as the
     // front screen's text search does.
     bSearchScreenOn = 1;
-    return opentextdataset();
+    if (!opentextdataset()) return 0;
+    LoadPictureLookup();
+    return 1;
 }
 
 int startformatter(HWND hWnd) {

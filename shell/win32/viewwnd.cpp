@@ -413,6 +413,7 @@ void displaycurrentrecord(HWND hWnd, int) {
     composerecord(hWnd, lCurrentRec);
     if (cDataType == 2 || cDataType == 3) setviewtitle();
     finishdisplay();
+    if (bPictureTool) showrecordpicture(hViewWnd, lCurrentRec);
 }
 
 void followhyperlink(HWND hWnd, long lRecord) {

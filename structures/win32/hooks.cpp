@@ -6,12 +6,19 @@
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
+#include "structures/picsettings.h"
 #include "structures/recstrucs.h"
 #include "structures/strucopen.h"
-#include "structures/win32/pictures_win.h"
+#include "structures/picsource.h"
 #include "structures/strucview.h"
 #include "structures/win32/painter_win.h"
+#include "structures/win32/picture_win.h"
+#include "display/recblock.h"
+#include "display/win32/sgmlview_win.h"
+#include "search/currentrec.h"
 #include "search/hitlist.h"
+#include "support/cmdids.h"
+#include "support/debuglog.h"
 
 namespace qvx {
 
@@ -26,6 +33,23 @@ bool ClientRect(void* hWnd, StrucRect* out) {
 // A hit-list title from the structure index: without a record mapping file
 // a text record's structure has its number.
 std::string StructureIndexTitle(long record) { return CurrentRecordStructures().StructureTitle(record); }
+
+void CopyPicture(const CommandCall& call) {
+    DebugLog("CopyIMAGEToClipboard");
+    CopyIMAGEToClipboard(static_cast<HWND>(call.hWnd));
+}
+
+// The picture tool: while it is on the viewer follows the record shown.
+void PictureTool(const CommandCall&) {
+    bPictureTool = !bPictureTool;
+    const SgmlViewFrame& f = sgmlviewframe();
+    if (bPictureTool && !bReportShown && hSgmlViewWnd) displayimage(f.hViewWnd, 0, lCurrentRec);
+    if (!bPictureTool) {
+        closepictureviewer();
+        closehotspotwindows(f.hViewWnd);
+    }
+    if (f.enableviewbuttons) f.enableviewbuttons(f.hViewWnd);
+}
 }  // namespace
 
 void start_structureslots() {
@@ -34,24 +58,40 @@ void start_structureslots() {
     InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
     pfnGetPrintMetafile = getprintmetafile;
+    pfnDisplayImage = displayimage;
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 
-int start_registerstructureclasses(HINSTANCE) { return 1; }
+int start_registerstructureclasses(HINSTANCE hInst) {
+    InstallPictureSide(nullptr);
+    InstallComposerPictures();
+    return registerwmfviewer(hInst) ? 1 : 0;
+}
 int start_launchvug() { return 1; }
 void start_structuremodel() { newdrawing(CurrentStructure()); }
 
 void initiatevug(HWND) {}
 void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
 void pollstructuresearch() {}
-void structurescommandrows(CommandTable&) {}
+void structurescommandrows(CommandTable& t) {
+    t.Serve(IDM_COPYPICTURE, CopyPicture);
+    t.Serve(IDM_PICTURETOOL, PictureTool);
+}
 void recordwindowstructures_destroy() { freequeryslots(); }
 
 int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
 void closehotspotwindows(HWND) {}
 void movehotspotwindows(HWND) {}
-void closepictureviewer() {}
-int pictureviewershown() { return 0; }
+void closepictureviewer() {
+    if (hWMFViewer) SendMessageA(hWMFViewer, WM_CLOSE, 0, 0);
+}
+int pictureviewershown() { return hWMFViewer ? 1 : 0; }
+
+void showrecordpicture(HWND hViewWnd, long lRecord) {
+    CurrentPictureLookup().blockstart = blockstart;
+    isimageavailable(lRecord);
+    displayimage(hViewWnd, 0, lRecord);
+}
 
 void stop_exitvug() {}
 

@@ -46,6 +46,9 @@ void movehotspotwindows(HWND hViewWnd);
 // Asks the picture viewer to close; pictureviewershown: 1 while it is open.
 void closepictureviewer();
 int pictureviewershown();
+// The record shown has its picture looked up again and shown in the viewer
+// (the viewer follows the record while the picture tool is on).
+void showrecordpicture(HWND hViewWnd, long lRecord);
 
 // Shutdown.
 // Sends "[exit]" and ends the conversation with the structure-search program.

@@ -1,5 +1,5 @@
 // Chunks on their way into the screen and print lists: the long chunk kept
-// whole, the picture chunk, and the picture files of edition 1.
+// whole and the picture chunk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "config/ini.h"
 #include "display/composer.h"
 #include "display/linelist.h"
-#include "display/picturestore.h"
 #include "display/symtrans.h"
 #include "recfixture.h"
 #include "support/host_portable.h"
@@ -104,68 +103,6 @@ TEST_F(SgmlLines, ThePictureChunk) {
         qvx::SgmlViewLines.clear();
         qvx::SgmlPrintLines.clear();
     }
-}
-
-// The picture files there are: the paths asked for are kept.
-class PictureHost : public qvx::PortableHost {
-public:
-    bool FileExists(const std::string& path) override {
-        asked.push_back(path);
-        return path == "D:\\PICS\\00012.WMF";
-    }
-    std::vector<std::string> asked;
-};
-
-// Edition 1, database 1: the digits of the record's "002MONO" field name
-// the picture file of the picture directory.
-TEST(SgmlPictureLookup, EditionOneNamesItsFileByTheMonographNumber) {
-    recfix::ScopedState st;
-    const std::string dir = qvxtest::MakeTestDir();
-    st->cDataType = 1;
-    st->nCurrentDatabase = 1;
-    st->szFlatPtrFile = dir + "dict.ptr";
-    st->nIndexes = 2;
-    st->special["002MONO"] = 1;
-    qvx::InitSettings.bUseBitmaps = 0;
-    qvx::InitSettings.bWMFImagesConcatenated = 0;
-    std::snprintf(qvx::InitSettings.szImagePath, sizeof qvx::InitSettings.szImagePath, "D:\\PICS");
-    const std::vector<recfix::Record> records = {
-        {"Benzene", "Mono 12/a"}, {"Toluene", ""}, {"Phenol", "13"}, {"Xylene", "1234567890123"}};
-    std::vector<std::string> stored;
-    for (const recfix::Record& r : records) stored.push_back(recfix::EncodeRecord(r, false));
-    st->lRecordCount = long(records.size());
-    qvxtest::WriteFile(dir + "dict.rdx", recfix::OffsetFile(stored));
-    qvxtest::WriteFile(dir + "dict.rdt", recfix::Concat(stored));
-    ASSERT_EQ(1, qvx::openflatfiles(st->szFlatPtrFile));
-    PictureHost host;
-    qvx::PictureFiles files;
-    qvx::Host* old = qvx::SetHost(&host);
-
-    struct Case {
-        long record;
-        bool found;
-        std::string name, asked;
-    } cases[] = {
-        {0, true, "00012", "D:\\PICS\\00012.WMF"},
-        {1, false, "", ""},                       // an empty field: no picture
-        {2, false, "", "D:\\PICS\\00013.WMF"},  // no such file
-        {3, false, "", ""},                       // more digits than a number holds
-    };
-    for (const Case& c : cases) {
-        host.asked.clear();
-        std::string name;
-        EXPECT_EQ(c.found ? 1 : 0, files.isimageavailable(c.record, &name)) << c.record;
-        EXPECT_EQ(c.name, name) << c.record;
-        EXPECT_EQ(c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked},
-                  host.asked)
-            << c.record;
-    }
-    // Edition 3 has no pictures.
-    st->cDataType = 3;
-    std::string name;
-    EXPECT_FALSE(files.isimageavailable(0, &name));
-    qvx::SetHost(old);
-    qvx::closeflatfiles(1);
 }
 
 }  // namespace

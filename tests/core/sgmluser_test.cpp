@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "config/ini.h"
-#include "display/picturestore.h"
 #include "display/sgmluser.h"
 #include "sgmlviewfixture.h"
 #include "textdb/specfile.h"

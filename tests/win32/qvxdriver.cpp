@@ -756,6 +756,8 @@ Shot CaptureClient(HWND w) {
     return s;
 }
 
+Shot CaptureOnScreen(HWND w) { return qvxtest::CaptureOnScreen(w); }
+
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h) {
     BITMAPFILEHEADER fh{};
     BITMAPINFOHEADER ih{};

@@ -208,6 +208,9 @@ using Shot = qvxtest::Shot;
 // The client area's pixels, read through a DC of its own (the window's DC
 // may have its origin moved).
 Shot CaptureClient(HWND w);
+// The client area as the screen shows it (a child window of another
+// process, whose own DC does not read back under Wine).
+Shot CaptureOnScreen(HWND w);
 // Writes 32-bit pixels, top row first, as a BMP file.
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 

@@ -18,7 +18,8 @@
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/qvxsgml_win.h"
 #include "qvxdriver.h"
-#include "structures/win32/pictures_win.h"
+#include "structures/picsettings.h"
+#include "structures/win32/picture_win.h"
 #include "support/resource.h"
 #include "textdb/dbopen.h"
 #include "textdb/specfile.h"
@@ -341,6 +342,7 @@ TEST_F(SgmlViewWin, ATestWrittenMetafileIsDrawnCentred) {
     ASSERT_TRUE(qvxdrv::WriteText(dir + "00012.WMF", SquareWmf()));
     std::snprintf(qvx::InitSettings.szImagePath, sizeof qvx::InitSettings.szImagePath, "%s", dir.c_str());
     qvx::InitSettings.bWMFImagesConcatenated = 0;
+    qvx::LoadPictureLookup();
     qvx::pfnGetPrintMetafile = qvx::getprintmetafile;
     HWND v = View({"Picture:<p><pimage>12</pimage><p>below"});
     SgmlViewData& vd = Data(v);
@@ -515,6 +517,7 @@ TEST_F(SgmlViewWin, AShowRecordForTheEye) {
     const std::string dir = qvxdrv::FreshDir("sgmlview-show");
     qvxdrv::WriteText(dir + "00012.WMF", SquareWmf());
     std::snprintf(qvx::InitSettings.szImagePath, sizeof qvx::InitSettings.szImagePath, "%s", dir.c_str());
+    qvx::LoadPictureLookup();
     qvx::pfnGetPrintMetafile = qvx::getprintmetafile;
     HWND v = View({"<chev>&chev;&chev;</chev><b>Benzene</b> C<d>6</d>H<d>6</d><p>",
                    "See also <ht>TOLUE01 toluene</ht> and <ht>PHENO01 <high>phenol</high></ht>.<p>",

@@ -75,6 +75,8 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {11, 12, 13, 27, 37, 49, 133, 134, 360}) shell.insert(id);
     // Bubble help's switches, the symbol keypad and the operator toolbox.
     for (unsigned id : {54, 55, 425, 447}) shell.insert(id);
+    // The pictures: Copy Picture and the picture tool.
+    for (unsigned id : {138, 426}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;

@@ -145,7 +145,7 @@ int DataSetDescription::IndexNumber(const std::string& s) const {
 
 bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string* error) {
     *out = DataSetDescription();
-    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure, kToc } where = kNone;
+    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure, kPicture, kToc } where = kNone;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -204,6 +204,13 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 st.line = lineNo;
                 out->structures.push_back(st);
                 where = kStructure;
+            } else if (kind == "picture") {
+                if (w.size() != 2) return Fail(error, lineNo, "[picture NAME] expected");
+                DsPicture p;
+                p.name = w[1];
+                p.line = lineNo;
+                out->pictures.push_back(p);
+                where = kPicture;
             } else {
                 return Fail(error, lineNo, "unknown section " + t);
             }
@@ -285,9 +292,28 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
             }
             case kRecord: {
                 if (eq == std::string::npos) return Fail(error, lineNo, "FIELD = text expected");
+                if (key == "picture") {
+                    out->records.back().pictures.push_back(value);
+                    break;
+                }
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
                 out->records.back().fields.emplace_back(key, Unescape(value));
+                break;
+            }
+            case kPicture: {
+                DsPicture& p = out->pictures.back();
+                if (key == "kind") {
+                    p.kind = value;
+                } else if (key == "zol") {
+                    // The drawing's line exactly as written after "= ".
+                    std::string z = raw.substr(raw.find('=') + 1);
+                    if (!z.empty() && z[0] == ' ') z.erase(0, 1);
+                    while (!z.empty() && z.back() == '\r') z.pop_back();
+                    p.statements.push_back("zol=" + z);
+                } else {
+                    p.statements.push_back(t);
+                }
                 break;
             }
             case kStructure: {

@@ -113,6 +113,30 @@
 //   most 80 characters) and "StrucsCompressed". A drawing the reader would
 //   refuse is an error. A labelled atom's charge is part of its TEXT.
 //
+//   [picture NAME]                 a picture records name with "picture = NAME"
+//     kind = wmf | bmp | zol | raw   (a record may name one metafile and one
+//                                  ZOL drawing)
+//     wmf: box = L T R B, inch = N (default 1440), then drawing statements
+//       pen RRGGBB [W] / brush RRGGBB | none / line X1 Y1 X2 Y2 /
+//       rect L T R B / ellipse L T R B / polygon X Y X Y X Y ... / text X Y TEXT
+//     bmp: row RRGGBB RRGGBB ...   pixel rows from the top (24-bit file)
+//     zol: zol = TEXT              the drawing's lines as written, CR LF ended
+//     raw: hex = HEX ...           the bytes as they stand (broken pictures)
+//   [dataset] keys for pictures:
+//     pictures = files | store       per-record files in the picture folder, or
+//                                  the stores (default store)
+//     imagepath = pics               [INIT] "ImagePath", a folder of OUTDIR
+//     picturemethod = 0 | 1 | 2 | 3  [INIT] "WMFImagesCompressed" (store)
+//     zolmethod = 1 | 2 | 3          [INIT] "ZOLImagesCompressed"
+//     usebitmaps = yes | no          [INIT] "UseBitmaps"
+//   files: edition 1 names a record's file by the digits of its "002MONO"
+//   field ("%05ld"), edition 2 by its "ENTR" field; ".BMP" with usebitmaps
+//   (the default), else ".WMF"; the kind must fit the extension. store:
+//   metafiles in BASEpic.WDX/.WDT ([INIT] "WMFStyleImageFile",
+//   "WMFImagesConcatenated"), ZOL drawings (edition 2) in ZOL.WDX/.WDT in
+//   the picture folder; entry r for record r. Method 1 writes the model
+//   "compwmf.dat" / "zol.dat" into OUTDIR.
+//
 // Files written into OUTDIR (BASE = [dataset] base):
 //   BASE.ini  INIT file ([INIT] Text, SpecFile, MaskFile, QuickFile,
 //             BrowseFile, FlatPtrFile, TextCompressed, Update; [TEST];
@@ -176,6 +200,7 @@ struct DsMask {
 
 struct DsRecord {
     std::vector<std::pair<std::string, std::string>> fields;  // name, text
+    std::vector<std::string> pictures;  // [picture NAME] names
     int line = 0;  // where it starts in the description
     bool sub = false;  // a [subrecord] of the block before it
 };
@@ -217,6 +242,12 @@ struct DsStructure {
     std::vector<unsigned char> position;  // 4 bytes when given
 };
 
+struct DsPicture {
+    std::string name, kind;
+    int line = 0;
+    std::vector<std::string> statements;  // as written, in order
+};
+
 struct DsTocLine {
     bool isLong = false;  // a TOCN.LON line, else TOCN.TYP
     std::string code;     // TYP: letter and code character; LON: six characters
@@ -230,6 +261,7 @@ struct DataSetDescription {
     std::vector<IniEntry> specExtra, initExtra;
     std::vector<DsRecord> records;
     std::vector<DsStructure> structures;
+    std::vector<DsPicture> pictures;
     bool hasToc = false;
     std::vector<DsTocLine> toc;
 
@@ -267,6 +299,10 @@ bool WriteTocFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* er
 bool ParseTocLine(const std::string& line, DataSetDescription* d, std::string* why);
 // The structure database and its INIT keys (after the INIT file).
 bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// The picture files or stores and their INIT keys (after the INIT file).
+bool WritePictures(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// The bytes of picture `p` (a ZOL drawing's text), or false with the reason.
+bool PictureBytes(const DsPicture& p, std::vector<uint8_t>* bytes, std::string* why);
 // A `[structure]` statement into s; false with the reason.
 bool ParseStructureLine(const std::string& line, DsStructure* s, std::string* why);
 // The 24-byte entries of a drawing, as the reader walks them.

@@ -24,6 +24,8 @@
 //                               browse list (cmd_browse.cpp)
 //   qvxq [-m DIR] toc INIT [CODE ...]  TOC types and entries, or codes'
 //                               long names (cmd_toc.cpp)
+//   qvxq [-m DIR] picture INIT N  where record N's picture lies (cmd_picture.cpp)
+//   qvxq zol FILE [--paint]     a ZOL drawing parsed and painted (cmd_zol.cpp)
 //   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
@@ -62,6 +64,8 @@ int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
 int Browse(char** args);
+int Picture(char** args);
+int Zol(char** args);
 int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
@@ -86,6 +90,8 @@ const qvxq::Command kCommands[] = {
      2, qvxq::Layout, false, 6},
     {"browse", "browse INIT INDEX TERM N [--second | --toc L]", 3, qvxq::Browse, true, 2},
     {"toc", "toc INIT [CODE ...]", 0, qvxq::Toc, true, 1000},
+    {"picture", "picture INIT N", 1, qvxq::Picture},
+    {"zol", "zol FILE [--paint]", 1, qvxq::Zol, false, 1},
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
