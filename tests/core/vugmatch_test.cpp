@@ -13,6 +13,8 @@
 #include "tools/vug/core/library.h"
 #include "tools/vug/core/matcher.h"
 #include "tools/vug/core/queryline.h"
+#include "tools/lib/dataset.h"
+#include "testutil.h"
 
 namespace {
 
@@ -295,6 +297,74 @@ TEST(VugLibrary, SearchInSlicesWithinAList) {
     s.Stop();
     EXPECT_TRUE(s.Done());
     EXPECT_EQ(s.Hits(), (std::vector<uint32_t>{2}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every aromatic bond in an all-aromatic six-ring, no aromatic atom with a
+// double bond.
+bool SixRingAromatic(const vug::MolGraph& g) {
+    std::vector<bool> covered(g.bonds.size(), false);
+    for (const auto& ring : vug::SixRings(g)) {
+        std::vector<int> bonds;
+        for (size_t k = 0; k < 6; ++k) bonds.push_back(g.BondBetween(ring[k], ring[(k + 1) % 6]));
+        bool all = true;
+        for (int b : bonds) all = all && g.bonds[size_t(b)].kind == vug::kAromatic;
+        if (all)
+            for (int b : bonds) covered[size_t(b)] = true;
+    }
+    for (size_t k = 0; k < g.bonds.size(); ++k) {
+        const vug::MolBond& b = g.bonds[k];
+        if (b.kind == vug::kAromatic && !covered[k]) return false;
+        if (b.kind == vug::kDouble && (g.atoms[size_t(b.a)].aromatic || g.atoms[size_t(b.b)].aromatic)) return false;
+    }
+    return true;
+}
+
+// Every drawing of the sample, read by the stand-in from each framing of
+// the library, is the graph of its record's SMILES.
+TEST(VugLibrary, SampleDrawingsAreTheirSmiles) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    for (const char* strucs : {"plain", "huff", "zlib"}) {
+        qvxtools::DataSetDescription one = d;
+        one.settings.emplace_back("strucs", strucs);
+        std::string dir = qvxtest::MakeTestDir();
+        qvxtools::BuiltDataSet b;
+        ASSERT_TRUE(qvxtools::BuildDataSet(one, dir, &b, &error)) << error;
+        vug::Library lib;
+        ASSERT_TRUE(lib.Open(b.base, &error)) << error;
+        ASSERT_EQ(lib.Count(), d.structures.size()) << strucs;
+        int compared = 0, skipped = 0;
+        for (size_t r = 0; r < d.structures.size(); ++r) {
+            const std::string& smiles = d.structures[r].smiles;
+            if (smiles.empty()) continue;
+            vug::MolGraph g;
+            ASSERT_TRUE(vug::ParseQueryLine(smiles, &g, &error)) << smiles << ": " << error;
+            // Aromatic five-rings and rings with outer double bonds are drawn
+            // Kekulé and stay so; the rest must agree.
+            if (!SixRingAromatic(g)) {
+                ++skipped;
+                continue;
+            }
+            // Drawn labels carry their charge in their text: compare without.
+            for (auto& a : g.atoms) a.charge = 0;
+            vug::MolGraph drawn = lib.Entry(r).graph;
+            for (auto& a : drawn.atoms) a.charge = 0;
+            EXPECT_TRUE(lib.Entry(r).drawn) << r;
+            EXPECT_TRUE(vug::Matches(g, drawn, true)) << strucs << " " << r << " " << smiles << " drawn as "
+                                                      << vug::WriteQueryLine(lib.Entry(r).graph);
+            ++compared;
+        }
+        EXPECT_GT(compared, 150);
+        EXPECT_LT(skipped, 10);
+    }
+    vug::Library none;
+    EXPECT_FALSE(none.Open(qvxtest::MakeTestDir() + "/missing", &error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
 }
 
 }  // namespace

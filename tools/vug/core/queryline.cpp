@@ -50,6 +50,7 @@ int BondOfSymbol(char c) {
     case '#': return kTriple;
     case ':': return kAromatic;
     case '~': return kAnyBond;
+    case '/': case '\\': return kSingle;  // the double bond's sides are not kept
     default: return 0;
     }
 }
@@ -184,6 +185,7 @@ private:
             }
             a->z = uint8_t(e->z);
         }
+        while (i_ < s_.size() && s_[i_] == '@') ++i_;  // chirality is not kept
         if (i_ < s_.size() && s_[i_] == 'H') {
             ++i_;
             a->hydrogens = 1;

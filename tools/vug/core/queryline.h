@@ -9,8 +9,9 @@
 //   symbol  := an element (tools/lib/elements.h), or b c n o p s aromatic
 //   charge  := '+' digits? | '-' digits? | '++' ... (at most 15 either way)
 //   bond    := '-' single  '=' double  '#' triple  ':' aromatic  '~' any
+//              '/' '\' single (SMILES' sides of a double bond, not kept)
 //   ring    := digit | '%' digit digit, opened and closed by the same number
-// Between two aromatic atoms the bond left out is aromatic, else single.
+// Chirality marks are read and not kept. Between two aromatic atoms the bond left out is aromatic, else single.
 // At most kQueryMaxAtoms atoms and kQueryMaxBonds bonds; blanks end the line.
 #pragma once
 
