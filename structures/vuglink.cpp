@@ -149,7 +149,9 @@ bool VugLink::WaitFor(Wait& w, uint32_t ms, bool all) {
             break;
         }
         if (t_.Ticks() - start > limit) break;
-        if (!t_.DispatchOne(all ? 0 : w.msg, all)) t_.Idle(std::min<uint32_t>(10, limit));
+        // A REQUEST may be refused by an ACK instead of its DATA.
+        const bool any = t_.DispatchOne(all ? 0 : w.msg, all) || (!all && w.msg == kDdeData && t_.DispatchOne(kDdeAck, false));
+        if (!any) t_.Idle(std::min<uint32_t>(10, limit));
     }
     wait_ = outer;
     return w.done;
@@ -243,8 +245,8 @@ int VugLink::Request(const char* item, uint32_t ms) {
     w.msg = kDdeData;
     w.atom = atom;
     if (std::string(item) == kItemSearchBitList) w.fTask = 4;
-    if (!WaitFor(w, ms)) {
-        Log(std::string("Timed out on REQUEST ") + item);
+    if (!WaitFor(w, ms) || w.refused) {
+        Log(std::string(w.refused ? "Refused REQUEST " : "Timed out on REQUEST ") + item);
         t_.Beep();
         t_.DeleteAtom(atom);
         return 0;
@@ -403,6 +405,11 @@ void VugLink::RxAck(uint32_t from, uint32_t low, uint32_t high) {
         if (exec || !positive) t_.FreeBlock(p.block);
         if (p.atom) t_.DeleteAtom(p.atom);
         pending_.erase(pending_.begin() + long(k));
+        return;
+    }
+    if (wait_ && wait_->msg == kDdeData && wait_->atom == uint16_t(high)) {
+        // The partner has no answer to our REQUEST.
+        wait_->done = wait_->refused = true;
         return;
     }
     Log("ACK for nothing pending: dropped");

@@ -38,6 +38,8 @@ public:
     // 0 when no such atom exists.
     virtual uint16_t FindAtom(const std::string& name) = 0;
     virtual void DeleteAtom(uint16_t atom) = 0;
+    // "" when the atom names nothing.
+    virtual std::string AtomName(uint16_t atom) = 0;
     // A shared block holding `bytes`; 0 when none can be had.
     virtual uint32_t NewBlock(const std::vector<uint8_t>& bytes) = 0;
     virtual bool BlockBytes(uint32_t block, std::vector<uint8_t>* out) = 0;
@@ -48,6 +50,8 @@ public:
     virtual bool Post(uint32_t to, unsigned msg, uint32_t low, uint32_t high) = 0;
     // Sends the INITIATE to every top-level window; answers arrive inside.
     virtual void BroadcastInitiate(uint16_t app, uint16_t topic) = 0;
+    // A server's answer to an INITIATE (sent, not posted).
+    virtual void AnswerInitiate(uint32_t to, uint16_t app, uint16_t topic) = 0;
     // Hands one waiting DDE message (of `msg`, or any when 0) to the link's
     // Received; false when none waits. With `all`, other messages of the
     // thread are dispatched too (the search wait).
@@ -149,6 +153,7 @@ private:
         uint16_t atom = 0;       // the POKE's or REQUEST's item
         bool done = false;
         bool positive = false;
+        bool refused = false;    // a REQUEST answered by a negative ACK
         int fTask = -1;          // a result wait: only this fTask ends it
     };
     uint32_t Scaled(uint32_t ms) const;

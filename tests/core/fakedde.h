@@ -59,7 +59,7 @@ public:
         for (auto& a : atoms_)
             if (a.second.first == atom && a.second.second > 0) --a.second.second;
     }
-    std::string AtomName(uint16_t atom) const {
+    std::string AtomName(uint16_t atom) override {
         for (const auto& a : atoms_)
             if (a.second.first == atom) return a.first;
         return "";
@@ -105,8 +105,14 @@ public:
         if (to != kOwn && partner) partner(m);
         return true;
     }
+    // When set, the INITIATE goes here instead of to `servers`.
+    std::function<void(uint16_t, uint16_t)> onInitiate;
     void BroadcastInitiate(uint16_t app, uint16_t topic) override {
         ++initiates;
+        if (onInitiate) {
+            onInitiate(app, topic);
+            return;
+        }
         if (!answerInitiate || !running) return;
         for (uint32_t s : servers) {
             if (!IsWindow(s)) continue;
@@ -114,6 +120,10 @@ public:
             link->Received(qvx::kDdeAck, s, AddAtom(qvx::kVugService), AddAtom(qvx::kVugTopic));
         }
     }
+    void AnswerInitiate(uint32_t to, uint16_t app, uint16_t topic) override {
+        answers.push_back({to, kOwn, qvx::kDdeAck, app, topic, now_});
+    }
+    std::vector<Msg> answers;  // INITIATE answers a server sent
     bool DispatchOne(unsigned msg, bool all) override {
         for (auto it = queue_.begin(); it != queue_.end(); ++it) {
             if (it->at > now_ || (msg && it->msg != msg)) continue;

@@ -36,9 +36,12 @@ void Library::Add(const MolGraph& g, const std::string& title) {
     entries_.push_back(std::move(e));
 }
 
-bool Library::Open(const std::string& base, std::string* why) {
-    Clear();
-    qvx::StrucLibrary saved = qvx::strucLibrary;
+namespace {
+
+// Makes `base` the structure library for the readers; false when its files
+// do not open (the library before is then back).
+bool OpenFiles(const std::string& base, qvx::StrucLibrary* saved) {
+    *saved = qvx::strucLibrary;
     qvx::strucLibrary.szStructures = base;
     qvx::strucLibrary.bVugPaintStructures = 0;
     qvx::strucLibrary.cStrucsCompressed = 0;
@@ -50,7 +53,33 @@ bool Library::Open(const std::string& base, std::string* why) {
     }
     if (!qvx::OpenIdxFile(0) || !qvx::OpenDatFile(0)) {
         qvx::CloseIdxFile();
-        qvx::strucLibrary = saved;
+        qvx::strucLibrary = *saved;
+        return false;
+    }
+    return true;
+}
+
+void CloseFiles(const qvx::StrucLibrary& saved) {
+    qvx::CloseIdxFile();
+    qvx::CloseDatFile();
+    qvx::strucLibrary = saved;
+}
+
+}  // namespace
+
+bool Library::LoadDrawing(size_t n, qvx::ConnectionTable& ct) const {
+    qvx::StrucLibrary saved;
+    if (base_.empty() || n >= entries_.size() || !OpenFiles(base_, &saved)) return false;
+    qvx::FixedStrucMetrics metrics(16, 8, 4, 8);
+    const bool ok = qvx::SeekIdxRecord(long(n), 0) && qvx::LoadStructureRun(ct, metrics) == qvx::kStrucLoaded;
+    CloseFiles(saved);
+    return ok;
+}
+
+bool Library::Open(const std::string& base, std::string* why) {
+    Clear();
+    qvx::StrucLibrary saved;
+    if (!OpenFiles(base, &saved)) {
         if (why) *why = "cannot open the structure library " + base;
         return false;
     }
@@ -68,9 +97,7 @@ bool Library::Open(const std::string& base, std::string* why) {
         }
         entries_.push_back(std::move(e));
     }
-    qvx::CloseIdxFile();
-    qvx::CloseDatFile();
-    qvx::strucLibrary = saved;
+    CloseFiles(saved);
     base_ = base;
     return true;
 }

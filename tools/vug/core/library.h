@@ -14,6 +14,10 @@
 #include "tools/vug/core/matcher.h"
 #include "tools/vug/core/molgraph.h"
 
+namespace qvx {
+struct ConnectionTable;
+}
+
 namespace vug {
 
 struct LibraryEntry {
@@ -34,6 +38,9 @@ public:
     size_t Count() const { return entries_.size(); }
     const LibraryEntry& Entry(size_t i) const { return entries_[i]; }
     const std::string& Base() const { return base_; }
+    // Record n's drawing as the files hold it; false when it does not load
+    // (or the library was made in memory).
+    bool LoadDrawing(size_t n, qvx::ConnectionTable& ct) const;
 
 private:
     std::string base_;
