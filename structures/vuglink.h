@@ -102,6 +102,8 @@ public:
     void initiatevug(const std::string& language);
     void exitvug();
     bool Connected() const { return hvugWnd != 0 && hvugWnd != kNoPartner; }
+    // An INITIATE broadcast is out: an ACK now answers it (not packed).
+    bool Initiating() const { return initiating_; }
 
     // EXECUTE: 1 accepted (or no answer in time), 0 refused or not sent.
     int PostDdeExec(const std::string& command);

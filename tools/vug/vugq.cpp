@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<uint32_t> hits = vug::SearchLibrary(lib, query, exact);
-    std::printf("hits %zu\n", hits.size());
+    std::printf("hits %lu\n", static_cast<unsigned long>(hits.size()));
     for (uint32_t r : hits) std::printf("%u %s\n", r, lib.Entry(r).title.c_str());
     return 0;
 }

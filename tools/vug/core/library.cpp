@@ -77,12 +77,12 @@ bool Library::LoadDrawing(size_t n, qvx::ConnectionTable& ct) const {
 }
 
 bool Library::Open(const std::string& base, std::string* why) {
-    Clear();
     qvx::StrucLibrary saved;
     if (!OpenFiles(base, &saved)) {
         if (why) *why = "cannot open the structure library " + base;
         return false;
     }
+    Clear();
     const long count = qvx::CountIdxRecords();
     std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
     qvx::FixedStrucMetrics metrics(16, 8, 4, 8);

@@ -30,7 +30,8 @@ struct LibraryEntry {
 class Library {
 public:
     // Reads every structure; false with the reason when the files cannot
-    // be opened. A drawing that does not load is an entry without one.
+    // be opened (the library before stays). A drawing that does not load
+    // is an entry without one.
     bool Open(const std::string& base, std::string* why);
     // A library made in memory (tests and the benchmark).
     void Add(const MolGraph& g, const std::string& title = std::string());
