@@ -94,6 +94,7 @@ struct VugLinkHooks {
 class VugLink {
 public:
     VugLink(DdeTransport& t, VugLinkHooks hooks);
+    VugLinkHooks& Hooks() { return hooks_; }
 
     // Conversation.
     std::string LaunchCommandLine(const std::string& vugProgram, const std::string& library,

@@ -2,6 +2,7 @@
 // other end of one scripted transport, over the sample's structures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "fakedde.h"
 #include "structures/qslots.h"
 #include "structures/vuglink.h"
+#include "structures/vugside.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 #include "tools/vug/core/server.h"
@@ -181,6 +185,56 @@ TEST_F(VugServerTest, OnlyItsOwnNamesAreAnswered) {
         s.Received(kDdeInitiate, FakeDde::kOwn, dde.AddAtom(c.app), dde.AddAtom(c.topic));
         EXPECT_EQ(s.Client() != 0, c.answered) << c.app << " / " << c.topic;
     }
+}
+
+TEST_F(VugServerTest, TheQueryComesBackAndSearchesTheLists) {
+    VugSide side(*link);
+    side.settings.library = *base_;
+    int histories = 0;
+    side.structureHistory = [&] { ++histories; };
+    lRecordCount = lStrucCount = 196;
+    bMappingFile = 0;
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsText, kBitsStruc}) ASSERT_TRUE(AllocBits(l, 196));
+    SetBits(kBitsSubset, 0, 195);
+    // No query yet: nothing is sent.
+    const size_t posted = dde.posted.size();
+    EXPECT_EQ(side.doremote(kBitsSubset), 2);
+    EXPECT_EQ(dde.posted.size(), posted);
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    // The user types a query and goes back through the menu item.
+    ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+    ASSERT_TRUE(server->LeaveToMain());
+    while (dde.DispatchOne(0, true)) {
+    }
+    ASSERT_EQ(side.QueryAtno(), 7);
+    EXPECT_EQ(side.doremote(kBitsSubset), 1);
+    vug::MolGraph q;
+    ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
+    const std::vector<uint32_t> want = vug::SearchLibrary(server->Lib(), q, false);
+    std::vector<uint32_t> got;
+    for (long r = NextSetBit(kBitsStrucText, 0); r >= 0; r = NextSetBit(kBitsStrucText, r + 1)) got.push_back(uint32_t(r));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(nWhichList, kBitsStrucText);
+    EXPECT_EQ(histories, 1);
+    // Within the text hits 16 to 23: only those.
+    ClearBits(kBitsText, 0, 195, 0);
+    SetBits(kBitsText, 16, 23);
+    side.bStrucSearchInSearch = true;
+    EXPECT_EQ(side.doremote(kBitsText), 1);
+    EXPECT_EQ(CountBits(kBitsStrucText, 0, 195), 8);
+    EXPECT_EQ(histories, 1);
+    EXPECT_NE(dde.Executed().end(), std::find(dde.Executed().begin(), dde.Executed().end(),
+                                              "[search][exact-no][previous-yes][keephitsifcancel-yes][painthits-no]"));
+    // A record's structure for drawing goes to the current drawing, not to
+    // the query.
+    ASSERT_EQ(side.DDERead(115), 1);
+    EXPECT_GT(CurrentStructure().atno, 10);
+    EXPECT_EQ(side.QueryAtno(), 7);
+    side.clearsssstruc();
+    EXPECT_EQ(side.doremote(kBitsSubset), 2);
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsText, kBitsStruc}) ClearBits(l, 0, 0, 1);
 }
 
 }  // namespace
