@@ -114,6 +114,10 @@ private:
     std::string total_ = " ";
 };
 
+// The structure searcher of the search screen's runs (installed by the
+// structure link; null without one).
+extern StructureSearcher* pScreenStructureSearcher;
+
 struct SearchLinks {
     void* owner = nullptr;  // owner of the boxes (the main window)
     RowSearcher* rows = nullptr;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "structures/vugblocks.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -136,7 +137,8 @@ public:
     // State the Parts name.
     uint32_t hvugWnd = kNoPartner;
     bool bVugConnected = false, bVugClosing = false, bAcked = false;
-    int bSearching = 0;
+    // The program's own flag (message boxes stay silent while it is set).
+    int& bSearching = qvx::bSearching;
     uint8_t cSearchPerCent = kNotSearching;
     bool bExecAccepted = true;
     uint16_t wLastAckStatus = 0;

@@ -429,10 +429,10 @@ void Search(HWND hWnd) {
     SearchLinks links;
     links.owner = hWnd;
     links.view = &view;
-    // A search with a result becomes a history entry. The structure searcher
-    // comes with the structure window; until then a search has no structure
-    // query.
-    HistoryStoreLink history(&in);
+    // A search with a result becomes a history entry; a structure query
+    // drawn in the structure program joins the run.
+    links.structures = pScreenStructureSearcher;
+    HistoryStoreLink history(&in, pScreenStructureSearcher);
     history.refresh = [](void* owner) { refreshhistorylist(static_cast<HWND>(owner)); };
     links.history = &history;
     runsearch(in, links);

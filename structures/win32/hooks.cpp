@@ -11,6 +11,9 @@
 #include "structures/win32/pictures_win.h"
 #include "structures/strucview.h"
 #include "structures/win32/painter_win.h"
+#include "structures/win32/ddetransport_win.h"
+#include "structures/win32/vuglink_win.h"
+#include "config/ini.h"
 #include "search/hitlist.h"
 
 namespace qvx {
@@ -38,11 +41,26 @@ void start_structureslots() {
 }
 
 int start_registerstructureclasses(HINSTANCE) { return 1; }
-int start_launchvug() { return 1; }
+int start_launchvug() { return launchvug(0, SW_SHOWMINNOACTIVE); }
 void start_structuremodel() { newdrawing(CurrentStructure()); }
 
-void initiatevug(HWND) {}
-void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
+void initiatevug(HWND) {
+    if (!InitSettings.bLoadVugOnStartup) return;
+    VugLink* link = ProgramVugLink();
+    if (!link || link->Connected()) return;
+    char language[64] = {};
+    GetProfileStringA("Vug", "Language", "", language, sizeof language);
+    link->initiatevug(language);
+}
+
+void ddemessage(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    VugLink* link = ProgramVugLink();
+    uint32_t low = 0, high = 0;
+    Win32DdeTransport::Unpack(uMsg, lParam, uMsg == WM_DDE_ACK && link && link->Initiating(), &low, &high);
+    if (link) link->Received(uMsg, uint32_t(wParam), low, high);
+}
+
+// The search polls on its own while it waits.
 void pollstructuresearch() {}
 void structurescommandrows(CommandTable&) {}
 void recordwindowstructures_destroy() { freequeryslots(); }
@@ -53,6 +71,8 @@ void movehotspotwindows(HWND) {}
 void closepictureviewer() {}
 int pictureviewershown() { return 0; }
 
-void stop_exitvug() {}
+void stop_exitvug() {
+    if (VugLink* link = ProgramVugLink()) link->exitvug();
+}
 
 }  // namespace qvx

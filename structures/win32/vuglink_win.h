@@ -1,0 +1,18 @@
+// The program's one conversation with the structure program: the link on
+// the main window over the Win32 transport, and its structure side.
+#pragma once
+
+#include <windows.h>
+
+#include "structures/vuglink.h"
+#include "structures/vugside.h"
+
+namespace qvx {
+
+// Made on the main window at its first use; null before a main window.
+VugLink* ProgramVugLink();
+VugSide* ProgramVugSide();
+// Launches (when needed) and connects, as the Parts' launchvug(1, ...).
+int launchvug(int bAlways, int nCmdShow);
+
+}  // namespace qvx
