@@ -41,11 +41,12 @@ void start_structureslots() {
 }
 
 int start_registerstructureclasses(HINSTANCE) { return 1; }
-int start_launchvug() { return launchvug(0, SW_SHOWMINNOACTIVE); }
+// Without a structure program installed there is nothing to start.
+int start_launchvug() { return FindVug() ? launchvug(0, SW_SHOWMINNOACTIVE) : 1; }
 void start_structuremodel() { newdrawing(CurrentStructure()); }
 
 void initiatevug(HWND) {
-    if (!InitSettings.bLoadVugOnStartup) return;
+    if (!InitSettings.bLoadVugOnStartup || !bVugEnabled) return;
     VugLink* link = ProgramVugLink();
     if (!link || link->Connected()) return;
     char language[64] = {};

@@ -58,6 +58,17 @@ int ReadThroughVug(void*, long lStruc, int) {
 
 }  // namespace
 
+int bVugEnabled = 0;
+
+bool FindVug() {
+    std::string dir = InitSettings.szVugProgram;
+    if (dir.empty()) dir = OwnPath();
+    const size_t sep = dir.find_last_of("\\/:");
+    dir = sep == std::string::npos ? std::string() : dir.substr(0, sep + 1);
+    bVugEnabled = GetFileAttributesA((dir + "vug.exe").c_str()) != INVALID_FILE_ATTRIBUTES;
+    return bVugEnabled != 0;
+}
+
 VugLink* ProgramVugLink() {
     if (!gVug.link && hMainWnd) {
         gVug.dde.reset(new Win32DdeTransport(static_cast<HWND>(hMainWnd)));

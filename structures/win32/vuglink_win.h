@@ -12,6 +12,10 @@ namespace qvx {
 // Made on the main window at its first use; null before a main window.
 VugLink* ProgramVugLink();
 VugSide* ProgramVugSide();
+// The structure program is there: vug.exe in the folder of [INIT] "Vug", or
+// without one in the program's own folder. FindVug looks again.
+extern int bVugEnabled;
+bool FindVug();
 // Launches (when needed) and connects, as the Parts' launchvug(1, ...).
 int launchvug(int bAlways, int nCmdShow);
 

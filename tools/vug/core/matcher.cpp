@@ -1,6 +1,7 @@
 #include "tools/vug/core/matcher.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vug {
 
@@ -198,7 +199,7 @@ MatchState Vf2Matcher::Run(long& budget) {
 
 bool Matches(const MolGraph& query, const MolGraph& target, bool exact) {
     Vf2Matcher m(query, target, exact);
-    long budget = 1L << 62;
+    long budget = std::numeric_limits<long>::max();
     return m.Run(budget) == kMatchFound;
 }
 
