@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qvxdriver.h"
+#include "support/cmdids.h"
 #include "structures/qslots.h"
 #include "structures/vuglink.h"
 #include "structures/win32/ddetransport_win.h"
@@ -111,6 +112,50 @@ TEST_F(VugProgram, RecordStructureAndPicture) {
     c.link->exitvug();
     for (int k = 0; k < 50 && IsWindow(AsWindow(partner)); ++k) Sleep(100);
     EXPECT_FALSE(IsWindow(AsWindow(partner)));
+}
+
+}  // namespace
+
+namespace {
+
+// The program with vug.exe beside it: started at start-up, a query typed
+// in the stand-in and brought back through its menu item, then Search on
+// the program's search screen finds what vugq finds.
+TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverSearch");
+    qvxdrv::Program p(dir);
+    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
+    const std::string ini = qvxdrv::SampleIniPath();
+    const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    HWND vug = nullptr;
+    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
+    ASSERT_TRUE(vug) << "the stand-in did not start";
+    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+    HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
+    ASSERT_TRUE(edit);
+    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
+    PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
+    ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok"));
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    std::string block;
+    for (int k = 0; k < 100 && block.empty(); ++k, Sleep(100)) {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
+    }
+    ASSERT_FALSE(block.empty()) << "no search result";
+    vug::Library lib;
+    std::string why;
+    ASSERT_TRUE(lib.Open(base, &why)) << why;
+    vug::MolGraph q;
+    ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
+    const size_t want = vug::SearchLibrary(lib, q, false).size();
+    EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
+    EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
 }
 
 }  // namespace

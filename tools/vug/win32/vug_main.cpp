@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kEditId = 100, kSearchId = 101, kLeaveId = 102, kFirstMenuId = 200;
-constexpr UINT_PTR kTimer = 1;
+constexpr UINT_PTR kTimer = 1, kWatch = 2;
 constexpr int kSliceBudget = 20000;
 const char kClass[] = "VugMainWindow";
 
@@ -188,6 +188,8 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_TIMER:
         if (wp == kTimer && !app.server->Step(kSliceBudget)) KillTimer(w, kTimer);
+        // A program that went away without a word ends us too.
+        if (wp == kWatch && app.server->Client() && !IsWindow(qvx::AsWindow(app.server->Client()))) DestroyWindow(w);
         return 0;
     case WM_PAINT:
         Paint(w);
@@ -242,6 +244,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     if (!library.empty()) app.server->Execute("[open][!][" + library + "]");
     if (hasClient) AppendMenuItem("search", "Return To &Main...");
     Log("started " + line);
+    SetTimer(app.wnd, kWatch, 1000, nullptr);
     ShowWindow(app.wnd, show);
     UpdateWindow(app.wnd);
     MSG m;
