@@ -159,12 +159,12 @@ TEST(VugMatcher, AromaticRings) {
     EXPECT_TRUE(Matches(kekule, benzene, true));
     EXPECT_FALSE(Matches(benzene, pyridine, false));
     EXPECT_TRUE(Matches(Line("n1ccccc1"), pyridine, true));
-    EXPECT_TRUE(Matches(Line("cn"), pyridine, false));
+    EXPECT_TRUE(Matches(Line("c:n"), pyridine, false));
     // Kekulé naphthalene: the second ring turns once the first has.
     EXPECT_TRUE(Matches(Line("c1ccc2ccccc2c1"), Line("C1=CC=C2C=CC=CC2=C1"), true));
     // Single and aromatic bonds, aliphatic and aromatic atoms, differ.
     EXPECT_FALSE(Matches(Line("CC"), benzene, false));
-    EXPECT_TRUE(Matches(Line("Cc"), Line("Cc1ccccc1"), false));
+    EXPECT_TRUE(Matches(Line("Cc:c"), Line("Cc1ccccc1"), false));
     // Cyclohexane and cyclohexene are no aromatic rings.
     EXPECT_FALSE(Matches(benzene, Line("C1CCCCC1"), false));
     EXPECT_FALSE(Matches(benzene, Line("C1=CCCCC1"), false));
@@ -209,7 +209,7 @@ TEST(VugQueryLine, ParsesAndWritesBack) {
         {"C%12CC%12", "C1CC1", 3, 3},
         {"c1ccc2ccccc2c1", "c1ccc2ccccc2c1", 10, 11},
         {"C1CC1 trailing words", "C1CC1", 3, 3},
-        {"c-c", "c-c", 2, 1},
+        {"c1ccccc1-c2ccccc2", "c1ccccc1-c1ccccc1", 12, 13},
         {"[nH]1cccc1", "[nH]1cccc1", 5, 5},
     };
     for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST(VugQueryLine, ParsesAndWritesBack) {
 
 TEST(VugQueryLine, RefusesBadLines) {
     const char* bad[] = {"", "   ", "(C)", "C(", "C)", "C=", "=C", "C1CC", "C11", "C.", ".C", "C..C", "X",
-                         "[C", "[Xx]", "[C+16]", "C%1", "C1CC1=1", "CC(=)C", "C(C)(", "c1ccccc1(", "[CH"};
+                         "[C", "[Xx]", "[C+16]", "C%1", "C1CC1=1", "c", "c-c", "Cc", "CC(=)C", "C(C)(", "c1ccccc1(", "[CH"};
     for (const char* b : bad) {
         MolGraph g;
         std::string why;

@@ -14,10 +14,18 @@ class Sink : public qvx::DdeTransport {
 public:
     std::vector<uint8_t> block;
     int posts = 0;
-    uint16_t AddAtom(const std::string&) override { return 0xC001; }
-    uint16_t FindAtom(const std::string&) override { return 0xC001; }
+    std::vector<std::string> atoms;
+    uint16_t AddAtom(const std::string& n) override {
+        for (size_t k = 0; k < atoms.size(); ++k)
+            if (atoms[k] == n) return uint16_t(0xC000 + k);
+        atoms.push_back(n);
+        return uint16_t(0xC000 + atoms.size() - 1);
+    }
+    uint16_t FindAtom(const std::string& n) override { return AddAtom(n); }
     void DeleteAtom(uint16_t) override {}
-    std::string AtomName(uint16_t) override { return item; }
+    std::string AtomName(uint16_t a) override {
+        return a >= 0xC000 && size_t(a - 0xC000) < atoms.size() ? atoms[a - 0xC000] : std::string();
+    }
     uint32_t NewBlock(const std::vector<uint8_t>&) override { return 7; }
     bool BlockBytes(uint32_t h, std::vector<uint8_t>* out) override {
         if (h != 1) return false;
@@ -38,7 +46,6 @@ public:
     bool QuitSeen() override { return false; }
     void RepostQuit() override {}
     uint32_t ClipboardSequence() override { return 0; }
-    std::string item;
 };
 
 const char* kItems[] = {qvx::kItemPokeBitList, qvx::kItemPaintWindow, qvx::kItemPaintDemand, qvx::kItemStopSearch,
@@ -53,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     hooks.paint = [](uint32_t, const qvx::VugRect&, const qvx::ConnectionTable& ct) { return ct.atno >= 2; };
     hooks.copy = [](const qvx::ConnectionTable&) { return true; };
     vug::VugServer server(sink, hooks);
-    sink.item = qvx::kVugTopic;
-    server.Received(qvx::kDdeInitiate, 5, 1, 2);
+    server.Received(qvx::kDdeInitiate, 5, sink.AddAtom(qvx::kVugService), sink.AddAtom(qvx::kVugTopic));
+    if (!server.Client()) __builtin_trap();
     server.SetQuery("c1ccccc1");
     const int kind = data[0] % 3;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -64,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         while (server.Step(100)) {
         }
     } else {
-        sink.item = kItems[data[1] % 7];
+        const uint16_t atom = sink.AddAtom(kItems[data[1] % 7]);
         sink.block.assign(data + 2, data + size);
         const int posts = sink.posts;
-        server.Received(kind == 1 ? qvx::kDdePoke : qvx::kDdeRequest, 5, 1, 0xC001);
+        server.Received(kind == 1 ? qvx::kDdePoke : qvx::kDdeRequest, 5, 1, atom);
         if (sink.posts != posts + 1) __builtin_trap();  // one answer, ACK or DATA
     }
     return 0;

@@ -12,6 +12,8 @@ namespace vug {
 
 namespace {
 
+constexpr long kMaxRecords = 1L << 24;
+
 bool Exists(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -82,8 +84,15 @@ bool Library::Open(const std::string& base, std::string* why) {
         if (why) *why = "cannot open the structure library " + base;
         return false;
     }
-    Clear();
     const long count = qvx::CountIdxRecords();
+    // A folder or a device is no library; nor is one past what a run
+    // position can address.
+    if (count < 0 || count > kMaxRecords) {
+        CloseFiles(saved);
+        if (why) *why = "not a structure library: " + base;
+        return false;
+    }
+    Clear();
     std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
     qvx::FixedStrucMetrics metrics(16, 8, 4, 8);
     entries_.reserve(size_t(count > 0 ? count : 0));

@@ -118,6 +118,7 @@ public:
                 if (g_.atoms.size() >= size_t(kQueryMaxAtoms))
                     return Fail(why_, at, "more than " + std::to_string(kQueryMaxAtoms) + " atoms");
                 g_.atoms.push_back(a);
+                atomAt_.push_back(at);
                 const int now = int(g_.atoms.size()) - 1;
                 if (prev >= 0 && !AddBond(prev, now, bond, at)) return false;
                 prev = now;
@@ -129,6 +130,13 @@ public:
         if (!rings_.empty()) return Fail(why_, s_.size(), "ring " + std::to_string(rings_.begin()->first) + " is not closed");
         if (prev < 0) return Fail(why_, s_.size(), "the line ends without an atom");
         Aromatise(g_);
+        // Aromatic means in an aromatic bond: a drawing keeps nothing else.
+        for (size_t a = 0; a < g_.atoms.size(); ++a) {
+            if (!g_.atoms[a].aromatic) continue;
+            bool inRing = false;
+            for (const auto& e : g_.adj[a]) inRing = inRing || g_.bonds[size_t(e.second)].kind == kAromatic;
+            if (!inRing) return Fail(why_, atomAt_[a], "an aromatic atom needs an aromatic bond");
+        }
         return true;
     }
 
@@ -213,6 +221,7 @@ private:
     std::string* why_;
     size_t i_ = 0;
     std::map<int, std::pair<int, int>> rings_;  // number -> {atom, bond}
+    std::vector<size_t> atomAt_;                // column of each atom
 };
 
 // Written in lower case: an aromatic atom of b c n o p s.

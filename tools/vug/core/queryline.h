@@ -11,7 +11,8 @@
 //   bond    := '-' single  '=' double  '#' triple  ':' aromatic  '~' any
 //              '/' '\' single (SMILES' sides of a double bond, not kept)
 //   ring    := digit | '%' digit digit, opened and closed by the same number
-// Chirality marks are read and not kept. Between two aromatic atoms the bond left out is aromatic, else single.
+// Chirality marks are read and not kept. An aromatic atom must have an
+// aromatic bond (after six-rings are aromatised). Between two aromatic atoms the bond left out is aromatic, else single.
 // At most kQueryMaxAtoms atoms and kQueryMaxBonds bonds; blanks end the line.
 #pragma once
 

@@ -67,6 +67,8 @@ bool VugServer::Execute(const std::string& command) {
     if (verb == "open") {
         if (w.size() != 3 && !(w.size() == 5 && w[3] == "#")) return false;
         if (w[1] != "!" || w[2].empty()) return false;
+        for (char c : w[2])
+            if (static_cast<unsigned char>(c) < 0x20) return false;
         long n = -1;
         if (w.size() == 5 && !ParseRecord(w[4], &n)) return false;
         if (lib_.Base() != w[2]) {
