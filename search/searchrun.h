@@ -69,6 +69,8 @@ public:
     // Searches the query within bit list `list`: 1 hits as text records in
     // list 1, 2 no query, 0 failed (reported by it).
     virtual int doremote(void* owner, int list) { return 2; }
+    // The Stop button while the structure search runs (command 423).
+    virtual void stop() {}
 };
 
 class HistoryLink {

@@ -786,6 +786,9 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
         case IDM_MASKDIALOG:
             MaskDialog(hWnd);
             return 1;
+        case IDM_STOPSEARCH:
+            if (pScreenStructureSearcher) pScreenStructureSearcher->stop();
+            return 1;
         case IDM_SUBSTRUCTURE:
         case IDM_EXACTSTRUCTURE:
             bExactSearch = id == IDM_EXACTSTRUCTURE;

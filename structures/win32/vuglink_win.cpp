@@ -5,6 +5,7 @@
 
 #include "config/ini.h"
 #include "search/searchrun.h"
+#include "search/searchstate.h"
 #include "structures/strucdb.h"
 #include "structures/win32/ddetransport_win.h"
 #include "support/debuglog.h"
@@ -41,10 +42,15 @@ public:
         VugSide* side = ProgramVugSide();
         if (!side) return 2;
         side->settings.library = strucLibrary.szStructures;
+        side->settings.exact = bExactSearch != 0;
+        side->settings.viewHits = InitSettings.bStructureSearchViewHits != 0;
         side->bStrucSearchInSearch = true;
         const int r = side->doremote(list);
         side->bStrucSearchInSearch = false;
         return r;
+    }
+    void stop() override {
+        if (gVug.link) gVug.link->StopSearch();
     }
 };
 ScreenStructures gScreenStructures;
