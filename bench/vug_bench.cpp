@@ -43,10 +43,10 @@ const vug::Library& BenchLibrary() {
     return lib;
 }
 
-void BM_VugBenzeneSubstructure(benchmark::State& state) {
+void Search(benchmark::State& state, const char* line) {
     const vug::Library& lib = BenchLibrary();
     vug::MolGraph q;
-    vug::ParseQueryLine("c1ccccc1", &q);
+    vug::ParseQueryLine(line, &q);
     size_t hits = 0;
     for (auto _ : state) {
         hits = vug::SearchLibrary(lib, q, false).size();
@@ -54,19 +54,11 @@ void BM_VugBenzeneSubstructure(benchmark::State& state) {
     }
     state.counters["hits"] = double(hits);
 }
+
+void BM_VugBenzeneSubstructure(benchmark::State& state) { Search(state, "c1ccccc1"); }
 BENCHMARK(BM_VugBenzeneSubstructure)->Unit(benchmark::kMillisecond);
 
-void BM_VugChainSubstructure(benchmark::State& state) {
-    const vug::Library& lib = BenchLibrary();
-    vug::MolGraph q;
-    vug::ParseQueryLine("CCNC(=O)", &q);
-    size_t hits = 0;
-    for (auto _ : state) {
-        hits = vug::SearchLibrary(lib, q, false).size();
-        benchmark::DoNotOptimize(hits);
-    }
-    state.counters["hits"] = double(hits);
-}
+void BM_VugChainSubstructure(benchmark::State& state) { Search(state, "CCNC(=O)"); }
 BENCHMARK(BM_VugChainSubstructure)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,6 +45,17 @@ std::string VugLink::LaunchCommandLine(const std::string& vugProgram, const std:
     return line + "vug -l" + library + " -c" + modulePath;
 }
 
+void VugLink::Initiate() {
+    const uint16_t app = t_.AddAtom(kVugService), topic = t_.AddAtom(kVugTopic);
+    bAcked = false;
+    initiating_ = true;
+    Log("Sending INITIATE...");
+    t_.BroadcastInitiate(app, topic);
+    initiating_ = false;
+    t_.DeleteAtom(app);
+    t_.DeleteAtom(topic);
+}
+
 int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLine, const std::string& language) {
     Log("launchvug called");
     const bool wasClosing = bVugClosing;
@@ -68,14 +79,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
             // until it answers, it ends, or the wait is over.
             const uint32_t start = t_.Ticks();
             for (;;) {
-                const uint16_t app = t_.AddAtom(kVugService), topic = t_.AddAtom(kVugTopic);
-                bAcked = false;
-                initiating_ = true;
-                Log("Sending INITIATE...");
-                t_.BroadcastInitiate(app, topic);
-                initiating_ = false;
-                t_.DeleteAtom(app);
-                t_.DeleteAtom(topic);
+                Initiate();
                 if (bAcked) break;
                 if (t_.Ticks() - start > Scaled(kAckWait) || !t_.LaunchedRunning()) {
                     t_.Beep();
@@ -95,14 +99,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
 
 void VugLink::initiatevug(const std::string& language) {
     if (bVugClosing || bVugConnected || Connected()) return;
-    const uint16_t app = t_.AddAtom(kVugService), topic = t_.AddAtom(kVugTopic);
-    bAcked = false;
-    initiating_ = true;
-    Log("Sendin INITAITE...");
-    t_.BroadcastInitiate(app, topic);
-    initiating_ = false;
-    t_.DeleteAtom(app);
-    t_.DeleteAtom(topic);
+    Initiate();
     if (!Connected()) return;
     Log("sending appendmenu etc");
     PostDdeExec(VugAppendMenuCommand(VugLanguageFrench(language)));

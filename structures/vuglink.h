@@ -161,6 +161,8 @@ private:
         bool refused = false;    // a REQUEST answered by a negative ACK
         int fTask = -1;          // a result wait: only this fTask ends it
     };
+    // Broadcasts the INITIATE; the answer sets bAcked and hvugWnd.
+    void Initiate();
     uint32_t Scaled(uint32_t ms) const;
     bool WaitFor(Wait& w, uint32_t ms, bool all = false);
     int Poke(const char* item, const std::vector<uint8_t>& block, uint32_t ms);
