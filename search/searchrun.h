@@ -71,6 +71,8 @@ public:
     virtual int doremote(void* owner, int list) { return 2; }
     // The Stop button while the structure search runs (command 423).
     virtual void stop() {}
+    // "Structure Drawing" (421): the structure program to draw the query in.
+    virtual void drawquery() {}
 };
 
 class HistoryLink {

@@ -6,6 +6,7 @@
 #include "structures/cttable.h"
 #include "structures/labelgeom.h"
 #include "structures/qslots.h"
+#include "structures/recstrucs.h"
 #include "structures/strucdb.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
@@ -102,6 +103,19 @@ int VugSide::getvugstructure() {
     DebugLog("GetVUGStructure: structure ok");
     SetQuery(blob);
     return 1;
+}
+
+int VugSide::viewstrucinvug(int wCmd, long lText) {
+    const long s = getrecordsstruc(lText);
+    DebugLogf("textrec=%ld,struc=%ld", lText, s);
+    std::string command;
+    if (s < 0) command = "[new]";
+    else if (wCmd != kDrawQueryCommand) command = VugOpenRecordCommand(settings.library, s);
+    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
+    link_.PostDdeExec("[restore]");
+    if (!command.empty()) link_.PostDdeExec(command);
+    link_.PostDdeExec("[restore]");
+    return link_.Connected() ? 1 : 0;
 }
 
 int VugSide::DDERead(long lStruc) {

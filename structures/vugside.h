@@ -14,6 +14,8 @@
 
 namespace qvx {
 
+constexpr int kDrawQueryCommand = 421;
+
 struct VugSideSettings {
     std::string library;         // [INIT] "Structures" of the open database
     std::string mappingFile;     // record mapping file, "" for none
@@ -47,6 +49,10 @@ public:
     int getvugstructure();
     // Record lStruc's structure into the current drawing: 1 when loaded.
     int DDERead(long lStruc);
+    // Shows text record lText's structure in the structure program (wCmd
+    // 435), or lets the user draw a query (421: only shown, nothing opened);
+    // "[new]" for a record without one. 1 unless there is no partner.
+    int viewstrucinvug(int wCmd, long lText);
 
     const std::vector<uint8_t>& Query() const { return query_; }
     void SetQuery(const std::vector<uint8_t>& blob);

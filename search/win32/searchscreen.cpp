@@ -789,6 +789,9 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
         case IDM_STOPSEARCH:
             if (pScreenStructureSearcher) pScreenStructureSearcher->stop();
             return 1;
+        case IDM_VIEWQUERYINVUG:
+            if (pScreenStructureSearcher) pScreenStructureSearcher->drawquery();
+            return 1;
         case IDM_SUBSTRUCTURE:
         case IDM_EXACTSTRUCTURE:
             bExactSearch = id == IDM_EXACTSTRUCTURE;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "display/composer.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "structures/strucdb.h"
@@ -51,6 +52,12 @@ public:
     }
     void stop() override {
         if (gVug.link) gVug.link->StopSearch();
+    }
+    void drawquery() override {
+        VugSide* side = ProgramVugSide();
+        if (!side) return;
+        side->settings.library = strucLibrary.szStructures;
+        side->viewstrucinvug(kDrawQueryCommand, lCurrentRec);
     }
 };
 ScreenStructures gScreenStructures;

@@ -232,6 +232,22 @@ TEST_F(VugServerTest, TheQueryComesBackAndSearchesTheLists) {
     EXPECT_EQ(side.QueryAtno(), 7);
     side.clearsssstruc();
     EXPECT_EQ(side.doremote(kBitsSubset), 2);
+    // Drawing a query on a record with a structure: "[restore]" twice only;
+    // showing it opens the record between; no structure: "[new]".
+    for (int l : {kBitsShown}) ASSERT_TRUE(AllocBits(l, 196));
+    struct {
+        int cmd;
+        long record;
+        std::vector<std::string> sent;
+    } views[] = {{421, 16, {"[restore]", "[restore]"}},
+                 {435, 16, {"[restore]", VugOpenRecordCommand(*base_, 16), "[restore]"}}};
+    for (const auto& v : views) {
+        const size_t from = dde.Executed().size();
+        EXPECT_EQ(side.viewstrucinvug(v.cmd, v.record), 1);
+        const std::vector<std::string> all = dde.Executed();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + long(from), all.end()), v.sent) << v.cmd;
+    }
+    ClearBits(kBitsShown, 0, 0, 1);
     link->exitvug();
     EXPECT_EQ(dde.LiveBlocks(), 0u);
     for (int l : {kBitsSubset, kBitsStrucText, kBitsText, kBitsStruc}) ClearBits(l, 0, 0, 1);
