@@ -134,7 +134,7 @@ public:
     // Every DDE message for the main window.
     void Received(unsigned msg, uint32_t from, uint32_t low, uint32_t high);
 
-    // State the Parts name.
+    // Conversation state.
     uint32_t hvugWnd = kNoPartner;
     bool bVugConnected = false, bVugClosing = false, bAcked = false;
     // The program's own flag (message boxes stay silent while it is set).

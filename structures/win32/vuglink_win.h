@@ -16,7 +16,8 @@ VugSide* ProgramVugSide();
 // without one in the program's own folder. FindVug looks again.
 extern int bVugEnabled;
 bool FindVug();
-// Launches (when needed) and connects, as the Parts' launchvug(1, ...).
+// Launches (when needed) and connects; bAlways also sends the append-menu
+// command after an exit.
 int launchvug(int bAlways, int nCmdShow);
 
 }  // namespace qvx

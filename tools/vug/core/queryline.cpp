@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <map>
 
 #include "structures/cttable.h"

@@ -192,7 +192,6 @@ bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes
         if (!qvx::ParseBitListBlock(bytes.data(), bytes.size(), &b)) return false;
         within_.assign(b.records, false);
         for (uint32_t i = 0; i < b.records; ++i) within_[i] = qvx::BitListHas(b, i);
-        withinRecords_ = b.records;
         return true;
     }
     if (item == qvx::kItemPaintWindow) return qvx::ParsePaintWindowBlock(bytes.data(), bytes.size(), &paintWnd_, &paintRect_);

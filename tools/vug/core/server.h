@@ -83,7 +83,6 @@ private:
     std::string queryLine_;
     bool silent_ = false, paintHits_ = false, searching_ = false;
     std::vector<bool> within_;
-    uint32_t withinRecords_ = 0;
     uint32_t paintWnd_ = 0;
     qvx::VugRect paintRect_;
     LibrarySearch search_;
