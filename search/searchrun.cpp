@@ -18,6 +18,9 @@
 
 namespace qvx {
 
+StructureSearcher* pScreenStructureSearcher = nullptr;
+
+
 unsigned bTextSearched = 0;
 unsigned bRowSearchOk = 1;
 long lLastRowTotal = 0;

@@ -69,6 +69,10 @@ public:
     // Searches the query within bit list `list`: 1 hits as text records in
     // list 1, 2 no query, 0 failed (reported by it).
     virtual int doremote(void* owner, int list) { return 2; }
+    // The Stop button while the structure search runs (command 423).
+    virtual void stop() {}
+    // "Structure Drawing" (421): the structure program to draw the query in.
+    virtual void drawquery() {}
 };
 
 class HistoryLink {
@@ -113,6 +117,10 @@ public:
 private:
     std::string total_ = " ";
 };
+
+// The structure searcher of the search screen's runs (installed by the
+// structure link; null without one).
+extern StructureSearcher* pScreenStructureSearcher;
 
 struct SearchLinks {
     void* owner = nullptr;  // owner of the boxes (the main window)

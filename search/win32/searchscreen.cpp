@@ -441,10 +441,10 @@ void Search(HWND hWnd) {
     SearchLinks links;
     links.owner = hWnd;
     links.view = &view;
-    // A search with a result becomes a history entry. The structure searcher
-    // comes with the structure window; until then a search has no structure
-    // query.
-    HistoryStoreLink history(&in);
+    // A search with a result becomes a history entry; a structure query
+    // drawn in the structure program joins the run.
+    links.structures = pScreenStructureSearcher;
+    HistoryStoreLink history(&in, pScreenStructureSearcher);
     history.refresh = [](void* owner) { refreshhistorylist(static_cast<HWND>(owner)); };
     links.history = &history;
     runsearch(in, links);
@@ -797,6 +797,12 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return 1;
         case IDM_MASKDIALOG:
             MaskDialog(hWnd);
+            return 1;
+        case IDM_STOPSEARCH:
+            if (pScreenStructureSearcher) pScreenStructureSearcher->stop();
+            return 1;
+        case IDM_VIEWQUERYINVUG:
+            if (pScreenStructureSearcher) pScreenStructureSearcher->drawquery();
             return 1;
         case IDM_SUBSTRUCTURE:
         case IDM_EXACTSTRUCTURE:

@@ -16,6 +16,9 @@
 #include "display/recblock.h"
 #include "display/win32/sgmlview_win.h"
 #include "search/currentrec.h"
+#include "structures/win32/ddetransport_win.h"
+#include "structures/win32/vuglink_win.h"
+#include "config/ini.h"
 #include "search/hitlist.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -67,11 +70,27 @@ int start_registerstructureclasses(HINSTANCE hInst) {
     InstallComposerPictures();
     return registerwmfviewer(hInst) ? 1 : 0;
 }
-int start_launchvug() { return 1; }
+// Without a structure program installed there is nothing to start.
+int start_launchvug() { return FindVug() ? launchvug(0, SW_SHOWMINNOACTIVE) : 1; }
 void start_structuremodel() { newdrawing(CurrentStructure()); }
 
-void initiatevug(HWND) {}
-void ddemessage(HWND, UINT, WPARAM, LPARAM) {}
+void initiatevug(HWND) {
+    if (!InitSettings.bLoadVugOnStartup || !bVugEnabled) return;
+    VugLink* link = ProgramVugLink();
+    if (!link || link->Connected()) return;
+    char language[64] = {};
+    GetProfileStringA("Vug", "Language", "", language, sizeof language);
+    link->initiatevug(language);
+}
+
+void ddemessage(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    VugLink* link = ProgramVugLink();
+    uint32_t low = 0, high = 0;
+    Win32DdeTransport::Unpack(uMsg, lParam, uMsg == WM_DDE_ACK && link && link->Initiating(), &low, &high);
+    if (link) link->Received(uMsg, uint32_t(wParam), low, high);
+}
+
+// The search polls on its own while it waits.
 void pollstructuresearch() {}
 void structurescommandrows(CommandTable& t) {
     t.Serve(IDM_COPYPICTURE, CopyPicture);
@@ -93,6 +112,8 @@ void showrecordpicture(HWND hViewWnd, long lRecord) {
     displayimage(hViewWnd, 0, lRecord);
 }
 
-void stop_exitvug() {}
+void stop_exitvug() {
+    if (VugLink* link = ProgramVugLink()) link->exitvug();
+}
 
 }  // namespace qvx

@@ -1,0 +1,140 @@
+#include "structures/vugside.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "structures/cttable.h"
+#include "structures/labelgeom.h"
+#include "structures/qslots.h"
+#include "structures/recstrucs.h"
+#include "structures/strucdb.h"
+#include "support/debuglog.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+#include "textdb/recmap.h"
+
+namespace qvx {
+
+VugSide::VugSide(VugLink& link) : link_(link) {
+    VugLinkHooks& h = link_.Hooks();
+    h.searchResult = [this](const BitListBlock& b) { TakeResult(b); };
+    h.structure = [this](const std::vector<uint8_t>& blob) {
+        if (served_) *served_ = blob;
+    };
+    h.leaveMenu = [this] { getvugstructure(); };
+}
+
+int VugSide::QueryAtno() const { return query_.size() >= kStrucBlobHeader ? CtU16(query_.data() + 4) : 0; }
+
+void VugSide::SetQuery(const std::vector<uint8_t>& blob) {
+    query_ = blob;
+    if (queryChanged) queryChanged();
+}
+
+void VugSide::clearsssstruc() { SetQuery({}); }
+
+void VugSide::TakeResult(const BitListBlock& b) {
+    DebugLogf("search_block bitlistsize=%ld,bits=%ld,strucs=%ld,text=%ld", long(b.byteSize), long(b.setBits),
+              long(b.records), long(b.textRecords));
+    // The library's own count stays: bits past it are not taken.
+    if (!AllocBits(kBitsStruc, lStrucCount > 0 ? lStrucCount : 1)) return;
+    const long have = GetBitsSize(kBitsStruc);
+    unsigned char* bits = LockBits(0, kBitsStruc);
+    if (bits) {
+        std::memcpy(bits, b.bits, size_t(std::min<long>(have, long(b.byteSize))));
+        const long count = GetBitsCount(kBitsStruc);
+        if (count % 8 && have > 0 && long(b.byteSize) >= have) bits[have - 1] &= uint8_t(0xFF00 >> (count % 8));
+    }
+    if (!settings.mappingFile.empty() && bMappingFile)
+        translatevugtotext(settings.mappingFile, kBitsStrucText, kBitsStruc, lRecordCount, lStrucCount);
+    else
+        DuplicateBits(kBitsStrucText, kBitsStruc, lRecordCount);
+    nWhichList = kBitsStrucText;
+    if (!bStrucSearchInSearch && structureHistory) structureHistory();
+    if (b.flag && showHits) showHits();
+}
+
+int VugSide::doremote(int list) {
+    DebugLogf("doremote list=%d", list);
+    if (query_.empty()) {
+        DebugLog("SUBMIT : no ghstruct");
+        return 2;
+    }
+    if (QueryAtno() <= 1) {
+        DebugLog("SUBMIT : ghstruct but no atno");
+        return 2;
+    }
+    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
+    // The text list as structure records in list 4, poked to search within.
+    if (!settings.mappingFile.empty() && bMappingFile)
+        maptexttostrucs(settings.mappingFile, list, kBitsStruc, lRecordCount, lStrucCount);
+    else
+        DuplicateBits(kBitsStruc, list, lStrucCount);
+    BitListBlock within;
+    within.byteSize = uint32_t(std::max<long>(0, GetBitsSize(kBitsStruc)));
+    within.records = uint32_t(std::max<long>(0, std::min<long>(GetBitsCount(kBitsStruc), long(within.byteSize) * 8)));
+    within.setBits = uint32_t(std::max<long>(0, CountBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1)));
+    within.flag = 1;
+    within.bits = LockBits(0, kBitsStruc);
+    if (!within.bits) within.byteSize = within.records = 0;
+    const int r = link_.RunSearch(settings.library, within, list != 0, settings.exact, settings.viewHits,
+                                  settings.hQueryWnd, settings.queryRect);
+    if (!r) ClearBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1, 0);
+    return r;
+}
+
+int VugSide::getvugstructure() {
+    DebugLog("getvugstructure");
+    if (!link_.Connected()) return 0;
+    std::vector<uint8_t> blob;
+    served_ = &blob;
+    const int got = link_.Request(kItemStructure, 5000);
+    served_ = nullptr;
+    if (!got || blob.empty()) {
+        DebugLog("GetVUGStructure: no structure");
+        return 0;
+    }
+    // Only a block that loads becomes the query.
+    ConnectionTable* ct = new ConnectionTable;
+    newdrawing(*ct);
+    const bool ok = LoadReceivedBlock(*ct, blob.data(), blob.size()) && ct->atno >= 2;
+    delete ct;
+    if (!ok) return 0;
+    DebugLog("GetVUGStructure: structure ok");
+    SetQuery(blob);
+    return 1;
+}
+
+int VugSide::viewstrucinvug(int wCmd, long lText) {
+    const long s = getrecordsstruc(lText);
+    DebugLogf("textrec=%ld,struc=%ld", lText, s);
+    std::string command;
+    if (s < 0) command = "[new]";
+    else if (wCmd != kDrawQueryCommand) command = VugOpenRecordCommand(settings.library, s);
+    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
+    link_.PostDdeExec("[restore]");
+    if (!command.empty()) link_.PostDdeExec(command);
+    link_.PostDdeExec("[restore]");
+    return link_.Connected() ? 1 : 0;
+}
+
+int VugSide::DDERead(long lStruc) {
+    if (!link_.Connected()) return 0;
+    link_.PostDdeExec(VugOpenRecordCommand(settings.library, lStruc));
+    if (!link_.LastExecAnswered() || !link_.bExecAccepted) return 0;
+    std::vector<uint8_t> blob;
+    served_ = &blob;
+    const int got = link_.Request(kItemStructure, 5000);
+    served_ = nullptr;
+    ConnectionTable& ct = CurrentStructure();
+    newdrawing(ct);
+    if (!got || blob.empty() || !loadquerystate(blob.data(), blob.size())) {
+        DebugLog("DDERead: no structure");
+        return 0;
+    }
+    DebugLog("DDERead: got structure");
+    postloadfixups(ct, CurrentStrucMetrics());
+    return 1;
+}
+
+}  // namespace qvx

@@ -1,0 +1,113 @@
+#include "structures/win32/vuglink_win.h"
+
+#include <memory>
+#include <string>
+
+#include "config/ini.h"
+#include "display/composer.h"
+#include "search/searchrun.h"
+#include "search/searchstate.h"
+#include "structures/strucdb.h"
+#include "structures/win32/ddetransport_win.h"
+#include "support/debuglog.h"
+#include "support/resource.h"
+
+namespace qvx {
+
+namespace {
+
+struct Program {
+    std::unique_ptr<Win32DdeTransport> dde;
+    std::unique_ptr<VugLink> link;
+    std::unique_ptr<VugSide> side;
+};
+Program gVug;
+
+std::string Language() {
+    char v[64] = {};
+    GetProfileStringA("Vug", "Language", "", v, sizeof v);
+    return v;
+}
+
+std::string OwnPath() {
+    char p[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, p, MAX_PATH);
+    return p;
+}
+
+// The search screen's structure query.
+class ScreenStructures : public StructureSearcher {
+public:
+    bool querydrawn() override { return gVug.side && gVug.side->QueryAtno() > 1; }
+    int doremote(void*, int list) override {
+        VugSide* side = ProgramVugSide();
+        if (!side) return 2;
+        side->settings.library = strucLibrary.szStructures;
+        side->settings.exact = bExactSearch != 0;
+        side->settings.viewHits = InitSettings.bStructureSearchViewHits != 0;
+        side->bStrucSearchInSearch = true;
+        const int r = side->doremote(list);
+        side->bStrucSearchInSearch = false;
+        return r;
+    }
+    void stop() override {
+        if (gVug.link) gVug.link->StopSearch();
+    }
+    void drawquery() override {
+        VugSide* side = ProgramVugSide();
+        if (!side) return;
+        side->settings.library = strucLibrary.szStructures;
+        side->viewstrucinvug(kDrawQueryCommand, lCurrentRec);
+    }
+};
+ScreenStructures gScreenStructures;
+
+int ReadThroughVug(void*, long lStruc, int) {
+    VugSide* side = ProgramVugSide();
+    if (!side || !launchvug(1, SW_SHOWMINNOACTIVE)) return 0;
+    side->settings.library = strucLibrary.szStructures;
+    return side->DDERead(lStruc);
+}
+
+}  // namespace
+
+int bVugEnabled = 0;
+
+bool FindVug() {
+    std::string dir = InitSettings.szVugProgram;
+    if (dir.empty()) dir = OwnPath();
+    const size_t sep = dir.find_last_of("\\/:");
+    dir = sep == std::string::npos ? std::string() : dir.substr(0, sep + 1);
+    bVugEnabled = GetFileAttributesA((dir + "vug.exe").c_str()) != INVALID_FILE_ATTRIBUTES;
+    return bVugEnabled != 0;
+}
+
+VugLink* ProgramVugLink() {
+    if (!gVug.link && hMainWnd) {
+        gVug.dde.reset(new Win32DdeTransport(static_cast<HWND>(hMainWnd)));
+        VugLinkHooks h;
+        h.log = [](const std::string& s) { DebugLog(s.c_str()); };
+        h.box = [](const std::string& text, const std::string& caption) {
+            ShowTextBox(nullptr, text, caption, MB_OK);
+        };
+        h.launchError = [](int code, const std::string& line) { AppLoadErrorBox(hMainWnd, code, line.c_str()); };
+        gVug.link.reset(new VugLink(*gVug.dde, h));
+        gVug.side.reset(new VugSide(*gVug.link));
+        gVug.side->launch = [] { return launchvug(1, SW_SHOWMINNOACTIVE) != 0; };
+        pScreenStructureSearcher = &gScreenStructures;
+        pfnDDERead = ReadThroughVug;
+    }
+    return gVug.link.get();
+}
+
+VugSide* ProgramVugSide() { return ProgramVugLink() ? gVug.side.get() : nullptr; }
+
+int launchvug(int bAlways, int nCmdShow) {
+    VugLink* link = ProgramVugLink();
+    if (!link) return 0;
+    const std::string line =
+        link->LaunchCommandLine(InitSettings.szVugProgram, strucLibrary.szStructures, OwnPath());
+    return link->launchvug(bAlways != 0, nCmdShow, line, Language());
+}
+
+}  // namespace qvx

@@ -1,0 +1,30 @@
+// Query lines as a user types them: a line that parses writes back to a
+// line of the same graph, draws into a sound table whose graph is the
+// query's, and the query matches itself both ways.
+#include <string>
+
+#include "structures/cttable.h"
+#include "tools/vug/core/matcher.h"
+#include "tools/vug/core/queryline.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    if (size > 400) return 0;
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    vug::MolGraph g;
+    std::string why;
+    if (!vug::ParseQueryLine(line, &g, &why)) {
+        if (why.empty()) __builtin_trap();
+        return 0;
+    }
+    const std::string written = vug::WriteQueryLine(g);
+    vug::MolGraph back;
+    if (!vug::ParseQueryLine(written, &back, &why)) __builtin_trap();
+    if (vug::WriteQueryLine(back) != written) __builtin_trap();
+    if (g.AtomCount() <= 16 && !vug::Matches(back, g, true)) __builtin_trap();
+    static qvx::ConnectionTable ct;
+    if (vug::DrawQuery(g, ct)) {
+        if (!qvx::CheckConnectionTable(ct).empty()) __builtin_trap();
+        if (g.AtomCount() <= 16 && !vug::Matches(vug::GraphOfTable(ct), g, true)) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,161 @@
+// The stand-in structure program vug.exe driven by the link from this test
+// program, two processes under Wine: connecting once, a query typed into
+// its line and searched, a record's structure fetched and copied as a
+// picture, and its end.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qvxdriver.h"
+#include "support/cmdids.h"
+#include "structures/qslots.h"
+#include "structures/vuglink.h"
+#include "structures/win32/ddetransport_win.h"
+#include "tools/vug/core/library.h"
+#include "tools/vug/core/queryline.h"
+
+namespace {
+
+using namespace qvx;
+
+struct Client {
+    HWND wnd = nullptr;
+    std::unique_ptr<Win32DdeTransport> dde;
+    std::unique_ptr<VugLink> link;
+    std::vector<uint32_t> hits;
+    std::vector<uint8_t> blob;
+};
+Client* gClient = nullptr;
+
+LRESULT CALLBACK ClientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg >= WM_DDE_FIRST && msg <= WM_DDE_LAST && gClient && gClient->link) {
+        uint32_t low = 0, high = 0;
+        Win32DdeTransport::Unpack(msg, lp, msg == WM_DDE_ACK && gClient->link->Initiating(), &low, &high);
+        gClient->link->Received(msg, uint32_t(wp), low, high);
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+class VugProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string ini = qvxdrv::SampleIniPath();
+        ASSERT_FALSE(ini.empty());
+        base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ClientProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "VugTestClient";
+        RegisterClassA(&wc);
+        c.wnd = CreateWindowExA(0, "VugTestClient", "client", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+        ASSERT_TRUE(c.wnd);
+        c.dde.reset(new Win32DdeTransport(c.wnd));
+        VugLinkHooks h;
+        h.searchResult = [this](const BitListBlock& b) {
+            c.hits.clear();
+            for (uint32_t i = 0; i < b.records; ++i)
+                if (BitListHas(b, i)) c.hits.push_back(i);
+        };
+        h.structure = [this](const std::vector<uint8_t>& v) { c.blob = v; };
+        h.box = [this](const std::string& t, const std::string&) { boxes.push_back(t); };
+        c.link.reset(new VugLink(*c.dde, h));
+        gClient = &c;
+    }
+    void TearDown() override {
+        if (c.link && c.link->Connected()) c.link->exitvug();
+        gClient = nullptr;
+        if (c.wnd) DestroyWindow(c.wnd);
+    }
+    std::string CommandLine() const { return qvxdrv::BinDir() + "\\vug -l" + base + " -cqvx.exe"; }
+
+    Client c;
+    std::string base;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(VugProgram, TypedQuerySearchedLikeVugq) {
+    ASSERT_EQ(c.link->launchvug(true, SW_SHOWNOACTIVATE, CommandLine(), ""), 1);
+    const uint32_t partner = c.link->hvugWnd;
+    ASSERT_EQ(c.link->launchvug(true, SW_SHOWNOACTIVATE, CommandLine(), ""), 1);
+    EXPECT_EQ(c.link->hvugWnd, partner);
+    HWND edit = FindWindowExA(AsWindow(partner), nullptr, "EDIT", nullptr);
+    ASSERT_TRUE(edit);
+    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
+    BitListBlock within;
+    ASSERT_EQ(c.link->RunSearch(base, within, false, false, false, 0, VugRect{}), 1);
+    EXPECT_TRUE(boxes.empty());
+    vug::Library lib;
+    std::string why;
+    ASSERT_TRUE(lib.Open(base, &why)) << why;
+    vug::MolGraph q;
+    ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
+    EXPECT_EQ(c.hits, vug::SearchLibrary(lib, q, false));
+    EXPECT_GT(c.hits.size(), 10u);
+}
+
+TEST_F(VugProgram, RecordStructureAndPicture) {
+    ASSERT_EQ(c.link->launchvug(true, SW_SHOWNOACTIVATE, CommandLine(), ""), 1);
+    EXPECT_EQ(c.link->PostDdeExec(VugOpenRecordCommand(base, 16)), 1);
+    ASSERT_EQ(c.link->Request(kItemStructure, 5000), 1);
+    ConnectionTable ct;
+    ASSERT_EQ(LoadReceivedBlock(ct, c.blob.data(), c.blob.size()), 1);
+    EXPECT_EQ(ct.atno, 7);
+    EXPECT_EQ(c.link->copystructureasmetafile(base, 16), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    const uint32_t partner = c.link->hvugWnd;
+    c.link->exitvug();
+    for (int k = 0; k < 50 && IsWindow(AsWindow(partner)); ++k) Sleep(100);
+    EXPECT_FALSE(IsWindow(AsWindow(partner)));
+}
+
+}  // namespace
+
+namespace {
+
+// The program with vug.exe beside it: started at start-up, a query typed
+// in the stand-in and brought back through its menu item, then Search on
+// the program's search screen finds what vugq finds.
+TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverSearch");
+    qvxdrv::Program p(dir);
+    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
+    const std::string ini = qvxdrv::SampleIniPath();
+    const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    HWND vug = nullptr;
+    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
+    ASSERT_TRUE(vug) << "the stand-in did not start";
+    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+    HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
+    ASSERT_TRUE(edit);
+    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
+    PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
+    ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok"));
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    std::string block;
+    for (int k = 0; k < 100 && block.empty(); ++k, Sleep(100)) {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
+    }
+    ASSERT_FALSE(block.empty()) << "no search result";
+    vug::Library lib;
+    std::string why;
+    ASSERT_TRUE(lib.Open(base, &why)) << why;
+    vug::MolGraph q;
+    ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
+    const size_t want = vug::SearchLibrary(lib, q, false).size();
+    EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
+    EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
+}
+
+}  // namespace

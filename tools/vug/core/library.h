@@ -1,0 +1,81 @@
+// The stand-in's structure library: every drawing of a structure database
+// (structures/strucdb.h) read once at "[open]" into graphs and screens, and
+// the search over it in slices.
+//
+// The library is named by its base path: BASE.idx/.dat, or BASE.idz/.daz
+// (Huffman when "vugzip.dat" lies beside them, else zlib).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/vug/core/matcher.h"
+#include "tools/vug/core/molgraph.h"
+
+namespace qvx {
+struct ConnectionTable;
+}
+
+namespace vug {
+
+struct LibraryEntry {
+    bool drawn = false;  // a drawing that loaded; records without one never hit
+    std::string title;
+    MolGraph graph;
+    Screen screen;
+};
+
+class Library {
+public:
+    // Reads every structure; false with the reason when the files cannot
+    // be opened (the library before stays). A drawing that does not load
+    // is an entry without one.
+    bool Open(const std::string& base, std::string* why);
+    // A library made in memory (tests and the benchmark).
+    void Add(const MolGraph& g, const std::string& title = std::string());
+    void Clear();
+    size_t Count() const { return entries_.size(); }
+    const LibraryEntry& Entry(size_t i) const { return entries_[i]; }
+    const std::string& Base() const { return base_; }
+    // Record n's drawing as the files hold it; false when it does not load
+    // (or the library was made in memory).
+    bool LoadDrawing(size_t n, qvx::ConnectionTable& ct) const;
+
+private:
+    std::string base_;
+    std::vector<LibraryEntry> entries_;
+};
+
+// One search: Step runs a slice; Done when every record is decided.
+class LibrarySearch {
+public:
+    // `within`: only these records (bit per record, the POKE's form), else all.
+    void Start(const Library& lib, const MolGraph& query, bool exact, const std::vector<bool>* within = nullptr);
+    // Spends about `budget` candidate tests; true when the search is done.
+    bool Step(long budget);
+    bool Done() const { return next_ >= limit_ && !matcher_; }
+    // 0..100.
+    int Percent() const;
+    const std::vector<uint32_t>& Hits() const { return hits_; }
+    // Ends the search with the hits found so far.
+    void Stop();
+
+private:
+    const Library* lib_ = nullptr;
+    MolGraph query_;
+    Screen screen_;
+    bool exact_ = false;
+    std::vector<bool> within_;
+    bool restricted_ = false;
+    size_t next_ = 0, limit_ = 0;
+    std::vector<uint32_t> hits_;
+    std::unique_ptr<Vf2Matcher> matcher_;
+    size_t matching_ = 0;
+};
+
+// The whole search at once.
+std::vector<uint32_t> SearchLibrary(const Library& lib, const MolGraph& query, bool exact);
+
+}  // namespace vug

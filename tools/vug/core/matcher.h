@@ -1,0 +1,73 @@
+// Substructure and exact matching of a query graph against a structure.
+//
+// An atom matches an atom of the same element and aromaticity; a charged
+// query atom needs the same charge (an exact match: any charge the same). A
+// bond matches a bond of the same kind; an any bond matches every bond.
+// Substructure: every query atom on its own target atom, every query bond
+// on a target bond. Exact: the same, one to one over all atoms and bonds.
+//
+// Screens, made once per structure: element counts (the query's may not
+// exceed the target's; exact: equal) and a fingerprint of the labelled
+// paths of up to five atoms (the query's bits a subset of the target's; a
+// target with an any bond sets every bit).
+//
+// The match itself is a VF2 state search: query atoms in a connected
+// order, candidates from the mapped neighbour's target neighbours, cut by
+// the mapped bonds and by counts of unmapped neighbours. It runs in steps,
+// so a caller can stop after a budget and go on later.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tools/vug/core/molgraph.h"
+
+namespace vug {
+
+constexpr int kFingerprintWords = 16;  // 1024 bits
+constexpr int kPathAtoms = 5;
+
+struct Screen {
+    std::array<uint16_t, 120> count{};
+    std::array<uint64_t, kFingerprintWords> bits{};
+    int atoms = 0, bonds = 0;
+};
+Screen MakeScreen(const MolGraph& g, bool asQuery);
+// Whether the target may hold the query (true does not mean it does).
+bool PassesScreen(const Screen& query, const Screen& target, bool exact);
+
+bool AtomsMatch(const MolAtom& q, const MolAtom& t, bool exact);
+bool BondsMatch(uint8_t q, uint8_t t);
+
+enum MatchState { kMatchMore = 0, kMatchFound = 1, kMatchNone = 2 };
+
+class Vf2Matcher {
+public:
+    // Both graphs indexed; they must outlive the matcher.
+    Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact);
+    // Runs until an answer or until `budget` candidate tests are spent
+    // (budget is lowered by what was used). kMatchMore: call again.
+    MatchState Run(long& budget);
+    // The target atom of each query atom once found.
+    const std::vector<int>& Mapping() const { return coreQ_; }
+
+private:
+    bool Feasible(int q, int t) const;
+    int CandidateCount(int depth) const;
+    int Candidate(int depth, int k) const;
+
+    const MolGraph& q_;
+    const MolGraph& t_;
+    bool exact_;
+    std::vector<int> order_, parent_;  // query atoms in match order; mapped neighbour or -1
+    std::vector<int> coreQ_, coreT_;
+    std::vector<int> next_;            // per depth: next candidate index
+    int depth_ = 0;
+    MatchState state_ = kMatchMore;
+};
+
+// Whole-answer helpers (the matcher run to its end).
+bool Matches(const MolGraph& query, const MolGraph& target, bool exact);
+
+}  // namespace vug

@@ -1,0 +1,293 @@
+#include "tools/vug/core/server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "structures/qslots.h"
+
+namespace vug {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SameText(const std::string& a, const char* b) { return Lower(a) == Lower(b); }
+
+bool ParseRecord(const std::string& s, long* n) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    *n = std::strtol(s.c_str(), nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+std::string DescribeCommand(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+VugServer::VugServer(qvx::DdeTransport& t, ServerHooks hooks) : t_(t), hooks_(std::move(hooks)) {}
+
+void VugServer::Log(const std::string& s) const {
+    if (hooks_.log) hooks_.log(s);
+}
+
+void VugServer::Ack(uint32_t to, bool positive, uint32_t high) {
+    t_.Post(to, qvx::kDdeAck, positive ? qvx::kDdeAckPositive : 0, high);
+}
+
+bool VugServer::SetQuery(const std::string& line, std::string* why) {
+    MolGraph g;
+    if (!ParseQueryLine(line, &g, why)) return false;
+    query_ = g;
+    queryLine_ = WriteQueryLine(g);
+    record_ = -1;
+    if (hooks_.changed) hooks_.changed();
+    return true;
+}
+
+bool VugServer::Drawing(qvx::ConnectionTable& ct) const {
+    if (record_ >= 0) return lib_.LoadDrawing(size_t(record_), ct);
+    if (query_.atoms.empty()) return false;
+    return DrawQuery(query_, ct);
+}
+
+bool VugServer::Execute(const std::string& command) {
+    std::vector<std::string> w;
+    if (!qvx::SplitVugCommand(command, &w)) return false;
+    const std::string verb = Lower(w[0]);
+    if (verb == "open") {
+        if (w.size() != 3 && !(w.size() == 5 && w[3] == "#")) return false;
+        if (w[1] != "!" || w[2].empty()) return false;
+        for (char c : w[2])
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+        long n = -1;
+        if (w.size() == 5 && !ParseRecord(w[4], &n)) return false;
+        if (lib_.Base() != w[2]) {
+            std::string why;
+            if (!lib_.Open(w[2], &why)) {
+                Log("refused: " + why);
+                return false;
+            }
+        }
+        if (n >= 0) {
+            if (size_t(n) >= lib_.Count()) return false;
+            record_ = n;
+            if (lib_.Entry(size_t(n)).drawn) {
+                query_ = lib_.Entry(size_t(n)).graph;
+                queryLine_ = WriteQueryLine(query_);
+            } else {
+                query_ = MolGraph();
+                queryLine_.clear();
+            }
+            if (hooks_.changed) hooks_.changed();
+        }
+        return true;
+    }
+    if (verb == "new" && w.size() == 1) {
+        record_ = -1;
+        query_ = MolGraph();
+        queryLine_.clear();
+        if (hooks_.changed) hooks_.changed();
+        return true;
+    }
+    if (verb == "restore" && w.size() == 1) {
+        if (hooks_.restore) hooks_.restore(true);
+        return true;
+    }
+    if (verb == "copy" && w.size() == 1) {
+        qvx::ConnectionTable* ct = new qvx::ConnectionTable;
+        const bool ok = Drawing(*ct) && hooks_.copy && hooks_.copy(*ct);
+        delete ct;
+        return ok;
+    }
+    if (verb == "silent" && w.size() == 2) {
+        if (SameText(w[1], "on")) silent_ = true;
+        else if (SameText(w[1], "off")) silent_ = false;
+        else return false;
+        return true;
+    }
+    if (verb == "appendmenu" && w.size() == 3) return hooks_.appendMenu && hooks_.appendMenu(w[1], w[2]);
+    if (verb == "exit" && w.size() == 1) return true;
+    if (verb != "search") return false;
+    if (w.size() == 3 && SameText(w[1], "flagsonly")) {
+        if (SameText(w[2], "painthits-yes")) paintHits_ = true;
+        else if (SameText(w[2], "painthits-no")) paintHits_ = false;
+        else return false;
+        return true;
+    }
+    bool exact = false, previous = false, paint = false;
+    for (size_t k = 1; k < w.size(); ++k) {
+        const std::string f = Lower(w[k]);
+        if (f == "exact-yes" || f == "exact-no") exact = f == "exact-yes";
+        else if (f == "previous-yes" || f == "previous-no") previous = f == "previous-yes";
+        else if (f == "painthits-yes" || f == "painthits-no") paint = f == "painthits-yes";
+        else if (f != "keephitsifcancel-yes") return false;
+    }
+    if (lib_.Base().empty() || query_.atoms.empty()) return false;
+    paintHits_ = paint;
+    search_.Start(lib_, query_, exact, previous ? &within_ : nullptr);
+    searching_ = true;
+    hits_.clear();
+    return true;
+}
+
+bool VugServer::Step(long budget) {
+    if (!searching_) return false;
+    if (!search_.Step(budget)) return true;
+    hits_ = search_.Hits();
+    searching_ = false;
+    Log("search done: " + std::to_string(hits_.size()) + " hits");
+    if (client_) SendData(qvx::kItemSearchDone, {}, false);
+    return false;
+}
+
+std::vector<uint8_t> VugServer::ResultValue(bool unasked) const {
+    const uint32_t records = uint32_t(lib_.Count());
+    std::vector<uint8_t> bits((records + 7) / 8, 0);
+    for (uint32_t r : hits_)
+        if (r < records) bits[r / 8] |= uint8_t(0x80 >> (r % 8));
+    qvx::BitListBlock b;
+    b.name = "Structure Results";
+    b.byteSize = uint32_t(bits.size());
+    b.setBits = uint32_t(hits_.size());
+    b.records = records;
+    b.flag = unasked ? 1 : 0;
+    b.bits = bits.data();
+    std::vector<uint8_t> block = qvx::BuildBitListBlock(b);
+    return std::vector<uint8_t>(block.begin() + qvx::kDdeHeader, block.end());
+}
+
+bool VugServer::SendData(const char* item, const std::vector<uint8_t>& value, bool answer) {
+    if (!client_) return false;
+    const uint16_t flags = qvx::kDdeRelease | qvx::kDdeAckReq | (answer ? qvx::kDdeResponse : 0);
+    const uint32_t block = t_.NewBlock(qvx::BuildDataBlock(flags, value.data(), value.size()));
+    if (!block) return false;
+    const uint16_t atom = t_.AddAtom(item);
+    if (!t_.Post(client_, qvx::kDdeData, block, atom)) {
+        t_.FreeBlock(block);
+        t_.DeleteAtom(atom);
+        return false;
+    }
+    Log(std::string("DATA ") + item + " " + std::to_string(value.size()) + " bytes");
+    sent_.push_back({atom, block});
+    return true;
+}
+
+bool VugServer::LeaveToMain() { return SendData(qvx::kItemLeaveMenu, {}, false); }
+
+bool VugServer::SendHits() { return SendData(qvx::kItemBitListData, ResultValue(true), false); }
+
+bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes) {
+    if (item == qvx::kItemPokeBitList) {
+        qvx::BitListBlock b;
+        if (!qvx::ParseBitListBlock(bytes.data(), bytes.size(), &b)) return false;
+        within_.assign(b.records, false);
+        for (uint32_t i = 0; i < b.records; ++i) within_[i] = qvx::BitListHas(b, i);
+        return true;
+    }
+    if (item == qvx::kItemPaintWindow) return qvx::ParsePaintWindowBlock(bytes.data(), bytes.size(), &paintWnd_, &paintRect_);
+    if (item == qvx::kItemStopSearch) {
+        if (!qvx::ParseStopBlock(bytes.data(), bytes.size())) return false;
+        if (searching_) {
+            search_.Stop();
+            hits_ = search_.Hits();
+            searching_ = false;
+        }
+        return true;
+    }
+    if (item == qvx::kItemPaintDemand) {
+        qvx::PaintDemand d;
+        if (!qvx::ParsePaintDemandBlock(bytes.data(), bytes.size(), &d) || d.command != qvx::kPaintCommand) return false;
+        std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
+        qvx::newdrawing(*ct);
+        if (!qvx::LoadReceivedBlock(*ct, d.blob, d.blobSize) || ct->atno < 2) return false;
+        return hooks_.paint && hooks_.paint(d.hWnd, d.rect, *ct);
+    }
+    return false;
+}
+
+void VugServer::Requested(uint16_t atom) {
+    const std::string item = t_.AtomName(atom);
+    Log("REQUEST " + item);
+    bool ok = false;
+    if (item == qvx::kItemSearching) {
+        const int pc = searching_ ? std::min(99, search_.Percent()) : qvx::kNotSearching;
+        ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
+    } else if (item == qvx::kItemSearchBitList) {
+        ok = !lib_.Base().empty() && SendData(qvx::kItemSearchBitList, ResultValue(false), true);
+    } else if (item == qvx::kItemStructure) {
+        std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
+        std::vector<uint8_t> blob;
+        if (Drawing(*ct)) {
+            qvx::WriteReceivedBlock(*ct, blob);
+            ok = SendData(qvx::kItemStructure, blob, true);
+        }
+    }
+    if (!ok) Ack(client_, false, atom);
+    else t_.DeleteAtom(atom);
+}
+
+void VugServer::Received(unsigned msg, uint32_t from, uint32_t low, uint32_t high) {
+    if (msg == qvx::kDdeInitiate) {
+        const std::string app = t_.AtomName(uint16_t(low)), topic = t_.AtomName(uint16_t(high));
+        if (!SameText(app, qvx::kVugService) || !SameText(topic, qvx::kVugTopic)) return;
+        Log("INITIATE " + app + " " + topic);
+        client_ = from;
+        t_.AnswerInitiate(from, t_.AddAtom(qvx::kVugService), t_.AddAtom(qvx::kVugTopic));
+        return;
+    }
+    if (!client_ || from != client_) return;
+    switch (msg) {
+    case qvx::kDdeTerminate:
+        Log("TERMINATE");
+        t_.Post(from, qvx::kDdeTerminate, 0, 0);
+        client_ = 0;
+        return;
+    case qvx::kDdeExecute: {
+        std::vector<uint8_t> bytes;
+        std::string cmd;
+        if (t_.BlockBytes(high, &bytes)) cmd.assign(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const bool ok = Execute(cmd);
+        Log(std::string("EXECUTE ") + cmd + (ok ? "" : " refused"));
+        Ack(from, ok, high);
+        if (ok && Lower(cmd) == "[exit]" && hooks_.quit) hooks_.quit();
+        return;
+    }
+    case qvx::kDdePoke: {
+        std::vector<uint8_t> bytes;
+        const std::string item = t_.AtomName(uint16_t(high));
+        uint16_t flags = 0;
+        const bool read = low && t_.BlockBytes(low, &bytes) && qvx::ParseDdeHeader(bytes.data(), bytes.size(), &flags);
+        const bool ok = read && Poked(item, bytes);
+        Log("POKE " + item + (ok ? "" : " refused"));
+        Ack(from, ok, high);
+        if (ok && (flags & qvx::kDdeRelease)) t_.FreeBlock(low);
+        return;
+    }
+    case qvx::kDdeRequest:
+        Requested(uint16_t(high));
+        return;
+    case qvx::kDdeAck:
+        for (size_t k = 0; k < sent_.size(); ++k) {
+            if (sent_[k].first != uint16_t(high)) continue;
+            if (!(low & qvx::kDdeAckPositive)) t_.FreeBlock(sent_[k].second);
+            t_.DeleteAtom(sent_[k].first);
+            sent_.erase(sent_.begin() + long(k));
+            return;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace vug

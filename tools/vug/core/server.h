@@ -1,0 +1,96 @@
+// The stand-in structure program's side of the DDE conversation, over the
+// same transport as the program's link: it answers the INITIATE of "Vug" /
+// "VUG to Shell Register" (any case), serves every EXECUTE command, POKE
+// and REQUEST of structures/vugblocks.h, runs searches in slices and sends
+// their completion. Ownership: a POKE block it takes (positive ACK) it
+// frees; an EXECUTE block stays the sender's; its DATA carries the release
+// bit and is freed here only when the ACK is negative. Answers to a REQUEST
+// set bits 12 and 15 alike; results it sends unasked carry flag 152.
+//
+// The log (one line per message, decoded) is what tests compare.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "structures/cttable.h"
+#include "structures/vuglink.h"
+#include "tools/vug/core/library.h"
+#include "tools/vug/core/queryline.h"
+
+namespace vug {
+
+// What the program around the server does.
+struct ServerHooks {
+    std::function<void(const std::string&)> log;
+    // Adds the item to the menu (true when added or already there).
+    std::function<bool(const std::string& menu, const std::string& text)> appendMenu;
+    // Puts the drawing on the clipboard as a picture.
+    std::function<bool(const qvx::ConnectionTable&)> copy;
+    // Paints the drawing into a window of the program.
+    std::function<bool(uint32_t hWnd, const qvx::VugRect&, const qvx::ConnectionTable&)> paint;
+    // The open structure or query changed (the window shows its line).
+    std::function<void()> changed;
+    std::function<void(bool)> restore;  // true: restore and show
+    std::function<void()> quit;
+};
+
+class VugServer {
+public:
+    VugServer(qvx::DdeTransport& t, ServerHooks hooks);
+
+    // Every DDE message to the server's window.
+    void Received(unsigned msg, uint32_t from, uint32_t low, uint32_t high);
+    // One EXECUTE command; false when refused.
+    bool Execute(const std::string& command);
+    // A slice of the running search; true while one runs.
+    bool Step(long budget);
+
+    // The query the user typed; false when the line does not parse.
+    bool SetQuery(const std::string& line, std::string* why = nullptr);
+    const std::string& QueryLine() const { return queryLine_; }
+    // The user leaves through "Return To &Main...": the DATA "Leaving Vug
+    // via Menu" to the program.
+    bool LeaveToMain();
+    // Sends the hits of the last search unasked ("Bitlist Data").
+    bool SendHits();
+
+    uint32_t Client() const { return client_; }
+    bool Searching() const { return searching_; }
+    const std::vector<uint32_t>& Hits() const { return hits_; }
+    const Library& Lib() const { return lib_; }
+    long OpenRecord() const { return record_; }
+    bool Silent() const { return silent_; }
+
+private:
+    void Log(const std::string& s) const;
+    void Ack(uint32_t to, bool positive, uint32_t high);
+    bool SendData(const char* item, const std::vector<uint8_t>& value, bool answer);
+    bool Poked(const std::string& item, const std::vector<uint8_t>& bytes);
+    void Requested(uint16_t atom);
+    std::vector<uint8_t> ResultValue(bool unasked) const;
+    // The drawing of the open record, or of the query when none is open.
+    bool Drawing(qvx::ConnectionTable& ct) const;
+
+    qvx::DdeTransport& t_;
+    ServerHooks hooks_;
+    uint32_t client_ = 0;
+    Library lib_;
+    long record_ = -1;
+    MolGraph query_;
+    std::string queryLine_;
+    bool silent_ = false, paintHits_ = false, searching_ = false;
+    std::vector<bool> within_;
+    uint32_t paintWnd_ = 0;
+    qvx::VugRect paintRect_;
+    LibrarySearch search_;
+    std::vector<uint32_t> hits_;
+    std::vector<std::pair<uint16_t, uint32_t>> sent_;  // DATA awaiting its ACK
+};
+
+// The line of a command of several words for the log.
+std::string DescribeCommand(const std::vector<std::string>& words);
+
+}  // namespace vug

@@ -1,0 +1,11 @@
+# The stand-in structure program: its portable core (tools/vug/core), the
+# command-line search vugq and, for Windows, vug.exe.
+file(GLOB vug_core CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vug/core/*.cpp)
+add_library(vugcore STATIC ${vug_core})
+target_link_libraries(vugcore PUBLIC qvxtools)
+add_executable(vugq ${CMAKE_SOURCE_DIR}/tools/vug/vugq.cpp)
+target_link_libraries(vugq PRIVATE vugcore)
+if(WIN32)
+  add_executable(vug WIN32 ${CMAKE_SOURCE_DIR}/tools/vug/win32/vug_main.cpp)
+  target_link_libraries(vug PRIVATE vugcore ${QVX_WIN})
+endif()
