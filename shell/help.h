@@ -11,9 +11,9 @@
 
 namespace qvx {
 
-// The current help context (lHelpContext, support/resource.h): a dialog's
-// own id (20001 to 20062) while it is open, kNoHelpContext otherwise. A
-// help request never changes it.
+// The current help context (lHelpContext, support/resource.h, where the
+// dialogs of every layer set it): a dialog's own id (20001 to 20062) while it
+// is open, kNoHelpContext otherwise. A help request never changes it.
 constexpr long kNoHelpContext = 20000;
 
 // What context help looks at besides the context.

@@ -120,9 +120,6 @@ void setmainwindowsize(bool bStartMaximized) {
 }
 
 
-BlockHandle ghMaskOps;
-int nMaskRows = 0;
-
 
 void initbitlists() {
     long n = lRecordCount;
@@ -149,7 +146,7 @@ int allocbitlists(void* hWnd) {
     // filled as initbitlists does.
     if (!allocdatasetbitlists()) return 0;
     nMaskRows = searchfieldcount();
-    ghMaskOps = GlobalBlockAlloc(102, kGhnd, hWnd);
+    ghMaskOps = GlobalBlockAlloc(kMaskOpsSize, kGhnd, hWnd);
     if (!ghMaskOps) {
         SystemModalErrorBox(hMainWnd, 0);
         return 0;

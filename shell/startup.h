@@ -6,6 +6,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "search/searchstate.h"
 #include "structures/drawmetrics.h"
 #include "support/globalblock.h"
 
@@ -57,8 +58,5 @@ int allocbitlists(void* hWnd);
 void initbitlists();
 // Frees the seven lists (their bit counts stay).
 void freebitlists();
-// One connector code per search-mask row (102 bytes), and the rows.
-extern BlockHandle ghMaskOps;
-extern int nMaskRows;
 
 }  // namespace qvx

@@ -19,7 +19,7 @@ extern char szExeName[64];
 extern void* hMainWnd;
 
 // The current help context (20000 none): every dialog and question box sets
-// its own help id while it is shown.
+// its own help id while it is shown (shell/help.h resolves it).
 extern long lHelpContext;
 
 // Set by the structure code: the text of name record `sub` of the structure

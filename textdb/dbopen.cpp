@@ -8,6 +8,7 @@
 #include "support/vubit.h"
 #include "textdb/masks.h"
 #include "textdb/querypane.h"
+#include "textdb/searchform.h"
 #include "textdb/specfile.h"
 
 namespace qvx {

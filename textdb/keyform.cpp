@@ -206,6 +206,7 @@ int referenceprefix(const std::string& term, std::string* rest) {
 }
 
 char referencecode(int row) { return row >= 1 && row <= 6 ? kRefCodes[row - 1] : 0; }
+const char* referenceprefixword(int row) { return row >= 1 && row <= 6 ? kRefPrefixes[row - 1] : ""; }
 
 std::string storedkey(const std::string& term, const KeyIndex& ix, bool rightDigits) {
     std::string t = ix.keepCase ? term : capitals(term);

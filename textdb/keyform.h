@@ -92,6 +92,8 @@ std::string removehyphens(const std::string& term);
 // the text after it.
 int referenceprefix(const std::string& term, std::string* rest);
 char referencecode(int row);
+// The prefix of a table row ("AUTH=" for 1), "" outside the table.
+const char* referenceprefixword(int row);
 
 // The stored key of one field term on `ix` (the builder's side): empty when
 // the term gives no key. Without `rightDigits` ([INIT] RightDigits 0) digits

@@ -108,6 +108,7 @@ int postsearchhook(int nList) {
 }
 
 const char* subsettitle(int i) { return i >= 0 && i < 7 ? kSubsetTitles[i] : ""; }
+char subsetcode(int i) { return i >= 0 && i < 7 ? kSubsetCodes[i] : 0; }
 
 TermForm normaliseterm(const std::string& input, const KeyIndex& ix) {
     const LookupSettings& S = gLookupSettings;

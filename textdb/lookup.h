@@ -69,6 +69,7 @@ extern uint64_t nLookupSteps;
 
 // The seven subset titles of the SUBS index and their codes A V B N X P F.
 const char* subsettitle(int i);
+char subsetcode(int i);
 
 // Returns the number of matching keys / items (see the header), 0 for no hits
 // after an early return, -1 when the term is refused or memory fails.

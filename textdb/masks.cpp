@@ -32,7 +32,6 @@ char aszTocnTypeLabels[6][128];
 uint8_t abIndexBrowseFlags[kMaxIndexes];
 uint32_t anRowBrowseFlags[kMaxIndexes];
 uint32_t bBrowseListMain = 0, bBrowseListSecond = 0;
-MaskNameEntry aMaskNames[kMaskRows];
 
 namespace {
 
@@ -653,48 +652,5 @@ void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected
 }
 
 std::string browselistchoicelabel() { return searchfieldlabel(nCurrentIndex - 1); }
-
-int buildmaskindexnames() {
-    std::memset(aMaskNames, 0, sizeof aMaskNames);
-    const FieldTable& t = SearchFields[Slot()];
-    int n = 0;
-    for (int r = 0; r < t.nRows && n < kMaskRows - 1; ++r) {
-        if (t.aRows[r].aIndex[0] <= 0) continue;
-        aMaskNames[n].nIndex = uint32_t(t.aRows[r].aIndex[0]);
-        CopyText(aMaskNames[n].szName, sizeof aMaskNames[n].szName, t.aRows[r].szLabel);
-        ++n;
-    }
-    return n;
-}
-
-int searchformindex(const char* szName) {
-    size_t len = std::strlen(szName);
-    for (int e = 0; e < kMaskRows && aMaskNames[e].nIndex != 0; ++e)
-        if (std::strncmp(aMaskNames[e].szName, szName, len) == 0) return int(aMaskNames[e].nIndex);
-    return -1;
-}
-
-int applysearchformcaptions(const std::vector<std::string>& captions) {
-    resetsearchmask(0);
-    FieldTable& t = SearchFields[Slot()];
-    int rows = 0;
-    for (const std::string& caption : captions) {
-        if (rows >= kMaskRows - 1) break;
-        int idx = searchformindex(caption.c_str());
-        if (idx < 1) {
-            ErrorBoxText(nullptr, 193, (" " + caption.substr(0, 120)).c_str());
-            continue;
-        }
-        char line[160];
-        std::snprintf(line, sizeof line, "%02d %.120s", idx, caption.c_str());
-        if (parsemaskline(kMaskSearch, rows, &t.aRows[rows], &t.anOrder[rows], line, int(t.bIniMask), 1, 1))
-            ++rows;
-    }
-    t.nRows = rows;
-    setfirstsearchindex();
-    setcurrentindex(nCurrentIndex);
-    setbrowseflags(0);
-    return rows;
-}
 
 }  // namespace qvx

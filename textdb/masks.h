@@ -126,16 +126,4 @@ void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected
 // The caption the browse-list choice shows (the current row's label).
 std::string browselistchoicelabel();
 
-// The mask dialog's field names, built once per opening from the search mask.
-struct MaskNameEntry {
-    uint32_t nIndex;  // 1-based, 0 ends the table
-    char szName[92];
-};
-extern MaskNameEntry aMaskNames[kMaskRows];
-int buildmaskindexnames();
-int searchformindex(const char* szName);
-// Makes the search mask from captions (one row each, its index found by
-// name); a caption that names no field is skipped with a message.
-int applysearchformcaptions(const std::vector<std::string>& captions);
-
 }  // namespace qvx

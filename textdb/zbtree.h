@@ -4,4 +4,5 @@
 
 #include "textdb/dbopen.h"
 #include "textdb/masks.h"
+#include "textdb/searchform.h"
 #include "textdb/specfile.h"

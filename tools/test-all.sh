@@ -43,17 +43,35 @@ fi
 
 echo "=== fuzz: build and short runs"
 if cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j "$jobs"; then
-  for f in build/fuzz/bin/*_fuzz; do
-    [ -x "$f" ] || continue
+  # Fuzzers run side by side, a few at a time; results are read in order.
+  fuzzone() {
+    local f=$1 n corpus
     n=$(basename "$f" _fuzz)
     corpus=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$n" ] && cp -r "tests/fuzz/corpus/$n/." "$corpus/"
     if "$f" -seed=1 -runs=200000 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 "$corpus" >"build/fuzz/$n.log" 2>&1; then
+      echo clean >"build/fuzz/$n.result"
+    else
+      echo failed >"build/fuzz/$n.result"
+    fi
+    rm -rf "$corpus"
+  }
+  fuzzjobs=$(( (jobs + 1) / 2 ))
+  rm -f build/fuzz/*.result
+  for f in build/fuzz/bin/*_fuzz; do
+    [ -x "$f" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "$fuzzjobs" ]; do wait -n || true; done
+    fuzzone "$f" &
+  done
+  wait
+  for f in build/fuzz/bin/*_fuzz; do
+    [ -x "$f" ] || continue
+    n=$(basename "$f" _fuzz)
+    if [ "$(cat "build/fuzz/$n.result" 2>/dev/null)" = clean ]; then
       summary+=("fuzz $n: clean")
     else
       status=1; summary+=("fuzz $n: FAILED (build/fuzz/$n.log)"); tail -40 "build/fuzz/$n.log"
     fi
-    rm -rf "$corpus"
   done
 else
   status=1; summary+=("fuzz: BUILD FAILED")

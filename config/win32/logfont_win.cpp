@@ -34,4 +34,9 @@ To CopyFont(const From& f) {
 LogFont ToLogFont(const LOGFONTA& f) { return CopyFont<LogFont>(f); }
 LOGFONTA ToLOGFONT(const LogFont& f) { return CopyFont<LOGFONTA>(f); }
 
+HFONT CreateLogFont(const LogFont& f) {
+    LOGFONTA l = ToLOGFONT(f);
+    return CreateFontIndirectA(&l);
+}
+
 }  // namespace qvx

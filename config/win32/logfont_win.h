@@ -9,5 +9,7 @@ namespace qvx {
 
 LogFont ToLogFont(const LOGFONTA& f);
 LOGFONTA ToLOGFONT(const LogFont& f);
+// CreateFontIndirect of the font; nullptr when it cannot be made.
+HFONT CreateLogFont(const LogFont& f);
 
 }  // namespace qvx

@@ -1,7 +1,7 @@
 // What the search screens, hit lists and history do in the program's
-// start-up, in the main window and in shutdown. Until they are built each
-// is a stub in search/win32/hooks.cpp; replace a stub by its routine there
-// (or delete the stub when the routine lives in a file of its own).
+// start-up, in the main window and in shutdown (search/win32/hooks.cpp;
+// those of the history are stubs until it is built). The search screen's
+// own routines are in search/win32/searchscreen.h.
 #pragma once
 
 #include <windows.h>

@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "config/ini.h"
 #include "shell/win32/hooks.h"
+#include "search/win32/searchscreen.h"
 #include "shell/win32/viewwnd.h"
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
@@ -24,15 +25,6 @@ int nHelpMenuPos = 2, nOptionsMenuPos = 2, nSearchMenuPos = 2;
 namespace {
 int nLangLoads = 0;
 int nLangFrees = 0;
-
-// The main window's title follows the language: [INIT] "HistoryWindowTitle"
-// or language string 1115.
-void setmainwindowtexts() {
-    if (!hMainWnd) return;
-    std::string title = InitSettings.szHistoryWindowTitle;
-    if (title.empty()) title = std::string(LangString1100(15));
-    SetWindowTextA(MainWnd(), title.c_str());
-}
 
 // The host serves language strings from this module.
 void SetStringModule(HINSTANCE h) {

@@ -129,12 +129,18 @@ void Dispatch(HWND hWnd, WPARAM wParam, LPARAM lParam, bool fromProgram) {
     c.code = HIWORD(wParam);
     c.wParam = wParam;
     c.lParam = lParam;
+    // While a search runs, nothing that changes the lists, the rows, the
+    // masks, the data set or the history, nor exit.
+    if (searchrunning() && refusedwhilesearching(c.id)) {
+        DebugLogf("command %u refused while a search runs", c.id);
+        return;
+    }
     const CommandTable& t = maincommands();
     CommandResult r = t.Run(c, bDataSetOpen != 0, fromProgram);
     if (r == kCommandNotAvailable) return;
     if (r == kCommandRan && (t.Find(c.id)->flags & kCmdThenEnableButtons)) enablebuttons(MainWnd());
     // The rows of the search screen in the main window: 900 + r for row r.
-    if (InitSettings.bCombineHistoryScreen && c.id >= IDM_ROW0 && c.id < IDM_ROW0 + unsigned(nMaskRows)) {
+    if (InitSettings.bCombineHistoryScreen && isrowcommand(c.id, nMaskRows)) {
         searchcommand(hWnd, wParam, lParam);
         enablebuttons(MainWnd());
     }

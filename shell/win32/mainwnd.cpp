@@ -6,9 +6,11 @@
 #include <string>
 
 #include "config/ini.h"
+#include "config/win32/mainback_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/searchstate.h"
 #include "search/win32/hooks.h"
+#include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
@@ -141,6 +143,14 @@ void FillMenuState(MainMenuState& s) {
     s.cDataType = cDataType;
     s.bSearchScreenOn = int(bSearchScreenOn);
     s.bEntryLevelSearch = bEntryLevelSearch != 0;
+    // What the search screen says.
+    const RowEditState edit = roweditstate();
+    s.bQueryEditFocus = edit.focus;
+    s.bCanUndo = edit.canUndo;
+    s.bHasSelection = edit.selection;
+    s.bClipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
+    s.bQueryText = bQueryText != 0;
+    s.bRestrictToHits = bRestrictToHits != 0;
     fillmenustate(s);
 }
 
@@ -159,15 +169,7 @@ void Layout(HWND hWnd, int cx, int cy) {
 void PaintBackground(HWND hWnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hWnd, &ps);
-    if (ps.fErase) {
-        if (hMainBackBrush) {
-            FillRect(dc, &ps.rcPaint, hMainBackBrush);
-        } else {
-            HBRUSH b = CreateSolidBrush(InitSettings.rgbMainBack);
-            FillRect(dc, &ps.rcPaint, b);
-            DeleteObject(b);
-        }
-    }
+    if (ps.fErase) FillMainBack(dc, ps.rcPaint, hMainBackBrush);
     SetBkMode(dc, OPAQUE);
     paintbackgroundbitmap(hWnd, dc);
     EndPaint(hWnd, &ps);

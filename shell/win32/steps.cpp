@@ -9,7 +9,9 @@
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
 #include "platform/win32/wndclass.h"
+#include "search/searchstate.h"
 #include "search/win32/hooks.h"
+#include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/opendb.h"
 #include "shell/startup.h"
@@ -96,6 +98,7 @@ void MakeMainBackBrush(Colour c) {
     DebugLog(hMainBackBrush ? "ini.c created hMainBackBrush" : "ini.c cannot create hMainBackBrush");
     if (hMainBackBrush && hMainWnd)
         SetClassLongPtrA(MainWnd(), GCLP_HBRBACKGROUND, LONG_PTR(hMainBackBrush));
+    mainFrame.hMainBackBrush = hMainBackBrush;
 }
 
 // A language DLL is found by name alone, through the system's search.
@@ -258,7 +261,12 @@ void readinitialtitle() {
                   host().ProfileString("INIT", "InitialTitle", "", szIniFile).c_str());
 }
 
-int opendatasetwithoutfrontscreen(HWND) { return opentextdataset(); }
+int opendatasetwithoutfrontscreen(HWND) {
+    // Without the front screen the search screen shows its rows, as the
+    // front screen's text search does.
+    bSearchScreenOn = 1;
+    return opentextdataset();
+}
 
 int startformatter(HWND hWnd) {
     if (bSgmlDisplay) readsgmlsymbols();
@@ -311,6 +319,12 @@ void laysearcharea(HWND hWnd) {
                                           bar, rc.right, 5, hWnd, nullptr, hInst, nullptr);
         nSearchTop += 5;
     }
+    mainFrame.nSearchTop = nSearchTop;
+    mainFrame.nHistoryPaneWidth = nHistoryPaneWidth;
+    mainFrame.hToolBarSeparator = hToolBarSeparator;
+    mainFrame.hMainBackBrush = hMainBackBrush;
+    mainFrame.languagenumber = [] { return nLanguage; };
+    mainFrame.searchcomplete = searchcompletemsg;
 }
 
 void showmainwindow(HWND hWnd, int nCmdShow) {

@@ -89,6 +89,18 @@ else
 fi
 printf 'and\tName\tmeth*\nor\tName\teth*\nnot\tName\tethane\n' | "$bin/qvxq" search "$s/compounds.ini" \
     | head -1 | grep -q '^hits [1-9]' || { echo "sample: truncated rows find nothing"; fail=1; }
+# Every row folds by its own connector, the first one too: OR gives every
+# record, NOT every record but the row's.
+all=$(sed -n 's/^records //p' "$s/info.txt")
+printf 'or\tName\twater\n' | "$bin/qvxq" search "$s/compounds.ini" | head -1 | grep -qx "hits $all" \
+    || { echo "sample: a first row with OR is not every record"; fail=1; }
+printf 'not\tName\twater\n' | "$bin/qvxq" search "$s/compounds.ini" | head -1 | grep -qx "hits $((all - 1))" \
+    || { echo "sample: a first row with NOT is not every record but one"; fail=1; }
+# --counts: each row with text, its line, hits and the total after it.
+printf 'and\tName\twater\nor\tFormula\t\nor\tName\twater\nnot\tName\twater\n' \
+    | "$bin/qvxq" search "$s/compounds.ini" --counts >"$s/counts.txt"
+printf 'row 1 1 1\nrow 3 1 1\nrow 4 1 0\nhits 0\n' | cmp -s - "$s/counts.txt" \
+    || { echo "sample: --counts"; cat "$s/counts.txt"; fail=1; }
 # Rows without text are not searched, whatever their connector.
 for rows in 'or\tName\t \nand\tName\twater\n' 'and\tName\twater\nnot\tName\t  \nor\tFormula\t\n'; do
     printf "$rows" | "$bin/qvxq" search "$s/compounds.ini" | cmp -s - "$s/water.txt" \

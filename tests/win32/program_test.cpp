@@ -47,9 +47,10 @@ TEST(Program, StartsShowsWindowAndMenuAndExitsThroughTheMenu) {
     ASSERT_NE(nullptr, GetMenu(w)) << "no menu attached";
 
     auto menu = p.Menu();
-    // Options goes without the search screen in the main window; only the
-    // default DLL exists, so the language item goes too.
-    EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Help"}), TopCaptions(menu));
+    // The sample has the search screen in the main window, so Options stays,
+    // without its appearance item (no TextSearchColour); only the default
+    // DLL exists, so the language item goes too.
+    EXPECT_EQ((std::vector<std::string>{"&File", "&Edit", "&Search", "&Options", "&Help"}), TopCaptions(menu));
     EXPECT_TRUE(HasId(menu, qvx::IDM_EXIT));
     EXPECT_TRUE(HasId(menu, qvx::IDM_CONTEXTHELP));
     EXPECT_FALSE(HasId(menu, qvx::IDM_LANGUAGE0));
@@ -213,7 +214,7 @@ TEST(Program, HelpPopupTakesTheProgramName) {
     std::string dir = qvxdrv::FreshDir(TestName());
     Program p(dir);
     ASSERT_TRUE(StartOnSample(p));
-    auto help = p.OpenPopup(3);
+    auto help = p.OpenPopup(4);
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(HasId(help, qvx::IDM_CONTEXTHELP));
     EXPECT_TRUE(HasId(help, qvx::IDM_ABOUT));

@@ -1,7 +1,9 @@
 #include "qvxdriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +62,152 @@ void Pause(DWORD ms) {
 }
 
 }  // namespace
+
+std::string RunCapture(const std::string& commandLine, const std::string& input, DWORD* code) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE inR = nullptr, inW = nullptr, outR = nullptr, outW = nullptr;
+    if (!CreatePipe(&inR, &inW, &sa, 0) || !CreatePipe(&outR, &outW, &sa, 0)) return "";
+    SetHandleInformation(inW, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outR, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inR;
+    si.hStdOutput = outW;
+    si.hStdError = outW;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &si, &pi);
+    CloseHandle(inR);
+    CloseHandle(outW);
+    std::string out;
+    if (started) {
+        DWORD n = 0;
+        WriteFile(inW, input.data(), DWORD(input.size()), &n, nullptr);
+        CloseHandle(inW);
+        inW = nullptr;
+        char buf[4096];
+        while (ReadFile(outR, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+        WaitForSingleObject(pi.hProcess, 30000);
+        if (code) GetExitCodeProcess(pi.hProcess, code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (inW) CloseHandle(inW);
+    CloseHandle(outR);
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return out;
+}
+
+std::string ClassOf(HWND w) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return cls;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+}
+
+HWND FindChild(HWND parent, const char* cls) {
+    for (HWND c : Children(parent))
+        if (lstrcmpiA(ClassOf(c).c_str(), cls) == 0) return c;
+    return nullptr;
+}
+
+RECT RectIn(HWND w, HWND parent) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void TypeText(HWND edit, const std::string& text) {
+    PostMessageA(edit, EM_SETSEL, 0, -1);
+    PostMessageA(edit, WM_CHAR, VK_BACK, 1);
+    for (char c : text) PostMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+    Pause(50);
+}
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void ClickAt(HWND w, int x, int y) {
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Pause(50);
+}
+
+bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
+    DWORD t0 = GetTickCount();
+    do {
+        if (Program::Text(w) == text) return true;
+        Pause(20);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return false;
+}
+
+COLORREF BitmapPixel(const std::string& path, int x, int y) {
+    const std::string b = ReadText(path);
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    if (b.size() < sizeof fh + sizeof ih) return CLR_INVALID;
+    std::memcpy(&fh, b.data(), sizeof fh);
+    std::memcpy(&ih, b.data() + sizeof fh, sizeof ih);
+    if (ih.biBitCount != 24 || x < 0 || y < 0 || x >= ih.biWidth || y >= ih.biHeight) return CLR_INVALID;
+    const size_t rowBytes = size_t((ih.biWidth * 3 + 3) & ~3);
+    const size_t at = fh.bfOffBits + rowBytes * size_t(ih.biHeight - 1 - y) + size_t(x) * 3;
+    if (at + 3 > b.size()) return CLR_INVALID;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return RGB(p[2], p[1], p[0]);
+}
+
+HWND SearchContainer(HWND main) { return FindChild(main, "Scolling Window Class"); }
+
+std::vector<SearchScreenRow> SearchRows(HWND main) {
+    HWND c = SearchContainer(main);
+    std::vector<SearchScreenRow> rows;
+    if (!c) return rows;
+    const std::vector<HWND> kids = Children(c);
+    auto top = [&](HWND w) { return RectIn(w, c).top; };
+    for (HWND k : kids)
+        if (GetDlgCtrlID(k) == 433) {
+            SearchScreenRow r;
+            r.name = k;
+            rows.push_back(r);
+        }
+    std::sort(rows.begin(), rows.end(), [&](const SearchScreenRow& a, const SearchScreenRow& b) {
+        return top(a.name) < top(b.name);
+    });
+    for (SearchScreenRow& r : rows) {
+        const int y = top(r.name);
+        for (HWND k : kids) {
+            const int id = GetDlgCtrlID(k);
+            if (id == 434 && top(k) == y) r.connector = k;
+            if (id == 427 && top(k) == y) r.browse = k;
+            if (id >= 900 && id < 1000 && top(k) == y - 1) r.edit = k;
+        }
+        if (!r.edit) continue;
+        const RECT e = RectIn(r.edit, c);
+        for (HWND k : kids)
+            if (lstrcmpiA(ClassOf(k).c_str(), "static") == 0 && top(k) == e.top && RectIn(k, c).left >= e.right)
+                r.hits = k;
+    }
+    return rows;
+}
+
+HWND SearchTotal(HWND main) {
+    HWND c = SearchContainer(main);
+    if (!c) return nullptr;
+    for (HWND k : Children(main))
+        if (lstrcmpiA(ClassOf(k).c_str(), "static") == 0 && (GetWindowLongA(k, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT &&
+            IsWindowVisible(k) && RectIn(k, main).left > RectIn(c, main).left + 300)
+            return k;
+    return nullptr;
+}
 
 std::string BinDir() {
     char p[MAX_PATH];
@@ -658,7 +806,14 @@ namespace {
 
 // The sample dictionary's own INIT file, "" when it did not build.
 const std::string& BuiltSampleIni() {
-    static const std::string text = [] {
+    static const std::string text = SampleIniPath().empty() ? std::string() : ReadText(SampleIniPath());
+    return text;
+}
+
+}  // namespace
+
+const std::string& SampleIniPath() {
+    static const std::string path = [] {
         std::string out = FreshDir("sample-dictionary");
         qvxtools::DataSetDescription d;
         qvxtools::BuiltDataSet b;
@@ -668,12 +823,10 @@ const std::string& BuiltSampleIni() {
             std::fprintf(stderr, "sample dictionary: %s\n", err.c_str());
             return std::string();
         }
-        return ReadText(b.iniFile);
+        return b.iniFile;
     }();
-    return text;
+    return path;
 }
-
-}  // namespace
 
 std::string SampleIni(const std::string& extra, bool withText) {
     std::string in = BuiltSampleIni(), out;
@@ -710,6 +863,38 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
 void ExitThroughMenu(Program& p, DWORD timeoutMs) {
     ASSERT_TRUE(p.Command(14));
     AnswerExitAndEnd(p, timeoutMs);
+}
+
+bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes) {
+    const size_t before = p.LogLines().size();
+    if (!p.Command(30)) return false;
+    DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < timeoutMs) {
+        // Message boxes only (their text is static 0xFFFF): a dialog open
+        // meanwhile stays.
+        HWND box = p.WaitBox(20);
+        if (box && GetDlgItem(box, 0xFFFF)) {
+            if (boxes) boxes->push_back(Program::BoxText(box));
+            Program::Answer(box, IDOK);
+            for (int i = 0; i < 100 && IsWindow(box); ++i) Pause(20);
+        }
+        std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("search2.c 4: SAVE TO BITS 11") != std::string::npos) {
+                Pause(100);
+                return true;
+            }
+        Pause(20);
+    }
+    return false;
+}
+
+std::string QvxqSearchCounts(const std::string& rows) {
+    DWORD code = 99;
+    std::string out =
+        RunCapture("\"" + BinDir() + "qvxq.exe\" search \"" + SampleIniPath() + "\" --counts", rows, &code);
+    if (code != 0) return "exit " + std::to_string(code) + ": " + out;
+    return out.substr(0, out.find('\n', out.find("hits ")) + 1);
 }
 
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,

@@ -25,6 +25,48 @@ bool WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyBinFile(const std::string& name, const std::string& to);
 
+// The sample dictionary (tools/sample/compounds.qds), built once per run:
+// the path of its own INIT file, "" when it did not build.
+const std::string& SampleIniPath();
+
+// Runs a console program to its end with `input` on its standard input;
+// its standard output ("" when it did not start), its exit code in *code.
+std::string RunCapture(const std::string& commandLine, const std::string& input, DWORD* code = nullptr);
+
+// Windows of another process, as a user sees them.
+std::string ClassOf(HWND w);
+// The direct children of `parent`, in z-order.
+std::vector<HWND> Children(HWND parent);
+// The first direct child of that class, nullptr when none.
+HWND FindChild(HWND parent, const char* cls);
+// The window's rectangle in the client coordinates of `parent`.
+RECT RectIn(HWND w, HWND parent);
+// Replaces an edit's text as typed: select all, backspace, then each
+// character as WM_CHAR (so the edit notifies its parent).
+void TypeText(HWND edit, const std::string& text);
+// Clicks a button (BM_CLICK, posted).
+void Click(HWND button);
+// A left click at (x, y) of the window's client area: button down and up, posted.
+void ClickAt(HWND w, int x, int y);
+// Waits until the window's text is `text`; false on timeout.
+bool WaitText(HWND w, const std::string& text, DWORD timeoutMs = 5000);
+// The colour at (x, y) from the top left of a BMP SaveShot wrote;
+// CLR_INVALID outside it.
+COLORREF BitmapPixel(const std::string& path, int x, int y);
+
+// One row of the search screen, its windows grouped from the row
+// container's children by their control ids and position (0 when absent).
+struct SearchScreenRow {
+    HWND connector = nullptr, name = nullptr, browse = nullptr, edit = nullptr, hits = nullptr;
+};
+// The row container of the main window, nullptr when none.
+HWND SearchContainer(HWND main);
+// The rows, top to bottom.
+std::vector<SearchScreenRow> SearchRows(HWND main);
+// The total hit count: the visible right-aligned static above the
+// container, right of its left edge by more than 300; nullptr when none.
+HWND SearchTotal(HWND main);
+
 struct MenuEntry {
     int depth = 0;        // 0 for the menu bar's items
     std::string text;
@@ -182,6 +224,12 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
 
+// Presses Search (command 30) and waits for the search's last log line,
+// answering the boxes it shows with OK (their texts in *boxes); false on timeout.
+bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes = nullptr);
+// What qvxq.exe search --counts answers for the rows on the sample, up to
+// its "hits N" line; "exit N: ..." when it failed.
+std::string QvxqSearchCounts(const std::string& rows);
 // True when the lines contain, in this order, lines holding each of `parts`.
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing = nullptr);

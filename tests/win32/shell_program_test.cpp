@@ -245,6 +245,7 @@ struct Effect {
     const char* box;     // a box whose text holds this, answered with `answer`
     int answer;
     const char* window;  // a window class that opens (closed again)
+    int grey = 0;        // its popup's rule greys it now: 1; 0 not; -1 either (the clipboard)
 };
 
 TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
@@ -260,6 +261,21 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_CONTEXTHELP, nullptr, "The help file cannot be found", IDOK, nullptr},
         {qvx::IDM_ABOUT, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_FRONTSCREEN, nullptr, nullptr, 0, "FrontScreenDlgClass"},
+        // The search screen: nothing typed yet, nothing to undo, cut or copy,
+        // nothing to search (it runs all the same: the search-complete message).
+        {qvx::IDM_UNDO, nullptr, nullptr, 0, nullptr, 1},
+        {qvx::IDM_CUT, nullptr, nullptr, 0, nullptr, 1},
+        {qvx::IDM_COPY, nullptr, nullptr, 0, nullptr, 1},
+        {qvx::IDM_PASTE, nullptr, nullptr, 0, nullptr, -1},
+        {qvx::IDM_SEARCH, "SEARCHING", nullptr, 0, "#32770", 1},
+        {qvx::IDM_CLEARSEARCH, nullptr, nullptr, 0, nullptr},
+        {qvx::IDM_BROWSE, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_BROWSESECOND, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_RESTRICTTOHITS, nullptr, nullptr, 0, nullptr},
+        {qvx::IDM_CONNECTORS, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_APPEARANCE, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_CHOOSEMASK, nullptr, nullptr, 0, "#32770"},
+        {qvx::IDM_MASKDIALOG, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_VIEWHITS, nullptr, nullptr, 0, "#32770"},  // the hit list
     };
     auto menu = p.Menu();
@@ -288,7 +304,9 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
             continue;
         }
         served++;
-        EXPECT_FALSE(grey);
+        if (effect->grey >= 0) {
+            EXPECT_EQ(effect->grey == 1, grey);
+        }
         if (effect->log) {
             EXPECT_TRUE(WaitLogAfter(p, before, effect->log));
         }
@@ -309,8 +327,8 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(8, served);
-    EXPECT_GT(unserved, 20);
+    EXPECT_EQ(21, served);
+    EXPECT_GT(unserved, 10);
     qvxdrv::ExitThroughMenu(p);
 }
 

@@ -20,10 +20,11 @@
 //     title = NAME                   [INDEX] "title" (index name or 1-based number)
 //     master = NAME                  [INDEX] "master"
 //     toc = A B N                    [TOC] letters
-//     update = no                    [INIT] "Update"
+//     update = no                    [INIT] "Update" (yes: browse lists as B-trees alone)
 //     testindex = 0                  [TEST] "BTREEOpenFile"
 //     indexes = yes                  key B-trees, postings, direct trees
-//                                  (tools/lib/dataset_index.h)
+//                                  (tools/lib/dataset_index.h) and browse
+//                                  lists (tools/lib/dataset_browse.h)
 //
 //   [index NAME]                   one per index, in field order; NAME at most
 //     sizes = 40 2 1                 29 characters; first (at most 9999), second, third size

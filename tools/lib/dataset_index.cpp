@@ -9,6 +9,7 @@
 
 #include "textdb/quicklists.h"
 #include "tools/lib/dataset.h"
+#include "tools/lib/dataset_browse.h"
 #include "tools/lib/isamwrite.h"
 #include "tools/lib/postingswrite.h"
 
@@ -36,15 +37,6 @@ bool savebytes(const std::string& path, const std::vector<unsigned char>& b, std
     return true;
 }
 
-struct KeyOrder {
-    bool operator()(const std::pair<std::string, std::string>& a,
-                    const std::pair<std::string, std::string>& b) const {
-        int c = qvx::keycompare(a.first, b.first);
-        if (c != 0) return c < 0;
-        return qvx::keycompare(a.second, b.second) < 0;
-    }
-};
-
 struct Posting {
     std::vector<uint32_t> records;  // ascending
     std::vector<uint16_t> positions;
@@ -52,33 +44,47 @@ struct Posting {
 
 }  // namespace
 
-std::vector<IndexedKey> KeysOfTerm(const std::string& raw, const IndexBuildOptions& o) {
-    std::vector<IndexedKey> out;
+namespace {
+
+// The term as the key B-tree files it, before its key form.
+std::string KeyTermOf(const std::string& raw, const IndexBuildOptions& o) {
     std::string term = o.casIndex ? qvx::removehyphens(raw) : raw;
     if (o.ix.hillOrder) term = qvx::hillorderkey(term.substr(0, qvx::kMaxPrefixText));
-    if (term.empty()) return out;
+    return term;
+}
+
+// A full key as the B-tree part and, on split keys, the tail.
+bool SplitKeyOf(const std::string& full, const IndexBuildOptions& o, IndexedKey* k) {
     size_t width = static_cast<size_t>(o.ix.EffectiveKeySize());
-    auto split = [&](const std::string& full) {
-        IndexedKey k;
-        k.btree = full.substr(0, std::min(width, full.size()));
-        if (o.ix.SplitKey() && full.size() > width) k.tail = full.substr(width);
-        if (!k.btree.empty()) out.push_back(k);
-    };
-    split(qvx::storedkey(term, o.ix));
-    if (o.ix.reverse) {
-        std::string t = o.ix.keepCase ? term : qvx::capitals(term);
-        std::string r = qvx::reversedkey(t);
-        size_t full = static_cast<size_t>(std::min<int>(o.ix.keySize, static_cast<int>(qvx::kMaxKeySize)));
-        if (r.size() > full) r.erase(full);
-        split(r);
-    }
+    k->btree = full.substr(0, std::min(width, full.size()));
+    k->tail = o.ix.SplitKey() && full.size() > width ? full.substr(width) : std::string();
+    return !k->btree.empty();
+}
+
+}  // namespace
+
+bool ForwardKeyOfTerm(const std::string& raw, const IndexBuildOptions& o, IndexedKey* key) {
+    std::string term = KeyTermOf(raw, o);
+    return !term.empty() && SplitKeyOf(qvx::storedkey(term, o.ix), o, key);
+}
+
+std::vector<IndexedKey> KeysOfTerm(const std::string& raw, const IndexBuildOptions& o) {
+    std::vector<IndexedKey> out;
+    IndexedKey k;
+    if (ForwardKeyOfTerm(raw, o, &k)) out.push_back(k);
+    std::string term = KeyTermOf(raw, o);
+    if (!o.ix.reverse || term.empty()) return out;
+    std::string r = qvx::reversedkey(o.ix.keepCase ? term : qvx::capitals(term));
+    size_t full = static_cast<size_t>(std::min<int>(o.ix.keySize, static_cast<int>(qvx::kMaxKeySize)));
+    if (r.size() > full) r.erase(full);
+    if (SplitKeyOf(r, o, &k)) out.push_back(k);
     return out;
 }
 
 bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOptions& o,
                      const std::vector<std::vector<std::string>>& terms, std::string* error) {
     try {
-        std::map<std::pair<std::string, std::string>, Posting, KeyOrder> groups;
+        std::map<std::pair<std::string, std::string>, Posting, KeyPairOrder> groups;
         for (size_t r = 0; r < terms.size(); ++r) {
             uint32_t rec = static_cast<uint32_t>(r + 1);
             for (size_t w = 0; w < terms[r].size(); ++w) {
@@ -169,19 +175,6 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
 
 namespace {
 
-std::string setting(const DsIndex& x, const char* key) {
-    for (auto it = x.settings.rbegin(); it != x.settings.rend(); ++it)
-        if (it->first == key) return it->second;
-    return std::string();
-}
-
-int keysize(const std::string& v, int whenZero) {
-    long n = std::atol(v.c_str());
-    if (n == 0) return whenZero;
-    if (n < 1 || n > 90) return 90;
-    return static_cast<int>(n);
-}
-
 // The [INDEX] type code: N 0, L 2, B 3, Fxdd 5 (dd decimals), Sddd 9 (the number in
 // columns 46 to 49), WADJ 17, else 1.
 void typecode(const std::string& t, int* type, int* param) {
@@ -214,23 +207,43 @@ std::vector<std::string> words(const std::string& text) {
 
 }  // namespace
 
+bool KeyPairOrder::operator()(const std::pair<std::string, std::string>& a,
+                              const std::pair<std::string, std::string>& b) const {
+    int c = qvx::keycompare(a.first, b.first);
+    if (c != 0) return c < 0;
+    return qvx::keycompare(a.second, b.second) < 0;
+}
+
+std::string IndexSetting(const DsIndex& x, const char* key) {
+    for (auto it = x.settings.rbegin(); it != x.settings.rend(); ++it)
+        if (it->first == key) return it->second;
+    return std::string();
+}
+
+int KeySizeSetting(const std::string& v, int whenZero) {
+    long n = std::atol(v.c_str());
+    if (n == 0) return whenZero;
+    if (n < 1 || n > 90) return 90;
+    return static_cast<int>(n);
+}
+
 IndexBuildOptions IndexOptionsOf(const DataSetDescription& d, int i) {
     IndexBuildOptions o;
     const DsIndex& x = d.indexes[static_cast<size_t>(i)];
     std::string type = d.Setting("type", "wyl-talvo");
     o.edition = strcasecmp(type.c_str(), "wyl-talvo") == 0 ? 1 : strcasecmp(type.c_str(), "wyl-gaz") == 0 ? 3 : 2;
-    int deflt = keysize(d.Setting("indexkeysize", "19"), 19);
-    o.ix.keySize = keysize(setting(x, "indexkeysize"), deflt);
-    o.ix.keySize1 = keysize(setting(x, "indexkeysize1"), 0);
+    int deflt = KeySizeSetting(d.Setting("indexkeysize", "19"), 19);
+    o.ix.keySize = KeySizeSetting(IndexSetting(x, "indexkeysize"), deflt);
+    o.ix.keySize1 = KeySizeSetting(IndexSetting(x, "indexkeysize1"), 0);
     if (o.ix.keySize1 == o.ix.keySize) o.ix.keySize1 = 0;
     int code = 0, param = 0;
     typecode(x.hasRawLine && x.rawLine.size() > 45 ? x.rawLine.substr(45) : x.type, &code, &param);
     o.ix.type = code == 5 ? 4 | 1 : code == 9 ? 8 | 1 : code == 17 ? 16 | 1 : code;
     o.ix.param = param;
-    o.ix.signedOffset = std::labs(std::atol(setting(x, "signed").c_str()));
-    o.ix.reverse = strcasecmp(setting(x, "reverse").c_str(), "yes") == 0;
-    o.ix.keepCase = strcasecmp(setting(x, "keepcase").c_str(), "yes") == 0;
-    o.ix.hillOrder = std::atoi(setting(x, "reorder").c_str()) == 3;
+    o.ix.signedOffset = std::labs(std::atol(IndexSetting(x, "signed").c_str()));
+    o.ix.reverse = strcasecmp(IndexSetting(x, "reverse").c_str(), "yes") == 0;
+    o.ix.keepCase = strcasecmp(IndexSetting(x, "keepcase").c_str(), "yes") == 0;
+    o.ix.hillOrder = std::atoi(IndexSetting(x, "reorder").c_str()) == 3;
     o.casIndex = o.edition == 2 && x.name == "CASM";
     o.positions = code == 17;
     o.compressMethod = 3;
@@ -271,7 +284,7 @@ bool WriteIndexes(const DataSetDescription& d, BuiltDataSet* b, std::string* err
     for (size_t i = 0; i < d.indexes.size(); ++i) {
         IndexBuildOptions o = IndexOptionsOf(d, static_cast<int>(i));
         int file = static_cast<int>(i);
-        std::string f = setting(d.indexes[i], "indexfile");
+        std::string f = IndexSetting(d.indexes[i], "indexfile");
         if (!f.empty()) {
             int n = d.IndexNumber(f);
             if (n >= 0) file = n;
@@ -283,7 +296,7 @@ bool WriteIndexes(const DataSetDescription& d, BuiltDataSet* b, std::string* err
             b->files.push_back(b->base + ext(e, file));
         if (o.positions) b->files.push_back(b->base + ext(".c%02d", file));
     }
-    return true;
+    return WriteBrowseLists(d, b, error);
 }
 
 }  // namespace qvxtools

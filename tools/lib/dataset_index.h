@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textdb/keyform.h"
@@ -43,6 +44,9 @@ struct IndexedKey {
 // The keys a field term gives on the index (the term itself, and on REVERSE
 // INDEXING indexes ',' + the term reversed).
 std::vector<IndexedKey> KeysOfTerm(const std::string& term, const IndexBuildOptions& o);
+// The first of them alone (the term's own key, not the reversed one); false
+// when the term gives none.
+bool ForwardKeyOfTerm(const std::string& term, const IndexBuildOptions& o, IndexedKey* key);
 
 // Writes the index files for `base` + the extensions above with number
 // `fileNo`. terms[r] holds the field terms of record r + 1 (in word order).
@@ -51,6 +55,19 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
 
 struct DataSetDescription;
 struct BuiltDataSet;
+struct DsIndex;
+
+// The key B-tree's order of (B-tree part, tail) pairs.
+struct KeyPairOrder {
+    bool operator()(const std::pair<std::string, std::string>& a,
+                    const std::pair<std::string, std::string>& b) const;
+};
+
+// The last value of an index setting as written, "" when not given.
+std::string IndexSetting(const DsIndex& x, const char* key);
+// A key-size setting as the specification reader takes it: 0 gives whenZero,
+// a value outside 1..90 gives 90.
+int KeySizeSetting(const std::string& v, int whenZero);
 
 // The key settings and build options of index i of a description, as the
 // specification reader will read them back.

@@ -333,7 +333,7 @@ SearchQuery RandomSearch(std::mt19937& rng, const SearchSet& set, int maxRows) {
         const Caption& cap = Captions()[rng() % Captions().size()];
         SearchRowQuery row;
         static const int connectors[] = {0, 0, 1, 1, 1, 2};
-        row.connector = i == 0 ? 0 : connectors[rng() % 6];
+        row.connector = connectors[rng() % 6];
         row.caption = cap.label;
         std::string text;
         bool rangeUsed = false;
@@ -358,7 +358,7 @@ std::vector<long> BruteForceSearch(const SearchSet& set, const SearchQuery& quer
             Bits b = EvalItems(set, row.items, f);
             FoldBits(rowBits, b, 1);
         }
-        FoldBits(result, rowBits, i == 0 ? 0 : row.connector);
+        FoldBits(result, rowBits, row.connector);
     }
     std::vector<long> hits;
     for (size_t r = 0; r < result.size(); ++r)

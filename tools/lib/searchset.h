@@ -14,8 +14,9 @@
 // Row semantics the answers follow: within a row terms and groups combine
 // strictly left to right from the subset (all records); a range folds by the
 // operator written before it; a term without hits in CODE takes CODE2's;
-// the indexes of a row are ORed; rows fold into the result by their
-// connector, the first row's connector ignored.
+// the indexes of a row are ORed; the result starts as every record and each
+// row folds into it by its own connector, the first row's included (a first
+// row with OR gives every record, with NOT every record without its hits).
 #pragma once
 
 #include <random>
@@ -77,7 +78,7 @@ struct SearchRowQuery {
 };
 using SearchQuery = std::vector<SearchRowQuery>;
 
-// A search of 2 to `maxRows` rows with mixed connectors, truncation, ranges,
+// A search of 2 to `maxRows` rows with mixed connectors (the first row's too), truncation, ranges,
 // relational terms and one level of parentheses.
 SearchQuery RandomSearch(std::mt19937& rng, const SearchSet& set, int maxRows = 5);
 // The records (0-based, ascending) the search must find.

@@ -1,21 +1,24 @@
-// qvxq search INIT: search rows from standard input, one a line:
+// qvxq search INIT [--counts]: search rows from standard input, one a line:
 //   CONNECTOR <TAB> CAPTION <TAB> TEXT
-// (and / or / not; the first row's connector is ignored; CAPTION a row
-// caption of search mask 1). Prints "hits N" and the 0-based records, one a
-// line. A blank line ends a search and starts the next (their answers are
-// separated by blank lines). A failing row prints "error N: TEXT" and the
-// command ends with exit code 2; a line that is no row, or a caption that no
-// row has, ends it with exit code 1.
+// (and / or / not; CAPTION a row caption of search mask 1). The rows run as
+// the search screen runs them: list 2 starts as every record and each row
+// with text folds into it by its own connector, the first one included.
+// Prints "hits N" and the 0-based records, one a line; with --counts first
+// "row K H T" for each row with text (K its line from 1, H its hits, T the
+// total after it). A blank line ends a search and starts the next (their
+// answers are separated by blank lines). A failing row prints
+// "error N: TEXT" and the command ends with exit code 2; a line that is no
+// row, or a caption that no row has, ends it with exit code 1.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "qvxq.h"
+#include "search/searchrun.h"
 #include "support/vubit.h"
-#include "textdb/lookup.h"
-#include "textdb/rowsearch.h"
 #include "textdb/zbtree.h"
 
 namespace qvxq {
@@ -39,48 +42,60 @@ bool SameCaption(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The 1-based search-mask row with this caption, 0 none.
+// The 0-based search-mask row with this caption, -1 none.
 int RowOfCaption(const std::string& caption) {
     const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
     for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r)
-        if (SameCaption(Trim(t.aRows[r].szLabel), Trim(caption))) return r + 1;
-    return 0;
+        if (SameCaption(Trim(t.aRows[r].szLabel), Trim(caption))) return r;
+    return -1;
 }
 
-struct Row {
-    int connector;
-    int nRow;
-    std::string text;
+// The rows' counts as the screen would show them.
+class CountsView : public qvx::SearchView {
+public:
+    struct Count {
+        int entry;
+        std::string hits, total;
+    };
+    void rowhits(int entry, const std::string& text) override {
+        if (!text.empty()) counts.push_back({entry, text, total()});
+    }
+    std::vector<Count> counts;
 };
 
 // Runs one search; prints its answer. 0, or 2 after a failing row.
-int RunSearch(const std::vector<Row>& rows) {
-    const long n = qvx::lRecordCount;
-    qvx::initsearchresult(qvx::kBitsSubset);
-    bool first = true;
-    for (const Row& r : rows) {
-        // As on the search screen, a row without text is not searched; the
-        // first row searched is ANDed with the subset.
-        if (r.text.find_first_not_of(' ') == std::string::npos) continue;
-        std::string text = qvx::rewriteranges(nullptr, r.text);
-        long total = 0;
-        ClearMessages();
-        long hits = qvx::runsearchline(nullptr, text, r.nRow, first ? 0 : r.connector, &total, 0, 0);
-        first = false;
-        if (hits < 0) return PrintError("the row cannot be searched");
-    }
+int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
+    qvx::SearchInput input;
+    input.rows = rows;
+    CountsView view;
+    qvx::SearchLinks links;
+    links.view = &view;
+    ClearMessages();
+    if (qvx::runsearch(input, links) == qvx::kSearchFailed) return PrintError("the row cannot be searched");
     if (!gPrintAnswers) return 0;
+    if (counts)
+        for (const CountsView::Count& c : view.counts)
+            Out("row %d %s %s\n", c.entry + 1, c.hits.c_str(), c.total.c_str());
+    const long n = qvx::lRecordCount;
     long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
     Out("hits %ld\n", count);
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
+    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0 && b < n; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
         Out("%ld\n", b);
     return 0;
 }
 
 }  // namespace
 
-int Search(char**) {
-    std::vector<Row> rows;
+int Search(char** args) {
+    bool counts = false;
+    if (args && args[0]) {
+        if (std::strcmp(args[0], "--counts") != 0) {
+            std::fprintf(stderr, "qvxq: search takes --counts only: %s\n", args[0]);
+            return 1;
+        }
+        counts = true;
+    }
+    std::vector<qvx::SearchRowInput> rows;
     std::string line;
     int rc = 0;
     bool first = true;
@@ -88,7 +103,7 @@ int Search(char**) {
         if (rows.empty()) return;
         if (!first && gPrintAnswers) Out("\n");
         first = false;
-        int r = RunSearch(rows);
+        int r = RunSearch(rows, counts);
         Flush();
         if (r) rc = r;
         rows.clear();
@@ -106,7 +121,7 @@ int Search(char**) {
             return 1;
         }
         std::string conn = line.substr(0, t1);
-        Row r;
+        qvx::SearchRowInput r;
         if (SameCaption(conn, "and")) r.connector = 0;
         else if (SameCaption(conn, "or")) r.connector = 1;
         else if (SameCaption(conn, "not")) r.connector = 2;
@@ -116,7 +131,7 @@ int Search(char**) {
         }
         std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
         r.nRow = RowOfCaption(caption);
-        if (r.nRow == 0) {
+        if (r.nRow < 0) {
             std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
             return 1;
         }

@@ -3,7 +3,8 @@
 //   qvxq [-m DIR] info INIT     record count, edition, indexes, masks
 //   qvxq [-m DIR] info INIT N   database N opened as the front screen opens it
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
-//   qvxq [-m DIR] search INIT   search rows from standard input (cmd_search.cpp)
+//   qvxq [-m DIR] search INIT [--counts]  search rows from standard input
+//                               (cmd_search.cpp)
 //   qvxq [-m DIR] record INIT N [--mask D]  record N composed (cmd_record.cpp)
 //   qvxq [-m DIR] text INIT N [--mask D]    its text as Select All and Copy
 //                               give it (cmd_text.cpp)
@@ -19,6 +20,8 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
 //                               chunks from standard input laid out (cmd_layout.cpp)
+//   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
+//                               list (cmd_browse.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -52,6 +55,7 @@ int Paint(char** args);
 int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
+int Browse(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -59,7 +63,8 @@ namespace {
 const qvxq::Command kCommands[] = {
     {"info", "info INIT [N]   (N: database N with its [DATA] values)", 0, qvxq::Info, true, 1},
     {"title", "title INIT N", 1, qvxq::Title},
-    {"search", "search INIT   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search},
+    {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
+     true, 1},
     {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
     {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
@@ -70,6 +75,7 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
      qvxq::Layout, false, 5},
+    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
 };
 
 int Usage() {
