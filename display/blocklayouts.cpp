@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/composer.h"
+#include "display/generics.h"
 #include "display/highlight.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
@@ -212,7 +213,7 @@ void mainfielddisplay(long lRecord, int iRow, int bPrint, const FieldTable& tabl
     }
     std::string name;
     bTalvoimageexists = bBlockRead && picturesource().isimageavailable(blockstart, &name) ? 1 : 0;
-    bHasGenerics = 0;  // set from the generics store once it is read
+    bHasGenerics = bBlockRead ? uint32_t(findgenerics(blockstart, &lGenericsOffset, &lGenericsSize)) : 0;
     freeblockbuffers(1);
 }
 
