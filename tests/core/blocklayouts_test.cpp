@@ -6,6 +6,8 @@
 #include "builtset.h"
 #include "composefixture.h"
 #include "recfixture.h"
+#include "config/ini.h"
+#include "display/highlight.h"
 #include "display/layouts.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
@@ -30,6 +32,7 @@ std::string Description() {
     for (const char* n : {"AUTH", "ETAL", "TITL", "RTAG"})
         s += std::string("[index ") + n + "]\nsizes = 200 1 2\ntype = N\nfieldtype = REF\n";
     return s +
+           "[mask search 1 ini]\nrow DERD : Derivative\n"
            "[mask display 1 ini]\ntitle = Full\n"
            "row NAME 0 0 0 0 18 : Name\nrow DERD 0 0 0 0 18 : Derivative\nrow ENTR 2 0 0 0 18 : Entry\n"
            "row AUTH 2 0 0 0 20 :\nrow ETAL 2 0 0 0 20 :\nrow TITL 2 0 0 0 20 :\nrow RTAG 2 0 0 0 20 :\n"
@@ -152,6 +155,18 @@ TEST_F(BlockLayouts, DerivativesIndentHitsAndTheClickedRecord) {
               "<scl><p><field=0><curr>Derivative  </field><b><data=18,0,18>Hydrazone</data></b></curr>"};
     EXPECT_EQ(want, Take());
     EXPECT_EQ(2, qvx::lCurrMarkRec);
+}
+
+TEST_F(BlockLayouts, OnlyHitRecordsAreHighlighted) {
+    qvx::InitSettings.bHighlight = 1;
+    qvx::ghRowText = {"oxime hydrazone"};
+    qvx::SetBits(2, 2, 2);
+    qvx::derivsdisplay(0, 0, Table());
+    V got = Take();
+    qvx::ghRowText.clear();
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(std::string::npos, got[1].find("<high>")) << got[1];
+    EXPECT_NE(std::string::npos, got[2].find("<high>Hydrazone</high>")) << got[2];
 }
 
 }  // namespace
