@@ -47,6 +47,27 @@ for f in compounds.record compounds.text combined.record combined.text; do
     fi
 done
 
+# Records after a search: its terms highlighted (golden *.rows.txt).
+printf 'and\tName\twater OR "acetic acid"\nor\tFormula\tCH4\n' >"$dir/compounds.rows"
+printf 'and\tName\tethanoic OR anhydride OR benzoic\n' >"$dir/combined.rows"
+for s in compounds combined; do
+    mask=""
+    [ $s = compounds ] && mask="--mask 3"
+    for r in 0 1 2 3 4 5; do
+        echo "record $r"
+        # shellcheck disable=SC2086
+        "$bin/qvxq" record "$dir/$s/$s.ini" "$r" $mask --rows "$dir/$s.rows" || echo "exit $?"
+    done >"$dir/$s.rows.txt"
+    if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
+        cp "$dir/$s.rows.txt" "$golden/$s.rows.txt"
+    elif ! cmp -s "$golden/$s.rows.txt" "$dir/$s.rows.txt"; then
+        echo "qvxq record --rows on $s differs from $golden/$s.rows.txt"
+        diff "$golden/$s.rows.txt" "$dir/$s.rows.txt" | head -20
+        fail=1
+    fi
+done
+printf 'and\tName\t(((\n' >"$dir/bad.rows"
+
 # A damaged store and bad arguments.
 c="$dir/combined"
 expect() {  # what exit-code output-pattern command...
@@ -60,6 +81,8 @@ expect() {  # what exit-code output-pattern command...
 expect "record past the end" 2 '^error 182: ' "$bin/qvxq" record "$c/combined.ini" 99
 expect "bad record number" 1 'no record x' "$bin/qvxq" record "$c/combined.ini" x
 expect "bad mask" 1 'mask' "$bin/qvxq" text "$c/combined.ini" 0 --mask 12
+expect "failing row" 2 '^error 4: ' "$bin/qvxq" record "$c/combined.ini" 0 --rows "$dir/bad.rows"
+expect "no rows file" 1 'rows file' "$bin/qvxq" record "$c/combined.ini" 0 --rows "$dir/none.rows"
 # The offset of record 2 past the data file.
 printf '\377\377\377\177' | dd of="$c/combined.cdx" bs=1 seek=8 conv=notrunc 2>/dev/null
 expect "offset past the file" 2 '^error 182: ' "$bin/qvxq" record "$c/combined.ini" 0

@@ -86,6 +86,44 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
 
 }  // namespace
 
+bool ParseSearchRow(const std::string& line, qvx::SearchRowInput* out) {
+    size_t t1 = line.find('\t');
+    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) {
+        std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
+        return false;
+    }
+    std::string conn = line.substr(0, t1);
+    qvx::SearchRowInput r;
+    if (SameCaption(conn, "and")) r.connector = 0;
+    else if (SameCaption(conn, "or")) r.connector = 1;
+    else if (SameCaption(conn, "not")) r.connector = 2;
+    else {
+        std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
+        return false;
+    }
+    std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
+    r.nRow = RowOfCaption(caption);
+    if (r.nRow < 0) {
+        std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
+        return false;
+    }
+    r.text = line.substr(t2 + 1);
+    *out = r;
+    return true;
+}
+
+int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows) {
+    qvx::SearchInput input;
+    input.rows = rows;
+    qvx::SearchView view;
+    qvx::SearchLinks links;
+    links.view = &view;
+    ClearMessages();
+    if (qvx::runsearch(input, links) == qvx::kSearchFailed) return PrintError("the row cannot be searched");
+    return 0;
+}
+
 int Search(char** args) {
     bool counts = false;
     if (args && args[0]) {
@@ -114,28 +152,8 @@ int Search(char** args) {
             flush();
             continue;
         }
-        size_t t1 = line.find('\t');
-        size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-        if (t2 == std::string::npos) {
-            std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
-            return 1;
-        }
-        std::string conn = line.substr(0, t1);
         qvx::SearchRowInput r;
-        if (SameCaption(conn, "and")) r.connector = 0;
-        else if (SameCaption(conn, "or")) r.connector = 1;
-        else if (SameCaption(conn, "not")) r.connector = 2;
-        else {
-            std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
-            return 1;
-        }
-        std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
-        r.nRow = RowOfCaption(caption);
-        if (r.nRow < 0) {
-            std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
-            return 1;
-        }
-        r.text = line.substr(t2 + 1);
+        if (!ParseSearchRow(line, &r)) return 1;
         rows.push_back(r);
     }
     flush();

@@ -5,9 +5,12 @@
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT [--counts]  search rows from standard input
 //                               (cmd_search.cpp)
-//   qvxq [-m DIR] record INIT N [--mask D]  record N composed (cmd_record.cpp)
-//   qvxq [-m DIR] text INIT N [--mask D]    its text as Select All and Copy
-//                               give it (cmd_text.cpp)
+//   qvxq [-m DIR] record INIT N [--mask D] [--rows FILE]  record N composed
+//                               (cmd_record.cpp); --rows: after the search
+//                               of FILE's rows ("-" standard input), its
+//                               terms highlighted
+//   qvxq [-m DIR] text INIT N [--mask D] [--rows FILE]  its text as Select
+//                               All and Copy give it (cmd_text.cpp)
 //   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
@@ -65,8 +68,8 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
      true, 1},
-    {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
-    {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"record", "record INIT N [--mask D] [--rows FILE]", 1, qvxq::Record, true, 4},
+    {"text", "text INIT N [--mask D] [--rows FILE]", 1, qvxq::Text, true, 4},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,

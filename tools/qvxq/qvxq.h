@@ -7,6 +7,10 @@
 
 #include "tools/lib/toolhost.h"
 
+namespace qvx {
+struct SearchRowInput;
+}
+
 namespace qvxq {
 
 // One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open
@@ -59,6 +63,12 @@ bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // nothing but a failing row's error: bit list 2 holds the last search's
 // hits (it is left as it was without rows). The exit code.
 int RunSearchesQuietly();
+// One "CONNECTOR<TAB>CAPTION<TAB>TEXT" row of search mask 1; false (after
+// its message) when it is none.
+bool ParseSearchRow(const std::string& line, qvx::SearchRowInput* out);
+// Runs the rows as one search (its hits in list 2): 0, or 2 after the
+// failing row's "error N: TEXT".
+int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows);
 
 // Buffered standard output for answers; Flush ends an answer.
 void Out(const char* fmt, ...)
