@@ -79,6 +79,24 @@ void BM_NextSetBitWalk(benchmark::State& st) {
     st.counters["hits"] = double(hits);
 }
 
+// The same walk through NextSetBits, 256 bits a call.
+void BM_NextSetBitsWalk(benchmark::State& st) {
+    long bits = long(st.range(0));
+    Fill(bits, int(st.range(1)));
+    long hits = 0;
+    long buf[256];
+    for (auto _ : st) {
+        hits = 0;
+        for (long n, i = 0; (n = NextSetBits(7, i, buf, 256)) > 0; i = buf[n - 1] + 1)
+            hits += n;
+        benchmark::DoNotOptimize(hits);
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * GetBitsSize(7));
+    st.counters["hits"] = double(hits);
+    st.counters["ns_per_bit"] = benchmark::Counter(double(hits) * double(st.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Arg(100000)->Arg(10000000);
@@ -87,5 +105,8 @@ BENCHMARK_TEMPLATE(BM_Combine, ORBITLISTS)->Arg(100000)->Arg(10000000);
 BENCHMARK_TEMPLATE(BM_Combine, NOTBITLISTS)->Arg(100000)->Arg(10000000);
 BENCHMARK(BM_CountBits)->Arg(100000)->Arg(10000000);
 BENCHMARK(BM_NextSetBitWalk)
+    ->Args({100000, 10000})->Args({100000, 2})
+    ->Args({10000000, 100000})->Args({10000000, 1000})->Args({10000000, 2});
+BENCHMARK(BM_NextSetBitsWalk)
     ->Args({100000, 10000})->Args({100000, 2})
     ->Args({10000000, 100000})->Args({10000000, 1000})->Args({10000000, 2});

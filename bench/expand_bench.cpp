@@ -70,7 +70,9 @@ void BM_Method2(benchmark::State& state) {
 }
 BENCHMARK(BM_Method2);
 
-void BM_Huffman(benchmark::State& state) {
+// The model written to a fresh folder; `text` Huffman-coded with it into
+// `stored`. Returns the folder (removed by the caller).
+std::filesystem::path HuffmanSetUp(const Bytes& text, Bytes& stored) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / "qvx-expand-bench";
     fs::create_directories(dir);
@@ -79,11 +81,25 @@ void BM_Huffman(benchmark::State& state) {
     std::fwrite(model.data(), 1, model.size(), f);
     std::fclose(f);
     qvx::SetExpandModelDir(dir.string());
+    qvxtools::HuffmanEncode(model, text, stored);
+    return dir;
+}
+
+void BM_Huffman(benchmark::State& state) {
     Bytes stored;
-    qvxtools::HuffmanEncode(model, Text(), stored);
+    std::filesystem::path dir = HuffmanSetUp(Text(), stored);
     Run(state, stored, 1, "comptext.dat");
-    fs::remove_all(dir);
+    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Huffman);
+
+// One record of a few hundred bytes: what laying out a record expands.
+void BM_HuffmanRecord(benchmark::State& state) {
+    Bytes stored;
+    std::filesystem::path dir = HuffmanSetUp(Bytes(Text().begin(), Text().begin() + 300), stored);
+    Run(state, stored, 1, "comptext.dat");
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HuffmanRecord);
 
 }  // namespace

@@ -8,21 +8,11 @@
 
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
-#include "support/host_portable.h"
-#include "tools/lib/sgmlini.h"
+#include "formattertables.h"
 
 namespace {
 
-const qvxtools::FormatterTables& Tab() {
-    static const qvxtools::FormatterTables t = [] {
-        static qvx::PortableHost host;
-        qvx::SetHost(&host);
-        qvxtools::FormatterTables f;
-        f.LoadText();
-        return f;
-    }();
-    return t;
-}
+const qvxtools::FormatterTables& Tab() { return qvxbench::FormatterTables(); }
 
 // A record as the composers write it: labelled blocks of text with styles,
 // formulae, entities, highlighted terms and links, cut into 8000-byte chunks.

@@ -20,19 +20,21 @@ target_link_libraries(qvx_support_win32 PUBLIC comdlg32 gdi32 user32 kernel32 wi
 # The whole Windows program but its entry point.
 set(QVX_WIN qvx_shell_win32)
 
-# The program's icons, drawn as text (resources/own/icons/*.txt), become
-# .ico files the resource compiler reads from the build folder.
+# The program's icons, cursor and bitmap, drawn as text
+# (resources/own/icons/*.txt), become the files the resource compiler reads
+# from the build folder.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(qvx_icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(qvx_icons)
-foreach(icon cd_icon page_icon)
+foreach(image cd_icon.ico page_icon.ico structure.ico hand.cur chevron.bmp)
+  get_filename_component(icon ${image} NAME_WE)
   set(src ${CMAKE_SOURCE_DIR}/resources/own/icons/${icon}.txt)
-  add_custom_command(OUTPUT ${qvx_icon_dir}/${icon}.ico
+  add_custom_command(OUTPUT ${qvx_icon_dir}/${image}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${qvx_icon_dir}
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py ${src} ${qvx_icon_dir}/${icon}.ico
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py ${src} ${qvx_icon_dir}/${image}
     DEPENDS ${src} ${CMAKE_SOURCE_DIR}/resources/own/icons/txt2ico.py
-    COMMENT "Drawing ${icon}.ico")
-  list(APPEND qvx_icons ${qvx_icon_dir}/${icon}.ico)
+    COMMENT "Drawing ${image}")
+  list(APPEND qvx_icons ${qvx_icon_dir}/${image})
 endforeach()
 add_custom_target(qvx_icons DEPENDS ${qvx_icons})
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${qvx_icon_dir}")

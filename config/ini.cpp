@@ -727,6 +727,7 @@ int migrateoldini(void* hWnd) {
 
 int readinifile(void* hWnd) {
     (void)hWnd;
+    ProfileSnapshot snapshot;  // one pass: each file's state checked once
     readtsprefs();
     if (host().FileExists(NativeFilePath(szIniFile))) return readinitsection();
 

@@ -9,6 +9,7 @@
 #include "display/highlight.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
+#include "display/picturestore.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
@@ -53,7 +54,7 @@ public:
 
 LineListSink gListSink;
 ViewFeed gViewFeed;
-PictureSource gNoPictures;
+PictureFiles gPictureFiles;
 RecordView gNoView;
 ComposerPorts gPorts;
 
@@ -259,7 +260,7 @@ ComposerPorts SetComposerPorts(const ComposerPorts& ports) {
 
 ChunkSink& chunksink() { return gPorts.sink ? *gPorts.sink : gListSink; }
 TextFeed& textfeed() { return gPorts.feed ? *gPorts.feed : gViewFeed; }
-PictureSource& picturesource() { return gPorts.pictures ? *gPorts.pictures : gNoPictures; }
+PictureSource& picturesource() { return gPorts.pictures ? *gPorts.pictures : gPictureFiles; }
 RecordView& recordview() { return gPorts.view ? *gPorts.view : gNoView; }
 
 int adl_display(long lRecord) {

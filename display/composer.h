@@ -8,7 +8,8 @@
 //                  by default SgmlViewLines and SgmlPrintLines)
 //   TextFeed       the plain-text record view, used while SGML display is off
 //                  (by default the view's feed, display/textfeed.h)
-//   PictureSource  pictures and structures of a record (by default none)
+//   PictureSource  pictures and structures of a record (by default the
+//                  picture files, display/picturestore.h)
 //   RecordView     the record window: buttons, the hand-over of the chunk
 //                  list and the entry-name strip (by default none)
 #pragma once

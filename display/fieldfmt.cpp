@@ -1,10 +1,13 @@
 #include "display/fieldfmt.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/composer.h"
 #include "display/highlight.h"
 #include "display/linelist.h"
+#include "platform/sgmltext.h"
 #include "support/debuglog.h"
 #include "support/vuutil.h"
 #include "textdb/flatstore.h"
@@ -37,6 +40,12 @@ std::string FieldHead(const char* fieldControl, const MaskField& row, const char
 }
 
 // Room for a field read after `built` characters of markup.
+std::string Trimmed(const std::string& t) {
+    size_t b = t.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
 size_t Room(size_t built) {
     long max = long(DbSpec.lMaxRecordLen);
     return max > long(built) ? size_t(max - long(built)) : 0;
@@ -120,9 +129,26 @@ int thod35(int bView, const std::string& head, const std::string& text, int iRow
     return 1;
 }
 
+// Without SGML display a field is one "label: text" line of the plain-text
+// view; a field without text gives none.
 int formatfieldhook(int iRow, long lRecord) {
-    if (!bSgmlDisplay) return 1;
-    return displayfield(iRow, lRecord);
+    if (bSgmlDisplay) return displayfield(iRow, lRecord);
+    const FieldTable& t = DisplayFields[nCurrentSlave];
+    if (iRow < 0 || iRow >= t.nRows || iRow >= kMaskRows) return 0;
+    const MaskField& row = t.aRows[iRow];
+    if (row.aIndex[0] < 1) return 0;
+    std::string text;
+    if (!GetFieldText(lRecord, row.aIndex[0] - 1, text, Room(0), 0)) return 0;
+    if (bSgmlStrip) {
+        std::vector<char> buf(text.begin(), text.end());
+        buf.push_back(0);
+        sgmltoplaintext(buf.data());
+        text = buf.data();
+    }
+    text = Trimmed(text);
+    if (text.empty()) return 0;
+    textfeed().feedtext(Trimmed(displayfieldlabel(iRow)) + ": " + text + "\r\n");
+    return 1;
 }
 
 int displayfield(int iRow, long lRecord) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qvx {
 
@@ -42,6 +43,7 @@ void SavePos(const LioFile* f, Cursor* c) {
 }
 
 void RestorePos(LioFile* f, const Cursor& c) {
+    f->leafIndex = -1;
     f->onKey = c.onKey;
     f->depth = c.depth;
     std::copy(c.path, c.path + kLioMaxDepth, f->path);
@@ -83,6 +85,58 @@ void SetCurrent(LioFile* f, const uint8_t* key, uint8_t* out) {
     std::memcpy(f->currentKey.data(), key, f->currentKey.size());
     f->onKey = true;
     if (out) std::memcpy(out, key, f->callerKeyLength);
+    f->leafIndex = -1;
+}
+
+// Whether stored key a sorts before b: type-1 keys of an ascending member
+// without duplicates compared eight bytes at a time, others by liocompare.
+bool Before(const LioFile* f, const uint8_t* a, const uint8_t* b) {
+    if ((LioType(f) & 0x0F) != 1 || LioDuplicates(f) || LioDirection(f) != 1 || f->comparedStart != 0)
+        return liocompare(f, a, b) < 0;
+    const int span = f->callerKeyLength;
+    int i = 0;
+    for (; i + 8 <= span; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        // Equal words without a zero byte: the keys go on.
+        if (x != y || ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL)) break;
+    }
+    return liocomparetyped(span - i, 1, a + i, b + i) < 0;
+}
+
+// The cursor on key i of node n; a leaf (no children, keys ascending) is
+// kept for the steps inside it.
+void SetCurrentAt(LioFile* f, const Node& n, int i, uint8_t* out) {
+    SetCurrent(f, n.key(i), out);
+    if (n.leftmost != 0) return;
+    for (int k = 0; k < n.count; ++k)
+        if (n.child(k) != 0 || (k > 0 && !Before(f, n.key(k - 1), n.key(k)))) return;
+    try {
+        f->leaf.assign(n.p, n.p + 5 + size_t(n.count) * size_t(n.stride));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    f->leafCount = n.count;
+    f->leafIndex = i;
+}
+
+// A step to the neighbour inside the kept leaf: its data word, or -2 when
+// the step leaves the leaf (or no leaf is kept).
+int32_t StepInLeaf(LioFile* f, bool forward, uint8_t* out) {
+    if (f->leafIndex < 0 || !f->onKey || f->reseek) return -2;
+    const LioFile* m0 = f->member0;
+    if (m0->counterSeen != LioU16(m0->header + kLhUpdate)) return -2;
+    int j = f->leafIndex + (forward ? 1 : -1);
+    if (j < 0 || j >= f->leafCount) return -2;
+    const int stride = LioKeyLength(f) + 8;
+    const uint8_t* k = f->leaf.data() + 5 + size_t(j) * size_t(stride);
+    std::memcpy(f->currentKey.data(), k, f->currentKey.size());
+    if (out) std::memcpy(out, k, f->callerKeyLength);
+    f->leafIndex = j;
+    f->atEnd = false;
+    nLioLastData = LioU32(k + stride - 4);
+    return static_cast<int32_t>(nLioLastData);
 }
 
 // Descent from the root to the key or to the leaf where it would stand.
@@ -103,6 +157,7 @@ int Descend(LioFile* f, const uint8_t* key, bool reseek) {
     std::fill(std::begin(f->path), std::end(f->path), 0u);
     std::fill(f->currentKey.begin(), f->currentKey.end(), 0);
     f->onKey = false;
+    f->leafIndex = -1;
     f->depth = 0;
     if (PushChild(f, LioRoot(f), kLioRtDescent) < 0) return -1;
     for (;;) {
@@ -142,7 +197,7 @@ int32_t DescendEdge(LioFile* f, bool first, uint8_t* out, int routine) {
         uint32_t child = first ? n.leftmost : n.child(n.count - 1);
         if (child == 0) {
             int i = first ? 0 : n.count - 1;
-            SetCurrent(f, n.key(i), out);
+            SetCurrentAt(f, n, i, out);
             nLioLastData = n.data(i);
             return static_cast<int32_t>(nLioLastData);
         }
@@ -161,6 +216,7 @@ int32_t Edge(LioFile* f, bool first, uint8_t* out) {
     std::fill(std::begin(f->path), std::end(f->path), 0u);
     std::fill(f->currentKey.begin(), f->currentKey.end(), 0);
     nLioLastData = 0;
+    f->leafIndex = -1;
     f->depth = 0;
     if (PushChild(f, LioRoot(f), first ? kLioRtLeftmost : kLioRtRightmost) < 0) return -1;
     int32_t r = DescendEdge(f, first, out, first ? kLioRtLeftmost : kLioRtRightmost);
@@ -189,6 +245,8 @@ int32_t Step(LioFile* f, bool forward, uint8_t* out) {
         int32_t r = Edge(f, forward, out);
         return r == 0 && LioLastError.error == kLioErrEmpty ? FAIL(routine, 0) : r;
     }
+    int32_t fast = StepInLeaf(f, forward, out);
+    if (fast != -2) return fast;
     if (Reseek(f) < 0) return FAIL(routine, 0);
     f->atEnd = false;
     const uint8_t* cur = f->currentKey.data();
@@ -207,7 +265,7 @@ int32_t Step(LioFile* f, bool forward, uint8_t* out) {
         // Leaf (or no subtree on this side): the neighbour in the node, else go up.
         if (forward ? i < n.count - 1 : i > 0) {
             int j = forward ? i + 1 : i - 1;
-            SetCurrent(f, n.key(j), out);
+            SetCurrentAt(f, n, j, out);
             nLioLastData = n.data(j);
             return static_cast<int32_t>(nLioLastData);
         }
@@ -333,7 +391,7 @@ int32_t liosrprtl(LioFile* f, const uint8_t* key, uint8_t* out) {
         if (ReadNode(f, f->path[f->depth - 1], &n) < 0) return FAIL(kLioRtPartial, 0);
         for (int i = 0; i < n.count; ++i) {
             if (liocompare(f, g_searchKey, n.key(i)) <= 0) {
-                SetCurrent(f, n.key(i), out);
+                SetCurrentAt(f, n, i, out);
                 nLioLastData = n.data(i);
                 return static_cast<int32_t>(nLioLastData);
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "support/hostfile.h"
@@ -14,6 +15,11 @@ struct LioFileSet {
     std::vector<uint8_t> images;    // header images of all slots
     std::FILE* fp = nullptr;
     bool data = false;
+    // The last stretch of the file read: node and record reads inside it
+    // are copied from memory (the files are only read).
+    std::vector<uint8_t> window;
+    long long windowAt = 0;
+    size_t windowLen = 0;
 };
 
 namespace {
@@ -344,9 +350,36 @@ int lioread(LioFile* handle, uint32_t address, uint8_t* buffer) {
         if (address < handle->member0->headerAreaSize) return FAIL(kLioRtRead, kLioErrBadArgument);
         offset = address;
     }
-    if (offset > 0x7FFFFFFFLL || std::fseek(handle->fp, static_cast<long>(offset), SEEK_SET) != 0)
-        return FAIL(kLioRtSeekRead, kLioErrSeek);
-    if (std::fread(buffer, 1, len, handle->fp) != len) return FAIL(kLioRtSeekRead, kLioErrReadShort);
+    if (offset > 0x7FFFFFFFLL) return FAIL(kLioRtSeekRead, kLioErrSeek);
+    LioFileSet* set = handle->set;
+    if (set && offset >= set->windowAt && offset + static_cast<long long>(len) <= set->windowAt + static_cast<long long>(set->windowLen)) {
+        std::memcpy(buffer, set->window.data() + (offset - set->windowAt), len);
+        return static_cast<int>(len);
+    }
+    // A stretch of 16 KB from the 4 KB block holding the offset.
+    const size_t kWindow = 16 * 1024;
+    long long at = offset & ~static_cast<long long>(4095);
+    size_t want = std::max(kWindow, static_cast<size_t>(offset - at) + len);
+    if (set) {
+        set->windowLen = 0;
+        try {
+            if (set->window.size() < want) set->window.resize(want);
+        } catch (const std::bad_alloc&) {
+            set = nullptr;
+        }
+    }
+    if (!set) {
+        if (std::fseek(handle->fp, static_cast<long>(offset), SEEK_SET) != 0) return FAIL(kLioRtSeekRead, kLioErrSeek);
+        if (std::fread(buffer, 1, len, handle->fp) != len) return FAIL(kLioRtSeekRead, kLioErrReadShort);
+        return static_cast<int>(len);
+    }
+    if (std::fseek(handle->fp, static_cast<long>(at), SEEK_SET) != 0) return FAIL(kLioRtSeekRead, kLioErrSeek);
+    size_t got = std::fread(set->window.data(), 1, want, handle->fp);
+    set->windowAt = at;
+    set->windowLen = got;
+    if (offset + static_cast<long long>(len) > at + static_cast<long long>(got))
+        return FAIL(kLioRtSeekRead, kLioErrReadShort);
+    std::memcpy(buffer, set->window.data() + (offset - at), len);
     return static_cast<int>(len);
 }
 

@@ -111,6 +111,12 @@ struct LioFile {
     uint16_t reseek = 0;
     bool atEnd = false;              // the last step found no further key
     bool onKey = false;              // the current key is a stored key, not a search position
+    // The leaf the cursor stands on, kept for the steps inside it: a copy of
+    // its node, its key count and the cursor's place (-1: none kept). Kept
+    // only for a leaf without children whose keys ascend.
+    std::vector<uint8_t> leaf;
+    int leafCount = 0;
+    int leafIndex = -1;
     // Node pool.
     LioPool* pool = nullptr;
     std::unique_ptr<LioPool> ownPool;

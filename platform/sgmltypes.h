@@ -207,7 +207,7 @@ struct SgmlFontData {
 };
 
 struct SgmlFormatContext;
-using SgmlUserCallback = int (*)(SgmlFormatContext* ctx, int code, void* params);
+using SgmlCallbackProc = int (*)(SgmlFormatContext* ctx, int code, void* params);
 
 // The formatting context: one target (a view window or the printer). Reset it
 // with `ctx = SgmlFormatContext{}`.
@@ -225,7 +225,7 @@ struct SgmlFormatContext {
     int32_t pageNumber = 0;          // program; the page being printed
     SgmlOptions formatOptions{};
     uint32_t flags = 0;              // program
-    SgmlUserCallback userCallback = nullptr;
+    SgmlCallbackProc userCallback = nullptr;
     const ListGlobal* controlTable = nullptr;
     const ListGlobal* entityTable = nullptr;
     const ListGlobal* fontTable = nullptr;

@@ -24,7 +24,7 @@ extern OpenDatabaseHooks openDatabaseHooks;
 
 // Makes database n current: 1 when it is open. 0 with nothing changed when
 // the history was not saved, database n has no "SpecFile"/"Text" keys or
-// its specification or ".ndx" file is missing; 0 with no data set open when
+// its spec file or ".ndx" file is missing; 0 with no data set open when
 // the opening failed after the old data set was closed.
 int opendatabase(int n);
 

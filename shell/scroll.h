@@ -2,19 +2,9 @@
 // move its client area in tenths of the hidden extent.
 #pragma once
 
-namespace qvx {
+#include "support/scrollcodes.h"
 
-// Scroll-bar codes, with the values Windows uses (SB_LINEUP ... SB_BOTTOM).
-enum ScrollCode : int {
-    kScrollLineUp = 0,
-    kScrollLineDown = 1,
-    kScrollPageUp = 2,
-    kScrollPageDown = 3,
-    kScrollThumbPosition = 4,
-    kScrollThumbTrack = 5,
-    kScrollTop = 6,
-    kScrollBottom = 7,
-};
+namespace qvx {
 
 // The bar's new position for `code` (range 0 to `max`); other codes keep it.
 int scrollposition(int code, int position, int max, int thumb);

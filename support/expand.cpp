@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
 #include <new>
 
 #include "support/debuglog.h"
@@ -67,9 +68,22 @@ int ExpandBlocks(const unsigned char* data, size_t size, std::vector<unsigned ch
     return 1;
 }
 
-int ExpandHuffman(const unsigned char* data, size_t size, const std::string& modelFile,
-                  std::vector<unsigned char>& out) {
-    std::string path = ExpandModelPath(modelFile);
+// Each model file's code tree, by its path, with the size and modification
+// time the file had when it was read: used again while both stay and the
+// reading was settled (StampSettled; one stat per expansion, no open). A model that is missing, cannot be read or is bad
+// is not kept, so its box shows at every expansion as before.
+struct CachedModel {
+    uint64_t size = 0;
+    int64_t time = 0;
+    bool settled = false;  // StampSettled when read
+    HuffTree tree;
+    int reads = 0;
+};
+constexpr size_t kMaxCachedModels = 8;
+auto& g_models = *new std::map<std::string, CachedModel>;
+
+// Reads the model at `path` and builds its tree; 0 after the box.
+int ReadModel(const std::string& path, HuffTree& tree) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         ShowTextBox(nullptr, "Cannot open huff file", path, kBoxOk);
@@ -87,9 +101,45 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
         return 0;
     }
     std::fclose(f);
+    return BuildHuffTree(model.data(), model.size(), tree);
+}
+
+int ExpandHuffman(const unsigned char* data, size_t size, const std::string& modelFile,
+                  std::vector<unsigned char>& out) {
+    const std::string path = ExpandModelPath(modelFile);
+    uint64_t fileSize = 0;
+    int64_t fileTime = 0;
+    // The stamp before the read: a change while the file is read shows next time.
+    const bool stamped = host().FileStamp(path, &fileSize, &fileTime);
+    auto it = g_models.find(path);
+    HuffTree fresh;
+    const HuffTree* tree = &fresh;
+    if (stamped && it != g_models.end() && it->second.settled && it->second.size == fileSize &&
+        it->second.time == fileTime) {
+        tree = &it->second.tree;
+    } else if (!ReadModel(path, fresh)) {
+        if (it != g_models.end()) g_models.erase(it);
+        return 0;
+    } else if (stamped) {
+        try {
+            if (it == g_models.end()) {
+                if (g_models.size() >= kMaxCachedModels) g_models.clear();
+                it = g_models.emplace(path, CachedModel()).first;
+            }
+            CachedModel& c = it->second;
+            c.size = fileSize;
+            c.time = fileTime;
+            c.settled = StampSettled(fileTime);
+            c.tree = std::move(fresh);
+            ++c.reads;
+            tree = &c.tree;
+        } catch (const std::bad_alloc&) {
+            // Not kept; this expansion still has its tree.
+        }
+    }
     BitFile bf;
     OpenBitFileRead(bf, data, size);
-    if (!HuffExpandFile(bf, out, model.data(), model.size())) {
+    if (!HuffExpandTree(bf, out, *tree)) {
         out.clear();
         return 0;
     }
@@ -99,6 +149,11 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
 }  // namespace
 
 void SetExpandModelDir(const std::string& dir) { strModelDir = dir; }
+
+int ExpandModelReads(const std::string& modelFile) {
+    auto it = g_models.find(ExpandModelPath(modelFile));
+    return it == g_models.end() ? 0 : it->second.reads;
+}
 
 std::string ExpandModelPath(const std::string& modelFile) {
     std::string path = strModelDir;

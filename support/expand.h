@@ -20,7 +20,9 @@
 //     8       n - 8   zlib stream    must expand to exactly the size
 //
 //   any other method: the static Huffman code (support/huff.h) with the
-//   model file the caller names, looked up in the model folder.
+//   model file the caller names, looked up in the model folder (its code
+//   tree kept while the file's size and modification time stay, once it is
+//   two seconds old).
 //
 // A stated size that the compressed bytes cannot reach (deflate expands at
 // most 1032 to 1) fails before anything is allocated.
@@ -54,6 +56,9 @@ int ExpandString(const unsigned char* data, size_t size, int method, const std::
 // The folder model files are looked up in: the program's folder, set once at
 // start-up. Empty means the current folder.
 void SetExpandModelDir(const std::string& dir);
+// How many times the model file has been read since it was last changed or
+// failed (each model is kept while its size and modification time stay).
+int ExpandModelReads(const std::string& modelFile);
 // The folder, a separator when it does not end in one, and `modelFile`.
 std::string ExpandModelPath(const std::string& modelFile);
 

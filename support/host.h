@@ -2,6 +2,7 @@
 // The Windows program installs a Win32Host; native tests install a PortableHost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -84,7 +85,26 @@ public:
     virtual LocalTime Now() = 0;
     virtual uint32_t TickCount() = 0;
     virtual bool FileExists(const std::string& path) = 0;
+    // Size and modification time of a file or folder (the time in
+    // nanoseconds since 1970, as finely as the system keeps it); false when
+    // there is none.
+    virtual bool FileStamp(const std::string& path, uint64_t* size, int64_t* time);
+
+    // A new empty file in the system's temporary folder whose name begins
+    // with `prefix`; its path, or "" when none can be made.
+    virtual std::string TempFileName(const std::string& prefix) = 0;
+    // Saves `size` bytes as the file `path` so that a failure loses nothing:
+    // they are written to a new file beside it, flushed to the disc, and that
+    // file then replaces `path` in one rename. False when a step fails;
+    // `path` is then as it was and the new file is gone.
+    virtual bool SaveFileSafely(const std::string& path, const void* data, size_t size) = 0;
 };
+
+// Whether a reading of a file whose FileStamp time is `time`, made now,
+// stays good while the file's size and time stay: the time lies at least two
+// seconds back. A file written again within one step of a coarse clock (whole
+// seconds; two on FAT) keeps its time, so a younger one is read again.
+bool StampSettled(int64_t time);
 
 // The installed host; a PortableHost until something else is installed.
 Host& host();

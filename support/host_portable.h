@@ -3,6 +3,7 @@
 // profile reader, time can be pinned.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     LocalTime Now() override;
     uint32_t TickCount() override;
     bool FileExists(const std::string& path) override;
+    std::string TempFileName(const std::string& prefix) override;
+    bool SaveFileSafely(const std::string& path, const void* data, size_t size) override;
 
     // Resolves the empty file name to WIN.INI.
     std::string ResolveIni(const std::string& file) const;
@@ -47,6 +50,9 @@ public:
     uint32_t ticks = 0;              // advanced by callers in tests when pinnedTime
     std::string winIniPath = "win.ini";
     bool useLangTable = true;        // false: no language DLL (the own table stays)
+    // >= 0: a save writes this many bytes of its new file and then fails, as
+    // on a full disc.
+    long saveFailsAfter = -1;
 };
 
 }  // namespace qvx

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qvx {
 
@@ -14,5 +15,12 @@ std::FILE* HostFopen(const std::string& path, const char* mode);
 // The name HostFopen would open (the same separator and case rules); the
 // converted path itself when nothing matches.
 std::string HostPath(const std::string& path);
+
+// Reads the whole file `path` (HostFopen's rules) into *out.
+enum HostReadResult { kHostRead, kHostNotOpened, kHostShortRead };
+HostReadResult HostReadFile(const std::string& path, std::vector<unsigned char>* out);
+
+// Flushes the open file `fp` and cuts it to `size` bytes; false when it cannot.
+bool HostTruncate(std::FILE* fp, long size);
 
 }  // namespace qvx

@@ -176,24 +176,32 @@ int DecodeStream(BitFile& bf, std::vector<unsigned char>& out, const HuffNode* n
     return 1;
 }
 
-int HuffExpandFile(BitFile& bf, std::vector<unsigned char>& out, const unsigned char* model,
-                   size_t modelSize) {
-    std::vector<HuffNode> nodes;
+int BuildHuffTree(const unsigned char* model, size_t size, HuffTree& tree) {
     try {
-        nodes.resize(kHuffNodes);
+        tree.nodes.assign(kHuffNodes, HuffNode());
     } catch (const std::bad_alloc&) {
         CompressionError("Error allocating nodes array\n");
         return 0;
     }
-    if (!ReadModelCounts(model, modelSize, nodes.data())) return 0;
-    int root = BuildCodeTree(nodes.data());
+    if (!ReadModelCounts(model, size, tree.nodes.data())) return 0;
+    tree.root = BuildCodeTree(tree.nodes.data());
+    return 1;
+}
+
+int HuffExpandTree(BitFile& bf, std::vector<unsigned char>& out, const HuffTree& tree) {
     try {
-        return DecodeStream(bf, out, nodes.data(), root);
+        return DecodeStream(bf, out, tree.nodes.data(), tree.root);
     } catch (const std::bad_alloc&) {
         // The output cannot grow: a partial record is no record.
         CompressionError("Error trying to write expanded byte to output");
         return 0;
     }
+}
+
+int HuffExpandFile(BitFile& bf, std::vector<unsigned char>& out, const unsigned char* model,
+                   size_t modelSize) {
+    HuffTree tree;
+    return BuildHuffTree(model, modelSize, tree) && HuffExpandTree(bf, out, tree);
 }
 
 }  // namespace qvx

@@ -67,6 +67,16 @@ int BuildCodeTree(HuffNode* nodes);
 // 0 after the report when the input ends first.
 int DecodeStream(BitFile& bf, std::vector<unsigned char>& out, const HuffNode* nodes, int root);
 
+// A model's code tree, built once for any number of streams.
+struct HuffTree {
+    std::vector<HuffNode> nodes;
+    int root = 0;
+};
+// Builds `tree` from the model bytes. 1 ok, 0 after the report.
+int BuildHuffTree(const unsigned char* model, size_t size, HuffTree& tree);
+// Decodes one stream with a built tree. 1 ok, 0 on any error (reported).
+int HuffExpandTree(BitFile& bf, std::vector<unsigned char>& out, const HuffTree& tree);
+
 // The whole decode: model, tree, stream. 1 ok, 0 on any error (reported).
 int HuffExpandFile(BitFile& bf, std::vector<unsigned char>& out, const unsigned char* model,
                    size_t modelSize);

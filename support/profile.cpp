@@ -1,12 +1,16 @@
 // Private-profile files with the Windows profile functions' rules.
 #include "support/profile.h"
 
+#include "support/host.h"
 #include "support/hostfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #ifndef _WIN32
@@ -65,8 +69,36 @@ struct Doc {
     std::string eol = "\r\n"; // the file's first line ending
     std::vector<Line> lines;
     std::vector<Section> sections;
+    // Each key of the first section of each name, by KeyOf(section, key):
+    // the line index of the first key line of that name (the one a lookup
+    // finds).
+    std::unordered_map<std::string, size_t> keys;
 
     void Parse();
+    // The key line a lookup of (section, key) finds, names as given (they
+    // are trimmed and compared ignoring ASCII case); nullptr when none.
+    const Line* Find(const char* section, const char* key) const {
+        std::string k;
+        KeyOf(section, std::strlen(section), key, std::strlen(key), true, &k);
+        auto it = keys.find(k);
+        return it == keys.end() ? nullptr : &lines[it->second];
+    }
+    // "section\nkey" in lower case ('\n' is in no name): names asked for
+    // trimmed, names in the file as they are kept (a key line without '='
+    // keeps the blanks before a NUL byte, and matches only with them).
+    static void KeyOf(const char* s, size_t sn, const char* k, size_t kn, bool trim, std::string* out) {
+        out->clear();
+        out->reserve(sn + kn + 1);
+        AppendName(s, sn, trim, out);
+        out->push_back('\n');
+        AppendName(k, kn, trim, out);
+    }
+    static void AppendName(const char* p, size_t n, bool trim, std::string* out) {
+        size_t b = 0, e = n;
+        while (trim && b < e && IsBlank(p[b])) b++;
+        while (trim && e > b && IsBlank(p[e - 1])) e--;
+        for (size_t i = b; i < e; i++) out->push_back(LowerAscii(p[i]));
+    }
     const Section* FindSection(const std::string& name) const {
         for (const Section& s : sections)
             if (SameName(s.name, name)) return &s;
@@ -140,6 +172,20 @@ void Doc::Parse() {
         lines.push_back(std::move(l));
     }
     sections.back().last = lines.size();
+    keys.clear();
+    std::unordered_map<std::string, bool> seen;
+    std::string k;
+    for (const Section& sec : sections) {
+        std::string lower;
+        AppendName(sec.name.data(), sec.name.size(), false, &lower);
+        if (!seen.emplace(lower, true).second) continue;  // not the first of its name
+        for (size_t i = sec.first; i < sec.last; i++) {
+            const Line& ln = lines[i];
+            if (ln.kind != kKey && ln.kind != kKeyNoValue) continue;
+            KeyOf(sec.name.data(), sec.name.size(), ln.name.data(), ln.name.size(), false, &k);
+            keys.emplace(k, i);
+        }
+    }
 }
 
 bool ReadAll(const std::string& path, std::string& out) {
@@ -157,20 +203,85 @@ bool ReadAll(const std::string& path, std::string& out) {
     return true;
 }
 
-// The last file read, kept parsed while its bytes stay the same, so a run of
-// lookups in one file parses it once.
-Doc g_cache;
+// What a file's directory entry says: whether it exists, its size and
+// modification time. A change of any means the file changed.
+struct Stamp {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t time = 0;
+    bool operator==(const Stamp& o) const { return exists == o.exists && size == o.size && time == o.time; }
+};
+
+Stamp StampOf(const std::string& path) {
+    Stamp s;
+    s.exists = host().FileStamp(path, &s.size, &s.time);
+    return s;
+}
+
+// Every file read, kept parsed by the name it was asked for: a lookup
+// answers from memory while the file's stamp stays the one it was read
+// with (one stat, no open) and the reading was settled (StampSettled); the
+// reader's own writes forget it.
+struct Cached {
+    std::string native;  // the file as opened (separators and case mapped)
+    Stamp stamp;
+    bool settled = false;
+    Doc doc;
+    uint64_t seenIn = 0;  // the snapshot its stamp was last checked in
+    int reads = 0;        // times its bytes were read
+};
+std::map<std::string, Cached> g_files;
+constexpr size_t kMaxCachedFiles = 256;
+int g_snapshotDepth = 0;
+uint64_t g_snapshot = 0;  // the current (or last) snapshot, from 1
+
+// The file of the last lookup (a reading pass asks one file many times).
+Cached* g_last = nullptr;
+std::string g_lastName;
 
 const Doc& Load(const std::string& file) {
-    std::string path = NativeFilePath(file);
-    std::string bytes;
-    bool exists = ReadAll(path, bytes);
-    if (g_cache.path == path && g_cache.exists == exists && g_cache.bytes == bytes) return g_cache;
-    g_cache.path = path;
-    g_cache.exists = exists;
-    g_cache.bytes.swap(bytes);
-    g_cache.Parse();
-    return g_cache;
+    if (g_last && g_snapshotDepth > 0 && g_last->seenIn == g_snapshot && file == g_lastName) return g_last->doc;
+    auto it = g_files.find(file);
+    if (it != g_files.end()) {
+        Cached& c = it->second;
+        if (g_last != &c) {
+            g_last = &c;
+            g_lastName = file;
+        }
+        if (g_snapshotDepth > 0 && c.seenIn == g_snapshot) return c.doc;
+        bool same = StampOf(c.native) == c.stamp;
+        if (g_snapshotDepth > 0) c.seenIn = g_snapshot;
+        if (same && c.settled) return c.doc;
+    } else {
+        if (g_files.size() >= kMaxCachedFiles) {
+            g_files.clear();
+            g_last = nullptr;
+        }
+        it = g_files.emplace(file, Cached()).first;
+        it->second.native = NativeFilePath(file);
+        if (g_snapshotDepth > 0) it->second.seenIn = g_snapshot;
+    }
+    Cached& c = it->second;
+    if (g_last != &c) {
+        g_last = &c;
+        g_lastName = file;
+    }
+    // The stamp first: a change while the file is read shows at the next lookup.
+    c.stamp = StampOf(c.native);
+    c.doc.path = c.native;
+    c.doc.exists = ReadAll(c.native, c.doc.bytes);
+    ++c.reads;
+    if (c.doc.exists != c.stamp.exists) c.stamp = Stamp();  // read again next time
+    c.settled = !c.stamp.exists || StampSettled(c.stamp.time);
+    c.doc.Parse();
+    return c.doc;
+}
+
+// Forgets every cached reading of the file at `native`.
+void Forget(const std::string& native) {
+    g_last = nullptr;
+    for (auto it = g_files.begin(); it != g_files.end();)
+        it = it->second.native == native ? g_files.erase(it) : std::next(it);
 }
 
 // A value as the profile functions give it: one pair of matching quotes
@@ -213,7 +324,7 @@ std::vector<std::string> ListNames(const Doc& d, const char* section) {
 }
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
-    g_cache.path.clear();
+    Forget(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -254,8 +365,7 @@ unsigned long PortableProfileStringBuf(const char* section, const char* key, con
         }
         // Nothing listed: the default as a plain value.
     } else {
-        const Section* s = d.FindSection(Trim(section));
-        const Line* l = s ? d.FindKey(*s, Trim(key)) : nullptr;
+        const Line* l = d.Find(section, key);
         if (l && l->kind == kKey) {
             std::string v = CutValue(l->value, size);
             std::memcpy(buf, v.data(), v.size());
@@ -283,8 +393,7 @@ std::string PortableProfileString(const char* section, const char* key, const st
         out += '\0';
         return out;
     }
-    const Section* s = d.FindSection(Trim(section));
-    const Line* l = s ? d.FindKey(*s, Trim(key)) : nullptr;
+    const Line* l = d.Find(section, key);
     const std::string& v = (l && l->kind == kKey) ? l->value : DefaultValue(def.c_str());
     return CutValue(v, (unsigned long)-1);
 }
@@ -373,5 +482,25 @@ bool PortableProfileWrite(const char* section, const char* key, const char* valu
 }
 
 std::string NativeFilePath(const std::string& path) { return HostPath(path); }
+
+int ProfileFileReads(const std::string& file) {
+    auto it = g_files.find(file);
+    return it == g_files.end() ? 0 : it->second.reads;
+}
+
+ProfileSnapshot::ProfileSnapshot() {
+    if (g_snapshotDepth++ == 0) ++g_snapshot;
+}
+
+ProfileSnapshot::~ProfileSnapshot() { --g_snapshotDepth; }
+
+std::string DataProfileString(const char* section, const char* key, const std::string& def,
+                              const std::string& file) {
+    return PortableProfileString(section, key, def, file);
+}
+
+long DataProfileInt(const char* section, const char* key, long def, const std::string& file) {
+    return PortableProfileInt(section, key, def, file);
+}
 
 }  // namespace qvx

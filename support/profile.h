@@ -18,6 +18,15 @@
 // the only one searched, and in it the first key of a name wins. One pair of
 // matching quotes ('...' or "...") around a value is removed. Any size is
 // handled: lines are not limited and the parse is linear.
+//
+// Each file is read and parsed once and kept by its name: later lookups
+// answer from memory while its size and modification time (host().FileStamp)
+// stay those it was read with, once the file is settled (StampSettled: a file
+// younger than two seconds is read again at each check); a write through this
+// reader forgets it.
+// While a ProfileSnapshot lives, each file's stamp is checked at its first
+// lookup only: the many lookups of one reading pass see one state of each
+// file (a change shows at the first lookup after the snapshot).
 #pragma once
 #include <string>
 
@@ -43,6 +52,25 @@ bool PortableProfileWrite(const char* section, const char* key, const char* valu
 // the number of characters stored (without the terminating NUL).
 unsigned long PortableProfileStringBuf(const char* section, const char* key, const char* def,
                                        char* buf, unsigned long size, const std::string& file);
+
+// How often the bytes of `file` (as named in the lookups) were read since
+// it was last forgotten (for tests).
+int ProfileFileReads(const std::string& file);
+
+class ProfileSnapshot {
+public:
+    ProfileSnapshot();
+    ~ProfileSnapshot();
+    ProfileSnapshot(const ProfileSnapshot&) = delete;
+    ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+};
+
+// The engine's own INI-form files (specification file, masks): the reader
+// above on every build (the Windows build reads the INIT file through the
+// system's profile functions, these through this reader).
+std::string DataProfileString(const char* section, const char* key, const std::string& def,
+                              const std::string& file);
+long DataProfileInt(const char* section, const char* key, long def, const std::string& file);
 
 // A data-set path as the INIT file writes it (backslashes, any case) mapped
 // to an existing file on a case-sensitive file system: '\' becomes '/', and

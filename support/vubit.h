@@ -13,6 +13,8 @@
 // counts answer 0, searches -1. Work is done 64 bits at a time.
 #pragma once
 
+#include <cstddef>
+
 #include "support/globalblock.h"
 
 namespace qvx {
@@ -48,6 +50,14 @@ extern int nWhichList;
 // Allocates `lBits` zeroed bits (0 is taken as 1), freeing what the list had.
 // FALSE after BitsMessage 0 (the list then has no memory).
 int AllocBits(int list, long lBits);
+// List dst := a copy of list src with lBits bits (bytes past src's are 0),
+// as AllocBits(dst, lBits) and CopyBits(dst, src's block, TRUE) do; a block
+// of the right size is reused. FALSE when src has no memory (dst is then
+// cleared) or memory runs out.
+int DuplicateBits(int dst, int src, long lBits);
+// List dst takes list src's block and counts (what dst had is freed); src
+// is left without memory, as ClearBits(src, 0, 0, 1) leaves it.
+void MoveBits(int dst, int src);
 // Resizes keeping the bits (allocates when the list has none). TRUE on success.
 int ReAllocBits(int list, long lBits);
 // bFree 0: clears first..last. bFree != 0: frees the list (bit count kept).
@@ -57,6 +67,10 @@ void SetBits(int list, long first, long last);
 long CountBits(int list, long first, long last);
 // First set bit at or after `index`, or -1.
 long NextSetBit(int list, long index);
+// The next set bits at or after `index`, at most `max` of them, into `out`
+// in ascending order; how many (0 at the end). A walk over many bits:
+//   for (long n, i = 0; (n = NextSetBits(l, i, buf, N)) > 0; i = buf[n - 1] + 1) ...
+long NextSetBits(int list, long index, long* out, long max);
 // First clear bit at or after `index` below the bit count, or -1.
 long NextClearBit(int list, long index);
 // Last set bit before `index`; `index` itself when there is none; -1 when
@@ -77,5 +91,10 @@ long GetBitsCount(int list);
 void ANDBITLISTS(int a, int b);
 void ORBITLISTS(int a, int b);
 void NOTBITLISTS(int a, int b);
+
+// The same combinations over n bytes of bits kept elsewhere (the postings
+// reader's own arrays): b = a AND b, a OR b, a AND NOT b, or b AND NOT a.
+enum BitBytesOp { kBytesAnd, kBytesOr, kBytesAndNot, kBytesClear };
+void CombineBitBytes(BitBytesOp op, const unsigned char* a, unsigned char* b, size_t n);
 
 }  // namespace qvx

@@ -4,6 +4,7 @@
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/profile.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
@@ -21,7 +22,7 @@ int32_t nMasterIndex = -1;
 uint32_t bDataSetOpen = 0;
 
 int readtitleindex() {
-    long t = host().ProfileInt("INDEX", "title", 0, currentspecfile());
+    long t = DataProfileInt("INDEX", "title", 0, currentspecfile());
     if (t > indexcount()) t = 1;
     if (t == 0 && bMappingFile) t = 1;
     nTitleIndex = int32_t(t);
@@ -31,7 +32,7 @@ int readtitleindex() {
 int readmasterindex() {
     nMasterIndex = -1;
     if (!bMappingFile) return 1;
-    long m = host().ProfileInt("INDEX", "master", 0, currentspecfile());
+    long m = DataProfileInt("INDEX", "master", 0, currentspecfile());
     if (m > 0 && m <= indexcount()) nMasterIndex = int32_t(m);
     return 1;
 }
@@ -83,6 +84,9 @@ void closetextdataset() {
 }
 
 int opentextdataset() {
+    // One reading of the specification and mask files: each file's state is
+    // checked once.
+    ProfileSnapshot snapshot;
     DebugLog("open database");
     nSearchMask = nDisplayMask = nPrintMask = nIndexMask = 1;
     closetextdataset();

@@ -18,6 +18,23 @@ int bRightTrunc = 0, bLeftTrunc = 0, bBothTrunc = 0;
 int startrangehit = 0;
 int bLookupRefused = 0;
 PostingBits LookupBits;
+
+namespace {
+// Whether LookupBits holds no set bit (quick-mode lookups never set one):
+// then clearing it and counting it are skipped.
+bool lookupBitsClear = false;
+
+void ClearLookupBits(long count) {
+    if (lookupBitsClear && LookupBits.count == count && LookupBits.bytes.size() == size_t((count + 7) / 8)) return;
+    LookupBits.Reset(count);
+    lookupBitsClear = true;
+}
+
+void SetLookupBit(long record) {
+    lookupBitsClear = false;
+    LookupBits.Set(record, record);
+}
+}  // namespace
 uint64_t nLookupSteps = 0;
 
 namespace {
@@ -96,9 +113,8 @@ std::string treeform(const std::string& term, const Cursor& c) { return cut(term
 }  // namespace
 
 int initsearchresult(int nList) {
-    PostingBits b;
-    copyfrombitlist(nList, b);
-    copytobitlist(b, kBitsText);
+    long n = GetBitsCount(nList);
+    DuplicateBits(kBitsText, nList, n > 0 ? n : 1);
     return 1;
 }
 
@@ -238,7 +254,7 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed =
         }
         if (skipReversed && !c.key.empty() && c.key[0] == ',') continue;
         ++n;
-        LookupBits.Set(c.data - 1, c.data - 1);
+        SetLookupBit(c.data - 1);
     } while (c.Next("4: lionext"));
     return n;
 }
@@ -332,7 +348,7 @@ public:
     // A term with wildcards (n: the '?' count of a fixed-length tail, 0 for
     // '*', see stripwildcards); false after message 2 for a relational code.
     bool Truncated(std::string t, int rel, int n) {
-        LookupBits.Reset(Settings().recordCount);
+        ClearLookupBits(Settings().recordCount);
         if (rel != kRelNone) {
             ErrorBox(Settings().combineTextAndHistory ? Settings().owner : nullptr, kMsgTruncRelation);
             return false;
@@ -580,12 +596,12 @@ private:
                     if (bQuick_)
                         Append(c_.data);
                     else
-                        LookupBits.Set(c_.data - 1, c_.data - 1);
+                        SetLookupBit(c_.data - 1);
                 }
             } else if (lenOk) {
                 ++count_;
                 if (!bQuick_) {
-                    LookupBits.Set(c_.data - 1, c_.data - 1);
+                    SetLookupBit(c_.data - 1);
                 } else if (!runOpen) {
                     Append(-3);
                     setquickresults(c_.data);
@@ -644,7 +660,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     bLookupRefused = 0;
     if (plHits) *plHits = 0;
     // Every path that finds nothing leaves the result empty.
-    LookupBits.Reset(S.recordCount);
+    ClearLookupBits(S.recordCount);
     if (term.empty() || !hTree) return -1;
     if (term.size() > kMaxTermText) term.erase(kMaxTermText);
     // Direct trees hold whole keys: there a split-key index is one of
@@ -724,9 +740,9 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         l.indexKeySize = ix.keySize;
         l.bothTrunc = bBothTrunc != 0;
         l.leftTrunc = bLeftTrunc != 0;
-        if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) LookupBits.Reset(S.recordCount);
+        if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) ClearLookupBits(S.recordCount);
     }
-    if (plHits) *plHits = LookupBits.Count();
+    if (plHits) *plHits = lookupBitsClear ? 0 : LookupBits.Count();
     return look.count();
 }
 

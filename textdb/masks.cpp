@@ -8,6 +8,7 @@
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/profile.h"
 #include "support/resource.h"
 #include "textdb/isamprobe.h"
 
@@ -60,7 +61,7 @@ void CopyText(char* dst, size_t size, const char* src) {
 }
 
 std::string Ini(const std::string& file, const char* section, const char* key, size_t maxLen) {
-    std::string v = host().ProfileString(section, key, "", file);
+    std::string v = DataProfileString(section, key, "", file);
     if (v.size() > maxLen) v.resize(maxLen);
     return v;
 }
@@ -272,7 +273,7 @@ int addmaskline(int nKind, int* piRow, const char* szLine, int bFlags) {
     std::string file = gLoadingIni.empty() ? maskfilename(nKind, *MaskNumber(nKind), true) : gLoadingIni;
     char key[3] = {szLine[0], szLine[0] ? szLine[1] : char(0), 0};
     auto byteOf = [&](const char* section) {
-        return uint8_t(host().ProfileInt(section, key, 0, file));
+        return uint8_t(DataProfileInt(section, key, 0, file));
     };
     if (nKind == kMaskSearch) {
         if (!ini && t->aRows[r].aLayout[0] < 0) {
@@ -316,7 +317,7 @@ int loadmaskfile(int nKind, int nMask) {
             if (!b.empty()) addmaskline(nKind, &row, b.c_str(), 2);
         }
         if (nKind == kMaskSearch) {
-            nStageIndex = int32_t(host().ProfileInt("SPECIAL", "Stage", 0, iniName) - 1);
+            nStageIndex = int32_t(DataProfileInt("SPECIAL", "Stage", 0, iniName) - 1);
             readrangewarnings(iniName);
         }
     } else {
@@ -359,7 +360,7 @@ int loadmaskfile(int nKind, int nMask) {
     if (nKind == kMaskPrint && t->bIniMask && gEngineHooks.pfnReadReportFields)
         gEngineHooks.pfnReadReportFields(iniName.c_str());
     if (nKind == kMaskDisplay) {
-        nStructureMaskPos = int32_t(host().ProfileInt("MASK", "StructureMaskPos", 0, iniName));
+        nStructureMaskPos = int32_t(DataProfileInt("MASK", "StructureMaskPos", 0, iniName));
         if (nStructureMaskPos != 0) {
             for (int l = 0; l < 20; ++l) {
                 std::memset(anStructureMask[l], 0, sizeof anStructureMask[l]);

@@ -1,5 +1,7 @@
 #include "textdb/postings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "support/debuglog.h"
@@ -172,18 +174,18 @@ long PostingBits::Count() const {
 
 void PostingBits::And(const PostingBits& o) {
     size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
-    for (size_t i = 0; i < n; ++i) bytes[i] &= o.bytes[i];
-    for (size_t i = n; i < bytes.size(); ++i) bytes[i] = 0;
+    CombineBitBytes(kBytesAnd, o.bytes.data(), bytes.data(), n);
+    if (n < bytes.size()) std::memset(bytes.data() + n, 0, bytes.size() - n);
 }
 
 void PostingBits::Or(const PostingBits& o) {
     size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
-    for (size_t i = 0; i < n; ++i) bytes[i] |= o.bytes[i];
+    CombineBitBytes(kBytesOr, o.bytes.data(), bytes.data(), n);
 }
 
 void PostingBits::AndNot(const PostingBits& o) {
     size_t n = bytes.size() < o.bytes.size() ? bytes.size() : o.bytes.size();
-    for (size_t i = 0; i < n; ++i) bytes[i] &= static_cast<unsigned char>(~o.bytes[i]);
+    CombineBitBytes(kBytesClear, o.bytes.data(), bytes.data(), n);
 }
 
 // ---- entries ----
@@ -366,6 +368,20 @@ struct Walker {
     int restriction;
     PostingBits& work;
     PostingsGroup group;
+    // The bytes of `work` the current item set bits in: [lo, hi); work is
+    // zero outside them.
+    size_t lo = SIZE_MAX, hi = 0;
+    const TermInfoPair* checked = nullptr;  // the pair `belongs` answers for
+    bool belongs = false;
+
+    bool Belongs(const TermInfoPair* pair) {
+        if (layout.tails) return keygroupbelongs(pair->typed, pair->key, group.tail, layout, true);
+        if (pair != checked) {
+            checked = pair;
+            belongs = keygroupbelongs(pair->typed, pair->key, std::string(), layout, false);
+        }
+        return belongs;
+    }
 
     bool Fail(int n) {
         nUnravelError = n;
@@ -379,17 +395,48 @@ struct Walker {
         if (int e = readpostingsgroup(in, layout, pos, &group)) return Fail(e);
         *next = group.next;
         // On split keys a stretch holds other keys' groups: only a single
-        // group is checked against the term's leftover.
-        if (pair && !(layout.tails && !single) &&
-            !keygroupbelongs(pair->typed, pair->key, group.tail, layout, layout.tails))
-            return true;
-        bool whole = forpostingruns(group, [&](uint32_t first, uint32_t last, int flag) {
-            if (restriction == -1 && flag != 1) return;
-            if (first < 1) first = 1;
-            if (last < first) return;
-            work.Set(static_cast<long>(first) - 1, static_cast<long>(last) - 1);
-        });
-        return whole ? true : Fail(6);  // a range mark on the last entry
+        // group is checked against the term's leftover. Without split keys
+        // the check does not depend on the group: it is made once a term.
+        if (pair && !(layout.tails && !single) && !Belongs(pair)) return true;
+        // Single postings set their bit here; a range pair goes through Set.
+        // (Locals: the stores into the bytes could otherwise alias them.)
+        const unsigned char* e = group.entries.data();
+        unsigned char* bytes = work.bytes.data();
+        const uint32_t records = work.count > 0 ? static_cast<uint32_t>(work.count) : 0;
+        const uint32_t n = group.count;
+        const bool mainOnly = restriction == -1;
+        size_t low = lo, high = hi;
+        struct Keep {
+            size_t &low, &high, &lo, &hi;
+            ~Keep() {
+                lo = low;
+                hi = high;
+            }
+        } keep{low, high, lo, hi};
+        for (uint32_t i = 0; i < n; ++i, e += 4) {
+            if (e[0] & 0xF0) {  // a range: this entry and the next
+                if (i + 1 >= n) return Fail(6);  // a range mark on the last entry
+                int flag = 0;
+                uint32_t first = decodeposting(e, &flag), last = decodeposting(e + 4, &flag);
+                ++i;
+                e += 4;
+                if (mainOnly && flag != 1) continue;
+                if (first < 1) first = 1;
+                if (last < first) continue;
+                work.Set(static_cast<long>(first) - 1, static_cast<long>(last) - 1);
+                low = std::min(low, static_cast<size_t>(first - 1) / 8);
+                high = std::max(high, static_cast<size_t>(last - 1) / 8 + 1);
+                continue;
+            }
+            if (mainOnly && e[3] != 1) continue;
+            uint32_t rec = (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2];
+            if (rec - 1 >= records) continue;  // record 0, or past the count
+            const uint32_t bit = rec - 1;
+            bytes[bit >> 3] |= static_cast<unsigned char>(0x80u >> (bit & 7));
+            low = std::min(low, static_cast<size_t>(bit >> 3));
+            high = std::max(high, static_cast<size_t>(bit >> 3) + 1);
+        }
+        return true;
     }
 
     // Every group starting in s..e (e < 0: to the end of the file).
@@ -410,39 +457,35 @@ struct Walker {
 
 }  // namespace
 
-int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restriction,
-                      const PostingBits* subset, PostingBits& result) {
-    nUnravelError = 0;
-    long bits = result.count;
+namespace {
+
+// The bits of one item while the items are read: kept between calls, empty
+// (all zero) whenever no item is being read.
+PostingBits& WorkBits(long bits) {
+    static PostingBits work;
+    if (work.count != bits) work.Reset(bits);
+    return work;
+}
+
+// The items into `bits` bits at `out`, which holds the start (the subset).
+int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction, unsigned char* out,
+                long bits) {
     const std::vector<int32_t>& P = hQuickPointers;
     const std::vector<int32_t>& O = hQuickOperators;
-    int32_t first = P.empty() ? kQuickEnd : P[0];
-    DebugLogf("*lpQuickPointers=%ld", static_cast<long>(first));
-    if (first == kQuickEnd || nQuickCount == 0) {
-        result.Reset(bits);
-        return 1;
-    }
-    if (!in.IsOpen()) {
-        nUnravelError = 1;
-        DebugLog("quickunravel error 1");
-        return 0;
-    }
-    if (subset) {
-        result = *subset;
-        result.count = bits;
-        result.bytes.resize(static_cast<size_t>((bits + 7) / 8), 0);
-    } else {
-        result.Reset(bits);
-        result.Set(0, bits - 1);
-    }
-    PostingBits work;
+    PostingBits& work = WorkBits(bits);
     Walker w{in, layout, restriction, work, PostingsGroup()};
+    const size_t nbytes = static_cast<size_t>((bits + 7) / 8);
+    // On a failure the item's bits go before the answer does.
+    auto fail = [&] {
+        const size_t lo = std::min(w.lo, nbytes), hi = std::min(w.hi, nbytes);
+        if (hi > lo) std::memset(work.bytes.data() + lo, 0, hi - lo);
+        return 0;
+    };
     size_t count = static_cast<size_t>(nQuickCount);
     if (count > P.size()) count = P.size();
     auto word = [&](size_t i) -> int32_t { return i < count ? P[i] : kQuickEnd; };
     size_t i = 0;
     while (i < count && P[i] != kQuickEnd) {
-        work.Reset(bits);
         int32_t op = i < O.size() ? O[i] : 0;
         int code = op & 0xFF;
         int term = (op >> 8) & 0xFF;
@@ -483,23 +526,76 @@ int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restr
         }
         if (read && (s < 0 || (v != -2 && e < 0))) read = false;
         DebugLogf("lQuickStart %li lQuickEnd %li", static_cast<long>(s), static_cast<long>(e));
-        if (read && !w.Stretch(s, e, pair, v >= 0)) return 0;
+        if (read && !w.Stretch(s, e, pair, v >= 0)) return fail();
         if (bDebugLog) DebugLogf("Before joining bit list 5 has %ld,op=%d", work.Count(), code);
-        if (code == 1)
-            result.Or(work);
-        else if (code == 2)
-            result.AndNot(work);
-        else
-            result.And(work);
+        // The item's bits join over the bytes it set (outside them work is
+        // empty: AND clears the result there, OR and NOT keep it).
+        const size_t lo = std::min(w.lo, nbytes), hi = std::min(w.hi, nbytes);
+        const size_t n = hi > lo ? hi - lo : 0;
+        if (code == 1) {
+            CombineBitBytes(kBytesOr, work.bytes.data() + lo, out + lo, n);
+        } else if (code == 2) {
+            CombineBitBytes(kBytesClear, work.bytes.data() + lo, out + lo, n);
+        } else if (n == 0) {
+            std::memset(out, 0, nbytes);
+        } else {
+            std::memset(out, 0, lo);
+            std::memset(out + hi, 0, nbytes - hi);
+            CombineBitBytes(kBytesAnd, work.bytes.data() + lo, out + lo, n);
+        }
+        if (n) std::memset(work.bytes.data() + lo, 0, n);
+        w.lo = SIZE_MAX;
+        w.hi = 0;
     }
     DebugLog("close b file for unravel");
     return 1;
 }
 
+// Whether there are items; else the answer is empty (error 1 when the file
+// is needed and not open).
+int UnravelStart(const PostingsInput* in) {
+    nUnravelError = 0;
+    const std::vector<int32_t>& P = hQuickPointers;
+    int32_t first = P.empty() ? kQuickEnd : P[0];
+    DebugLogf("*lpQuickPointers=%ld", static_cast<long>(first));
+    if (first == kQuickEnd || nQuickCount == 0) return 0;
+    if (!in || !in->IsOpen()) {
+        nUnravelError = 1;
+        DebugLog("quickunravel error 1");
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int unravelquicklists(PostingsInput& in, const PostingsLayout& layout, int restriction,
+                      const PostingBits* subset, PostingBits& result) {
+    long bits = result.count;
+    int start = UnravelStart(&in);
+    if (start <= 0) {
+        if (start == 0) result.Reset(bits);
+        return start == 0 ? 1 : 0;
+    }
+    if (subset) {
+        result = *subset;
+        result.count = bits;
+        result.bytes.resize(static_cast<size_t>((bits + 7) / 8), 0);
+    } else {
+        result.Reset(bits);
+        result.Set(0, bits - 1);
+    }
+    return UnravelInto(in, layout, restriction, result.bytes.data(), bits);
+}
+
 // ---- bit lists ----
 
 int copytobitlist(const PostingBits& bits, int list) {
-    if (!AllocBits(list, bits.count > 0 ? bits.count : 1)) return 0;
+    const long count = bits.count > 0 ? bits.count : 1;
+    // A list of the same size takes the bytes as they are (every byte is written).
+    if (GetBitsCount(list) != count || GetBitsSize(list) != long(bits.bytes.size())) {
+        if (!AllocBits(list, count)) return 0;
+    }
     unsigned char* p = LockBits(0, list);
     if (!p) return 0;
     size_t n = static_cast<size_t>(GetBitsSize(list));
@@ -511,33 +607,47 @@ int copytobitlist(const PostingBits& bits, int list) {
 
 int copyfrombitlist(int list, PostingBits& bits) {
     long count = GetBitsCount(list);
-    bits.Reset(count);
-    if (!GetBitsHandle(list)) return 0;
-    unsigned char* p = LockBits(0, list);
-    if (!p) return 0;
+    if (count < 0) count = 0;
+    bits.count = count;
+    const size_t size = static_cast<size_t>((count + 7) / 8);
+    unsigned char* p = GetBitsHandle(list) ? LockBits(0, list) : nullptr;
+    if (!p) {
+        bits.bytes.assign(size, 0);
+        return 0;
+    }
     size_t n = static_cast<size_t>(GetBitsSize(list));
-    if (n > bits.bytes.size()) n = bits.bytes.size();
-    if (n) std::memcpy(bits.bytes.data(), p, n);
+    if (n > size) n = size;
+    bits.bytes.assign(p, p + n);
+    bits.bytes.resize(size, 0);
     UnlockBlock(GetBitsHandle(list));
     return 1;
 }
 
+bool quickitemsgiven() { return !hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd; }
+
+int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRestriction) {
+    // List 7 starts as the subset (list 0) and takes the items in place.
+    long bits = GetBitsCount(kBitsSubset);
+    if (bits < 0) bits = 0;
+    int start = UnravelStart(in);
+    if (start < 0) return 0;
+    if (start == 0) return AllocBits(kBitsTerm, bits > 0 ? bits : 1);
+    DuplicateBits(kBitsTerm, kBitsSubset, bits > 0 ? bits : 1);
+    unsigned char* p = LockBits(0, kBitsTerm);
+    if (!p) return 0;
+    int ok = UnravelInto(*in, layout, nRestriction, p, bits);
+    UnlockBlock(GetBitsHandle(kBitsTerm));
+    return ok;
+}
+
 int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction) {
-    PostingBits subset, result;
-    copyfrombitlist(kBitsSubset, subset);
-    result.count = subset.count;
     PostingsInput in;
-    if (!hQuickPointers.empty() && hQuickPointers[0] != kQuickEnd) {
+    bool open = false;
+    if (quickitemsgiven()) {
         DebugLog("open b file for unravel");
-        if (!in.Open(path)) {
-            nUnravelError = 1;
-            DebugLog("quickunravel error 1");
-            return 0;
-        }
+        open = in.Open(path);
     }
-    int ok = unravelquicklists(in, layout, nRestriction, &subset, result);
-    if (!ok) return 0;
-    return copytobitlist(result, kBitsTerm);
+    return quickunravelinput(open ? &in : nullptr, layout, nRestriction);
 }
 
 }  // namespace qvx

@@ -195,7 +195,13 @@ int copyfrombitlist(int list, PostingBits& bits);
 
 // quickunravel over the postings file at `path`: the subset (list 0) ANDed
 // with the items as above, the result in list 7 (bit count: list 0's).
-// 1, or 0 with the place logged; the caller shows message 3.
+// 1, or 0 with the place logged; the caller shows message 3. The file is
+// opened only when there are items.
 int quickunravelfile(const std::string& path, const PostingsLayout& layout, int nRestriction);
+// The same over a postings file already open; `in` null when it did not
+// open (a failure when there are items).
+int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRestriction);
+// Whether the quick lists hold any item.
+bool quickitemsgiven();
 
 }  // namespace qvx

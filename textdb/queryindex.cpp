@@ -9,6 +9,7 @@
 #include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/profile.h"
 #include "support/resource.h"
 #include "textdb/quicklists.h"
 #include "textdb/zbtree.h"
@@ -183,7 +184,7 @@ QueryDatabase* OpenQueryDatabase() {
         db->lRecords = static_cast<uint32_t>(n);
         const std::string mask = maskfilename(kMaskSearch, 2, true);
         // The section's key names first, so that only present keys are read.
-        const std::string names = host().ProfileString("MASK", nullptr, "", mask);
+        const std::string names = DataProfileString("MASK", nullptr, "", mask);
         auto present = [&](const char* key) {
             for (size_t p = 0; p < names.size() && names[p];) {
                 size_t e = names.find('\0', p);
@@ -197,7 +198,7 @@ QueryDatabase* OpenQueryDatabase() {
             char key[4];
             std::snprintf(key, sizeof key, "%02d", k);
             if (!present(key)) continue;
-            std::string v = host().ProfileString("MASK", key, "", mask);
+            std::string v = DataProfileString("MASK", key, "", mask);
             if (v.empty()) continue;
             if (v.size() > kMaskValue) v.resize(kMaskValue);
             QueryField field;

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "support/debuglog.h"
 #include "textdb/formula.h"
 #include "textdb/titlexp.h"
 #include "textdb/dbopen.h"
+#include "textdb/indexfiles.h"
 #include "textdb/lookup.h"
 #include "textdb/specfile.h"
 
@@ -83,26 +85,33 @@ PostingsLayout postingslayoutof(int iIndex, int compressed) {
     return l;
 }
 
-std::string postingspathof(int iIndex, int compressed) {
+std::string postingsnameof(int iIndex, int compressed) {
     int file = iIndex >= 0 && iIndex < kIndexSlots ? DbSpec.aIndex[iIndex].nIndexFile : 0;
     const std::string q = CurrentDb().szQuickFile;
-    return datapath(changeextension(q, numberedext(compressed ? ".e%02d" : ".b%02d", file).c_str()));
+    return changeextension(q, numberedext(compressed ? ".e%02d" : ".b%02d", file).c_str());
 }
 
-std::string keytreepathof(int iIndex, int compressed) {
+std::string keytreenameof(int iIndex, int compressed) {
     if (iIndex < 0 || iIndex >= kIndexSlots) iIndex = 0;
     const IndexSpec& ix = DbSpec.aIndex[iIndex];
     const DbFileSet& f = CurrentDb();
-    if (!ix.bQuickIndex) return datapath(changeextension(f.szText, numberedext(".n%02d", ix.nIndexFile).c_str()));
-    return datapath(
-        changeextension(f.szQuickFile, numberedext(compressed ? ".d%02d" : ".a%02d", ix.nIndexFile).c_str()));
+    if (!ix.bQuickIndex) return changeextension(f.szText, numberedext(".n%02d", ix.nIndexFile).c_str());
+    return changeextension(f.szQuickFile, numberedext(compressed ? ".d%02d" : ".a%02d", ix.nIndexFile).c_str());
 }
+
+std::string postingspathof(int iIndex, int compressed) { return datapath(postingsnameof(iIndex, compressed)); }
+
+std::string keytreepathof(int iIndex, int compressed) { return datapath(keytreenameof(iIndex, compressed)); }
 
 int quickunravel(int nZero, int iIndex, int nRestriction) {
     (void)nZero;
     int compressed = InitSettings.cSearchCompressed;
-    return quickunravelfile(postingspathof(iIndex, compressed), postingslayoutof(iIndex, compressed),
-                            nRestriction);
+    PostingsInput* in = nullptr;
+    if (quickitemsgiven()) {
+        DebugLog("open b file for unravel");
+        in = postingsfile(postingsnameof(iIndex, compressed));  // kept open for the data set's life
+    }
+    return quickunravelinput(in, postingslayoutof(iIndex, compressed), nRestriction);
 }
 
 }  // namespace qvx

@@ -25,6 +25,9 @@ std::string postingspathof(int iIndex, int compressed);
 // The key B-tree of an index with postings files: QuickFile + ".a%02d"
 // (".d%02d" when compressed); of one without (direct mode): Text + ".n%02d".
 std::string keytreepathof(int iIndex, int compressed);
+// The two names as the data set gives them, before datapath finds the file.
+std::string postingsnameof(int iIndex, int compressed);
+std::string keytreenameof(int iIndex, int compressed);
 
 // Reads the quick lists of the term just looked up on iIndex into bit list 7
 // (list 0, the subset, ANDed in first). nRestriction -1: main entries only.

@@ -49,10 +49,7 @@ std::string StripOuterParens(const std::string& s) {
 }
 
 // dst = copy of src, sized for the row's records.
-void CopyList(int dst, int src, long lRecords) {
-    AllocBits(dst, lRecords);
-    CopyBits(dst, GetBitsHandle(src), 1);
-}
+void CopyList(int dst, int src, long lRecords) { DuplicateBits(dst, src, lRecords); }
 
 // Folds list `src` into list `dst` by an operator code: AND (and the
 // proximity codes), OR, AND NOT (dst = dst AND NOT src; src is used up).
@@ -119,7 +116,6 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     // A range is looked up again whole: its records replace both bounds'.
     const bool range = kept.relation == kRelUpper && !kept.lowerText.empty();
     src.settermcount(range ? kept.nLowerCount : kept.nTermCount);
-    CopyList(kBitsLookup, kBitsSubset, ctx.plan->lRecordCount);
 
     int r = src.openindex(nAlt);
     if (r <= 0) {
@@ -145,7 +141,7 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
         FreeList(kBitsAltTerm);
         return -1;
     }
-    DebugLogf("alternative: %ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nAlt);
+    if (bDebugLog) DebugLogf("alternative: %ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nAlt);
     if (!TermRecords(ctx, nAlt, bAltQuick)) {
         DebugLog("search error 3");
         ErrorBox(ctx.owner, kMsgSearchFailed);
@@ -155,9 +151,9 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
         FreeList(kBitsAltTerm);
         return -1;
     }
-    DebugLogf("Oring list7=%ld,list12=%ld", Count(kBitsTerm), Count(kBitsAltTerm));
+    if (bDebugLog) DebugLogf("Oring list7=%ld,list12=%ld", Count(kBitsTerm), Count(kBitsAltTerm));
     ORBITLISTS(kBitsAltTerm, kBitsTerm);
-    DebugLogf("Ored list7=%ld", Count(kBitsTerm));
+    if (bDebugLog) DebugLogf("Ored list7=%ld", Count(kBitsTerm));
     FreeList(kBitsAltTerm);
     DebugLog("close b file for alternative");
     src.closeindex(nAlt);
@@ -233,7 +229,6 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 kept.nLowerCount = lowerCount;
             }
 
-            CopyList(kBitsLookup, kBitsSubset, plan.lRecordCount);
             ++nRowTermsDone;
             DebugLogf("search for %s in index %d", term, ctx.iIndex);
             int bOp = relation | (relation == kRelUpper ? int(nLastOperator & 0x0F) : 0);
@@ -285,15 +280,14 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
         pos = after;
     }
     --nNestDepth;
-    return Count(level);
+    return 0;
 }
 
 long searchline(void* owner, const std::string& text, const RowPlan& plan, int nConnector,
                 long* plTotal, RowTermSource& source) {
     const long n = plan.lRecordCount;
-    CopyList(kBitsTerm, kBitsSubset, n);
-    CopyList(kBitsGroup, kBitsSubset, n);
-    AllocBits(kBitsIndexOr, n);
+    // Lists 7 and 8 are written before they are read (by the first term and
+    // the first group); list 9 starts as the first index's result.
 
     int nIndexes = 0;
     while (nIndexes < plan.nIndexes && nIndexes < kMaxRowIndexes && plan.aIndex[nIndexes] >= 0)
@@ -341,21 +335,25 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
         }
         DebugLog("close b file for keysize1");
         source.closeindex(iIndex);
-        CopyList(kBitsTerm, kBitsRow, n);
-        FreeList(kBitsRow);
+        // The indexes of the field are ORed in list 9 (the first one's
+        // result becomes it).
+        if (slot == 0) {
+            MoveBits(kBitsIndexOr, kBitsRow);
+        } else {
+            ORBITLISTS(kBitsRow, kBitsIndexOr);
+            FreeList(kBitsRow);
+        }
         source.clearterms();
-        ORBITLISTS(kBitsTerm, kBitsIndexOr);
         lastIndex = iIndex;
     }
-
-    CopyList(kBitsTerm, kBitsIndexOr, n);
-    FreeList(kBitsIndexOr);
+    if (nIndexes == 0) AllocBits(kBitsIndexOr, n);
     if (plan.nEdition == 2 && lastIndex >= 0 && lastIndex == plan.nRefIndex) bRefSearch = 1;
 
-    const long lRow = Count(kBitsTerm);
-    DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(kBitsText));
-    Fold(kBitsTerm, kBitsText, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
+    const long lRow = Count(kBitsIndexOr);
+    if (bDebugLog) DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(kBitsText));
+    Fold(kBitsIndexOr, kBitsText, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
     nWhichList = kBitsText;
+    FreeList(kBitsIndexOr);
     FreeList(kBitsTerm);
     FreeList(kBitsGroup);
     if (plTotal) *plTotal = Count(kBitsText);

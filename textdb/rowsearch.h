@@ -115,7 +115,7 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
                 long* plTotal, RowTermSource& source);
 
 // One level (the row or a group) within one index; recursive for groups.
-// Returns the level's hit count, or -1.
+// Its records are in list 10 (the row) or 8 (a group). Returns 0, or -1.
 struct RowLevelContext {
     void* owner;
     const RowPlan* plan;

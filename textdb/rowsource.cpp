@@ -12,6 +12,7 @@
 #include "isam/lio.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
+#include "textdb/indexfiles.h"
 #include "textdb/lookup.h"
 #include "textdb/postings.h"
 #include "textdb/quicklists.h"
@@ -24,20 +25,19 @@ namespace {
 
 int Slot() { return int(nCurrentSlave); }
 
-std::string KeyTreePath(int i) { return keytreepathof(i, InitSettings.cSearchCompressed); }
+std::string KeyTreeName(int i) { return keytreenameof(i, InitSettings.cSearchCompressed); }
 
-std::string PostingsPath(int i) { return postingspathof(i, InitSettings.cSearchCompressed); }
+std::string PostingsName(int i) { return postingsnameof(i, InitSettings.cSearchCompressed); }
 
+// The files of an index a row uses; both are kept open by
+// textdb/indexfiles.h for the data set's life.
 struct OpenIndex {
     LioFile* tree = nullptr;
-    std::unique_ptr<PostingsInput> leftover;  // split keys only
+    PostingsInput* leftover = nullptr;  // split keys only
 };
 
 class EngineTermSource : public RowTermSource {
 public:
-    ~EngineTermSource() override {
-        for (auto& o : open_) lioclose(o.second.tree);
-    }
     int quickindex(int i) override { return Valid(i) && DbSpec.aIndex[i].bQuickIndex ? 1 : 0; }
     int alternativeindex(int i) override {
         if (!Valid(i)) return -1;
@@ -47,29 +47,22 @@ public:
     int openindex(int i) override {
         if (!Valid(i)) return 0;
         closeindex(i);
-        std::string path = KeyTreePath(i);
+        std::string name = KeyTreeName(i);
         DebugLog("search");
-        DebugLog(path.c_str());
+        DebugLog(name.c_str());
         OpenIndex o;
-        o.tree = lioopen(path.c_str(), 0);
+        o.tree = indextree(name);
         if (!o.tree) return 0;
         if (DbSpec.aIndex[i].nIndexKeySize1 && DbSpec.aIndex[i].bQuickIndex) {
             DebugLog("open b file for keysize1");
-            o.leftover.reset(new PostingsInput);
-            if (!o.leftover->Open(PostingsPath(i))) {
-                lioclose(o.tree);
-                return -1;
-            }
+            o.leftover = postingsfile(PostingsName(i));
+            if (!o.leftover) return -1;
         }
-        open_[i] = std::move(o);
+        open_[i] = o;
         return 1;
     }
-    void closeindex(int i) override {
-        auto it = open_.find(i);
-        if (it == open_.end()) return;
-        lioclose(it->second.tree);
-        open_.erase(it);
-    }
+    // The files stay open for the next search (closezbtree closes them).
+    void closeindex(int i) override { open_.erase(i); }
     void freshterm() override {
         freequicklists();
         growquicklists(0);
@@ -82,13 +75,14 @@ public:
         gLookupSettings = lookupsettingsof(iIndex, owner_);
         std::string term = szTerm;
         int32_t r = qvx::lookupterm(term, keyindexof(iIndex), bOp, plHits, it->second.tree, bQuick,
-                                    it->second.leftover.get());
+                                    it->second.leftover);
         if (r == -1 && bLookupRefused) {
             bSearchErrorShown = 1;
             bSearchValid = 0;
         }
-        // Term lookup's own list (the direct-mode records) becomes list 5.
-        copytobitlist(LookupBits, kBitsLookup);
+        // Term lookup's own list (the direct-mode records) becomes list 5;
+        // in quick mode it holds none and the postings reader fills list 7.
+        if (!bQuick) copytobitlist(LookupBits, kBitsLookup);
         return r;
     }
     int lefttruncated() override { return bLeftTrunc; }

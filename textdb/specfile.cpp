@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <strings.h>
 
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/profile.h"
+#include "textdb/indexfiles.h"
 #include "support/hostfile.h"
 #include "support/resource.h"
 #include "textdb/isamprobe.h"
@@ -43,13 +46,13 @@ const char* const kSpecialTags[kSpecialCount] = {
     "SREF", "RGRP", "RTAG"};
 
 std::string Profile(const char* section, const char* key, size_t maxLen) {
-    std::string v = host().ProfileString(section, key, "", currentspecfile());
+    std::string v = DataProfileString(section, key, "", currentspecfile());
     if (v.size() > maxLen) v.resize(maxLen);
     return v;
 }
 
 long ProfileNumber(const char* section, const char* key) {
-    return host().ProfileInt(section, key, 0, currentspecfile());
+    return DataProfileInt(section, key, 0, currentspecfile());
 }
 
 bool IsYes(const std::string& v) { return strcasecmp(v.c_str(), "yes") == 0; }
@@ -207,7 +210,10 @@ int initzbtree(int bReset) {
     return 1;
 }
 
-int closezbtree() { return 1; }
+int closezbtree() {
+    closeindexfiles();
+    return 1;
+}
 
 bool testindexopen() { return testisamopen(); }
 
@@ -332,15 +338,30 @@ int readhighlightlists() {
     return 1;
 }
 
+// The key names a section of the specification file lists: a key not
+// among them reads as empty, without a lookup of its own.
+std::set<std::string> SpecKeysOf(const char* section) {
+    const std::string list = DataProfileString(section, nullptr, "", currentspecfile());
+    std::set<std::string> keys;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\0', at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) keys.insert(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return keys;
+}
+
 int loadsymboltables() {
     // Both tables start empty, so no entry outlives its data set.
     std::memset(DisplaySymbols, 0, sizeof DisplaySymbols);
     std::memset(FontSymbols, 0, sizeof FontSymbols);
+    const std::set<std::string> display = SpecKeysOf("TRANSLATE DISPLAY SYMBOLS");
+    const std::set<std::string> font = SpecKeysOf("TRANSLATE FONT SYMBOLS");
     for (int k = 1; k <= 256; ++k) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%d", k);
-        CopyText(DisplaySymbols[k - 1], 16, Profile("TRANSLATE DISPLAY SYMBOLS", key, 255));
-        std::string f = Profile("TRANSLATE FONT SYMBOLS", key, 255);
+        const std::string key = std::to_string(k);
+        if (display.count(key)) CopyText(DisplaySymbols[k - 1], 16, Profile("TRANSLATE DISPLAY SYMBOLS", key.c_str(), 255));
+        std::string f = font.count(key) ? Profile("TRANSLATE FONT SYMBOLS", key.c_str(), 255) : std::string();
         if (f.empty()) continue;
         while (!f.empty() && f.back() == ',') f.pop_back();
         size_t comma = f.find(',');

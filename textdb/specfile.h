@@ -115,6 +115,7 @@ int initzbtree(int bReset);
 int readspecfile(int bAll);
 int parseindexlist();
 int closetestindex();
+// Closes the index files the searches kept open (textdb/indexfiles.h).
 int closezbtree();
 int readrecordcount();
 // Why a record count came out 0 (or was refused).

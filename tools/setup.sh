@@ -12,7 +12,7 @@ run_pkgs=(cmake ninja-build python3 googletest
           fontforge-nox python3-fontforge fonts-dejavu-core
           wine wine32:i386 xvfb xauth x11-utils imagemagick fonts-liberation)
 test_pkgs=(g++ zlib1g-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-           libreoffice-writer-nogui poppler-utils)
+           libreoffice-writer-nogui poppler-utils libsqlite3-dev sqlite3)
 pkgs=("${run_pkgs[@]}")
 [ "${1:-}" = run ] || pkgs+=("${test_pkgs[@]}")
 [ "${1:-}" = --dev ] && pkgs+=(python3-rdkit)

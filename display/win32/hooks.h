@@ -11,7 +11,7 @@ namespace qvx {
 // Start-up: adds the special-symbol font (display/win32/greekfont.cpp).
 void start_loadgreekfont();
 // Start-up, inside the formatter's: registers "SGML View Window"; FALSE on
-// failure. A stub until the view window is built.
+// failure (display/win32/sgmlview_win.cpp).
 BOOL RegisterSgmlView(HINSTANCE hInst);
 
 // Shutdown: removes the private font (every window is told) and frees the

@@ -1,6 +1,31 @@
 #include "platform/win32/vudialog.h"
 
+#include <commdlg.h>
+
+#include "support/resource.h"
+
 namespace qvx {
+
+std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
+                        const char* defExt, long helpContext) {
+    char file[256] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = initialDir;
+    ofn.lpstrDefExt = defExt;
+    ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
+                     : OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    lHelpContext = helpContext;
+    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    lHelpContext = 20000;
+    if (owner) SetFocus(owner);
+    return ok ? std::string(file) : std::string();
+}
 
 void SetDefaultButton(HWND dlg, int id) {
     HWND ctrl = GetDlgItem(dlg, id);

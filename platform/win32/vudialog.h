@@ -3,7 +3,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace qvx {
+
+// The common Open or Save As dialog over `filter` (NUL-separated pairs ending
+// in two NULs), starting in `initialDir`, with `defExt` (may be null) and
+// help context `helpContext` while it shows; the chosen path, or "" when
+// cancelled. The owner gets the focus back.
+std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
+                        const char* defExt, long helpContext);
 
 // Enables the control when disabled; unless it already is the default
 // button, makes it the default and repaints it at once.

@@ -1,13 +1,20 @@
-// The search subsystem's hooks (search/win32/hooks.h); those of the history
-// are stubs until the history is built.
+// The search subsystem's hooks (search/win32/hooks.h): the search screen's
+// commands, and the history's: its working file, window, file and
+// combination commands and bookmark files. The save offer is a stub.
 #include "search/win32/hooks.h"
 
 #include "config/ini.h"
+#include "search/historycmds.h"
+#include "search/savedquery.h"
 #include "search/searchstate.h"
 #include "search/win32/browsedlg.h"
+#include "search/win32/historyfiles_win.h"
+#include "search/win32/historywin.h"
 #include "search/win32/scrollwin.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
+#include "support/debuglog.h"
+#include "support/vubit.h"
 #include "textdb/searchform.h"
 
 namespace qvx {
@@ -34,6 +41,21 @@ void BrowseCommand(const CommandCall& c) { browsecommand(static_cast<HWND>(c.hWn
 bool ScreenOn() { return InitSettings.bCombineHistoryScreen != 0; }
 bool ScreenIdle() { return ScreenOn() && !bSearchRunning; }
 
+// The history window's commands reach the main window; 360 is its list.
+constexpr unsigned kHistoryListCommand = 360;
+void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>(c.hWnd)); }
+bool Toggles() { return InitSettings.bToggleHistory != 0; }
+bool TwoEntries() { return nHistoryCount > 1; }
+bool AnyEntry() { return nHistoryCount > 0; }
+void SaveMarks(const CommandCall& c) { savebookmarks(static_cast<HWND>(c.hWnd)); }
+void LoadMarks(const CommandCall& c) { loadbookmarks(static_cast<HWND>(c.hWnd)); }
+void OpenHistory(const CommandCall& c) { openhistory(static_cast<HWND>(c.hWnd)); }
+void SaveHistory(const CommandCall& c) { savehistory(static_cast<HWND>(c.hWnd), int(c.id)); }
+void Combine(const CommandCall& c) { combinehistory(static_cast<HWND>(c.hWnd)); }
+void DeleteEntry(const CommandCall& c) { deletehistoryentry(static_cast<HWND>(c.hWnd)); }
+bool WindowShown() { return historywindowshown() != 0; }
+void HistoryList(const CommandCall& c) { historylistcommand(static_cast<HWND>(c.hWnd), c.code); }
+
 }  // namespace
 
 int start_registerscrollwindow(HINSTANCE hInst, HBRUSH hBack) {
@@ -41,7 +63,7 @@ int start_registerscrollwindow(HINSTANCE hInst, HBRUSH hBack) {
 }
 
 void start_clearsavedquery(HWND) { freesavetext(0); }
-void start_createhistoryfile(HWND) {}
+void start_createhistoryfile(HWND hWnd) { createhistoryfile(hWnd); }
 
 int start_createsearchscreen(HWND hWnd) {
     clearsearchrows(hWnd);
@@ -50,7 +72,12 @@ int start_createsearchscreen(HWND hWnd) {
     return createsearchscreen(hWnd, &r);
 }
 
-int start_createhistorywindow(HWND) { return 1; }
+// The window is the language library's: without its templates the program
+// runs without it.
+int start_createhistorywindow(HWND hWnd) {
+    createhistorywindow(hWnd, 0, FALSE);
+    return 1;
+}
 void start_browseseconddatabase(HWND) {}
 
 int searchrunning() { return bSearchRunning ? 1 : 0; }
@@ -58,28 +85,44 @@ int searchrunning() { return bSearchRunning ? 1 : 0; }
 void searchcommandrows(CommandTable& t) {
     for (unsigned id : kScreenCommands)
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
+    t.Serve(IDM_TOGGLEHISTORY, ToggleHistory, Toggles, "history");
+    t.Serve(IDM_DELETEHISTORY, DeleteEntry, WindowShown, "history");
+    t.Serve(IDM_COMBINEHISTORY, Combine, TwoEntries, "history");
+    t.Serve(IDM_OPENHISTORY, OpenHistory, nullptr, "history");
+    t.Serve(IDM_SAVEHISTORY, SaveHistory, AnyEntry, "history");
+    t.Serve(IDM_SAVEHISTORYAS, SaveHistory, AnyEntry, "history");
+    t.Serve(IDM_SAVEMARKS, SaveMarks, nullptr, "bookmarks");
+    t.Serve(IDM_LOADMARKS, LoadMarks, nullptr, "bookmarks");
+    t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
     for (unsigned id : {IDM_BROWSE, IDM_BROWSESECOND, IDM_BROWSEROW}) t.Serve(id, BrowseCommand, ScreenIdle);
 }
 
-int selectedhistoryentry() { return -1; }
-int loadhistoryhits(HWND, int) { return 0; }
-void freesavedquery(HWND) {}
+int selectedhistoryentry() { return nHistorySel; }
+int loadhistoryhits(HWND hWnd, int entry) {
+    long hits = 0;
+    return loadhistoryentry(hWnd, entry, kBitsText, 1, 1, &hits, nullptr);
+}
+void freesavedquery(HWND) { freesavedquery(); }
 
 int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam) { return searchscreencommand(hWnd, wParam, lParam); }
 
 // The history list is filled once the history exists; the focus goes to the
 // current row.
-void refreshhistorylist(HWND) {
+void refreshhistorylist(HWND hWnd) {
+    loadhistorylist(hWnd);
     if (InitSettings.bCombineHistoryScreen && hQueryEdit) SetFocus(hQueryEdit);
 }
 
-int historyready() { return 0; }
+int historyready() { return ofHistory.empty() ? 0 : 1; }
 int offersavehistory(HWND) { return 1; }
-void newhistory(HWND) {}
+void newhistory(HWND hWnd) {
+    newhistory(static_cast<void*>(hWnd));
+    DebugLogf("new history %s", ofHistory.c_str());
+}
 
 void stop_savehistory(HWND) {}
-void stop_destroyhistorywindow(HWND) {}
-void stop_deletehistoryfile(HWND) {}
+void stop_destroyhistorywindow(HWND hWnd) { destroyhistorywindow(hWnd); }
+void stop_deletehistoryfile(HWND hWnd) { deletehistoryfile(hWnd); }
 void stop_freehistoryproc() {}
 
 }  // namespace qvx

@@ -1,7 +1,8 @@
 // What the search screens, hit lists and history do in the program's
-// start-up, in the main window and in shutdown (search/win32/hooks.cpp;
-// those of the history are stubs until it is built). The search screen's
-// own routines are in search/win32/searchscreen.h.
+// start-up, in the main window and in shutdown (search/win32/hooks.cpp; the
+// save offer of a changed history is a stub). The search screen's own
+// routines are in search/win32/searchscreen.h, the history window's in
+// search/win32/historywin.h.
 #pragma once
 
 #include <windows.h>

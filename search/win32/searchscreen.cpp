@@ -12,6 +12,7 @@
 #include "search/connectors.h"
 #include "search/screenlayout.h"
 #include "search/searchrun.h"
+#include "search/strategy.h"
 #include "search/win32/connectdlg.h"
 #include "search/win32/hooks.h"
 #include "search/win32/scrollwin.h"
@@ -428,9 +429,12 @@ void Search(HWND hWnd) {
     SearchLinks links;
     links.owner = hWnd;
     links.view = &view;
-    // The structure searcher and the history link come with the structure
-    // and history windows; until then a search has no structure query and
-    // makes no history entry.
+    // A search with a result becomes a history entry. The structure searcher
+    // comes with the structure window; until then a search has no structure
+    // query.
+    HistoryStoreLink history(&in);
+    history.refresh = [](void* owner) { refreshhistorylist(static_cast<HWND>(owner)); };
+    links.history = &history;
     runsearch(in, links);
 }
 

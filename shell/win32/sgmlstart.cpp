@@ -8,6 +8,7 @@
 #include "config/ini.h"
 #include "display/sgmlglobals.h"
 #include "display/win32/hooks.h"
+#include "display/win32/sgmluser_win.h"
 #include "platform/win32/qvxdll_win.h"
 #include "platform/win32/qvxsgml_win.h"
 #include "shell/win32/hooks.h"
@@ -31,6 +32,7 @@ int start_initsgml(HWND hWnd) {
     }
     if (!QvxSgmlCreateFonts(MainWnd(), &SgmlFontTable)) return 0;
     QvxSgmlLoadFormat(szIniFile, 0, &SgmlFormatOptions);
+    InstallSgmlUserControls();
     if (!RegisterSgmlView(hInst)) return 0;
     nDefaultPageWidth = nDefaultPageHeight = 0;
     if (HDC dc = QvxGetPrinterDC(hWnd, 0, 0, 0)) {

@@ -8,6 +8,7 @@
 #include "display/win32/hooks.h"
 #include "platform/sgmltext.h"
 #include "print/win32/hooks.h"
+#include "search/historystore.h"
 #include "search/win32/hooks.h"
 #include "shell/language.h"
 #include "shell/startup.h"
@@ -63,6 +64,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     start_clearsavedquery(w);
     if (!allocbitlists(w)) return stopstartup("bit lists");
     DebugLog("cd.c  - bit lists allocated");
+    pfnResetBitLists = initbitlists;
     start_createhistoryfile(w);
     start_structuremodel();
     measuredrawing(w);

@@ -4,6 +4,7 @@
 
 #include "config/ini.h"
 #include "display/textview.h"
+#include "display/win32/sgmlview_win.h"
 #include "print/win32/hooks.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
@@ -99,17 +100,19 @@ void ViewMarked(const CommandCall&) {
 }
 
 void Copy(const CommandCall&) {
-    if (hRecordPane)
-        SendMessageA(hRecordPane, WM_COPY, 0, 0);
-    else
+    if (bSgmlInViewWnd) {
+        if (hSgmlViewWnd) CopySgmlSelection(hSgmlViewWnd);
+    } else {
         copytextselection();
+    }
 }
 
 void SelectAll(const CommandCall&) {
-    if (hRecordPane)
-        SendMessageA(hRecordPane, EM_SETSEL, 0, -1);
-    else
+    if (bSgmlInViewWnd) {
+        if (hSgmlViewWnd) SelectAllSgml(hSgmlViewWnd);
+    } else {
         selectalltext();
+    }
 }
 
 void Mark(const CommandCall& c) {

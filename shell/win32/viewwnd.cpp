@@ -7,8 +7,8 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
-#include "config/win32/logfont_win.h"
 #include "display/textfeed.h"
+#include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/currentrec.h"
@@ -33,7 +33,6 @@ HWND hViewToolBar = nullptr;
 HWND hViewStatusBar = nullptr;
 HWND hViewScrollBar = nullptr;
 HWND hViewSeparator = nullptr;
-HWND hRecordPane = nullptr;
 int bSecondViewBar = 0;
 int nViewCharWidth = 8, nViewLineHeight = 16, nViewDescent = 0;
 double dViewWidthScale = 1.0;
@@ -64,12 +63,6 @@ std::vector<std::string> DisplayMaskTitles() {
     return t;
 }
 
-// The top of the text area: below the tool bar's strip, else below the bars.
-int TextTop() {
-    if (hViewToolBar) return nViewSeparatorBottom;
-    return (InitSettings.iViewRibbonBar ? 25 : 0) + (bSecondViewBar ? 25 : 0);
-}
-
 int StatusBarHeight() {
     RECT rc;
     return hViewStatusBar && GetWindowRect(hViewStatusBar, &rc) ? rc.bottom - rc.top : 0;
@@ -80,13 +73,6 @@ void PlaceScrollBar(int cx, int cy) {
     const int w = GetSystemMetrics(SM_CXVSCROLL);
     const int top = hViewToolBar ? nViewSeparatorBottom : (bSecondViewBar ? 25 : 0);
     MoveWindow(hViewScrollBar, cx - w, top, w, cy - top - StatusBarHeight(), TRUE);
-}
-
-// The pane stands where the SGML display window goes: under the bars.
-void PlacePane(int cx, int cy) {
-    if (!hRecordPane) return;
-    const int top = TextTop();
-    MoveWindow(hRecordPane, 0, top, cx, cy - top - StatusBarHeight(), TRUE);
 }
 
 void MeasureFixedFont(HWND hWnd) {
@@ -105,20 +91,6 @@ void MeasureFixedFont(HWND hWnd) {
     GetWindowRect(hWnd, &rc);
     const int widest = nWidestLine[nCurrentSlave];
     dViewWidthScale = widest > 0 && rc.right > rc.left ? double(widest) * nViewCharWidth / (rc.right - rc.left) : 1.0;
-}
-
-HFONT gPaneFont = nullptr;
-
-void CreatePane(HWND hWnd) {
-    hRecordPane = CreateWindowExA(0, "EDIT", "",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                                  0, 0, 0, 0, hWnd, nullptr, hInst, nullptr);
-    if (!hRecordPane) return;
-    if (InitSettings.bViewDFont) {
-        LOGFONTA lf = ToLOGFONT(InitSettings.lfViewD);
-        gPaneFont = CreateFontIndirectA(&lf);
-    }
-    SendMessageA(hRecordPane, WM_SETFONT, WPARAM(gPaneFont ? gPaneFont : GetStockObject(OEM_FIXED_FONT)), FALSE);
 }
 
 void SaveVugViewCoords(HWND hWnd) {
@@ -148,9 +120,7 @@ void Destroyed(HWND hWnd) {
     if (hViewScrollBar) DestroyWindow(hViewScrollBar);
     if (hViewToolBar) DestroyWindow(hViewToolBar);
     if (hViewStatusBar) DestroyWindow(hViewStatusBar);
-    hViewScrollBar = hViewToolBar = hViewStatusBar = hViewSeparator = hRecordPane = nullptr;
-    if (gPaneFont) DeleteObject(gPaneFont);
-    gPaneFont = nullptr;
+    hViewScrollBar = hViewToolBar = hViewStatusBar = hViewSeparator = nullptr;
     if (bVugView) SaveVugViewCoords(hWnd);
     closehotspotwindows(hWnd);
     if (hViewMenu) {
@@ -163,6 +133,7 @@ void Destroyed(HWND hWnd) {
         recordwindowstructures_destroy();
     }
     gHOffset = 0;
+    if (sgmlviewframe().hViewWnd == hWnd) setsgmlviewframe(SgmlViewFrame{});
     hViewWnd = nullptr;
     hStrucBoxOwner = nullptr;
     if (!bVugView && hMainWnd && IsIconic(MainWnd())) ShowWindow(MainWnd(), SW_SHOWNOACTIVATE);
@@ -182,7 +153,7 @@ void Size(HWND hWnd, int cx, int cy) {
     sizeviewbars(hWnd, cx, cy);
     if (!bSgmlInViewWnd) sizetextview(hWnd, cx, cy);
     PlaceScrollBar(cx, cy);
-    PlacePane(cx, cy);
+    if (hSgmlViewWnd) PositionSgmlView();
 }
 
 void Paint(HWND hWnd) {
@@ -281,10 +252,8 @@ ViewState currentviewstate() {
     s.bHasGenerics = bHasGenerics != 0;
     s.bGenericsFile = InitSettings.szZefGenericsFile[0] != 0;
     s.bSgmlDisplay = bSgmlDisplay != 0;
-    if (hRecordPane) {
-        DWORD from = 0, to = 0;
-        SendMessageA(hRecordPane, EM_GETSEL, WPARAM(&from), LPARAM(&to));
-        s.bHasSelection = from != to;
+    if (bSgmlInViewWnd) {
+        s.bHasSelection = hSgmlViewWnd && IsSgmlSelection(nullptr, hSgmlViewWnd);
     } else {
         s.bHasSelection = istextselection();
     }
@@ -407,8 +376,15 @@ int createviewwindow(HWND hParent) {
         SetScrollRange(hWnd, SB_HORZ, 0, kHScrollMax, FALSE);
         sizetextview(hWnd, client.right, client.bottom);
     } else {
-        CreatePane(hWnd);
-        PlacePane(client.right, client.bottom);
+        SgmlViewFrame frame;
+        frame.hViewWnd = hWnd;
+        frame.hViewToolBar = hViewToolBar;
+        frame.hViewStatusBar = hViewStatusBar;
+        frame.nViewBarsHeight = nViewSeparatorBottom;
+        frame.bSecondViewBar = bSecondViewBar;
+        frame.enableviewbuttons = enableviewbuttons;
+        frame.followlink = followhyperlink;
+        setsgmlviewframe(frame);
     }
     closehotspotwindows(hWnd);
     hViewWnd = hWnd;
@@ -428,9 +404,18 @@ void displaycurrentrecord(HWND hWnd, int) {
     gSavedCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     bHasStructure = recordhasstructure(hWnd, lCurrentRec);
     // The report-style hit list is drawn here once the report view exists.
-    showrecordfields(hWnd, lCurrentRec);
+    composerecord(hWnd, lCurrentRec);
     if (cDataType == 2 || cDataType == 3) setviewtitle();
     finishdisplay();
+}
+
+void followhyperlink(HWND hWnd, long lRecord) {
+    const int32_t kept = lCurrentRec;
+    lCurrentRec = int32_t(lRecord);
+    displaycurrentrecord(hWnd, 1);
+    hyperjumped = kept;
+    DebugLogf("hyperjump from %ld to %ld", long(kept), lRecord);
+    enableviewbuttons(hWnd);
 }
 
 void finishdisplay() {
@@ -476,11 +461,11 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
-            if (hRecordPane) PostMessageA(hRecordPane, WM_KEYDOWN, wParam, lParam);
+            if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_KEYDOWN, wParam, lParam);
             if (PageKey(hWnd, wParam)) return 0;
             break;
         case WM_CHAR:
-            if (!hRecordPane) {
+            if (!bSgmlInViewWnd) {
                 if (wParam == VK_RETURN) PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
             } else if (wParam == VK_RETURN) {
                 PostMessageA(hWnd, WM_COMMAND, IDM_NEXTHIT, 0);
@@ -518,14 +503,6 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_INITMENUPOPUP:
             InitMenuPopup(HMENU(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
             return 0;
-        case WM_CTLCOLORSTATIC:
-            // The read-only pane reads as a page, not as a greyed control.
-            if (HWND(lParam) == hRecordPane) {
-                SetBkColor(HDC(wParam), GetSysColor(COLOR_WINDOW));
-                SetTextColor(HDC(wParam), GetSysColor(COLOR_WINDOWTEXT));
-                return LRESULT(GetSysColorBrush(COLOR_WINDOW));
-            }
-            break;
         case WM_QUERYENDSESSION:
             if (bVugView) SaveVugViewCoords(hWnd);
             return 1;

@@ -4,13 +4,12 @@
 // dispatcher and keeps its title, menu (1401) and tool bar in step.
 //
 // What it hosts:
-//   data set shown as SGML   hRecordPane, a read-only edit child under the
-//                            bars, in the place of the SGML display window
+//   data set shown as SGML   the SGML display window (hSgmlViewWnd) under
+//                            the bars
 //   plain text (SGML off)    the plain-text view (display/win32/textview_win.h)
 //                            drawn into the window itself, with scroll bar 190
 //                            and the window's horizontal scroll bar
-// Both get the record from showrecordfields, the one call in
-// displaycurrentrecord that the record composer's display replaces.
+// Both get the record from the record composer (composerecord).
 #pragma once
 
 #include <windows.h>
@@ -23,7 +22,6 @@ extern HWND hViewToolBar;     // the "Display" tool bar, nullptr without one
 extern HWND hViewStatusBar;
 extern HWND hViewScrollBar;   // control 190, plain text only
 extern HWND hViewSeparator;   // the 5-pixel strip under the tool bar
-extern HWND hRecordPane;      // the read-only pane, SGML data sets
 extern int bSecondViewBar;
 // Layout values for the plain-text view, set at creation: the system fixed
 // font's average width, line height and descent; the text width factor; the
@@ -38,6 +36,9 @@ int createviewwindow(HWND hParent);
 void displaycurrentrecord(HWND hWnd, int arg);
 void finishdisplay();
 void setviewtitle();
+// A followed hypertext link: lRecord (0-based) becomes current and is shown;
+// the record left is kept in hyperjumped for going back.
+void followhyperlink(HWND hWnd, long lRecord);
 // The title and the tool bar's buttons after a change of the record or the display.
 void enableviewbuttons(HWND hWnd);
 // Loads and trims menu 1401 when it is not loaded.
@@ -50,10 +51,10 @@ void paintviewtext(HWND hWnd);
 // The state the title, buttons and menu rules read, gathered now.
 ViewState currentviewstate();
 
-// Until the record composer shows records: the display-mask fields of
-// lRecord shown in the current display view, one "label: text" line each,
-// into the pane or the plain-text view's feed.
-void showrecordfields(HWND hWnd, long lRecord);
+// Composes lRecord with the record window as the composer's record view:
+// into the SGML display window, or with SGML off into the plain-text view's
+// feed. 1 when composed, 0 after the composer's message.
+int composerecord(HWND hWnd, long lRecord);
 
 LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -2,11 +2,13 @@
 // the routine is not built yet.
 #include "structures/win32/hooks.h"
 
+#include "display/win32/sgmluser_win.h"
 #include "structures/cttable.h"
 #include "structures/ctcoord.h"
 #include "structures/qslots.h"
 #include "structures/recstrucs.h"
 #include "structures/strucopen.h"
+#include "structures/win32/pictures_win.h"
 #include "structures/strucview.h"
 #include "structures/win32/painter_win.h"
 #include "search/hitlist.h"
@@ -31,6 +33,7 @@ void start_structureslots() {
     InstallStructureSide();
     InstallStructurePainter();
     pfnStrucClientRect = ClientRect;
+    pfnGetPrintMetafile = getprintmetafile;
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 

@@ -106,4 +106,45 @@ bool Win32Host::FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool Win32Host::FileStamp(const std::string& path, uint64_t* size, int64_t* time) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return false;
+    *size = (uint64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    // 100 ns units since 1601 to nanoseconds since 1970.
+    const int64_t ft = int64_t((uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime);
+    *time = (ft - 116444736000000000LL) * 100;
+    return true;
+}
+
+std::string Win32Host::TempFileName(const std::string& prefix) {
+    char dir[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, dir);
+    if (n == 0 || n >= MAX_PATH) return "";
+    char path[MAX_PATH];
+    if (!GetTempFileNameA(dir, prefix.c_str(), 0, path)) return "";
+    return path;
+}
+
+bool Win32Host::SaveFileSafely(const std::string& path, const void* data, size_t size) {
+    std::string dir = path;
+    size_t slash = dir.find_last_of("\\/");
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash + 1);
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(dir.c_str(), "qvx", 0, temp)) return false;
+    HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ok = h != INVALID_HANDLE_VALUE;
+    const char* p = static_cast<const char*>(data);
+    for (size_t left = size; ok && left > 0;) {
+        DWORD chunk = left > (1u << 20) ? DWORD(1u << 20) : DWORD(left), written = 0;
+        ok = WriteFile(h, p, chunk, &written, nullptr) && written == chunk;
+        p += chunk;
+        left -= chunk;
+    }
+    if (ok) ok = FlushFileBuffers(h) != 0;
+    if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) ok = false;
+    if (ok) ok = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) DeleteFileA(temp);
+    return ok;
+}
+
 }  // namespace qvx

@@ -26,6 +26,12 @@ public:
     LocalTime Now() override;
     uint32_t TickCount() override;
     bool FileExists(const std::string& path) override;
+    bool FileStamp(const std::string& path, uint64_t* size, int64_t* time) override;
+    std::string TempFileName(const std::string& prefix) override;
+    // The new file is made with GetTempFileName in the target's folder,
+    // written, flushed (FlushFileBuffers) and moved over the target with
+    // MoveFileEx (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+    bool SaveFileSafely(const std::string& path, const void* data, size_t size) override;
 
     // Loads `file` from the program's folder as the language module (freeing
     // one loaded before); false, with langModule unchanged, when it will not load.

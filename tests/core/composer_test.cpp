@@ -153,8 +153,9 @@ TEST_F(Composer, PlainTextViewGetsRulesAndDiagrams) {
     Structures({3, 7});
     qvx::bSgmlDisplay = 0;
     EXPECT_TRUE(Compose(0).empty());
-    // Field rows count as written: the later rules (0 blanks, 0 hyphens) follow them.
-    EXPECT_EQ("\r\n  -----\r\n\r\n\r\n", ports_.feed.text);
+    // A field is a "label: text" line; the later rules (0 blanks, 0 hyphens)
+    // follow the fields written.
+    EXPECT_EQ("\r\n  -----\r\nName: Benzene\r\n\r\nMp: 5.5\r\n\r\nNote: Flammable\r\n", ports_.feed.text);
     EXPECT_EQ(std::vector<int>({0, 1}), ports_.feed.diagrams);
     EXPECT_EQ(std::vector<int>({0, 1}), ports_.view.slots);
     EXPECT_FALSE(ports_.view.shown);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,6 +283,78 @@ TEST(ExpandHuffman, ThroughModelFile) {
 
     qvx::SetExpandModelDir("");
     EXPECT_EQ("vugzip.dat", qvx::ExpandModelPath("vugzip.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+// A model file is read once and its tree kept: it is read again when its
+// size or modification time changes, and a missing model is reported at
+// every expansion.
+TEST(ExpandHuffman, ModelKeptUntilTheFileChanges) {
+    namespace fs = std::filesystem;
+    qvxtest::ScopedPortableHost h;
+    const std::string dir = qvxtest::MakeTestDir();
+    qvx::SetExpandModelDir(dir);
+    const std::string file = dir + "kept.dat";
+    // Writes the model of `text` with its time moved by `seconds`; returns `text` encoded.
+    auto write = [&](const std::string& text, int seconds) {
+        Bytes samples(text.begin(), text.end());
+        Bytes model = qvxtools::BuildHuffmanModel(samples);
+        // A new file a minute old: a model is kept only once its file is settled.
+        fs::file_time_type t = fs::exists(file) ? fs::last_write_time(file)
+                                                : fs::file_time_type::clock::now() - std::chrono::minutes(1);
+        qvxtest::WriteFile(file, std::string(model.begin(), model.end()));
+        fs::last_write_time(file, t + std::chrono::seconds(seconds));
+        Bytes enc;
+        EXPECT_TRUE(qvxtools::HuffmanEncode(model, samples, enc));
+        return enc;
+    };
+    auto expand = [&](const Bytes& enc) {
+        Bytes out;
+        return qvx::ExpandString(enc.data(), enc.size(), 1, "kept.dat", out) ? std::string(out.begin(), out.end())
+                                                                             : std::string("(failed)");
+    };
+    Bytes enc = write("abcabcabd", 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ("abcabcabd", expand(enc));
+    EXPECT_EQ(1, qvx::ExpandModelReads("kept.dat"));
+    struct Change {
+        const char* text;  // the model's samples (and the text expanded)
+        int seconds;       // the modification time moved by
+    } changes[] = {
+        {"abcabcabd", 2},   // the same bytes, a later time
+        {"bcdbcdbce", 2},   // the same size, a later time
+        {"abcdefgh", 0},    // another size, the same time
+        {"zzzzzyyyx", -2},  // an earlier time
+    };
+    int reads = 1;
+    for (const Change& c : changes) {
+        enc = write(c.text, c.seconds);
+        EXPECT_EQ(c.text, expand(enc)) << c.text;
+        EXPECT_EQ(c.text, expand(enc)) << c.text;
+        EXPECT_EQ(++reads, qvx::ExpandModelReads("kept.dat")) << c.text;
+    }
+    EXPECT_TRUE(h->boxes.empty());
+    fs::remove(file);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ("(failed)", expand(enc));
+        ASSERT_EQ(1u, h->boxes.size());
+        EXPECT_EQ("Cannot open huff file", h->boxes[0].text);
+        h->boxes.clear();
+    }
+    EXPECT_EQ(0, qvx::ExpandModelReads("kept.dat"));
+    enc = write("back again", 0);
+    EXPECT_EQ("back again", expand(enc));
+    // A bad model is reported at every expansion and not kept.
+    qvxtest::WriteFile(file, std::string("\x41\x42\x03", 3));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ("(failed)", expand(enc));
+        EXPECT_EQ(1u, h->boxes.size());
+        h->boxes.clear();
+    }
+    EXPECT_EQ(0, qvx::ExpandModelReads("kept.dat"));
+    qvx::SetExpandModelDir("");
 }
 
 }  // namespace

@@ -128,11 +128,15 @@ TEST_F(FieldFormatters, PrintFieldClosesTheFontAfterTheData) {
     EXPECT_TRUE(ports_.sink.view.empty());
 }
 
-TEST_F(FieldFormatters, SgmlOffWritesNothingButCounts) {
+// Without SGML display a field is a "label: text" line of the plain-text
+// feed; a field without text gives none.
+TEST_F(FieldFormatters, SgmlOffFeedsLabelAndTextLines) {
     qvx::bSgmlDisplay = 0;
     ASSERT_EQ(1, qvx::readflat(1));
-    EXPECT_EQ(1, qvx::displayfield(1, 1));
+    EXPECT_EQ(0, qvx::displayfield(1, 1));
     EXPECT_EQ(1, qvx::formatfieldhook(0, 1));
+    EXPECT_EQ(1, qvx::formatfieldhook(2, 1));
+    EXPECT_EQ("Name: Water\r\nNote: No\r\n", ports_.feed.text);
     EXPECT_TRUE(ports_.sink.view.empty());
     qvx::bSgmlDisplay = 1;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -36,6 +37,17 @@ TEST_F(Profile, ReadsAsTheProfileFunctions) {
             EXPECT_EQ(c.want, PortableProfileString(c.section, c.key, c.def ? c.def : "", Path(c.file)));
         }
     }
+}
+
+// A key line without '=' keeps the blanks before a NUL byte in its name: a
+// lookup of the trimmed name finds the key line after it, the one a write
+// replaces (a fuzzer found the two disagreeing).
+TEST_F(Profile, AKeyLineWithoutValueMatchesOnlyItsWholeName) {
+    const std::string f = Path("novalue.ini");
+    qvxtest::WriteFile(f, std::string("[A]\r\nk\t\0ile\r\nk=\"v\"\r\n", 20));
+    EXPECT_EQ("v", PortableProfileString("A", "k", "d", f));
+    ASSERT_TRUE(PortableProfileWrite("A", "k", "w", f));
+    EXPECT_EQ("w", PortableProfileString(" a ", " K ", "d", f));
 }
 
 TEST_F(Profile, ListsEndInDoubleNul) {
@@ -157,5 +169,53 @@ TEST_F(Profile, DataSetPathsMatchFilesIgnoringCase) {
     EXPECT_EQ("v", PortableProfileString("A", "k", "", dir_ + "DATA\\chem\\set.INI"));
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Files are read once and kept: a file changed on disc (its size or its
+// modification time) is read again at the next lookup, one changed inside
+// a snapshot at the first lookup after it.
+TEST_F(Profile, AChangedFileIsReadAgain) {
+    namespace fs = std::filesystem;
+    const std::string f = Path("cached.ini");
+    auto write = [&](const std::string& text, int secondsLater) {
+        // A new file a minute old: a reading is kept only once its file is settled.
+        fs::file_time_type t = fs::exists(f) ? fs::last_write_time(f)
+                                             : fs::file_time_type::clock::now() - std::chrono::minutes(1);
+        qvxtest::WriteFile(f, text);
+        fs::last_write_time(f, t + std::chrono::seconds(secondsLater));
+    };
+    auto read = [&] { return PortableProfileString("S", "k", "none", f); };
+    write("[S]\nk=one\n", 0);
+    EXPECT_EQ("one", read());
+    EXPECT_EQ("one", read());
+    EXPECT_EQ(1, qvx::ProfileFileReads(f)) << "a second lookup reads the file again";
+    struct Change {
+        const char* text;
+        int seconds;  // the modification time moved by
+        const char* want;
+    } changes[] = {
+        {"[S]\nk=two\n", 2, "two"},     // the same size, a later time
+        {"[S]\nk=three\n", 0, "three"},  // another size, the same time
+        {"[S]\nk=fou\n", -2, "fou"},    // an earlier time
+    };
+    for (const Change& c : changes) {
+        write(c.text, c.seconds);
+        EXPECT_EQ(c.want, read()) << c.text;
+    }
+    fs::remove(f);
+    EXPECT_EQ("none", read());
+    write("[S]\nk=back\n", 0);
+    EXPECT_EQ("back", read());
+    {
+        qvx::ProfileSnapshot snapshot;
+        EXPECT_EQ("back", read());
+        write("[S]\nk=late\n", 2);
+        EXPECT_EQ("back", read()) << "inside a snapshot a file is checked once";
+    }
+    EXPECT_EQ("late", read());
+}
 
 }  // namespace

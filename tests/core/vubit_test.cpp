@@ -254,6 +254,17 @@ TEST_F(BitsTest, AgreesWithModel) {
                 ASSERT_EQ(next, NextSetBit(2, i)) << n << " at " << i;
                 ASSERT_EQ(prev, PrevSetBit(2, i)) << n << " at " << i;
             }
+            // Batches of set bits from any start, cut at any count.
+            for (long i : {0L, 1L, n / 3, n - 1}) {
+                for (long max : {1L, 3L, 64L, 2000L}) {
+                    std::vector<long> want, got(size_t(max) + 1, -7);
+                    for (long j = i; j < n && long(want.size()) < max; ++j)
+                        if (a[size_t(j)]) want.push_back(j);
+                    long k = NextSetBits(2, i, got.data(), max);
+                    got.resize(size_t(k));
+                    ASSERT_EQ(want, got) << n << " from " << i << " max " << max;
+                }
+            }
             // Combination into list 3 over the smaller byte size.
             int op = round % 3;
             size_t bytes = size_t(std::min((n + 7) / 8, (m + 7) / 8));

@@ -1,6 +1,7 @@
 #!/bin/sh
 # qvxq layout on the sample dictionary's formatter sections: a record laid
-# out over fixed cells, a copy between two points, and bad arguments.
+# out over fixed cells, a copy between two points, the hot spots of the
+# record view's user controls, and bad arguments.
 # Arguments: bin folder, source folder, 1 for the Windows build.
 # Runs in: native
 bin="$1"; src="$2"; win="$3"
@@ -26,7 +27,31 @@ copy <b>Benzene</b> C<d>6</d>H<d>6</d>'
 if [ "$got" != "$want" ]; then
     echo "layout: got"; echo "$got"; echo "want"; echo "$want"; fail=1
 fi
-for bad in "0" "x" "96 --copy 1 2 3" "96 --cut 1 2 3 4"; do
+# With the record view's user controls: a link that wraps gets two
+# rectangles (the second appended by the split), the icon and the chevron
+# one each.
+got=$(printf '%s <ht>ABCDE01 link</ht> tail<p><image> </image><p><chev>&chev;&chev;</chev>Name\n' \
+      "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" | "$bin/qvxq" layout "$ini" 400 --hotspots) ||
+    { echo "qvxq layout --hotspots failed"; exit 1; }
+want='0.0 text - 0 0 328 16 "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx "
+0.0 user 64 328 0 0 0
+0.0 text - 328 0 56 16 "ABCDE01"
+0.1 text - 0 16 32 16 "link"
+0.1 user 65 32 16 0 0
+0.1 text - 32 16 40 16 " tail"
+1.2 plain 7 0 32 0 0
+1.2 user 6 80 40 32 32
+1.3 plain 7 0 72 0 0
+2.4 user 47 0 88 12 16
+2.4 text - 12 88 32 16 "Name"
+hotspot 16 1 328 0 400 16
+hotspot 2 1 80 40 112 72
+hotspot 17 1 0 88 12 104
+hotspot 16 1 0 16 32 32'
+if [ "$got" != "$want" ]; then
+    echo "layout --hotspots: got"; echo "$got"; echo "want"; echo "$want"; fail=1
+fi
+for bad in "0" "x" "96 --copy 1 2 3" "96 --cut 1 2 3 4" "96 --hotspots --hotspots" "96 --copy 1 2 3 4 --copy 1 2 3 4"; do
     # shellcheck disable=SC2086
     if echo x | "$bin/qvxq" layout "$ini" $bad >/dev/null 2>&1; then
         echo "layout $bad: accepted"; fail=1

@@ -24,11 +24,31 @@ std::string Title(HWND w) { return Program::Text(w); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
-// The record window's pane text (the record as the SGML display will show it).
-std::string PaneText(HWND view) {
-    HWND pane = FindWindowExA(view, nullptr, "EDIT", nullptr);
-    return pane ? Program::Text(pane) : "";
+// The record shown, as the user copies it: Select All and Copy in the
+// record window, then the clipboard's text ("" when nothing came).
+std::string RecordText(Program& p, HWND view) {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    if (!p.Chord({VK_CONTROL, 'A'}, view) || !p.Chord({VK_CONTROL, 'C'}, view)) return "";
+    std::string copied;
+    DWORD t0 = GetTickCount();
+    while ((copied = qvxdrv::ClipboardText()).empty() && GetTickCount() - t0 < 3000) Sleep(30);
+    return copied;
 }
+
+// The record text once it holds `part` (within a few seconds); the last copy.
+std::string WaitRecordText(Program& p, HWND view, const std::string& part) {
+    std::string t;
+    DWORD t0 = GetTickCount();
+    while ((t = RecordText(p, view)).find(part) == std::string::npos && GetTickCount() - t0 < 5000) Sleep(50);
+    return t;
+}
+
+// The sample's first display mask is the book layout, which composes
+// nothing yet: the record checks use "Full entry" (command 322).
+constexpr int kFullEntry = 322, kShortEntry = 321;
 
 // View Hits from the Search menu; the hit list, nullptr when none came.
 HWND ViewHits(Program& p) {
@@ -90,13 +110,16 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     HWND view = ChooseHit(p, list, "3");
     ASSERT_NE(nullptr, view) << "no record window";
     EXPECT_EQ("Dictionary Entry: Record 3 of 196", Title(view));
-    EXPECT_NE(std::string::npos, PaneText(view).find("Name: Ethane\r\n")) << PaneText(view);
+    PostMessageA(view, WM_COMMAND, kFullEntry, 0);
+    std::string text = WaitRecordText(p, view, "Name  Ethane Synonyms");
+    EXPECT_NE(std::string::npos, text.find("Name  Ethane Synonyms  Dimethyl Formula  C2H6")) << text;
+    EXPECT_NE(std::string::npos, text.find("Description  Colourless, odourless gas")) << text;
     qvxdrv::SaveShot(view, "recordwindow");
 
     // Table 2 steps.
     ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
     EXPECT_TRUE(WaitTitle(view, "Record 4 of 196")) << Title(view);
-    EXPECT_NE(std::string::npos, PaneText(view).find("Name: Propane"));
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Name  Propane").find("Name  Propane"));
     ASSERT_TRUE(p.Chord({VK_CONTROL, VK_PRIOR}, view));
     EXPECT_TRUE(WaitTitle(view, "Record 3 of 196")) << Title(view);
 
@@ -127,10 +150,10 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
 
     // The Format popup lists the sample's titled masks; mask 2 has three fields.
     EXPECT_EQ((std::vector<std::string>{"320 Book", "321 Short entry", "322 Full entry"}), MaskItems(p));
-    PostMessageA(view, WM_COMMAND, 321, 0);
+    PostMessageA(view, WM_COMMAND, kShortEntry, 0);
     DWORD t0 = GetTickCount();
-    while (PaneText(view).find("Synonyms") != std::string::npos && GetTickCount() - t0 < 5000) Sleep(20);
-    EXPECT_EQ("Name: Ethane\r\nFormula: C2H6\r\nCAS number: 74-84-0\r\n", PaneText(view));
+    while (RecordText(p, view).find("Synonyms") != std::string::npos && GetTickCount() - t0 < 5000) Sleep(20);
+    EXPECT_EQ("Name  Ethane Formula  C2H6 CAS number  74-84-0 ", RecordText(p, view));
     auto format = p.OpenWindowPopup(view, "view  - popup ", 2);
     ASSERT_FALSE(format.empty());
     for (auto& e : format) {
@@ -174,7 +197,8 @@ TEST(HitLists, TheNavigatorStepsByHandAndOnItsOwn) {
     ASSERT_NE(nullptr, view);
     EXPECT_EQ("5", Program::Text(GetDlgItem(nav, kHitShown)));
     EXPECT_TRUE(WaitTitle(view, "Record 5 of 196"));
-    EXPECT_NE(std::string::npos, PaneText(view).find("Name: Butane"));
+    PostMessageA(view, WM_COMMAND, kFullEntry, 0);
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Name  Butane").find("Name  Butane"));
     // TopRight: the right edge a scroll bar's width inside the record window's.
     RECT v = Program::ScreenRect(view), n = Program::ScreenRect(nav);
     EXPECT_EQ(v.right - GetSystemMetrics(SM_CXVSCROLL), n.right);
@@ -241,15 +265,10 @@ TEST(HitLists, PlainTextRecordsCopyTheirLines) {
     ASSERT_NE(nullptr, list);
     HWND view = ChooseHit(p, list, "2");
     ASSERT_NE(nullptr, view);
-    EXPECT_EQ(nullptr, FindWindowExA(view, nullptr, "EDIT", nullptr)) << "no pane: the plain-text view";
+    EXPECT_EQ(nullptr, FindWindowExA(view, nullptr, "SGML View Window", nullptr)) << "the plain-text view";
     EXPECT_TRUE(WaitTitle(view, "Record 2 of 2"));
-    ASSERT_TRUE(p.Chord({VK_CONTROL, 'A'}, view));
-    ASSERT_TRUE(p.Chord({VK_CONTROL, 'C'}, view));
-    std::string copied;
-    DWORD t0 = GetTickCount();
-    while ((copied = qvxdrv::ClipboardText()).find("Ammonia") == std::string::npos && GetTickCount() - t0 < 5000)
-        Sleep(50);
-    EXPECT_EQ("Name: Ammonia\r\nFormula: NH3\r\n", copied);
+    // The opening blank line, then a "label: text" line per field.
+    EXPECT_EQ("\r\nName: Ammonia\r\nFormula: NH3\r\n", RecordText(p, view));
     qvxdrv::SaveShot(view, "plaintext");
     qvxdrv::ExitThroughMenu(p);
 }

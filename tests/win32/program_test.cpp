@@ -271,8 +271,8 @@ TEST(Program, SwitchingLanguageLoadsTheNewDllAndRecordsIt) {
             EXPECT_FALSE(e.checked);
         }
         if (e.id == qvx::IDM_OPENHISTORY) {
-            EXPECT_TRUE(e.grayed);
-        }  // no search screen yet
+            EXPECT_FALSE(e.grayed);
+        }  // the search screen is on
     }
     ASSERT_TRUE(p.Command(qvx::IDM_LANGUAGE0 + 1));
     ASSERT_TRUE(p.WaitLog("load library wyldeut.dll"));

@@ -398,11 +398,19 @@ std::vector<std::string> Program::ListItems(HWND list) {
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
     for (int i = 0; i < int(n); i++) {
         DWORD_PTR len = 0;
-        SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len);
-        std::vector<wchar_t> buf(size_t(len) + 1, 0);
+        // LB_ERR: the list was emptied meanwhile; the lines read so far stand.
+        if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
+            LRESULT(len) == LB_ERR)
+            break;
+        // LB_GETTEXT has no size: the line may have grown since LB_GETTEXTLEN
+        // (the list refilled meanwhile), so the buffer has room to spare.
+        std::vector<wchar_t> buf(std::max<size_t>(size_t(len), 4096) + 1, 0);
         DWORD_PTR got = 0;
-        SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got);
-        std::string a(size_t(len) * 2 + 1, '\0');
+        if (!SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got) ||
+            LRESULT(got) == LB_ERR || got >= buf.size())
+            break;
+        buf.back() = 0;
+        std::string a(size_t(got) * 2 + 1, '\0');
         int m = WideCharToMultiByte(CP_ACP, 0, buf.data(), -1, &a[0], int(a.size()), nullptr, nullptr);
         a.resize(m > 0 ? size_t(m - 1) : 0);
         out.push_back(a);
@@ -726,6 +734,52 @@ DWORD WINAPI InProcessBoxAnswer::Run(void* p) {
     return 0;
 }
 
+Shot CaptureClient(HWND w) {
+    Shot s;
+    RECT rc;
+    GetClientRect(w, &rc);
+    s.w = rc.right;
+    s.h = rc.bottom;
+    HDC dc = GetDCEx(w, nullptr, DCX_CACHE);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = s.w;
+    bi.bmiHeader.biHeight = -s.h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, s.w, s.h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    s.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(s.w) * s.h);
+    for (uint32_t& p : s.px) p &= 0xFFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(w, dc);
+    return s;
+}
+
+bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h) {
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = -h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    const DWORD bytes = DWORD(size_t(w) * h * 4);
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + bytes;
+    std::string data(reinterpret_cast<const char*>(&fh), sizeof fh);
+    data.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+    data.append(reinterpret_cast<const char*>(px), bytes);
+    return WriteText(path, data);
+}
+
 bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     SetForegroundWindow(GetAncestor(w, GA_ROOT));
     RECT r{};
@@ -909,6 +963,25 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
         i++;
     }
     return true;
+}
+
+bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i) {
+        Sleep(50);
+        HWND w = nullptr;
+        while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
+            if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) f = w;
+    }
+    if (!f) return false;
+    Sleep(300);
+    HWND name = GetDlgItem(f, 0x47c);  // cmb13, the file name
+    if (!name) name = GetDlgItem(f, 0x480);
+    if (!name) return false;
+    SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);
+    return !IsWindow(f);
 }
 
 }  // namespace qvxdrv

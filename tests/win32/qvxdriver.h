@@ -199,10 +199,27 @@ private:
     std::string text_;
 };
 
+// A window's client area as drawn.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // 0x00RRGGBB, top row first
+    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+    bool ink(int x, int y) const { return (at(x, y) & 0xFFFFFF) != 0xFFFFFF; }
+};
+// The client area's pixels, read through a DC of its own (the window's DC
+// may have its origin moved).
+Shot CaptureClient(HWND w);
+// Writes 32-bit pixels, top row first, as a BMP file.
+bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
+
 // A real mouse click in the middle of `w` (its top window brought to the
 // front first) while the keys `held` (VK_CONTROL, VK_MENU ...) are down, as
 // input of the desktop; false when the input was not taken.
 bool ClickHolding(HWND w, std::initializer_list<WORD> held);
+
+// A file dialog of the program owned by `owner`: the name typed into it,
+// then OK; false when none came or it stayed.
+bool AnswerFileDialog(Program& p, HWND owner, const std::string& path);
 
 // The clipboard's text ("" when it holds none).
 std::string ClipboardText();

@@ -214,8 +214,7 @@ TEST(SearchScreen, AFailingRowBringsTheTotalBackAndRestrictionANDs) {
     ASSERT_TRUE(s.p.Command(30));
     EXPECT_EQ("The parentheses in this search row do not match.", s.p.AnswerNextBox(IDOK, kWait));
     ASSERT_TRUE(s.p.WaitLog("SEARCHING"));
-    Sleep(300);
-    EXPECT_EQ(first, Program::Text(s.total())) << "the earlier total returns";
+    EXPECT_TRUE(qvxdrv::WaitText(s.total(), first)) << "the earlier total returns, not " << Program::Text(s.total());
     EXPECT_TRUE(IsWindowEnabled(s.rows[0].edit));
 
     // Restricted to the previous hits: the earlier hits AND the new row.
@@ -362,26 +361,6 @@ TEST(SearchScreen, AppearanceDialogSavesColoursAndFonts) {
     ForgetPrefs();
 }
 
-// A file dialog of the program: the name typed into it, then OK.
-bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
-    HWND f = nullptr;
-    for (int i = 0; i < 100 && !f; ++i) {
-        Sleep(50);
-        HWND w = nullptr;
-        while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
-            if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) f = w;
-    }
-    if (!f) return false;
-    Sleep(300);
-    HWND name = GetDlgItem(f, 0x47c);  // cmb13, the file name
-    if (!name) name = GetDlgItem(f, 0x480);
-    if (!name) return false;
-    SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
-    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
-    for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);
-    return !IsWindow(f);
-}
-
 TEST(SearchScreen, SearchMaskDialogAndForms) {
     std::string dir = qvxdrv::FreshDir(TestName());
     const std::string form = dir + "short.frm";
@@ -404,13 +383,13 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         // Saved as the default form.
         CheckDlgButton(d, 325, BST_CHECKED);
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), LPARAM(GetDlgItem(d, 321)));
-        ASSERT_TRUE(AnswerFileDialog(s.p, d, form)) << "no save dialog";
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(s.p, d, form)) << "no save dialog";
         EXPECT_TRUE(!qvxdrv::SaveShot(d, "searchscreen-mask").empty());
         // Reset, then the form loaded again.
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(323, BN_CLICKED), LPARAM(GetDlgItem(d, 323)));
         EXPECT_EQ(kCaptions, Program::ListItems(rows));
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(320, BN_CLICKED), LPARAM(GetDlgItem(d, 320)));
-        ASSERT_TRUE(AnswerFileDialog(s.p, d, form)) << "no open dialog";
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(s.p, d, form)) << "no open dialog";
         EXPECT_EQ(expected, Program::ListItems(rows));
         CheckDlgButton(d, 325, BST_UNCHECKED);
         Program::Answer(d, IDOK);

@@ -86,22 +86,7 @@ protected:
         GdiFlush();
     }
     // Writes the bitmap as a BMP file beside the test program.
-    void Save(const std::string& name) {
-        BITMAPFILEHEADER fh{};
-        BITMAPINFOHEADER ih{};
-        ih.biSize = sizeof ih;
-        ih.biWidth = W;
-        ih.biHeight = -H;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof ih;
-        fh.bfSize = fh.bfOffBits + W * H * 4;
-        std::string bytes(reinterpret_cast<char*>(&fh), sizeof fh);
-        bytes.append(reinterpret_cast<char*>(&ih), sizeof ih);
-        bytes.append(reinterpret_cast<char*>(bits_), size_t(W * H * 4));
-        qvxdrv::WriteText(qvxdrv::BinDir() + name, bytes);
-    }
+    void Save(const std::string& name) { qvxdrv::WriteBmp32(qvxdrv::BinDir() + name, bits_, W, H); }
 
     qvxtest::ScopedPortableHost portable_;
     qvxtest::SgmlTables tables_;

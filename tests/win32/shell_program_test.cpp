@@ -277,6 +277,10 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_CHOOSEMASK, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_MASKDIALOG, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_VIEWHITS, nullptr, nullptr, 0, "#32770"},  // the hit list
+        {qvx::IDM_NEWHISTORY, "new history", nullptr, 0, nullptr},
+        {qvx::IDM_OPENHISTORY, nullptr, nullptr, 0, "#32770"},  // the file dialog
+        // Served while the history window shows; greyed without an entry.
+        {qvx::IDM_DELETEHISTORY, nullptr, nullptr, 0, nullptr, 1},
     };
     auto menu = p.Menu();
     int top = -1, served = 0, unserved = 0;
@@ -327,8 +331,8 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(21, served);
-    EXPECT_GT(unserved, 10);
+    EXPECT_EQ(24, served);
+    EXPECT_GT(unserved, 5);
     qvxdrv::ExitThroughMenu(p);
 }
 

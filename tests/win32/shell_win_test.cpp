@@ -71,6 +71,8 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
     for (unsigned id = 157; id <= 161; id++) shell.insert(id);
     for (unsigned id = 320; id <= 328; id++) shell.insert(id);
+    // The history: its files, window, combination and bookmarks.
+    for (unsigned id : {11, 12, 13, 27, 37, 49, 133, 134, 360}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;

@@ -7,6 +7,7 @@
 #include "config/ini.h"
 #include "config/prefs.h"
 #include "platform/qvxdll.h"
+#include "platform/win32/vudialog.h"
 #include "platform/win32/wndclass.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
@@ -67,24 +68,8 @@ bool Filter(HWND owner, std::string* filter) {
 bool AskFile(HWND owner, bool save, std::string* path) {
     std::string filter;
     if (!Filter(owner, &filter)) return false;
-    char file[256] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = InitSettings.szMaskPath;
-    ofn.Flags = save ? OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT
-                     : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    lHelpContext = 20060;
-    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    lHelpContext = 20000;
-    if (owner) SetFocus(owner);
-    if (!ok) return false;
-    *path = file;
-    return true;
+    *path = AskFileName(owner, save, filter, InitSettings.szMaskPath, nullptr, 20060);
+    return !path->empty();
 }
 
 class MaskDialog : public QvxDialog {

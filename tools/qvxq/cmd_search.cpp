@@ -28,28 +28,6 @@ namespace {
 // Off while another command runs the searches for their hits alone.
 bool gPrintAnswers = true;
 
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
-    size_t b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b);
-}
-
-bool SameCaption(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The 0-based search-mask row with this caption, -1 none.
-int RowOfCaption(const std::string& caption) {
-    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
-    for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r)
-        if (SameCaption(Trim(t.aRows[r].szLabel), Trim(caption))) return r;
-    return -1;
-}
-
 // The rows' counts as the screen would show them.
 class CountsView : public qvx::SearchView {
 public:
@@ -79,39 +57,17 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
     const long n = qvx::lRecordCount;
     long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
     Out("hits %ld\n", count);
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0 && b < n; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
-        Out("%ld\n", b);
+    long batch[1024];
+    for (long k, b = 0; b < n && (k = qvx::NextSetBits(qvx::kBitsText, b, batch, 1024)) > 0; b = batch[k - 1] + 1) {
+        long m = 0;
+        while (m < k && batch[m] < n) ++m;
+        OutNumbers(batch, m);
+        if (m < k) break;
+    }
     return 0;
 }
 
 }  // namespace
-
-bool ParseSearchRow(const std::string& line, qvx::SearchRowInput* out) {
-    size_t t1 = line.find('\t');
-    size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-    if (t2 == std::string::npos) {
-        std::fprintf(stderr, "qvxq: a row is CONNECTOR<TAB>CAPTION<TAB>TEXT: %s\n", line.c_str());
-        return false;
-    }
-    std::string conn = line.substr(0, t1);
-    qvx::SearchRowInput r;
-    if (SameCaption(conn, "and")) r.connector = 0;
-    else if (SameCaption(conn, "or")) r.connector = 1;
-    else if (SameCaption(conn, "not")) r.connector = 2;
-    else {
-        std::fprintf(stderr, "qvxq: the connector is and, or or not: %s\n", conn.c_str());
-        return false;
-    }
-    std::string caption = line.substr(t1 + 1, t2 - t1 - 1);
-    r.nRow = RowOfCaption(caption);
-    if (r.nRow < 0) {
-        std::fprintf(stderr, "qvxq: no row of search mask 1 has the caption %s\n", caption.c_str());
-        return false;
-    }
-    r.text = line.substr(t2 + 1);
-    *out = r;
-    return true;
-}
 
 int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows) {
     qvx::SearchInput input;
@@ -153,7 +109,7 @@ int Search(char** args) {
             continue;
         }
         qvx::SearchRowInput r;
-        if (!ParseSearchRow(line, &r)) return 1;
+        if (!ParseRowLine(line, &r)) return 1;
         rows.push_back(r);
     }
     flush();

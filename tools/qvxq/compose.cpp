@@ -60,7 +60,7 @@ bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (line.empty()) continue;
         qvx::SearchRowInput r;
-        if (!ParseSearchRow(line, &r)) return false;
+        if (!ParseRowLine(line, &r)) return false;
         rows->push_back(r);
     }
     return true;

@@ -21,10 +21,14 @@
 //                               input (cmd_query.cpp)
 //   qvxq textview [LINEHEIGHT]  a plain-text view feed script from standard
 //                               input (cmd_textview.cpp)
-//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2]
+//   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                               chunks from standard input laid out (cmd_layout.cpp)
 //   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
 //                               list (cmd_browse.cpp)
+//   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
+//                               a search history file (cmd_history.cpp)
+//   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
+//                               a bookmark file read, or saved from standard input
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -59,6 +63,8 @@ int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
 int Browse(char** args);
+int History(char** args);
+int Bookmarks(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -76,9 +82,12 @@ const qvxq::Command kCommands[] = {
      true, 6},
     {"query", "query INIT [--bl DIR]   (one query a line on stdin)", 0, qvxq::Query, true, 2},
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
-    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2]   (chunks on stdin, one a line)", 2,
-     qvxq::Layout, false, 5},
+    {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
+     2, qvxq::Layout, false, 6},
     {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
+    {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
+     true, 2},
+    {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
 };
 
 int Usage() {
@@ -104,15 +113,17 @@ int main(int argc, char** argv) {
         a += 2;
     }
     if (argc - a < 1) return Usage();
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // qvxq writes its own blocks (qvxq.h): each goes out in one write.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
     qvx::InstallStructureSide();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - a - (c.dataset ? 2 : 1);
         if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
-        if (!c.dataset) return c.run(argv + a + 1);
-        return qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
+        int rc = !c.dataset ? c.run(argv + a + 1) : qvxq::OpenDataSet(argv[a + 1]) ? c.run(argv + a + 2) : 1;
+        qvxq::Flush();
+        return rc;
     }
     return Usage();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "search/searchrun.h"
 #include "tools/lib/toolhost.h"
 
 namespace qvx {
@@ -63,19 +64,25 @@ bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // nothing but a failing row's error: bit list 2 holds the last search's
 // hits (it is left as it was without rows). The exit code.
 int RunSearchesQuietly();
-// One "CONNECTOR<TAB>CAPTION<TAB>TEXT" row of search mask 1; false (after
-// its message) when it is none.
-bool ParseSearchRow(const std::string& line, qvx::SearchRowInput* out);
 // Runs the rows as one search (its hits in list 2): 0, or 2 after the
 // failing row's "error N: TEXT".
 int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows);
 
-// Buffered standard output for answers; Flush ends an answer.
+// Standard output for answers, written in blocks of 64 KB; Flush ends an
+// answer (and main flushes at the end). OutNumbers writes each number on a
+// line of its own, without printf.
 void Out(const char* fmt, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+void OutNumbers(const long* v, long n);
 void Flush();
+
+// A search row as the search commands read it from standard input:
+//   CONNECTOR <TAB> CAPTION <TAB> TEXT
+// (and / or / not, any case; CAPTION a row caption of search mask 1). False
+// after a line on stderr saying what is wrong.
+bool ParseRowLine(const std::string& line, qvx::SearchRowInput* row);
 
 }  // namespace qvxq

@@ -1,0 +1,361 @@
+// The engine side by side with SQLite over the generated set of 100,000
+// records (bench/genset.h): the same records go into an SQLite table (an
+// index per searched column) and an FTS5 table over the two name columns.
+// Each paired query is first run on both and its hit lists compared (they
+// must be the same records); then each is timed in this process, from the
+// typed text to the list of record numbers (the engine: range rewrite and
+// runsearchline per row, the hits walked from bit list 2; SQLite: prepare,
+// step through the rows, finalize). Then whole processes: `qvxq search`
+// against the `sqlite3` tool answering the same query, output discarded.
+// Prints the times, SQLite's time over the engine's, and the geometric mean.
+// Each SQL statement is written as SQLite answers it best (the three-row
+// query keeps the weight index out with "+wt": with it SQLite walks half the
+// table).
+//
+//   vs_sqlite [SECONDS]   time spent on each measurement (default 0.3)
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+#include "bench/genset.h"
+#include "support/vubit.h"
+#include "textdb/lookup.h"
+#include "textdb/masks.h"
+#include "textdb/rowsearch.h"
+#include "textdb/rowsyntax.h"
+#include "textdb/zbtree.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Row {
+    const char* connector;  // and / or / not
+    const char* caption;    // of search mask `mask`
+    const char* text;
+};
+
+struct Pair {
+    const char* what;
+    int mask;
+    std::vector<Row> rows;
+    std::string sql;  // selects the matching record numbers
+};
+
+qvxbench::GeneratedSet& DataSet() {
+    static qvxbench::GeneratedSet set("qvx-vs-sqlite");
+    return set;
+}
+
+int Connector(const char* c) { return c[0] == 'o' ? 1 : c[0] == 'n' ? 2 : 0; }
+
+int RowOf(const char* caption) {
+    const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
+    for (int r = 0; r < t.nRows && r < qvx::kMaskRows; ++r) {
+        std::string label = t.aRows[r].szLabel;
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        if (label == caption) return r + 1;
+    }
+    return 0;
+}
+
+void UseMask(int mask) {
+    if (qvx::nSearchMask == mask) return;
+    qvx::nSearchMask = mask;
+    qvx::reloadmask(nullptr, qvx::kMaskSearch);
+}
+
+// The engine's answer to the rows, as the search screen asks it.
+bool EngineSearch(const Pair& p, const std::vector<int>& rowNumbers, std::vector<long>* hits) {
+    qvx::initsearchresult(qvx::kBitsSubset);
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        std::string text = qvx::rewriteranges(nullptr, p.rows[i].text);
+        long total = 0;
+        if (qvx::runsearchline(nullptr, text, rowNumbers[i], i ? Connector(p.rows[i].connector) : 0, &total, 0, 0) < 0)
+            return false;
+    }
+    hits->clear();
+    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
+        hits->push_back(b);
+    return true;
+}
+
+bool SqlSearch(sqlite3* db, const std::string& sql, std::vector<long>* hits) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "vs_sqlite: %s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+        return false;
+    }
+    hits->clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) hits->push_back(long(sqlite3_column_int64(st, 0)));
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// Mean microseconds of one call of fn, run for about `seconds` after one warm call.
+template <class Fn>
+double Time(double seconds, Fn fn) {
+    fn();
+    long n = 0;
+    auto t0 = Clock::now();
+    double elapsed = 0;
+    do {
+        fn();
+        ++n;
+        elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    } while (elapsed < seconds || n < 3);
+    return elapsed * 1e6 / double(n);
+}
+
+// Wall-clock microseconds of one run of a command (argv), stdin from `input`
+// (a file, or null for /dev/null), output discarded; -1 when it fails. The
+// command is spawned (not forked: this process holds the data set).
+double RunOnce(const std::vector<std::string>& argv, const char* input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> a;
+    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    auto t0 = Clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
+}
+
+double TimeProcess(double seconds, const std::vector<std::string>& argv, const char* input) {
+    if (RunOnce(argv, input) < 0) return -1;
+    double total = 0;
+    long n = 0;
+    while (total < seconds * 1e6 || n < 5) {
+        double t = RunOnce(argv, input);
+        if (t < 0) return -1;
+        total += t;
+        ++n;
+    }
+    return total / double(n);
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+    return q + "'";
+}
+
+// The records of the generated set in an SQLite database file.
+bool BuildSqlite(const std::string& path, const qvxtools::SearchSet& set) {
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+    const char* schema =
+        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+        "CREATE TABLE recs(id INTEGER PRIMARY KEY, name TEXT, syn TEXT, code TEXT, code2 TEXT, wt INTEGER,"
+        " form TEXT);"
+        "CREATE VIRTUAL TABLE names USING fts5(name, syn);";
+    bool ok = sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* rec = nullptr;
+    sqlite3_stmt* fts = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO recs VALUES(?,?,?,?,?,?,?)", -1, &rec, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO names(rowid, name, syn) VALUES(?,?,?)", -1, &fts, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < set.records.size(); ++i) {
+        const qvxtools::SearchSetRecord& r = set.records[i];
+        sqlite3_bind_int64(rec, 1, sqlite3_int64(i));
+        sqlite3_bind_text(rec, 2, r.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(rec, 3, r.syn.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(rec, 4, r.code.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(rec, 5, r.code2.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(rec, 6, r.weight);
+        sqlite3_bind_text(rec, 7, r.form.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(rec) == SQLITE_DONE && sqlite3_reset(rec) == SQLITE_OK;
+        sqlite3_bind_int64(fts, 1, sqlite3_int64(i));
+        sqlite3_bind_text(fts, 2, r.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(fts, 3, r.syn.c_str(), -1, SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(fts) == SQLITE_DONE && sqlite3_reset(fts) == SQLITE_OK;
+    }
+    sqlite3_finalize(rec);
+    sqlite3_finalize(fts);
+    ok = ok && sqlite3_exec(db,
+                            "COMMIT; CREATE INDEX recs_name ON recs(name); CREATE INDEX recs_wt ON recs(wt);"
+                            " CREATE INDEX recs_form ON recs(form); ANALYZE;",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) std::fprintf(stderr, "vs_sqlite: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
+}
+
+std::string OwnFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string p = n > 0 ? std::string(buf, size_t(n)) : std::string();
+    size_t s = p.find_last_of('/');
+    return s == std::string::npos ? std::string("./") : p.substr(0, s + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
+    qvxbench::GeneratedSet& set = DataSet();
+    if (!set.ok) {
+        std::fprintf(stderr, "vs_sqlite: the generated set could not be built or opened\n");
+        return 1;
+    }
+    qvxtools::SearchSet records = qvxtools::MakeSearchSet(2026, 100000);
+    // A formula that one record has, for the one-hit search.
+    std::string single;
+    {
+        std::vector<std::string> forms;
+        for (const auto& r : records.records) forms.push_back(r.form);
+        std::vector<std::string> sorted = forms;
+        std::sort(sorted.begin(), sorted.end());
+        for (const std::string& f : forms) {
+            auto range = std::equal_range(sorted.begin(), sorted.end(), f);
+            if (range.second - range.first == 1 && f.size() >= 6) {
+                single = f;
+                break;
+            }
+        }
+    }
+    // A word of the names, and two words that one record holds (its name and
+    // its synonym).
+    const std::string word = records.records[1].name;
+    const std::string both1 = records.records[0].name, both2 = records.records[0].syn;
+    const std::string dbPath = set.dir + "/vs.sqlite";
+    if (!BuildSqlite(dbPath, records)) return 1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+
+    const std::vector<Pair> pairs = {
+        {"exact formula (one record)", 2, {{"and", "FORM", single.c_str()}},
+         "SELECT id FROM recs WHERE form = " + Quote(single)},
+        {"exact name", 1, {{"and", "Name", "BENZOL"}}, "SELECT id FROM recs WHERE name = 'BENZOL'"},
+        {"name prefix", 1, {{"and", "Name", "BENZ*"}}, "SELECT id FROM recs WHERE name GLOB 'BENZ*' ORDER BY id"},
+        {"a text word", 1, {{"and", "Any name", word.c_str()}},
+         "SELECT rowid FROM names WHERE names MATCH " + Quote(word) + " ORDER BY rowid"},
+        {"a text prefix", 1, {{"and", "Any name", "ETH*"}}, "SELECT rowid FROM names WHERE names MATCH 'ETH*' ORDER BY rowid"},
+        {"two text words ANDed", 1, {{"and", "Any name", both1.c_str()}, {"and", "Any name", both2.c_str()}},
+         "SELECT rowid FROM names WHERE names MATCH " + Quote(both1 + " AND " + both2) + " ORDER BY rowid"},
+        {"a weight range", 1, {{"and", "Weight", "100 - 200"}}, "SELECT id FROM recs WHERE wt BETWEEN 100 AND 200 ORDER BY id"},
+        {"prefix, range and NOT", 1, {{"and", "Name", "BEN*"}, {"and", "Weight", "1 - 500"}, {"not", "Synonym", "ACE*"}},
+         "SELECT id FROM recs WHERE name GLOB 'BEN*' AND +wt BETWEEN 1 AND 500"
+         " EXCEPT SELECT rowid FROM names WHERE names MATCH 'syn : ACE*' ORDER BY 1"},
+    };
+
+    std::printf("%-28s %7s %12s %12s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
+    double logSum = 0;
+    int counted = 0, failures = 0;
+    std::vector<std::vector<int>> numbers;
+    for (const Pair& p : pairs) {
+        UseMask(p.mask);
+        std::vector<int> rows;
+        for (const Row& r : p.rows) rows.push_back(RowOf(r.caption));
+        numbers.push_back(rows);
+        std::vector<long> mine, theirs;
+        if (std::count(rows.begin(), rows.end(), 0) || !EngineSearch(p, rows, &mine) || !SqlSearch(db, p.sql, &theirs)) {
+            std::printf("%-28s: cannot be run\n", p.what);
+            ++failures;
+            continue;
+        }
+        std::sort(theirs.begin(), theirs.end());
+        if (mine != theirs) {
+            std::printf("%-28s: the hit lists differ (%zu against %zu)\n", p.what, mine.size(), theirs.size());
+            ++failures;
+            continue;
+        }
+        std::vector<long> scratch;
+        double e = Time(seconds, [&] { EngineSearch(p, rows, &scratch); });
+        double s = Time(seconds, [&] { SqlSearch(db, p.sql, &scratch); });
+        std::printf("%-28s %7zu %12.2f %12.2f %7.2fx\n", p.what, mine.size(), e, s, s / e);
+        logSum += std::log(s / e);
+        ++counted;
+    }
+    if (counted) std::printf("%-28s %7s %12s %12s %7.2fx\n", "geometric mean", "", "", "", std::exp(logSum / counted));
+
+    // Opening the data set, as qvxq does before its first search.
+    double open = Time(seconds, [&] {
+        qvx::loadengineinit(set.dir + "/gen.ini");
+        qvx::opentextdataset();
+    });
+    std::printf("\nopening the data set (INIT file, spec file, masks): %.2f ms\n", open / 1000);
+
+    // Whole processes: qvxq search against the sqlite3 tool.
+    const std::string qvxq = OwnFolder() + "qvxq";
+    std::printf("\n%-28s %12s %12s %8s\n", "query (whole process)", "qvxq ms", "sqlite3 ms", "ratio");
+    double procLog = 0;
+    int procCounted = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        std::string rowsFile = set.dir + "/rows" + std::to_string(i) + ".txt";
+        std::FILE* f = std::fopen(rowsFile.c_str(), "w");
+        if (!f) continue;
+        for (const Row& r : p.rows) std::fprintf(f, "%s\t%s\t%s\n", r.connector, r.caption, r.text);
+        std::fclose(f);
+        std::vector<std::string> qargs = {qvxq, "search", set.dir + "/gen.ini"};
+        std::string ini = set.dir + "/gen.ini";
+        if (p.mask != 1) {
+            // The rows are captions of search mask 2: an INIT file whose mask 1 is mask 2.
+            ini = set.dir + "/gen-mask2.ini";
+            std::string from = set.dir + "/gen.sf2", to = set.dir + "/gen2.sf1";
+            std::FILE* in = std::fopen(from.c_str(), "rb");
+            std::FILE* out = std::fopen(to.c_str(), "wb");
+            if (in && out) {
+                char buf[4096];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
+            }
+            if (in) std::fclose(in);
+            if (out) std::fclose(out);
+            std::FILE* g = std::fopen((set.dir + "/gen.ini").c_str(), "rb");
+            std::string text;
+            if (g) {
+                char buf[4096];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, g)) > 0) text.append(buf, n);
+                std::fclose(g);
+            }
+            size_t at = text.find("MaskFile=");
+            if (at != std::string::npos) {
+                size_t end = text.find_first_of("\r\n", at);
+                text.replace(at, end - at, "MaskFile=" + set.dir + "/gen2");
+            }
+            std::FILE* o = std::fopen(ini.c_str(), "wb");
+            if (o) {
+                std::fwrite(text.data(), 1, text.size(), o);
+                std::fclose(o);
+            }
+            qargs[2] = ini;
+        }
+        double q = TimeProcess(seconds, qargs, rowsFile.c_str());
+        double s = TimeProcess(seconds, {"sqlite3", "-readonly", dbPath, p.sql}, nullptr);
+        if (q < 0 || s < 0) {
+            std::printf("%-28s: %s did not run\n", p.what, q < 0 ? "qvxq" : "sqlite3");
+            ++failures;
+            continue;
+        }
+        std::printf("%-28s %12.2f %12.2f %7.2fx\n", p.what, q / 1000, s / 1000, s / q);
+        procLog += std::log(s / q);
+        ++procCounted;
+    }
+    if (procCounted) std::printf("%-28s %12s %12s %7.2fx\n", "geometric mean", "", "", std::exp(procLog / procCounted));
+    sqlite3_close(db);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,35 @@
+#include "search/savedquery.h"
+
+#include "search/connectors.h"
+#include "search/searchrun.h"
+
+namespace qvx {
+
+std::optional<std::string> ghRowText[kMaxMaskRows];
+std::optional<std::string> ghRowHits[kMaxMaskRows];
+std::optional<std::string> ghFieldText[kSavedFields];
+long lSavedTotal = 0;
+uint32_t bSavedQuery = 0;
+
+void clearsavedrows() {
+    for (auto& t : ghRowText) t.reset();
+    for (auto& t : ghRowHits) t.reset();
+    for (auto& t : ghFieldText) t.reset();
+    lSavedTotal = 0;
+}
+
+void freesavedquery() {
+    clearsavedrows();
+    bSavedQuery = 0;
+}
+
+void restoresavedquery(void*, SavedQueryView& view) {
+    if (bRowsSearched || bRestrictToHits) view.showtotal(std::to_string(lSavedTotal));
+    for (int r = 0; r < nMaskRows && r < kMaxMaskRows; ++r) {
+        const std::string* text = ghRowText[r] ? &*ghRowText[r] : nullptr;
+        view.setrow(r, rowconnectorword(maskconnector(r)), text, ghRowHits[r] ? *ghRowHits[r] : " ");
+    }
+    freesavedquery();
+}
+
+}  // namespace qvx

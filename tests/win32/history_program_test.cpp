@@ -1,0 +1,363 @@
+// The running program's working history: made at start-up as a new
+// 3328-byte file of unused entries in the temporary folder, renewed by
+// File > New History (the old one deleted), deleted when the program ends;
+// each search on the screen with a result becomes an entry that qvxq.exe
+// loads back with the search's rows and hits.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qvxdriver.h"
+#include "support/cmdids.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+const DWORD kWait = 15000;
+
+// The path of the last "PREFIX PATH" log line, "" when none came in time.
+std::string LoggedPath(const Program& p, const std::string& prefix, size_t from) {
+    for (DWORD waited = 0; waited < kWait; waited += 100) {
+        std::vector<std::string> lines = p.LogLines();
+        for (size_t i = lines.size(); i-- > from;) {
+            size_t at = lines[i].find(prefix);
+            if (at != std::string::npos) return lines[i].substr(at + prefix.size());
+        }
+        Sleep(100);
+    }
+    return "";
+}
+
+long FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return -1;
+    return long(d.nFileSizeLow);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+TEST(History, TheWorkingFileLivesAsLongAsTheProgram) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    const std::string first = LoggedPath(p, "history file ", 0);
+    ASSERT_FALSE(first.empty()) << "no working history logged";
+    EXPECT_EQ(3328, FileSize(first));
+    EXPECT_EQ(0u, NameOf(first).find("qvx")) << first;
+
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    const std::string second = LoggedPath(p, "new history ", before);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(-1, FileSize(first)) << "the old working file stays";
+    EXPECT_EQ(3328, FileSize(second));
+
+    qvxdrv::ExitThroughMenu(p);
+    EXPECT_EQ(-1, FileSize(second)) << "the working file outlives the program";
+}
+
+// What qvxq.exe answers to "CMD INIT ARGS" on the sample, with `input` on stdin.
+std::string Qvxq(const std::string& cmd, const std::string& args, const std::string& input = "") {
+    DWORD code = 99;
+    std::string out = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" " + cmd + " \"" +
+                                             qvxdrv::SampleIniPath() + "\" " + args,
+                                         input, &code);
+    EXPECT_EQ(0u, code) << cmd << " " << args << ": " << out;
+    return out;
+}
+
+// The lines from "hits N" on.
+std::string Hits(const std::string& out) {
+    size_t at = out.find("hits ");
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+// Searches each text in the first row, each time until the history list is
+// refilled.
+::testing::AssertionResult SearchEach(Program& p, const std::vector<qvxdrv::SearchScreenRow>& rows,
+                                      const std::vector<const char*>& texts) {
+    for (const char* t : texts) {
+        qvxdrv::TypeText(rows[0].edit, t);
+        const size_t before = p.LogLines().size();
+        if (!p.Command(qvx::IDM_SEARCH) || LoggedPath(p, "history list ", before).empty())
+            return ::testing::AssertionFailure() << "no history line for " << t;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Starts the program on the sample (without the search-complete message)
+// and searches each text in the first row, each time until the history list
+// is refilled; *rows the screen's rows.
+::testing::AssertionResult StartAndSearch(Program& p, const std::vector<const char*>& texts,
+                                          std::vector<qvxdrv::SearchScreenRow>* rows) {
+    if (!qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")))
+        return ::testing::AssertionFailure() << "the program did not start";
+    *rows = qvxdrv::SearchRows(p.mainWindow());
+    if (rows->empty()) return ::testing::AssertionFailure() << "no search rows";
+    return SearchEach(p, *rows, texts);
+}
+
+// The docked history window: the main window's child holding list 360.
+HWND DockedWindow(const Program& p) {
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) return k;
+    return nullptr;
+}
+
+// The list's lines, once it holds `n` of them (or after 5 s).
+std::vector<std::string> LinesWhen(HWND list, size_t n) {
+    for (int i = 0; i < 50 && Program::ListItems(list).size() != n; ++i) Sleep(100);
+    return Program::ListItems(list);
+}
+
+TEST(History, SearchesOnTheScreenBecomeEntries) {
+    const std::string dir = qvxdrv::FreshDir("HistorySearches");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    const std::string working = LoggedPath(p, "history file ", 0);
+    ASSERT_FALSE(working.empty());
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_GE(rows.size(), 2u);
+    struct {
+        int row;
+        const char* text;
+        const char* line;  // the row as qvxq reads it
+    } searches[] = {
+        {0, "meth*", "and\tName\tmeth*\n"},
+        {1, "C6H6", "and\tFormula\tC6H6\n"},
+    };
+    for (auto& s : searches) {
+        for (auto& r : rows) qvxdrv::TypeText(r.edit, "");
+        qvxdrv::TypeText(rows[size_t(s.row)].edit, s.text);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_FALSE(LoggedPath(p, "SAVE TO BITS 11", before).empty()) << s.text;
+    }
+    EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-two-searches").empty());
+    // The working file as it stands, for qvxq.exe.
+    const std::string copy = dir + "two.hit";
+    ASSERT_TRUE(CopyFileA(working.c_str(), copy.c_str(), FALSE));
+    qvxdrv::ExitThroughMenu(p);
+
+    const std::string list = Qvxq("history", "\"" + copy + "\" list");
+    int n = 0;
+    for (auto& s : searches) {
+        SCOPED_TRACE(s.text);
+        ++n;
+        const std::string hits = Hits(Qvxq("search", "", s.line));
+        ASSERT_FALSE(hits.empty());
+        const std::string count = hits.substr(5, hits.find('\n') - 5);
+        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " Search " + std::to_string(n) +
+                                               " / (database compounds)\n"))
+            << list;
+        const std::string load = Qvxq("history", "\"" + copy + "\" load " + std::to_string(n));
+        EXPECT_EQ(0u, load.find(std::string("row ") + s.line)) << load;
+        EXPECT_EQ(hits, Hits(load));
+    }
+}
+
+// The docked window's lines follow the searches; selecting a line makes its
+// entry's hits current and puts its rows back on the screen; command 49
+// deletes it.
+TEST(History, TheDockedListShowsEachSearch) {
+    Program p(qvxdrv::FreshDir("HistoryDocked"));
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {}, &rows));
+    HWND window = DockedWindow(p);
+    ASSERT_NE(nullptr, window) << "no history window";
+    HWND list = GetDlgItem(window, 360);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(Program::ListItems(list).empty());
+    ASSERT_TRUE(SearchEach(p, rows, {"meth*", "eth*"}));
+    std::vector<std::string> lines = Program::ListItems(list);
+    ASSERT_EQ(2u, lines.size());
+    const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
+    const std::string count = one.substr(5, one.find('\n') - 5);
+    EXPECT_EQ(0u, lines[0].find(count)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("Search 1 / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("Search 2 / (database compounds)")) << lines[1];
+    EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-docked").empty());
+    // The first line, selected: its hits are current again.
+    const size_t before = p.LogLines().size();
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
+    EXPECT_EQ(count + " hits", LoggedPath(p, "history entry 1 loaded: ", before));
+    // ... and its row is back on the screen.
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
+    // Deleting it leaves the second, now the first.
+    ASSERT_TRUE(p.Command(qvx::IDM_DELETEHISTORY));
+    lines = LinesWhen(list, 1);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("Search 2 / (database compounds)")) << lines[0];
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Floating: hidden at first, shown by command 27, hidden again from its
+// system menu and shown by 27 where it was.
+TEST(History, TheFloatingWindowHidesAndComesBack) {
+    const std::string dir = qvxdrv::FreshDir("HistoryFloating");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+    auto shown = [&p] {
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360)) return w;
+        return HWND(nullptr);
+    };
+    ASSERT_TRUE(p.WaitLog("history window floating"));
+    EXPECT_EQ(nullptr, shown());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100)) window = shown();
+    ASSERT_NE(nullptr, window);
+    SetWindowPos(window, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Sleep(200);
+    const RECT at = Program::ScreenRect(window);
+    EXPECT_FALSE(qvxdrv::SaveShot(window, "history-floating").empty());
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindow(window)) << "closing only hides it";
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && !IsWindowVisible(window); ++i) Sleep(100);
+    EXPECT_TRUE(IsWindowVisible(window));
+    const RECT again = Program::ScreenRect(window);
+    EXPECT_EQ(at.left, again.left);
+    EXPECT_EQ(at.top, again.top);
+    // Hidden again, so that the exit question is the only dialog shown.
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Dialog 32: "1 OR 2" typed through its list and buttons becomes a third
+// entry with the hits qvxq history combine gives.
+TEST(History, TheCombinationDialogAddsAnEntry) {
+    const std::string dir = qvxdrv::FreshDir("HistoryCombine");
+    Program p(dir);
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*", "eth*"}, &rows));
+    const std::string working = LoggedPath(p, "history file ", 0);
+    const std::string two = dir + "two.hit";
+    ASSERT_TRUE(CopyFileA(working.c_str(), two.c_str(), FALSE));
+    ASSERT_TRUE(p.Command(qvx::IDM_COMBINEHISTORY));
+    HWND d = nullptr;
+    for (int i = 0; i < 100 && !d; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 400)) d = w;
+    ASSERT_NE(nullptr, d) << "no combination dialog";
+    HWND list = GetDlgItem(d, 360);
+    ASSERT_EQ(2u, Program::ListItems(list).size());
+    EXPECT_EQ(0u, Program::ListItems(list)[0].find("  1. ")) << Program::ListItems(list)[0];
+    EXPECT_FALSE(Program::Enabled(d, IDOK));
+    // The user picks line 1, OR, line 2.
+    auto pick = [&](int line) {
+        SendMessageA(list, LB_SETCURSEL, line, 0);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(list));
+        Sleep(200);
+    };
+    pick(0);
+    qvxdrv::Click(GetDlgItem(d, 321));
+    Sleep(200);
+    pick(1);
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(d, 400), "1 OR 2 "));
+    EXPECT_TRUE(Program::Enabled(d, IDOK));
+    EXPECT_FALSE(qvxdrv::SaveShot(d, "history-combine").empty());
+    const size_t before = p.LogLines().size();
+    qvxdrv::Click(GetDlgItem(d, IDOK));
+    const std::string added = LoggedPath(p, "combination added: ", before);
+    const std::string want = Qvxq("history", "\"" + two + "\" combine \"1 OR 2\"");
+    EXPECT_EQ(0u, want.find("entry 3 hits " + added.substr(0, added.find(' ')) + "\n")) << want << " / " << added;
+    HWND window = DockedWindow(p);
+    ASSERT_NE(nullptr, window);
+    std::vector<std::string> lines = LinesWhen(GetDlgItem(window, 360), 3);
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_NE(std::string::npos, lines[2].find("Combination 3 / (database compounds)")) << lines[2];
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Save As through the common dialog writes a HIT file qvxq.exe reads; a
+// truncated copy of it opened through command 11 is refused with its path
+// and the history stays; the whole file opens.
+TEST(History, SaveAsAndOpenThroughTheFileDialogs) {
+    const std::string dir = qvxdrv::FreshDir("HistoryFiles");
+    Program p(dir);
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*", "eth*"}, &rows));
+    const std::string saved = dir + "saved.hit";
+    ASSERT_TRUE(p.Command(qvx::IDM_SAVEHISTORYAS));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), saved)) << "no save dialog";
+    for (int i = 0; i < 50 && FileSize(saved) < 0; ++i) Sleep(100);
+    const std::string list = Qvxq("history", "\"" + saved + "\" list");
+    EXPECT_NE(std::string::npos, list.find("1 1 0 ")) << list;
+    EXPECT_NE(std::string::npos, list.find("2 1 0 ")) << list;
+
+    HWND window = DockedWindow(p);
+    ASSERT_NE(nullptr, window);
+    HWND hl = GetDlgItem(window, 360);
+    // A truncated copy: message 182 with its path, the two lines stay.
+    const std::string bytes = qvxdrv::ReadText(saved);
+    const std::string cut = dir + "cut.hit";
+    ASSERT_TRUE(qvxdrv::WriteText(cut, bytes.substr(0, bytes.size() - 10)));
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), cut)) << "no open dialog";
+    const std::string box = p.AnswerBoxText("cut.hit", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("Cannot read the file")) << box;
+    EXPECT_EQ(2u, Program::ListItems(hl).size());
+    // The whole file opens; its first entry is current.
+    qvxdrv::TypeText(rows[0].edit, "water");
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), saved)) << "no open dialog";
+    EXPECT_FALSE(LoggedPath(p, "history entry 1 loaded: ", before).empty());
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "meth*"));
+    EXPECT_EQ(2u, Program::ListItems(hl).size());
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Bookmarks: a file written by qvxq.exe loads through command 134 as the
+// current hit list and the marks; saving over another file with Merge in
+// dialog 63 adds its records (to the file and the marks), Replace discards
+// them.
+TEST(History, BookmarksLoadMergeAndReplace) {
+    const std::string dir = qvxdrv::FreshDir("HistoryBookmarks");
+    const std::string in = dir + "in.lst", out = dir + "out.lst";
+    Qvxq("bookmarks", "\"" + in + "\" save", "1\n5\n");
+    Qvxq("bookmarks", "\"" + out + "\" save", "7\n");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(134));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), in)) << "no open dialog";
+    EXPECT_EQ("2", LoggedPath(p, "in.lst loaded: ", before));
+    struct {
+        int button;
+        const char* want;
+    } saves[] = {{320, "hits 3\n1\n5\n7\n"}, {321, "hits 3\n1\n5\n7\n"}};
+    for (auto& s : saves) {
+        before = p.LogLines().size();
+        ASSERT_TRUE(p.Command(133));
+        // The file dialog stays for its own question about replacing the
+        // file (answered Yes below); then dialog 63.
+        qvxdrv::AnswerFileDialog(p, p.mainWindow(), out);
+        HWND d = nullptr;
+        for (int i = 0; i < 100 && !d; ++i, Sleep(100))
+            for (HWND w : p.Windows("#32770")) {
+                if (GetDlgItem(w, 320) && GetDlgItem(w, 321)) d = w;
+                else if (GetDlgItem(w, IDYES)) Program::Answer(w, IDYES);
+            }
+        ASSERT_NE(nullptr, d) << "no dialog 63";
+        qvxdrv::Click(GetDlgItem(d, s.button));
+        EXPECT_FALSE(LoggedPath(p, "bookmarks ", before).empty());
+        Sleep(300);
+        EXPECT_EQ(s.want, Qvxq("bookmarks", "\"" + out + "\"")) << s.button;
+        // The merged records are marked now; a file of record 9 is replaced.
+        if (s.button == 320) Qvxq("bookmarks", "\"" + out + "\" save", "9\n");
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
