@@ -17,7 +17,14 @@
 namespace qvx {
 
 uint32_t bHighlightDone = 0;
-std::vector<std::string> ghRowText;
+std::optional<std::string> ghRowText[kRowTexts];
+
+void sethighlightrows(const std::vector<std::string>& texts) {
+    for (int r = 0; r < kRowTexts; ++r) {
+        if (size_t(r) < texts.size()) ghRowText[r] = texts[size_t(r)];
+        else ghRowText[r].reset();
+    }
+}
 
 // Sub-dictionaries of the combined dictionary, by the letters their entries
 // carry in SUBS.
@@ -215,10 +222,10 @@ int highlightterms(std::string& text, int nField, int bByIndex) {
     const FieldTable& s = SearchFields[slot];
     const int nRows = std::min<int>(s.nRows, kMaskRows);
     std::string term;
-    for (int r = 0; r < nRows && size_t(r) < ghRowText.size(); ++r) {
+    for (int r = 0; r < nRows && r < kRowTexts; ++r) {
         const int rowIndex = s.aRows[r].aIndex[0] - 1;
-        if (ghRowText[size_t(r)].empty() || !rowhighlightsfield(f, rowIndex)) continue;
-        const std::string& row = ghRowText[size_t(r)];
+        if (!ghRowText[r] || ghRowText[r]->empty() || !rowhighlightsfield(f, rowIndex)) continue;
+        const std::string& row = *ghRowText[r];
         for (size_t pos = 0;;) {
             pos += nexthighlightterm(row, pos, term);
             if (term.empty()) break;

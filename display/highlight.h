@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@ namespace qvx {
 // mark the chunk again. Cleared by the composers before every mask row.
 extern uint32_t bHighlightDone;
 
-// The query text of each row of the search mask, in row order (filled by
-// the search screen when its search runs).
-extern std::vector<std::string> ghRowText;
+// The query text of each row of the search mask, in row order: the search
+// screen fills it when its search runs, a reloaded history entry puts its
+// rows here until the screen takes them (search/savedquery.h).
+constexpr int kRowTexts = 100;
+extern std::optional<std::string> ghRowText[kRowTexts];
+// ghRowText[r] = texts[r] for the first rows, the others cleared.
+void sethighlightrows(const std::vector<std::string>& texts);
 
 // The terms of every search row that applies to field nField (a display-mask
 // row when bByIndex is 0, a 0-based index when 1). Returns 1.

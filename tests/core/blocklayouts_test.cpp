@@ -159,11 +159,11 @@ TEST_F(BlockLayouts, DerivativesIndentHitsAndTheClickedRecord) {
 
 TEST_F(BlockLayouts, OnlyHitRecordsAreHighlighted) {
     qvx::InitSettings.bHighlight = 1;
-    qvx::ghRowText = {"oxime hydrazone"};
+    qvx::sethighlightrows({"oxime hydrazone"});
     qvx::SetBits(2, 2, 2);
     qvx::derivsdisplay(0, 0, Table());
     V got = Take();
-    qvx::ghRowText.clear();
+    qvx::sethighlightrows({});
     ASSERT_EQ(3u, got.size());
     EXPECT_EQ(std::string::npos, got[1].find("<high>")) << got[1];
     EXPECT_NE(std::string::npos, got[2].find("<high>Hydrazone</high>")) << got[2];

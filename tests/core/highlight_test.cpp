@@ -42,11 +42,11 @@ protected:
     }
     void TearDown() override {
         std::memcpy(qvx::DisplaySymbols, saved_, sizeof saved_);
-        qvx::ghRowText.clear();
+        qvx::sethighlightrows({});
     }
     // Row texts for the search rows NAME, SURN, SHORT, SUBS.
     std::string Mark(std::vector<std::string> rows, const std::string& text, int field) {
-        qvx::ghRowText = rows;
+        qvx::sethighlightrows(rows);
         std::string t = text;
         EXPECT_EQ(1, qvx::highlightterms(t, field, 1));
         return t;
@@ -121,7 +121,7 @@ TEST_F(Highlight, NextTermAndMatch) {
 }
 
 TEST_F(Highlight, AddSgmlTextNestsTheMarks) {
-    qvx::ghRowText = {"word"};
+    qvx::sethighlightrows({"word"});
     qvx::bHighlightDone = 0;
     qvx::AddSgmlText(1, "<data=1,1,1><i>wo</i>rd</data>", 0);
     ASSERT_EQ(1u, ports_.sink.view.size());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "config/ini.h"
 #include "display/highlight.h"
@@ -38,15 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvx::DbSpec.aIndex[0].nIndexKeySize = 19;
     qvx::HighlightLists[0][0] = 1;
     qvx::HighlightLists[0][1] = 0;
-    qvx::ghRowText.clear();
-    for (size_t p = 0; p <= rows.size() && qvx::ghRowText.size() < 8;) {
+    std::vector<std::string> texts;
+    for (size_t p = 0; p <= rows.size() && texts.size() < 8;) {
         size_t e = rows.find('\n', p);
         if (e == std::string::npos) e = rows.size();
-        qvx::ghRowText.push_back(rows.substr(p, e - p));
+        texts.push_back(rows.substr(p, e - p));
         p = e + 1;
     }
-    qvx::SearchFields[0].nRows = int(qvx::ghRowText.size());
-    for (size_t r = 0; r < qvx::ghRowText.size(); ++r) qvx::SearchFields[0].aRows[r].aIndex[0] = 1;
+    qvx::sethighlightrows(texts);
+    qvx::SearchFields[0].nRows = int(texts.size());
+    for (size_t r = 0; r < texts.size(); ++r) qvx::SearchFields[0].aRows[r].aIndex[0] = 1;
     const std::string before = text;
     qvx::highlightterms(text, 0, 1);
     if (Unmarked(text) != before) std::abort();

@@ -86,15 +86,11 @@ int ComposeRecord(char** args, ComposedRecord* out) {
             return 1;
         }
     }
-    qvx::ghRowText.clear();
+    qvx::sethighlightrows({});
     if (rowsFile) {
         std::vector<qvx::SearchRowInput> rows;
         if (!ReadRows(rowsFile, &rows)) return 1;
         if (int rc = RunRowsForRecord(rows)) return rc;
-        // The rows' texts by search-mask row feed the highlighter.
-        qvx::ghRowText.assign(size_t(std::max(qvx::SearchFields[qvx::nCurrentSlave].nRows, 0)), "");
-        for (const qvx::SearchRowInput& row : rows)
-            if (row.nRow >= 0 && size_t(row.nRow) < qvx::ghRowText.size()) qvx::ghRowText[size_t(row.nRow)] = row.text;
     } else {
         qvx::AllocBits(qvx::kBitsText, qvx::lRecordCount);
         if (r < qvx::lRecordCount) qvx::SetBits(qvx::kBitsText, r, r);
