@@ -179,6 +179,106 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_TRUE(p.EndsWith(0, kWait)) << "a second question, or no end";
 }
 
+BOOL CALLBACK AddChild(HWND c, LPARAM l) {
+    reinterpret_cast<std::vector<HWND>*>(l)->push_back(c);
+    return TRUE;
+}
+
+// Pixels of the query-term ground (yellow) in `w` and the windows inside it.
+int HighlightedPixels(HWND w) {
+    std::vector<HWND> all{w};
+    EnumChildWindows(w, AddChild, LPARAM(&all));
+    int n = 0;
+    for (HWND c : all) {
+        if (!IsWindowVisible(c)) continue;
+        const qvxdrv::Shot s = qvxdrv::CaptureClient(c);
+        for (uint32_t px : s.px) n += px == 0xFFFF00;
+    }
+    return n;
+}
+
+// The record of hit `n` in "Full entry" (a single hit is shown without the
+// list), once it shows `part`; nullptr when no record window came.
+HWND ShowHit(Program& p, const std::string& n, const std::string& part) {
+    p.MenuKeys('s', 'v');
+    HWND view = nullptr;
+    for (DWORD t0 = GetTickCount(); !view && GetTickCount() - t0 < kWait;) {
+        if (HWND list = p.WaitDialog(kHitList, 100)) view = ChooseHit(p, list, n);
+        else view = p.WaitWindow("VIEW", 100);
+    }
+    if (!view) return nullptr;
+    PostMessageA(view, WM_COMMAND, kFullEntry, 0);
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, part).find(part)) << part;
+    // A click at one point ends the selection the copy made.
+    std::vector<HWND> all;
+    EnumChildWindows(view, AddChild, LPARAM(&all));
+    for (HWND c : all)
+        if (qvxdrv::ClassOf(c) == "SGML View Window" && IsWindowVisible(c)) qvxdrv::ClickAt(c, 30, 400);
+    Sleep(300);
+    return view;
+}
+
+// The marked pixels of the record window once there are some (or after 5 s).
+int MarkedWhenShown(HWND view) {
+    int marked = 0;
+    DWORD t0 = GetTickCount();
+    while ((marked = HighlightedPixels(view)) == 0 && GetTickCount() - t0 < 5000) Sleep(100);
+    return marked;
+}
+
+// The record window marks the current search's terms: none before a
+// search, the name typed into the search screen after it, and again the
+// first search's name when its history entry is selected after another
+// search.
+TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    HWND view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    Sleep(300);
+    EXPECT_EQ(0, HighlightedPixels(view)) << "no search, no mark";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "water");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200) << "the name on a yellow ground";
+    qvxdrv::SaveShot(view, "recordwindow-highlight");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    // Another search marks its own name, not the first one.
+    qvxdrv::TypeText(rows[0].edit, "methane");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    view = ShowHit(p, "1", "Name  Methane");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    // The first search's history entry: its rows and its marks come back.
+    HWND history = nullptr;
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) history = k;
+    ASSERT_NE(nullptr, history) << "no docked history";
+    HWND lines = GetDlgItem(history, 360);
+    ASSERT_EQ(2u, Program::ListItems(lines).size());
+    SendMessageA(lines, LB_SETCURSEL, 0, 0);
+    PostMessageA(history, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(lines));
+    ASSERT_TRUE(qvxdrv::WaitText(rows[0].edit, "water"));
+    view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200) << "the restored query's name is marked";
+    qvxdrv::SaveShot(view, "recordwindow-highlight-history");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
 TEST(HitLists, TheNavigatorStepsByHandAndOnItsOwn) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("BrowseDelay=200\r\nBrowseBox=TopRight\r\n")));
