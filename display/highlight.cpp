@@ -118,8 +118,7 @@ void MarkTerm(std::string& text, const std::string& term, int field) {
 int rowhighlightsfield(int nField, int nRowIndex) {
     if (nField < 0 || nField >= kIndexSlots || nRowIndex < 0 || nRowIndex >= kIndexSlots) return 0;
     const int want = DbSpec.aIndex[nField].nIndexFile + 1;
-    const int n = std::min<int>(DbSpec.nIndexes[nCurrentSlave], 101);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i <= kHighlightListed + 1; ++i) {
         const int32_t v = HighlightLists[nRowIndex][i];
         if (v == 0) break;
         if (v == want) return 1;

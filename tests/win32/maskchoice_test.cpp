@@ -11,6 +11,7 @@
 
 #include "builtset.h"
 #include "support/win32/host_win32.h"
+#include "textdb/masks.h"
 #include "textdb/win32/maskchoice.h"
 
 namespace {
@@ -102,6 +103,32 @@ TEST_F(MaskChoice, ChooserListsMasksAndReturnsTheChoice) {
         DialogDriver d([](HWND) {}, IDCANCEL);
         EXPECT_EQ(0, qvx::runmaskchooser(nullptr, qvx::kMaskSearch));
     }
+}
+
+// Another display mask (line 2: mask 3, as mask 2 does not exist) becomes
+// current with its title read again; choosing the current one changes nothing.
+TEST_F(MaskChoice, ChooseMaskDialogTakesTheChoice) {
+    ASSERT_EQ(1, qvx::nDisplayMask);
+    {
+        DialogDriver d([](HWND dlg) { SendDlgItemMessageA(dlg, 317, LB_SETCURSEL, 1, 0); }, IDOK);
+        EXPECT_EQ(1, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(3, qvx::nDisplayMask);
+    EXPECT_STREQ("Third", qvx::szDisplayMaskTitle);
+    int selected = -1;
+    {
+        DialogDriver d([&](HWND dlg) { selected = int(SendDlgItemMessageA(dlg, 317, LB_GETCURSEL, 0, 0)); }, IDOK);
+        EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(1, selected) << "the current mask's line";
+    EXPECT_EQ(3, qvx::nDisplayMask);
+    {
+        DialogDriver d([](HWND) {}, IDCANCEL);
+        EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, 5)) << "no such kind: no dialog";
+    qvx::nDisplayMask = 1;
+    qvx::readdisplaymasktitle();
 }
 
 TEST_F(MaskChoice, BrowseListChoice) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "display/composer.h"
+#include "textdb/maskchoice.h"
 #include "display/highlight.h"
 #include "display/recblock.h"
 #include "qvxq.h"
@@ -77,8 +78,7 @@ int ComposeRecord(char** args, ComposedRecord* out) {
     const char* rowsFile = nullptr;
     for (int i = 1; args[i]; i += 2) {
         if (std::strcmp(args[i], "--mask") == 0 && args[i + 1] && Number(args[i + 1], 1, 9, &mask)) {
-            qvx::nDisplayMask = int32_t(mask);
-            qvx::reloaddisplaymask(nullptr);
+            if (qvx::applymaskchoice(qvx::kMaskDisplay, int(mask))) qvx::reloaddisplaymask(nullptr);
         } else if (std::strcmp(args[i], "--rows") == 0 && args[i + 1]) {
             rowsFile = args[i + 1];
         } else {
