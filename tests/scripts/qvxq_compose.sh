@@ -68,6 +68,16 @@ for s in compounds combined; do
 done
 printf 'and\tName\t(((\n' >"$dir/bad.rows"
 
+# The generics lists of the combined sample's blocks (its folder as DIR/).
+answers generics "$dir/combined/combined.ini" "" | sed 's|	[^	]*/combined/\([0-9]*\.PDF\)$|	DIR/\1|' >"$dir/combined.generics.txt"
+if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
+    cp "$dir/combined.generics.txt" "$golden/combined.generics.txt"
+elif ! cmp -s "$golden/combined.generics.txt" "$dir/combined.generics.txt"; then
+    echo "qvxq generics on combined differs from $golden/combined.generics.txt"
+    diff "$golden/combined.generics.txt" "$dir/combined.generics.txt" | head -20
+    fail=1
+fi
+
 # A damaged store and bad arguments.
 c="$dir/combined"
 expect() {  # what exit-code output-pattern command...

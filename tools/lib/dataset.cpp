@@ -282,6 +282,10 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
             }
             case kRecord: {
                 if (eq == std::string::npos) return Fail(error, lineNo, "FIELD = text expected");
+                if (key == "generic") {
+                    out->records.back().generics.push_back(value);
+                    break;
+                }
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
                 out->records.back().fields.emplace_back(key, Unescape(value));

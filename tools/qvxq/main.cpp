@@ -29,6 +29,8 @@
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
 //                               a bookmark file read, or saved from standard input
+//   qvxq [-m DIR] generics INIT N  the generics list of N's main record
+//                               (cmd_generics.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -65,6 +67,7 @@ int Layout(char** args);
 int Browse(char** args);
 int History(char** args);
 int Bookmarks(char** args);
+int Generics(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -88,6 +91,7 @@ const qvxq::Command kCommands[] = {
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
+    {"generics", "generics INIT N", 1, qvxq::Generics},
 };
 
 int Usage() {
