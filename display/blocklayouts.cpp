@@ -16,6 +16,7 @@
 #include "display/recblock.h"
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
+#include "support/crlflines.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -63,12 +64,8 @@ void BoldFrom(std::string& text, size_t bang) {
 
 std::vector<RefOrder> parserefsorder(const std::string& text) {
     std::vector<RefOrder> order;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 2;
+    for (std::string_view view : crlflines(text)) {
+        const std::string line(view);
         const size_t open = line.find('('), close = line.find(')');
         if (close == std::string::npos) continue;
         const char* k = line.c_str() + (open != std::string::npos && open < close ? open + 1 : 0);
@@ -79,12 +76,8 @@ std::vector<RefOrder> parserefsorder(const std::string& text) {
 
 void takerefitem(std::string& text, long nItem) {
     std::string result;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 2;
+    for (std::string_view view : crlflines(text)) {
+        const std::string line(view);
         const size_t close = line.find(')');
         if (close == std::string::npos) continue;
         const size_t open = line.find('(');

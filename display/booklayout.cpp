@@ -12,6 +12,7 @@
 #include "display/linelist.h"
 #include "display/stdlayout.h"
 #include "display/symtrans.h"
+#include "support/crlflines.h"
 #include "support/debuglog.h"
 #include "support/vuutil.h"
 #include "textdb/dbopen.h"
@@ -87,11 +88,8 @@ void stripfontcodes(std::string& text) {
 
 void takegroupitem(std::string& text, int nItem, int iRow) {
     std::string result;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
+    for (std::string_view view : crlflines(text)) {
+        const std::string line(view);
         const size_t open = line.find('(');
         if (open == std::string::npos) {
             DebugLog("problem break");
@@ -105,7 +103,6 @@ void takegroupitem(std::string& text, int nItem, int iRow) {
             if (!result.empty()) result += "; ";
             result += value;
         }
-        pos = end + 2;
     }
     text = std::move(result);
 }

@@ -5,6 +5,7 @@
 
 #include "config/ini.h"
 #include "display/recblock.h"
+#include "support/crlflines.h"
 #include "support/debuglog.h"
 #include "support/hostfile.h"
 
@@ -105,11 +106,8 @@ std::vector<GenericEntry> loadgenericslist() {
         DebugLog("cannot read pgt file");
         return list;
     }
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 2;
+    for (std::string_view view : crlflines(text)) {
+        const std::string line(view);
         DebugLog("lp1");
         DebugLog(line.c_str());
         const size_t tab = line.find('\t');

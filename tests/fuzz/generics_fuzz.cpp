@@ -1,8 +1,12 @@
 // The generics store over random bytes: input ".PGX bytes", a line "--",
-// then ".PGT bytes"; every row is looked up and its list read.
+// then ".PGT bytes"; every row is looked up and its list read. An entry is
+// one line's number and title (no line break, no TAB in the number), taken
+// from inside the row's text; a document path is never longer than the
+// longest path opened.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -35,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   base.c_str());
     for (long r = 0; r <= long(pgx.size() / qvx::kGenericsRowSize) && r < 64; ++r) {
         if (!qvx::findgenerics(r, &qvx::lGenericsOffset, &qvx::lGenericsSize)) continue;
-        for (const qvx::GenericEntry& e : qvx::loadgenericslist()) qvx::genericdocument(e);
+        size_t bytes = 0;
+        for (const qvx::GenericEntry& e : qvx::loadgenericslist()) {
+            if (e.number.find('\t') != std::string::npos || e.number.find("\r\n") != std::string::npos) std::abort();
+            if (e.title.find("\r\n") != std::string::npos) std::abort();
+            bytes += e.number.size() + 1 + e.title.size();
+            if (qvx::genericdocument(e).size() > qvx::kGenericsPathMax) std::abort();
+        }
+        if (bytes > size_t(qvx::lGenericsSize)) std::abort();
     }
     gHost.messages.clear();
     return 0;
