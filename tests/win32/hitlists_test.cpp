@@ -197,9 +197,10 @@ int HighlightedPixels(HWND w) {
     return n;
 }
 
-// The record of hit `n` in "Full entry" (a single hit is shown without the
-// list), once it shows `part`; nullptr when no record window came.
-HWND ShowHit(Program& p, const std::string& n, const std::string& part) {
+// The record of hit `n` (a single hit is shown without the list) in the
+// display mask of command `mask` (0: the one in use), once it shows `part`;
+// nullptr when no record window came.
+HWND ShowHit(Program& p, const std::string& n, const std::string& part, int mask = kFullEntry) {
     p.MenuKeys('s', 'v');
     HWND view = nullptr;
     for (DWORD t0 = GetTickCount(); !view && GetTickCount() - t0 < kWait;) {
@@ -207,7 +208,7 @@ HWND ShowHit(Program& p, const std::string& n, const std::string& part) {
         else view = p.WaitWindow("VIEW", 100);
     }
     if (!view) return nullptr;
-    PostMessageA(view, WM_COMMAND, kFullEntry, 0);
+    if (mask) PostMessageA(view, WM_COMMAND, WPARAM(mask), 0);
     EXPECT_NE(std::string::npos, WaitRecordText(p, view, part).find(part)) << part;
     // A click at one point ends the selection the copy made.
     std::vector<HWND> all;
@@ -274,6 +275,85 @@ TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
     ASSERT_NE(nullptr, view);
     EXPECT_GT(MarkedWhenShown(view), 200) << "the restored query's name is marked";
     qvxdrv::SaveShot(view, "recordwindow-highlight-history");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
+// The combined sample, built into the test's folder: its INIT file's text
+// with the debug log on ("" when it did not build).
+std::string CombinedIni(const std::string& dir) {
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/combined.qds"), &d, &err) ||
+        !qvxtools::BuildDataSet(d, dir + "combined", &b, &err)) {
+        ADD_FAILURE() << err;
+        return "";
+    }
+    std::string ini = qvxdrv::ReadText(b.iniFile);
+    const size_t at = ini.find("[INIT]\r\n");
+    if (at == std::string::npos) return "";
+    ini.insert(at + 8, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
+    return ini;
+}
+
+// Command 59 of the record window follows the block's generics list: on for
+// the first entry, whose list opens as the generics dialog (titles in the
+// store's order, the first selected); the chosen document goes to the
+// viewer (the sample ships no documents: the program says it is missing);
+// Cancel opens nothing; off for an entry without a list.
+TEST(HitLists, TheGenericsCommandOpensTheChosenDocument) {
+    Program p(qvxdrv::TestDir());
+    const std::string ini = CombinedIni(p.dir());
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = ShowHit(p, "1", "Ethanoic acid", 0);
+    ASSERT_NE(nullptr, view);
+    auto record = p.OpenWindowPopup(view, "view  - popup ", 0);
+    ASSERT_FALSE(record.empty());
+    EXPECT_FALSE(Grayed(record, qvx::IDM_GENERICS));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    HWND dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg) << "no generics dialog";
+    HWND list = GetDlgItem(dlg, kHitList);
+    EXPECT_EQ((std::vector<std::string>{"Acetic acid, glacial", "Acetic acid solution 36%", "Vinegar essence"}),
+              Program::ListItems(list));
+    EXPECT_EQ(0, SendMessageA(list, LB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(Program::Enabled(dlg, IDOK));
+    qvxdrv::SaveShot(dlg, "generics");
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    const size_t before = p.LogLines().size();
+    Program::Answer(dlg, IDOK);
+    Program::WaitGone(dlg);
+    const std::string box = p.AnswerBoxText("cannot be found", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("\\0007.PDF")) << box;
+    std::string opened;
+    const std::vector<std::string> lines = p.LogLines();
+    for (size_t i = before; i < lines.size(); ++i)
+        if (lines[i].rfind("viewZEFGeneric ", 0) == 0) opened = lines[i].substr(15);
+    EXPECT_EQ(opened.size() - 9, opened.rfind("\\0007.PDF")) << opened;
+
+    // Cancel: no document.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg);
+    const size_t beforeCancel = p.LogLines().size();
+    Program::Answer(dlg, IDCANCEL);
+    Program::WaitGone(dlg);
+    Sleep(300);
+    const std::vector<std::string> after = p.LogLines();
+    for (size_t i = beforeCancel; i < after.size(); ++i) EXPECT_EQ(std::string::npos, after[i].find("viewZEFGeneric"));
+
+    // The next block (Benzoic acid, hit 4) has no list: the command is off.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+    view = ShowHit(p, "4", "Benzenecarboxylic", 0);
+    ASSERT_NE(nullptr, view);
+    record = p.OpenWindowPopup(view, "view  - popup ", 0);
+    ASSERT_FALSE(record.empty());
+    EXPECT_TRUE(Grayed(record, qvx::IDM_GENERICS));
     PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
     ASSERT_TRUE(p.EndsWith(0, kWait));
