@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "builtset.h"
 #include "display/generics.h"
 #include "recfixture.h"
 #include "testutil.h"
@@ -69,6 +70,37 @@ TEST_F(Generics, RowsAndLists) {
 TEST_F(Generics, ALongPathOpensNothing) {
     EXPECT_EQ("", qvx::genericdocument({std::string(300, '9'), "x"}));
     EXPECT_EQ("", qvx::genericdocument({"", "x"}));
+}
+
+// The builder writes the store from the records' "generic" lines and names
+// it in the INIT file; a record without lines has none; a bad number is refused.
+TEST(GenericsStore, BuiltFromTheRecordsLines) {
+    recfix::ScopedState state;
+    qvxtest::ScopedPortableHost host;
+    const std::string set = qvxtest::SmallSet(1) +
+                            "[record]\nF1 = a\n[record]\nF1 = b\ngeneric = 7 Second, with a comma\n"
+                            "generic = 1234 Third\ngeneric = 2\n[record]\nF1 = c\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(set));
+    ASSERT_NE(0, qvx::InitSettings.szZefGenericsFile[0]);
+    int32_t off = 0, size = 0;
+    EXPECT_EQ(0, qvx::findgenerics(0, &off, &size));
+    EXPECT_EQ(0, qvx::findgenerics(2, &off, &size));
+    ASSERT_EQ(1, qvx::findgenerics(1, &qvx::lGenericsOffset, &qvx::lGenericsSize));
+    const std::vector<qvx::GenericEntry> l = qvx::loadgenericslist();
+    ASSERT_EQ(3u, l.size());
+    EXPECT_EQ("7", l[0].number);
+    EXPECT_EQ("Second, with a comma", l[0].title);
+    EXPECT_EQ("1234", l[1].number);
+    EXPECT_EQ("", l[2].title);
+
+    for (const char* bad : {"generic = x Title", "generic = 12345 Five digits", "generic =  "}) {
+        qvxtools::DataSetDescription d;
+        qvxtools::BuiltDataSet b;
+        std::string error;
+        ASSERT_TRUE(qvxtools::ParseDataSet(qvxtest::SmallSet(1) + "[record]\nF1 = a\n" + bad + "\n", &d, &error));
+        EXPECT_FALSE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error)) << bad;
+        EXPECT_NE(std::string::npos, error.find("generic")) << error;
+    }
 }
 
 }  // namespace
