@@ -15,6 +15,7 @@
 #include "textdb/sortkey.h"
 #include "textdb/specfile.h"
 #include "textdb/titlexp.h"
+#include "textdb/toc.h"
 
 namespace qvx {
 
@@ -194,8 +195,12 @@ BrowseSettings browsesettingsof(int b, int list) {
     const std::string base = CurrentDb().szBrowseFile;
     const bool second = s.list == kBrowseListSecond;
     auto path = [&](const char* ext) { return datapath(changeextension(base, numberedext(ext, b).c_str())); };
+    s.tocList = ed2 && second && DbSpec.nTocnIndex >= 0 && DbSpec.aIndex[DbSpec.nTocnIndex].nBrowseFile == b;
     if (s.update) {
         s.treePath = path(second ? ".m%02d" : ".x%02d");
+    } else if (s.tocList) {
+        s.flatPath = datapath(toclistpath(nTocType, b, false));
+        s.treePath = datapath(toclistpath(nTocType, b, true));
     } else {
         s.flatPath = path(second ? ".l%02d" : ".w%02d");
         s.treePath = path(second ? ".k%02d" : ".v%02d");
@@ -402,7 +407,10 @@ std::string BrowseListFiles::Line(int32_t lTerm, int iLine) {
     }
     std::string line = browsecounttext(count);
     line.resize(kBrowseTermColumn, ' ');
-    line += shapebrowseterm(term, s_);
+    std::string shown = shapebrowseterm(term, s_);
+    if (tocnlongnamesloaded() && !s_.subsetIndex && !s_.refIndex && !s_.casIndex && !s_.rightAlignDigits)
+        shown = tocbrowseterm(shown, iLine, kBrowseLineMax - kBrowseTermColumn);
+    line += shown;
     if (line.size() > kBrowseLineMax) line.erase(kBrowseLineMax);
     return line;
 }

@@ -24,7 +24,8 @@
 //
 // Display line: at most kBrowseLineMax characters; the count from column 0
 // (counts of seven digits or more as "1234k" / "4294M", at most six
-// characters), the shaped term from column 7.
+// characters), the shaped term from column 7; while the TOC long names are
+// loaded, a code's long-name line in place of the term (textdb/toc.h).
 #pragma once
 
 #include <cstdint>
@@ -84,13 +85,17 @@ struct BrowseSettings {
     bool subsetIndex = false;    // SUBS: subset codes shown as titles
     bool refIndex = false;       // SURN: reference prefixes, TITL= titles expanded
     bool casIndex = false;       // CASM: registry-number form
+    // The TOCN index's second list: the list of the chosen TOC type
+    // (textdb/toc.h), on the Text folder.
+    bool tocList = false;
     void* owner = nullptr;       // owner of message 188
 
     int RecordLength() const { return key.keySize + (keyExtra == 0 ? 4 : 10); }
 };
 
 // Browse file b of the open data set with the current INIT settings; the
-// paths are on the BrowseFile base (datapath applied).
+// paths are on the BrowseFile base (datapath applied), the TOCN index's
+// second list of edition 2 that of TOC type nTocType (textdb/toc.h).
 BrowseSettings browsesettingsof(int b, int list);
 
 // Calls into later layers; each may stay null.

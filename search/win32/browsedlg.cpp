@@ -16,7 +16,9 @@
 #include "support/win32/langdialog.h"
 #include "textdb/browse.h"
 #include "textdb/titlexp.h"
+#include "textdb/toc.h"
 #include "textdb/win32/maskchoice.h"
+#include "textdb/win32/tocdialog.h"
 #include "textdb/zbtree.h"
 
 namespace qvx {
@@ -71,6 +73,7 @@ private:
     bool wide_;
     bool refIndex_ = false;
     bool listOpen_ = false;
+    bool tocList_ = false;  // a TOC type list: lines keep their codes
     BrowseListWindow win_;
 };
 
@@ -98,6 +101,7 @@ void BrowseDialog::Init(HWND d) {
     BrowseListFiles* old = usebrowselist(&win_.files);
     const int opened = openbrowsefile();
     usebrowselist(old);
+    tocList_ = win_.files.Settings().tocList;
     HWND list = GetDlgItem(d, kIdList);
     if (!opened) {
         ErrorBox(d, kMsgNoList);
@@ -120,10 +124,17 @@ void BrowseDialog::Init(HWND d) {
     hlastwindow = GetDlgItem(d, kIdQuery);
     DebugLogf("set hlastwindow to %d", int(reinterpret_cast<INT_PTR>(hlastwindow)));
     if (InitSettings.bUpdate) ShowWindow(GetDlgItem(d, kIdPosition), SW_HIDE);
-    // The start letter of the row's browse file: the list opens there.
+    // A TOC list opens at the chosen type and entry; another list at the
+    // start letter of the row's browse file.
     const int b = browsefileofrow(nCurrentIndex - 1);
-    if (b >= 0 && b < kMaxIndexes && acPositionAtLetter[b])
+    if (tocList_) {
+        DebugLogf("in search.c, type1=%d,type2=%d,first=%d", int(nTocType), int(cTocEntryCode), int(nTocFirstLine));
+        std::string at(1, kTocTypeLetters[nTocType < kTocTypes ? nTocType : 0]);
+        if (cTocEntryCode) at += char(cTocEntryCode);
+        SetDlgItemTextA(d, kIdPosition, at.c_str());
+    } else if (b >= 0 && b < kMaxIndexes && acPositionAtLetter[b]) {
         SetDlgItemTextA(d, kIdPosition, std::string(1, acPositionAtLetter[b]).c_str());
+    }
     SetFocus(GetDlgItem(d, kIdPosition));
 }
 
@@ -149,6 +160,8 @@ void BrowseDialog::Add(HWND d) {
     std::string line(size_t(len) + 1, '\0');
     SendMessageA(list, LB_GETTEXT, WPARAM(sel), LPARAM(&line[0]));
     line.resize(size_t(len));
+    // A TOC line adds the code it keeps, not its long name.
+    if (tocList_) line = std::string(kBrowseLinePrefix, ' ') + tocnlinecode(int(sel));
     DWORD start = 0, end = 0;
     SendMessageA(target, EM_GETSEL, WPARAM(&start), LPARAM(&end));
     const int op = int(SendDlgItemMessageA(d, kIdOperator, CB_GETCURSEL, 0, 0));
@@ -276,7 +289,29 @@ int browsedialog(HWND hWnd, int nCmd) {
 
 void browsecommand(HWND hWnd, unsigned id) {
     bBrowsing = 1;
-    browsedialog(hWnd, int(id));
+    int cmd = int(id);
+    bool show = true, toc = false;
+    // The TOCN index of the combined edition: a "Words" row browses its
+    // first list; any other row a TOC type list chosen in the TOC type
+    // dialog, with the long names loaded.
+    if (cDataType == 2 && DbSpec.nTocnIndex >= 0 && searchfieldindex(nCurrentIndex - 1) == DbSpec.nTocnIndex) {
+        const std::string label = searchfieldlabel(nCurrentIndex - 1);
+        if (label.find("Words") != std::string::npos || label.find("WORDS") != std::string::npos) {
+            cmd = 39;
+        } else {
+            cmd = 40;
+            toc = true;
+            // Closing the type dialog may give another row the focus: the
+            // list is still this row's.
+            const int row = nCurrentIndex;
+            HWND edit = hQueryEdit;
+            show = loadtocntypes(hWnd) && loadtocnlongnames(hWnd);
+            setcurrentindex(row);
+            hQueryEdit = edit;
+        }
+    }
+    if (show) browsedialog(hWnd, cmd);
+    if (toc) freetocnlongnames();
     bBrowsing = 0;
     if (hQueryEdit) SetFocus(hQueryEdit);
 }

@@ -145,7 +145,7 @@ int DataSetDescription::IndexNumber(const std::string& s) const {
 
 bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string* error) {
     *out = DataSetDescription();
-    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure } where = kNone;
+    enum { kNone, kDataSet, kIndex, kMask, kSpec, kInit, kRecord, kStructure, kToc } where = kNone;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -185,6 +185,9 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 where = kMask;
             } else if (kind == "spec") {
                 where = kSpec;
+            } else if (kind == "toc") {
+                out->hasToc = true;
+                where = kToc;
             } else if (kind == "init") {
                 where = kInit;
             } else if (kind == "record" || kind == "subrecord") {
@@ -294,6 +297,11 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
             case kStructure: {
                 std::string why;
                 if (!ParseStructureLine(t, &out->structures.back(), &why)) return Fail(error, lineNo, why);
+                break;
+            }
+            case kToc: {
+                std::string why;
+                if (!ParseTocLine(Unescape(t), out, &why)) return Fail(error, lineNo, why);
                 break;
             }
         }

@@ -54,6 +54,20 @@
 //     set [SECTION] KEY = VALUE      any other INI mask entry ([SPECIAL],
 //                                  [COLOURFIELD], [REPORT], [TOCN Types] ...)
 //
+//   [toc]                          the TOC files of an edition-2 data set
+//     type L C : NAME                a line of TOCN.TYP: the type letter L, the
+//                                  entry's code character C, four blanks, NAME
+//     long CODE : TEXT               a line of TOCN.LON: four blanks, the
+//                                  six-character CODE, TEXT ("\xHH" a byte)
+//                                  (both files in OUTDIR, lines ending CR LF,
+//                                  in the order given; written when the
+//                                  section is)
+//   In edition 2 the index TOCN has both browse lists: its first list as
+//   any index's, and in place of its second one list per offered TOC type
+//   ([dataset] toc, none: all six of ABNPVX), OUTDIR/"TOCN" + letter + ".lNN"
+//   with its B-tree ".kNN" (NN its number, as for every list), holding the TOCN terms that
+//   begin with that letter (not in the Update form, which keeps ".mNN").
+//
 //   [spec]  set [SECTION] KEY = VALUE  extra or overriding specification entries
 //   [init]  set [SECTION] KEY = VALUE  extra or overriding INIT entries
 //
@@ -207,6 +221,12 @@ struct DsStructure {
     std::vector<unsigned char> position;  // 4 bytes when given
 };
 
+struct DsTocLine {
+    bool isLong = false;  // a TOCN.LON line, else TOCN.TYP
+    std::string code;     // TYP: letter and code character; LON: six characters
+    std::string text;
+};
+
 struct DataSetDescription {
     std::vector<std::pair<std::string, std::string>> settings;  // [dataset]
     std::vector<DsIndex> indexes;
@@ -214,6 +234,8 @@ struct DataSetDescription {
     std::vector<IniEntry> specExtra, initExtra;
     std::vector<DsRecord> records;
     std::vector<DsStructure> structures;
+    bool hasToc = false;
+    std::vector<DsTocLine> toc;
 
     std::string Setting(const std::string& key, const std::string& def = "") const;
     // 0-based number of the index named `name`, or of a 1-based number; -1 none.
@@ -246,6 +268,10 @@ bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
 // The generics store BASE.PGX / BASE.PGT of the records' "generic" lines
 // and [INIT] "ZEFGenericsFile" (after the INIT file); nothing without them.
 bool WriteGenerics(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// TOCN.TYP and TOCN.LON of a [toc] section.
+bool WriteTocFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// A `[toc]` statement into d; false with the reason.
+bool ParseTocLine(const std::string& line, DataSetDescription* d, std::string* why);
 // The structure database and its INIT keys (after the INIT file).
 bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 // A `[structure]` statement into s; false with the reason.

@@ -3,14 +3,17 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "isam/flen3.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/dataset_index.h"
 #include "tools/lib/isamwrite.h"
+#include "textdb/toc.h"
 
 namespace qvxtools {
 
@@ -131,10 +134,34 @@ std::vector<BrowseEntry> BrowseEntriesOf(const DataSetDescription& d, int i) {
     return out;
 }
 
+// The TOC type lists of the TOCN index: the terms that begin with each
+// offered letter, in the Text folder.
+static bool WriteTocLists(const DataSetDescription& d, int n, const BrowseFileSpec& spec,
+                          const std::vector<BrowseEntry>& sorted, BuiltDataSet* b, std::string* error) {
+    std::string letters;
+    for (char c : d.Setting("toc"))
+        if (c && std::strchr(qvx::kTocTypeLetters, c)) letters += c;
+    if (letters.empty()) letters = qvx::kTocTypeLetters;
+    for (char letter : letters) {
+        std::vector<BrowseEntry> part;
+        for (const BrowseEntry& e : sorted)
+            if (!e.text.empty() && std::toupper(static_cast<unsigned char>(e.text[0])) == letter) part.push_back(e);
+        const std::string flat = b->dir + "TOCN" + letter + Ext(".l%02d", n);
+        const std::string tree = b->dir + "TOCN" + letter + Ext(".k%02d", n);
+        if (!WriteBrowseFiles(flat, tree, spec, part, error)) return false;
+        b->files.push_back(flat);
+        b->files.push_back(tree);
+    }
+    return true;
+}
+
 bool WriteBrowseLists(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
     for (size_t i = 0; i < d.indexes.size(); ++i) {
         const int n = static_cast<int>(i);
-        const int type = IndexOptionsOf(d, n).ix.type;
+        int type = IndexOptionsOf(d, n).ix.type;
+        // Edition 2 gives TOCN both lists whatever its type.
+        const bool toc = IndexOptionsOf(d, n).edition == 2 && d.indexes[i].name == "TOCN";
+        if (toc) type |= 3;
         if ((type & 3) == 0) continue;
         BrowseFileSpec spec = BrowseSpecOf(d, n);
         std::vector<BrowseEntry> entries = BrowseEntriesOf(d, n);
@@ -142,6 +169,10 @@ bool WriteBrowseLists(const DataSetDescription& d, BuiltDataSet* b, std::string*
         for (int list = 1; list <= 2; ++list) {
             if ((type & list) == 0) continue;
             const bool second = list == 2;
+            if (second && toc && !spec.update) {
+                if (!WriteTocLists(d, n, spec, entries, b, error)) return false;
+                continue;
+            }
             std::string flat = b->base + Ext(second ? ".l%02d" : ".w%02d", n);
             std::string tree = b->base + Ext(spec.update ? (second ? ".m%02d" : ".x%02d") : (second ? ".k%02d" : ".v%02d"), n);
             if (!WriteBrowseFiles(flat, tree, spec, entries, error)) return false;

@@ -23,8 +23,10 @@
 //                               input (cmd_textview.cpp)
 //   qvxq [-m DIR] layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]
 //                               chunks from standard input laid out (cmd_layout.cpp)
-//   qvxq [-m DIR] browse INIT INDEX TERM N [--second]  a page of a browse
-//                               list (cmd_browse.cpp)
+//   qvxq [-m DIR] browse INIT INDEX TERM N [--second | --toc L]  a page of a
+//                               browse list (cmd_browse.cpp)
+//   qvxq [-m DIR] toc INIT [CODE ...]  TOC types and entries, or codes'
+//                               long names (cmd_toc.cpp)
 //   qvxq [-m DIR] history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
@@ -65,6 +67,7 @@ int Query(char** args);
 int TextView(char** args);
 int Layout(char** args);
 int Browse(char** args);
+int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
@@ -87,7 +90,8 @@ const qvxq::Command kCommands[] = {
     {"textview", "textview [LINEHEIGHT]   (a feed script on stdin)", 0, qvxq::TextView, false, 1},
     {"layout", "layout INIT WIDTH [--copy X1 Y1 X2 Y2] [--hotspots]   (chunks on stdin, one a line)",
      2, qvxq::Layout, false, 6},
-    {"browse", "browse INIT INDEX TERM N [--second]", 3, qvxq::Browse, true, 1},
+    {"browse", "browse INIT INDEX TERM N [--second | --toc L]", 3, qvxq::Browse, true, 2},
+    {"toc", "toc INIT [CODE ...]", 0, qvxq::Toc, true, 1000},
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
