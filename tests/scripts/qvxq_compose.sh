@@ -37,14 +37,18 @@ answers text "$dir/compounds/compounds.ini" "--mask 3" >"$dir/compounds.text.txt
 answers record "$dir/combined/combined.ini" "" >"$dir/combined.record.txt" &
 answers text "$dir/combined/combined.ini" "" >"$dir/combined.text.txt" &
 wait
-for f in compounds.record compounds.text combined.record combined.text; do
+# Answer file NAME.txt against its golden file (or written as it).
+check() {  # name what
     if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
-        cp "$dir/$f.txt" "$golden/$f.txt"
-    elif ! cmp -s "$golden/$f.txt" "$dir/$f.txt"; then
-        echo "qvxq ${f#*.} on ${f%.*} differs from $golden/$f.txt"
-        diff "$golden/$f.txt" "$dir/$f.txt" | head -20
+        cp "$dir/$1.txt" "$golden/$1.txt"
+    elif ! cmp -s "$golden/$1.txt" "$dir/$1.txt"; then
+        echo "$2 differs from $golden/$1.txt"
+        diff "$golden/$1.txt" "$dir/$1.txt" | head -20
         fail=1
     fi
+}
+for f in compounds.record compounds.text combined.record combined.text; do
+    check $f "qvxq ${f#*.} on ${f%.*}"
 done
 
 # Records after a search: its terms highlighted (golden *.rows.txt).
@@ -58,25 +62,13 @@ for s in compounds combined; do
         # shellcheck disable=SC2086
         "$bin/qvxq" record "$dir/$s/$s.ini" "$r" $mask --rows "$dir/$s.rows" || echo "exit $?"
     done >"$dir/$s.rows.txt"
-    if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
-        cp "$dir/$s.rows.txt" "$golden/$s.rows.txt"
-    elif ! cmp -s "$golden/$s.rows.txt" "$dir/$s.rows.txt"; then
-        echo "qvxq record --rows on $s differs from $golden/$s.rows.txt"
-        diff "$golden/$s.rows.txt" "$dir/$s.rows.txt" | head -20
-        fail=1
-    fi
+    check $s.rows "qvxq record --rows on $s"
 done
 printf 'and\tName\t(((\n' >"$dir/bad.rows"
 
 # The generics lists of the combined sample's blocks (its folder as DIR/).
 answers generics "$dir/combined/combined.ini" "" | sed 's|	[^	]*/combined/\([0-9]*\.PDF\)$|	DIR/\1|' >"$dir/combined.generics.txt"
-if [ "${QVX_GOLDEN_WRITE:-}" = 1 ]; then
-    cp "$dir/combined.generics.txt" "$golden/combined.generics.txt"
-elif ! cmp -s "$golden/combined.generics.txt" "$dir/combined.generics.txt"; then
-    echo "qvxq generics on combined differs from $golden/combined.generics.txt"
-    diff "$golden/combined.generics.txt" "$dir/combined.generics.txt" | head -20
-    fail=1
-fi
+check combined.generics "qvxq generics on combined"
 
 # A damaged store and bad arguments.
 c="$dir/combined"

@@ -78,7 +78,7 @@
 //                                  in a text is that byte
 //     generic = 7 Title              (repeatable) an entry of the record's
 //                                  generics list: its document number and
-//                                  title (tools/lib/dataset_generics.cpp)
+//                                  title (tools/lib/dataset_extras.cpp)
 //   [subrecord]                    a record of the block of the [record] before
 //                                  it; with an index named RECORDS every record
 //                                  of a block that gives no RECORDS text gets
