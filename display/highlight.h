@@ -16,9 +16,9 @@ namespace qvx {
 // mark the chunk again. Cleared by the composers before every mask row.
 extern uint32_t bHighlightDone;
 
-// The query text of each row of the search mask, in row order: the search
-// screen fills it when its search runs, a reloaded history entry puts its
-// rows here until the screen takes them (search/savedquery.h).
+// The query text of each row of the search mask, in row order: a search
+// puts the rows it ran here, a reloaded history entry its rows (which stay
+// once the screen takes them, search/savedquery.h).
 constexpr int kRowTexts = 100;
 extern std::optional<std::string> ghRowText[kRowTexts];
 // ghRowText[r] = texts[r] for the first rows, the others cleared.

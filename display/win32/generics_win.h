@@ -1,6 +1,6 @@
 // The generics dialog (template 79 of the language DLL: list box 317, OK,
-// Cancel): the titles of the block's generics list; the chosen entry's
-// document is opened.
+// Cancel): the titles of the block's generics list, and the document of
+// the entry chosen.
 #pragma once
 
 #include <windows.h>
