@@ -1,6 +1,7 @@
 // Query-term highlighting over random rows and markup: input "ROW\nROW...",
 // an empty line, then the field text. The text without its marks is the
-// text it was; marks never open inside a tag.
+// text it was; marks never open inside a tag, nor inside an entity.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (text[p] == '<') inTag = true;
         if (text[p] == '>') inTag = false;
+    }
+    // No mark inside an entity "&name;" of the original text: a mark may
+    // stand before its '&' or after its ';' only.
+    std::vector<bool> inside(before.size() + 1, false);
+    for (size_t p = 0; p < before.size(); ++p) {
+        if (before[p] != '&') continue;
+        size_t q = p + 1;
+        while (q < before.size() && (std::isalnum(static_cast<unsigned char>(before[q])) || before[q] == '#')) ++q;
+        if (q > p + 1 && q < before.size() && before[q] == ';')
+            for (size_t k = p + 1; k <= q; ++k) inside[k] = true;
+    }
+    for (size_t p = 0, o = 0; p < text.size();) {
+        const size_t mark = text.compare(p, 6, "<high>") == 0 ? 6 : text.compare(p, 7, "</high>") == 0 ? 7 : 0;
+        if (mark) {
+            if (inside[o]) std::abort();
+            p += mark;
+        } else {
+            ++p;
+            ++o;
+        }
     }
     return 0;
 }
