@@ -66,6 +66,14 @@ for s in compounds combined; do
 done
 printf 'and\tName\t(((\n' >"$dir/bad.rows"
 
+# The dictionary's Book mask: the fields run together, the crystal forms
+# (group fields) of caffeine and paracetamol item by item.
+for r in 0 115 123; do
+    echo "record $r"
+    "$bin/qvxq" record "$dir/compounds/compounds.ini" "$r" --mask 1 || echo "exit $?"
+done >"$dir/compounds.book.txt"
+check compounds.book "qvxq record --mask 1 on compounds"
+
 # The generics lists of the combined sample's blocks (its folder as DIR/).
 answers generics "$dir/combined/combined.ini" "" | sed 's|	[^	]*/combined/\([0-9]*\.PDF\)$|	DIR/\1|' >"$dir/combined.generics.txt"
 check combined.generics "qvxq generics on combined"
