@@ -8,6 +8,7 @@
 #include "search/bookmarks.h"
 #include "search/historycmds.h"
 #include "search/win32/historywin.h"
+#include "search/win32/hooks.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -88,7 +89,17 @@ int loadbookmarks(HWND hWnd) {
     return ok;
 }
 
+int offersavehistory(HWND hWnd) {
+    if (!bHistoryDirty || !InitSettings.bHistorySavePrompt) return 1;
+    DebugLog("offer to save the history");
+    const int r = savehistory(hWnd, 13);
+    if (r == 0) return 0;
+    bHistoryDirty = 0;
+    return 1;
+}
+
 int openhistory(HWND hWnd) {
+    if (!offersavehistory(hWnd)) return 0;
     const std::string path = AskFile(hWnd, false);
     if (path.empty()) return 0;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -107,7 +118,7 @@ int openhistory(HWND hWnd) {
 int savehistory(HWND hWnd, int nCmd) {
     std::string path = savehistorytarget(nCmd);
     if (path.empty()) path = AskFile(hWnd, true);
-    if (path.empty()) return 0;
+    if (path.empty()) return -1;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const int ok = savehistoryto(hWnd, path, InitSettings.bSaveHitsInStrategyFile != 0);
     SetCursor(old);

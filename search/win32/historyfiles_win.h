@@ -9,9 +9,11 @@
 
 namespace qvx {
 
-// Command 11: 1 when a file was loaded (its first entry then current).
+// Command 11 (after the save offer): 1 when a file was loaded (its first
+// entry then current).
 int openhistory(HWND hWnd);
-// Commands 12 and 13: 1 when saved.
+// Commands 12 and 13: 1 when saved, 0 when the save failed (its message
+// shown, the history still changed), -1 when no file was chosen.
 int savehistory(HWND hWnd, int nCmd);
 // Commands 133 and 134: 1 when saved or loaded.
 int savebookmarks(HWND hWnd);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "config/prefs.h"
 #include "platform/win32/wndclass.h"
 #include "search/historycmds.h"
 #include "search/historystore.h"
@@ -31,6 +32,31 @@ HWND hHistoryWnd = nullptr;
 HWND hMainOwner = nullptr;
 
 bool Floating() { return InitSettings.bToggleHistory != 0; }
+
+// Where the floating window stands, in the preferences file (the INIT file
+// read when that has none), its right and bottom edges inside it.
+const char kPlaceKey[] = "Search History Window";
+bool gPlaceRead = false;  // saved only once it has been put there
+
+void RestorePlace(HWND hDlg) {
+    Rect r;
+    if (readrectkey(kTsPrefsSection, kPlaceKey, &r, 0, 0, nullptr) ||
+        readrectkey(kTsPrefsSection, kPlaceKey, &r, 0, 0, szIniFile))
+        MoveWindow(hDlg, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, FALSE);
+    gPlaceRead = true;
+}
+
+void SavePlace(HWND hDlg) {
+    if (!gPlaceRead || !Floating() || IsIconic(hDlg)) return;
+    RECT w;
+    GetWindowRect(hDlg, &w);
+    Rect r;
+    r.left = w.left;
+    r.top = w.top;
+    r.right = w.right - 1;
+    r.bottom = w.bottom - 1;
+    writerectkey(kTsPrefsSection, kPlaceKey, r, nullptr);
+}
 
 // List 360 below static 501, over the rest of the client area.
 void Fit(HWND hDlg) {
@@ -93,6 +119,10 @@ public:
                 return TRUE;
             case WM_SIZE:
                 Fit(hDlg);
+                SavePlace(hDlg);
+                return TRUE;
+            case WM_MOVE:
+                SavePlace(hDlg);
                 return TRUE;
             case WM_SYSCOMMAND:
                 if ((wParam & 0xFFF0) == SC_CLOSE || (wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -108,6 +138,7 @@ public:
             case WM_DESTROY:
                 hHistoryList = nullptr;
                 hHistoryWnd = nullptr;
+                gPlaceRead = false;
                 return FALSE;
         }
         return FALSE;
@@ -132,6 +163,7 @@ HWND createhistorywindow(HWND hWndMain, int, BOOL bShow) {
     }
     hHistoryList = GetDlgItem(hHistoryWnd, kListId);
     if (Floating()) {
+        RestorePlace(hHistoryWnd);
         ShowWindow(hHistoryWnd, bShow ? SW_SHOW : SW_HIDE);
     } else {
         Dock(hHistoryWnd);

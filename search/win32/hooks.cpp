@@ -1,6 +1,6 @@
 // The search subsystem's hooks (search/win32/hooks.h): the search screen's
 // commands, and the history's: its working file, window, file and
-// combination commands and bookmark files. The save offer is a stub.
+// combination commands and bookmark files.
 #include "search/win32/hooks.h"
 
 #include "config/ini.h"
@@ -10,6 +10,7 @@
 #include "search/win32/browsedlg.h"
 #include "search/win32/historyfiles_win.h"
 #include "search/win32/historywin.h"
+#include "search/win32/namesearch_win.h"
 #include "search/win32/scrollwin.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
@@ -63,7 +64,10 @@ int start_registerscrollwindow(HINSTANCE hInst, HBRUSH hBack) {
 }
 
 void start_clearsavedquery(HWND) { freesavetext(0); }
-void start_createhistoryfile(HWND hWnd) { createhistoryfile(hWnd); }
+void start_createhistoryfile(HWND hWnd) {
+    installhistoryui();
+    createhistoryfile(hWnd);
+}
 
 int start_createsearchscreen(HWND hWnd) {
     clearsearchrows(hWnd);
@@ -114,13 +118,23 @@ void refreshhistorylist(HWND hWnd) {
 }
 
 int historyready() { return ofHistory.empty() ? 0 : 1; }
-int offersavehistory(HWND) { return 1; }
+HistoryMenuState historymenustate() {
+    HistoryMenuState s;
+    s.nCount = nHistoryCount;
+    s.bVisible = historywindowshown() != 0;
+    s.bSelection = hHistoryList && SendMessageA(hHistoryList, LB_GETCURSEL, 0, 0) >= 0;
+    return s;
+}
 void newhistory(HWND hWnd) {
     newhistory(static_cast<void*>(hWnd));
     DebugLogf("new history %s", ofHistory.c_str());
 }
 
-void stop_savehistory(HWND) {}
+// The window closes whatever the answer.
+void stop_savehistory(HWND hWnd) {
+    offersavehistory(hWnd);
+    bHistoryDirty = 0;
+}
 void stop_destroyhistorywindow(HWND hWnd) { destroyhistorywindow(hWnd); }
 void stop_deletehistoryfile(HWND hWnd) { deletehistoryfile(hWnd); }
 void stop_freehistoryproc() {}

@@ -1,8 +1,7 @@
 // What the search screens, hit lists and history do in the program's
-// start-up, in the main window and in shutdown (search/win32/hooks.cpp; the
-// save offer of a changed history is a stub). The search screen's own
-// routines are in search/win32/searchscreen.h, the history window's in
-// search/win32/historywin.h.
+// start-up, in the main window and in shutdown (search/win32/hooks.cpp).
+// The search screen's own routines are in search/win32/searchscreen.h, the
+// history window's in search/win32/historywin.h.
 #pragma once
 
 #include <windows.h>
@@ -45,9 +44,19 @@ int searchcommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 void refreshhistorylist(HWND hWnd);
 // 1 once the run's history exists (its commands can be given).
 int historyready();
-// When the history changed and the save prompt is on, offers to save it; 0
-// when it was not saved (the command that asked stops), else 1 with the
-// history marked unchanged.
+// What the main menu's history items follow: the entries, whether the
+// history window is shown and a line of it selected.
+struct HistoryMenuState {
+    int nCount = 0;
+    bool bVisible = false, bSelection = false;
+};
+HistoryMenuState historymenustate();
+// When the history changed and the save prompt is on, offers to save it
+// before it is left (exit, closing, a new or opened history, another data
+// set) through save as (13; search/win32/historyfiles_win.cpp). 1 when the
+// caller goes on, the history marked unchanged: saved, or the user chose no
+// file (the changes are given up); 0 when the save failed (its message
+// shown, the history still changed) and the command that asked stops.
 int offersavehistory(HWND hWnd);
 // A new, empty history (the bit lists reset for the database).
 void newhistory(HWND hWnd);

@@ -151,6 +151,10 @@ void FillMenuState(MainMenuState& s) {
     s.bClipboardText = IsClipboardFormatAvailable(CF_TEXT) != 0;
     s.bQueryText = bQueryText != 0;
     s.bRestrictToHits = bRestrictToHits != 0;
+    const HistoryMenuState h = historymenustate();
+    s.nHistoryCount = h.nCount;
+    s.bHistoryVisible = h.bVisible;
+    s.bHistorySelection = h.bSelection;
     fillmenustate(s);
 }
 

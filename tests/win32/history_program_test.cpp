@@ -360,4 +360,216 @@ TEST(History, BookmarksLoadMergeAndReplace) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Leaving a changed history offers to save it through Save As: before a new
+// history, before another is opened (no file chosen gives the changes up)
+// and before the program ends; a history that is unchanged (new, just saved
+// or opened) is left without a question.
+TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
+    const std::string dir = qvxdrv::FreshDir("HistorySaveOffer");
+    Program p(dir);
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*"}, &rows));
+    auto offers = [&p](size_t from) {
+        std::vector<std::string> lines = p.LogLines();
+        size_t n = 0;
+        for (size_t i = from; i < lines.size(); ++i)
+            n += lines[i].find("offer to save the history") != std::string::npos;
+        return n;
+    };
+    // New History: the offer comes first; the file chosen holds the search.
+    const std::string first = dir + "first.hit";
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    ASSERT_TRUE(p.WaitLog("offer to save the history"));
+    for (int i = 0; i < 50 && !qvxdrv::FileDialogOf(p.mainWindow()); ++i) Sleep(100);
+    Sleep(500);  // drawn whole
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-save-offer").empty());
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), first)) << "no save dialog";
+    ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
+    EXPECT_EQ(0u, Qvxq("history", "\"" + first + "\" list").find("1 1 0 "));
+    // The new history is unchanged: no offer.
+    before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
+    EXPECT_EQ(0u, offers(before));
+    // A search, then Open History: the offer first; cancelled, the search
+    // is given up and the open dialog follows.
+    ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i, Sleep(100)) f = offers(before) ? qvxdrv::FileDialogOf(p.mainWindow()) : nullptr;
+    ASSERT_NE(nullptr, f) << "no save offer";
+    EXPECT_EQ("Save As", Program::Text(f));
+    Sleep(300);
+    qvxdrv::Click(GetDlgItem(f, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(f));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), first)) << "no open dialog";
+    ASSERT_FALSE(LoggedPath(p, "history entry 1 loaded: ", before).empty());
+    // The opened history is unchanged until a search; then the exit offers
+    // to save it, after the exit question.
+    ASSERT_TRUE(SearchEach(p, rows, {"water"}));
+    const std::string last = dir + "last.hit";
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), last)) << "no save dialog";
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+    const std::string list = Qvxq("history", "\"" + last + "\" list");
+    EXPECT_EQ(0u, list.find("1 1 0 ")) << list;
+    EXPECT_NE(std::string::npos, list.find("Search 1 / (database compounds)")) << list;
+    EXPECT_NE(std::string::npos, list.find("Search 2 / (database compounds)")) << list;
+    EXPECT_EQ(std::string::npos, list.find("Search 3")) << "the search given up: " << list;
+}
+
+// [INIT] "NameSearch": Option1 asks for the title of each search in dialog
+// 20, Option3 in dialog 40, each proposing the default title; the name
+// typed is the entry's title; Cancel adds no entry.
+TEST(History, TheNamingDialogsTitleEachSearch) {
+    struct {
+        const char* option;
+        const char* caption;
+    } cases[] = {{"Option1", "Name Search"}, {"Option3", "Name Search Result"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Program p(qvxdrv::FreshDir(std::string("HistoryNaming") + c.option));
+        ASSERT_TRUE(qvxdrv::StartOnSample(
+            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nNameSearch=") + c.option + "\r\n")));
+        std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+        ASSERT_FALSE(rows.empty());
+        HWND list = GetDlgItem(DockedWindow(p), 360);
+        ASSERT_NE(nullptr, list);
+        struct {
+            const char* text;
+            const char* name;  // nullptr: Cancel
+        } searches[] = {{"meth*", "my methanes"}, {"eth*", nullptr}, {"water", ""}};
+        size_t lines = 0;
+        for (auto& s : searches) {
+            SCOPED_TRACE(s.text);
+            qvxdrv::TypeText(rows[0].edit, s.text);
+            const size_t before = p.LogLines().size();
+            ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+            HWND d = p.WaitDialogCaption(c.caption, kWait);
+            ASSERT_NE(nullptr, d) << "no naming dialog";
+            HWND edit = GetDlgItem(d, 400);
+            EXPECT_TRUE(qvxdrv::WaitText(edit, "Search " + std::to_string(lines + 1)));
+            if (lines == 0) EXPECT_FALSE(qvxdrv::SaveShot(d, std::string("history-naming-") + c.option).empty());
+            if (s.name) {
+                qvxdrv::TypeText(edit, s.name);
+                qvxdrv::Click(GetDlgItem(d, IDOK));
+                lines++;
+                ASSERT_FALSE(LoggedPath(p, "history list ", before).empty());
+            } else {
+                qvxdrv::Click(GetDlgItem(d, IDCANCEL));
+                const std::string logged = LoggedPath(p, "name search ", before);
+                EXPECT_NE(std::string::npos, logged.find(": cancelled")) << logged;
+            }
+            EXPECT_TRUE(Program::WaitGone(d));
+        }
+        std::vector<std::string> got = LinesWhen(list, lines);
+        ASSERT_EQ(2u, got.size());
+        EXPECT_NE(std::string::npos, got[0].find("my methanes / (database compounds)")) << got[0];
+        // An emptied name gives the default title back.
+        EXPECT_NE(std::string::npos, got[1].find("Search 2 / (database compounds)")) << got[1];
+        qvxdrv::ExitThroughMenu(p);
+    }
+}
+
+// The state of item `id` in the popup at `pos` as the program logs it when
+// the user opens it: "on" or "grey"; "missing" when it is not there.
+std::string ItemState(Program& p, int pos, unsigned id) {
+    for (const qvxdrv::MenuEntry& e : p.OpenPopup(pos))
+        if (e.id == id) return e.grayed ? "grey" : "on";
+    return "missing";
+}
+
+// The main menu's history items follow the entries and the window: Save and
+// Save As with an entry, Combine with two, Delete while the window shows a
+// selected line.
+TEST(History, TheMenuItemsFollowTheHistory) {
+    Program p(qvxdrv::FreshDir("HistoryMenu"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    const int kFile = 0, kSearch = 2;
+    struct Want {
+        unsigned id;
+        int pos;
+        const char* state;
+    };
+    auto check = [&p](const char* when, std::initializer_list<Want> wants) {
+        for (const Want& w : wants) EXPECT_EQ(w.state, ItemState(p, w.pos, w.id)) << when << ": " << w.id;
+    };
+    check("no entry", {{qvx::IDM_SAVEHISTORY, kFile, "grey"},
+                       {qvx::IDM_SAVEHISTORYAS, kFile, "grey"},
+                       {qvx::IDM_COMBINEHISTORY, kSearch, "grey"},
+                       {qvx::IDM_DELETEHISTORY, kSearch, "grey"},
+                       {qvx::IDM_TOGGLEHISTORY, kSearch, "on"}});
+    ASSERT_TRUE(SearchEach(p, rows, {"meth*"}));
+    check("one entry, the window hidden", {{qvx::IDM_SAVEHISTORY, kFile, "on"},
+                                           {qvx::IDM_SAVEHISTORYAS, kFile, "on"},
+                                           {qvx::IDM_COMBINEHISTORY, kSearch, "grey"},
+                                           {qvx::IDM_DELETEHISTORY, kSearch, "grey"}});
+    ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    ASSERT_TRUE(p.WaitLog("history window shown"));
+    check("two entries, the window shown", {{qvx::IDM_COMBINEHISTORY, kSearch, "on"},
+                                            {qvx::IDM_DELETEHISTORY, kSearch, "on"},
+                                            {qvx::IDM_TOGGLEHISTORY, kSearch, "on"}});
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    ASSERT_TRUE(p.WaitLog("history window hidden"));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The floating window's place and size are kept in the preferences file
+// ("Search History Window") and taken again at the next start.
+TEST(History, TheFloatingWindowKeepsItsPlaceAcrossRuns) {
+    const char* kSection = "QVX - TextSearchPrefs";
+    const char* kKey = "Search History Window";
+    WriteProfileStringA(kSection, kKey, nullptr);
+    const std::string dir = qvxdrv::FreshDir("HistoryPlace");
+    auto shown = [](Program& p) {
+        HWND w = nullptr;
+        for (int i = 0; i < 50 && !w; ++i, Sleep(100))
+            for (HWND d : p.Windows("#32770"))
+                if (GetDlgItem(d, 360)) w = d;
+        return w;
+    };
+    RECT at{};
+    {
+        Program p(dir);
+        ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+        ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+        HWND w = shown(p);
+        ASSERT_NE(nullptr, w);
+        // The user drags it and pulls its corner.
+        SetWindowPos(w, nullptr, 120, 140, 300, 260, SWP_NOZORDER);
+        Sleep(300);
+        at = Program::ScreenRect(w);
+        char buf[64] = "";
+        GetProfileStringA(kSection, kKey, "", buf, sizeof buf);
+        EXPECT_EQ(std::to_string(at.top) + "," + std::to_string(at.left) + "," + std::to_string(at.bottom - 1) + "," +
+                      std::to_string(at.right - 1),
+                  buf);
+        ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+        for (int i = 0; i < 50 && IsWindowVisible(w); ++i) Sleep(100);
+        qvxdrv::ExitThroughMenu(p);
+    }
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ToggleHistory=Yes\r\n")));
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND w = shown(p);
+    ASSERT_NE(nullptr, w);
+    Sleep(200);
+    const RECT again = Program::ScreenRect(w);
+    EXPECT_EQ(at.left, again.left);
+    EXPECT_EQ(at.top, again.top);
+    EXPECT_EQ(at.right, again.right);
+    EXPECT_EQ(at.bottom, again.bottom);
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-floating-restored").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(w); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+    WriteProfileStringA(kSection, kKey, nullptr);
+}
+
 }  // namespace

@@ -926,7 +926,12 @@ std::string SampleIni(const std::string& extra, bool withText) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!withText && line.rfind("Text=", 0) == 0) continue;
         out += line + "\r\n";
-        if (line == "[INIT]") out += "Debug=yes\r\n" + extra;
+        // Searches are not named unless the test asks for the naming dialogs.
+        if (line == "[INIT]") {
+            out += "Debug=yes\r\n";
+            if (extra.find("NameSearch=") == std::string::npos) out += "NameSearch=No\r\n";
+            out += extra;
+        }
     }
     return out;
 }
@@ -943,7 +948,23 @@ std::string SampleIni(const std::string& extra, bool withText) {
 }
 
 void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
+    HWND main = p.mainWindow();
+    const size_t before = p.LogLines().size();
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, timeoutMs));
+    // A changed history is offered for saving (save as): no file is chosen.
+    auto offered = [&] {
+        std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("offer to save the history") != std::string::npos) return true;
+        return false;
+    };
+    for (DWORD t0 = GetTickCount(); p.Running() && GetTickCount() - t0 < timeoutMs; Sleep(50)) {
+        if (!offered()) continue;
+        HWND f = nullptr;
+        for (int i = 0; i < 100 && !f; ++i, Sleep(50)) f = FileDialogOf(main);
+        if (f) PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(f, IDCANCEL)));
+        break;
+    }
     ASSERT_TRUE(p.EndsWith(0, timeoutMs));
 }
 
@@ -998,13 +1019,20 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
     return true;
 }
 
+HWND FileDialogOf(HWND owner) {
+    HWND w = nullptr;
+    while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
+        if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner &&
+            (GetDlgItem(w, 0x47c) || GetDlgItem(w, 0x480)))
+            return w;
+    return nullptr;
+}
+
 bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
     HWND f = nullptr;
     for (int i = 0; i < 100 && !f; ++i) {
         Sleep(50);
-        HWND w = nullptr;
-        while ((w = FindWindowExA(nullptr, w, "#32770", nullptr)) != nullptr)
-            if (w != owner && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == owner) f = w;
+        f = FileDialogOf(owner);
     }
     if (!f) return false;
     Sleep(300);

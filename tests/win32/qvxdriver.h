@@ -237,6 +237,8 @@ bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 // input of the desktop; false when the input was not taken.
 bool ClickHolding(HWND w, std::initializer_list<WORD> held);
 
+// The visible file dialog of the program owned by `owner`, or nullptr.
+HWND FileDialogOf(HWND owner);
 // A file dialog of the program owned by `owner`: the name typed into it,
 // then OK; false when none came or it stayed.
 bool AnswerFileDialog(Program& p, HWND owner, const std::string& path);
@@ -250,13 +252,15 @@ std::string ClipboardText();
 std::string SaveShot(HWND w, const std::string& name);
 
 // The sample dictionary's INIT file (the dictionary built once per run) with
-// the debug log on and `extra` lines in [INIT]; without its "Text" key when
-// `withText` is false.
+// the debug log on, searches not named ("NameSearch=No" unless `extra` sets
+// it) and `extra` lines in [INIT]; without its "Text" key when `withText` is
+// false.
 std::string SampleIni(const std::string& extra = "", bool withText = true);
 // Writes `iniText` as the program's INIT file beside it, starts the program
 // and waits for its message loop.
 ::testing::AssertionResult StartOnSample(Program& p, const std::string& iniText = SampleIni());
-// Answers the exit question Yes; the program ends with exit code 0.
+// Answers the exit question Yes (and the save offer of a changed history
+// with Cancel); the program ends with exit code 0.
 void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);

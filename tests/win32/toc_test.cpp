@@ -33,7 +33,8 @@ std::string BuildFixture(const std::string& dir, std::string* iniPath = nullptr)
     if (iniPath) *iniPath = b.iniFile;
     std::string ini = qvxdrv::ReadText(b.iniFile);
     size_t at = ini.find("[INIT]");
-    if (at != std::string::npos) ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
+    if (at != std::string::npos)
+        ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\nShowSearchCompleteMsg=No\r\nNameSearch=No\r\n");
     return ini;
 }
 
