@@ -275,8 +275,10 @@ TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
     ASSERT_NE(nullptr, view);
     EXPECT_GT(MarkedWhenShown(view), 200) << "the restored query's name is marked";
     qvxdrv::SaveShot(view, "recordwindow-highlight-history");
+    // The searches changed the history: the exit offers to save it.
     PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), p.dir() + "searches.hit")) << "no save dialog";
     ASSERT_TRUE(p.EndsWith(0, kWait));
 }
 
