@@ -1,7 +1,9 @@
 // Record composition on generated data sets of 10,000 records: edition 1
 // with a field-per-line display mask, and the combined edition in blocks of
 // one to five records with the standard layout. Each iteration composes the
-// next record; the time column is per record.
+// next record; the time column is per record. The highlighted run marks
+// the terms of a three-row query (name, synonym and description rows), as
+// a search of those rows leaves them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include <random>
 #include <string>
 
+#include "config/ini.h"
 #include "display/composer.h"
+#include "display/highlight.h"
 #include "display/recblock.h"
 #include "support/host_portable.h"
 #include "support/vubit.h"
@@ -44,6 +48,7 @@ std::string EditionOne() {
     std::mt19937 rng(1);
     std::string d = "[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n" + Indexes(kNames, 7) +
                     "[spec]\nset [TRANSLATE DISPLAY SYMBOLS] 225 = &alpha;\n"
+                    "[mask search 1 ini]\nrow NAME : Name\nrow SYNS : Synonyms\nrow DESC : Description\n"
                     "[mask display 1 ini]\ntitle = Fields\n"
                     "row NAME 0 0 12 0 14 : Name\nrow SYNS 0 0 12 0 14 : Synonyms\n"
                     "row MOLF 0 0 12 0 14 : Formula\nrow CASM 0 0 12 0 14 : CAS\nrow 0 0 0 40 : [SEPARATOR]\n"
@@ -86,10 +91,11 @@ std::string Combined() {
 }
 
 struct CountingSink : qvx::ChunkSink {
-    size_t chunks = 0, bytes = 0;
+    size_t chunks = 0, bytes = 0, marks = 0;
     void addchunk(int, std::string chunk) override {
         ++chunks;
         bytes += chunk.size();
+        for (size_t p = chunk.find("<high>"); p != std::string::npos; p = chunk.find("<high>", p + 6)) ++marks;
     }
 };
 
@@ -121,11 +127,18 @@ struct Set {
 
 qvx::PortableHost gHost;
 
-void Compose(benchmark::State& state, const Set& set) {
+void Compose(benchmark::State& state, const Set& set, bool highlighted = false) {
     qvx::SetHost(&gHost);
     if (!set.Open()) {
         state.SkipWithError("the data set does not open");
         return;
+    }
+    qvx::InitSettings.bHighlight = highlighted ? 1 : 0;
+    qvx::sethighlightrows({});
+    if (highlighted) {
+        qvx::ghRowText[0] = "meth OR ethyl OR propane";
+        qvx::ghRowText[1] = "but";
+        qvx::ghRowText[2] = "benz OR chlor OR \"ol ane\"";
     }
     CountingSink sink;
     qvx::ComposerPorts old = qvx::SetComposerPorts({&sink, nullptr, nullptr, nullptr});
@@ -140,8 +153,11 @@ void Compose(benchmark::State& state, const Set& set) {
         r = (r + 1) % kRecords;
     }
     qvx::SetComposerPorts(old);
+    qvx::sethighlightrows({});
+    qvx::InitSettings.bHighlight = 0;
     state.SetItemsProcessed(state.iterations());
     state.counters["chunks/record"] = double(sink.chunks) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["marks/record"] = double(sink.marks) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_ComposeEditionOne(benchmark::State& state) {
@@ -149,6 +165,12 @@ void BM_ComposeEditionOne(benchmark::State& state) {
     Compose(state, set);
 }
 BENCHMARK(BM_ComposeEditionOne)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeEditionOneHighlighted(benchmark::State& state) {
+    static Set set(EditionOne(), "one-high");
+    Compose(state, set, true);
+}
+BENCHMARK(BM_ComposeEditionOneHighlighted)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeCombinedBlocks(benchmark::State& state) {
     static Set set(Combined(), "two");

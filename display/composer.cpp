@@ -94,16 +94,7 @@ private:
     bool groupDone_ = false, blockDone_ = false, refsDone_ = false;
 };
 
-bool Walk::RowShown(const MaskField& row) const {
-    if (!bViewFromStructures || lFirstStructureHit == -1 || nStructureMaskPos <= 0) return true;
-    if (long(structureTitle_.size()) < nStructureMaskPos) return true;
-    const char c = structureTitle_[size_t(nStructureMaskPos - 1)];
-    if (c < '0' || c > '9') return true;  // picks no structure mask: no filter
-    const int set = c == '0' ? 10 : c - '0';
-    for (int32_t n : anStructureMask[set - 1])
-        if (n != 0 && n == row.aIndex[0]) return true;
-    return false;
-}
+bool Walk::RowShown(const MaskField& row) const { return structuremaskshows(row, structureTitle_); }
 
 void Walk::StructureRow() {
     if (bViewFromStructures) return;
@@ -194,9 +185,7 @@ void Walk::Run() {
     nStructures_ = lStrucCount > 0 ? CountBits(kBitsStruc, 0, lStrucCount - 1) : 0;
     if (!sgml_) feed_.feedtext("\r\n");
     bSeparatorWritten = 0;
-    if (bViewFromStructures && lFirstStructureHit != -1 &&
-        !picturesource().structuretitle(lFirstStructureHit, &structureTitle_))
-        structureTitle_.clear();
+    structureTitle_ = firststructuretitle();
     if (cDataType == 2)
         AddSgmlText(1, "<scl>", -1);
     else if (sgml_ && view_.hasdisplaytoolbar())
@@ -240,6 +229,25 @@ void Walk::Run() {
 }
 
 }  // namespace
+
+std::string firststructuretitle() {
+    std::string title;
+    if (bViewFromStructures && lFirstStructureHit != -1 &&
+        !picturesource().structuretitle(lFirstStructureHit, &title))
+        title.clear();
+    return title;
+}
+
+bool structuremaskshows(const MaskField& row, const std::string& title) {
+    if (!bViewFromStructures || lFirstStructureHit == -1 || nStructureMaskPos <= 0) return true;
+    if (long(title.size()) < nStructureMaskPos) return true;
+    const char c = title[size_t(nStructureMaskPos - 1)];
+    if (c < '0' || c > '9') return true;  // picks no structure mask: no filter
+    const int set = c == '0' ? 10 : c - '0';
+    for (int32_t n : anStructureMask[set - 1])
+        if (n != 0 && n == row.aIndex[0]) return true;
+    return false;
+}
 
 ComposerPorts& composerports() { return gPorts; }
 

@@ -20,6 +20,8 @@
 
 namespace qvx {
 
+struct MaskField;
+
 using SgmlLineList = std::vector<std::string>;  // chunks in order of arrival
 
 // Receives every finished chunk: bView 1 for the record on screen, 0 for
@@ -109,6 +111,12 @@ extern int32_t lFirstStructureHit;
 extern uint32_t bTalvoimageexists;
 // Characters handed over by all displays (logged only).
 extern int32_t lgrandtotal;
+
+// The title of the first structure record of bit list 4 when the window was
+// opened from the structure side ("" otherwise or when it cannot be read).
+std::string firststructuretitle();
+// A mask row passes the structure-mask filter chosen by that title.
+bool structuremaskshows(const MaskField& row, const std::string& title);
 
 // Composes record lRecord (0-based) for the record view: 1 when composed,
 // 0 after its message (186 the store will not open, 182 the record cannot

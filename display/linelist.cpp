@@ -30,7 +30,15 @@ void AddSgmlText(int bView, const std::string& text, int iField) {
     CheckControlsOrder(owner, chunk);
     CheckControlsOrder(owner, chunk);
     if (!translatesymbols(chunk, !bView)) return;
-    if (bView && iField >= 0 && !bHighlightDone) highlightterms(chunk, iField, 0);
+    if (bView && iField >= 0 && !bHighlightDone) {
+        const size_t before = chunk.size();
+        highlightterms(chunk, iField, 0);
+        // Marks can cross the pairs balanced above.
+        if (chunk.size() != before) {
+            CheckControlsOrder(owner, chunk);
+            CheckControlsOrder(owner, chunk);
+        }
+    }
     chunksink().addchunk(bView, std::move(chunk));
 }
 

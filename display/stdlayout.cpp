@@ -41,7 +41,7 @@ int isreffield(int iField) {
 void emitbookchunk(const std::string& markup, int nRow, int bPrint, const FieldTable& table) {
     const int bView = !bPrint;
     if (markup.size() < kLongParagraph) {
-        AddSgmlText(bView, markup, nRow - 1);
+        AddSgmlText(bView, markup, -1);
         return;
     }
     const int row = std::min(std::max(nRow - 1, 0), kMaskRows - 1);
@@ -49,11 +49,10 @@ void emitbookchunk(const std::string& markup, int nRow, int bPrint, const FieldT
     const std::string cont = DataControl(a4, a4, a4);
     size_t pos = 0;
     for (size_t occ; (occ = markup.find("<p>", pos)) != std::string::npos; pos = occ + 3) {
-        AddSgmlText(bView, (pos ? cont : std::string()) + markup.substr(pos, occ - pos) + "</data>",
-                    nRow - 1);
-        AddSgmlText(bView, "<p>", nRow - 1);
+        AddSgmlText(bView, (pos ? cont : std::string()) + markup.substr(pos, occ - pos) + "</data>", -1);
+        AddSgmlText(bView, "<p>", -1);
     }
-    AddSgmlText(bView, cont + markup.substr(pos), nRow - 1);
+    AddSgmlText(bView, cont + markup.substr(pos), -1);
 }
 
 void stddisplay(long lRecord, int bPrint, const FieldTable& table) {

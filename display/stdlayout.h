@@ -24,7 +24,8 @@ void stddisplay(long lRecord, int bPrint, const FieldTable& table);
 // Hands a finished paragraph to the view (or print) list with the mask
 // position nRow - 1; one of kLongParagraph characters or more is cut at each
 // "<p>" into chunks closed with "</data>", each followed by a chunk "<p>",
-// the next opening "<data=A4,A4,A4>" with A4 of row nRow - 1.
+// the next opening "<data=A4,A4,A4>" with A4 of row nRow - 1. The layouts
+// have marked their terms: the chunks are not highlighted again.
 void emitbookchunk(const std::string& markup, int nRow, int bPrint, const FieldTable& table);
 
 // 1 when field iField's index has [FIELDTYPE] "REF".

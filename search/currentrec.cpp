@@ -13,7 +13,7 @@ uint32_t bReportShown = 0, bReportPrinting = 0;
 uint32_t bHasStructure = 0;
 uint32_t bVugViewRequest = 0, bVugView = 0;
 uint32_t bSgmlInViewWnd = 0;
-uint32_t bPictureTool = 0, bHasGenerics = 0;
+uint32_t bPictureTool = 0;
 
 void restorehyperjump() {
     if (hyperjumped == -1) return;

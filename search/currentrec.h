@@ -9,6 +9,7 @@
 // lCurrentRec, iReportView and bHitListScreen live with the composer and the
 // block reader, which read them.
 #include "display/composer.h"
+#include "display/layouts.h"
 #include "display/recblock.h"
 
 namespace qvx {
@@ -33,8 +34,9 @@ extern uint32_t bHasStructure;
 extern uint32_t bVugViewRequest, bVugView;
 // The record window hosts the SGML display.
 extern uint32_t bSgmlInViewWnd;
-// The picture window follows the record; the record has a generics document.
-extern uint32_t bPictureTool, bHasGenerics;
+// The picture window follows the record. (The record has a generics
+// document: bHasGenerics, display/layouts.h, set by the main-field layout.)
+extern uint32_t bPictureTool;
 
 // A pending hypertext jump is taken back: the record before it becomes
 // current again.

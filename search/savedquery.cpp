@@ -1,11 +1,13 @@
 #include "search/savedquery.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "search/connectors.h"
 #include "search/searchrun.h"
 
 namespace qvx {
 
-std::optional<std::string> ghRowText[kMaxMaskRows];
 std::optional<std::string> ghRowHits[kMaxMaskRows];
 std::optional<std::string> ghFieldText[kSavedFields];
 long lSavedTotal = 0;
@@ -29,7 +31,11 @@ void restoresavedquery(void*, SavedQueryView& view) {
         const std::string* text = ghRowText[r] ? &*ghRowText[r] : nullptr;
         view.setrow(r, rowconnectorword(maskconnector(r)), text, ghRowHits[r] ? *ghRowHits[r] : " ");
     }
+    // The rows the screen now shows are the current query: their texts stay
+    // for the highlighter once the saved query is freed.
+    std::vector<std::optional<std::string>> shown(ghRowText, ghRowText + kRowTexts);
     freesavedquery();
+    std::copy(shown.begin(), shown.end(), ghRowText);
 }
 
 }  // namespace qvx

@@ -8,13 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "display/highlight.h"
 #include "search/searchstate.h"
 
 namespace qvx {
 
 constexpr int kSavedFields = 100;
 
-extern std::optional<std::string> ghRowText[kMaxMaskRows];   // text per mask row
+// ghRowText (display/highlight.h): the text per mask row.
+static_assert(kRowTexts == kMaxMaskRows, "one row text per mask row");
 extern std::optional<std::string> ghRowHits[kMaxMaskRows];   // hit-count text per row
 extern std::optional<std::string> ghFieldText[kSavedFields]; // text per index number
 extern long lSavedTotal;                                     // the total shown with them

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "display/highlight.h"
 #include "search/bitfile.h"
 #include "search/searchstate.h"
 #include "support/debuglog.h"
@@ -286,6 +287,10 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
         }
     }
     DebugLog("finished text search here");
+    // The rows searched are the current query: the records mark their terms.
+    for (auto& t : ghRowText) t.reset();
+    for (const SearchRowInput& r : input.rows)
+        if (r.nRow >= 0 && r.nRow < kRowTexts) ghRowText[r.nRow] = r.text;
 
     if (cDataType == 2 && bRefSearch) {
         DebugLog("was a REF search in there somewhere");

@@ -636,6 +636,7 @@ int maskfiletitle(int nKind, int nMask, bool bIni, std::string* title) {
 
 void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected) {
     lines->clear();
+    *pSelected = 0;
     FieldTable* t = masktable(nKind, Slot());
     bool ini = t && t->bIniMask;
     for (int n = 1; n <= 9; ++n) {
@@ -647,9 +648,18 @@ void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected
             std::snprintf(buf, sizeof buf, LangString1500(2), n);
             title = buf;
         }
+        if (n == *MaskNumber(nKind)) *pSelected = int(lines->size());
         lines->push_back(title);
     }
-    *pSelected = *MaskNumber(nKind) - 1;
+}
+
+int maskofchooserline(int nKind, int nLine) {
+    FieldTable* t = masktable(nKind, Slot());
+    const bool ini = t && t->bIniMask;
+    std::string title;
+    for (int n = 1, line = 0; n <= 9; ++n)
+        if (maskfiletitle(nKind, n, ini, &title) && ++line == nLine) return n;
+    return 0;
 }
 
 std::string browselistchoicelabel() { return searchfieldlabel(nCurrentIndex - 1); }

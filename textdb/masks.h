@@ -121,8 +121,11 @@ int browselistexists(int bProbe);
 // text mask; *title gets its title and the result is 2 when it has one, 1
 // when it has none, 0 when there is no such mask.
 int maskfiletitle(int nKind, int nMask, bool bIni, std::string* title);
-// The lines of the mask chooser for kind nKind and the position to select.
+// The lines of the mask chooser for kind nKind (one per mask that exists)
+// and the position to select (the current mask's line, else 0).
 void maskchooserlines(int nKind, std::vector<std::string>* lines, int* pSelected);
+// The mask number of line nLine (from 1) of those lines, 0 when none.
+int maskofchooserline(int nKind, int nLine);
 // The caption the browse-list choice shows (the current row's label).
 std::string browselistchoicelabel();
 

@@ -26,7 +26,7 @@ int32_t nCurrentIndex = 1;
 int32_t nBrowseListSel = 0;
 int32_t lBrowsePosition = 1;
 int32_t bLastWasSeparator = 0;
-int32_t HighlightLists[kIndexSlots][101];
+int32_t HighlightLists[kIndexSlots][kHighlightListed + 2];
 char DisplaySymbols[256][16];
 char FontSymbols[256][2][16];
 EngineHooks gEngineHooks;
@@ -328,7 +328,7 @@ int readhighlightlists() {
         std::string v = Profile("HIGHLIGHT", key, 511);
         if (v.empty()) continue;
         size_t p = 0;
-        for (int e = 1; e <= 100 && p <= v.size(); ++e) {
+        for (int e = 1; e <= kHighlightListed && p <= v.size(); ++e) {
             size_t comma = v.find(',', p);
             row[e] = int32_t(std::strtol(v.c_str() + p, nullptr, 10));
             if (comma == std::string::npos) break;

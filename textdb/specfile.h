@@ -105,8 +105,10 @@ extern int32_t nBrowseListSel;   // 0 main list, 3 second list
 extern int32_t lBrowsePosition;
 extern int32_t bLastWasSeparator;
 
-// Query-term highlighting: row n-1 = n, then the indexes of [HIGHLIGHT] n, 0 ends.
-extern int32_t HighlightLists[kIndexSlots][101];
+// Query-term highlighting: row n-1 = n, then the indexes of [HIGHLIGHT] n
+// (at most 100), then 0: a row always ends in 0.
+constexpr int kHighlightListed = 100;
+extern int32_t HighlightLists[kIndexSlots][kHighlightListed + 2];
 // [TRANSLATE DISPLAY SYMBOLS] and [TRANSLATE FONT SYMBOLS].
 extern char DisplaySymbols[256][16];
 extern char FontSymbols[256][2][16];

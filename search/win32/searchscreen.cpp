@@ -474,10 +474,8 @@ void EditCommand(HWND hWnd, unsigned id) {
 // Command 48: another search mask from the mask chooser.
 void ChooseMask(HWND hWnd) {
     lHelpContext = 20008;
-    const int n = runmaskchooser(hWnd, kMaskSearch);
-    if (n > 0 && n != nSearchMask) {
+    if (choosemaskdialog(hWnd, kMaskSearch)) {
         lHelpContext = 20000;
-        nSearchMask = n;
         if (reloadmask(hWnd, kMaskSearch)) {
             setfirstsearchindex();
             setcurrentindex(nCurrentIndex);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "config/ini.h"
+#include "display/layouts.h"
 #include "display/textview.h"
+#include "display/win32/generics_win.h"
 #include "display/win32/sgmlview_win.h"
 #include "print/win32/hooks.h"
 #include "search/currentrec.h"
@@ -212,6 +214,13 @@ void HyperBack(const CommandCall&) {
 
 bool RecordWindowOpen() { return hViewWnd != nullptr; }
 
+// Command 59: the generics list of the block shown.
+void Generics(const CommandCall&) {
+    if (!bHasGenerics || !InitSettings.szZefGenericsFile[0]) return;
+    const std::string path = showzefgenerics(hViewWnd);
+    if (!path.empty()) viewZEFGeneric(hViewWnd, path);
+}
+
 }  // namespace
 
 void viewhits(HWND, int) {
@@ -268,6 +277,7 @@ void recordcommandrows(CommandTable& t) {
         {IDM_LEAVERECORD, IDM_LEAVERECORD, LeaveRecord, RecordWindowOpen},
         {IDM_DISPLAYMASK1, IDM_DISPLAYMASK9, DisplayMask, RecordWindowOpen},
         {IDM_HYPERBACK, IDM_HYPERBACK, HyperBack, RecordWindowOpen},
+        {IDM_GENERICS, IDM_GENERICS, Generics, RecordWindowOpen},
     };
     for (const Row& r : rows)
         for (unsigned id = r.first; id <= r.last; ++id) t.Serve(id, r.run, r.rule);

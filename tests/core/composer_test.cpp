@@ -135,7 +135,8 @@ TEST_F(Composer, StructureMasksFromTheStructureSide) {
 
 TEST_F(Composer, BookTitleInAnyCaseChoosesTheBookLayout) {
     Open(EditionOne(), 2);
-    EXPECT_TRUE(Compose(0).empty());  // the book layout writes the record
+    // The book layout writes the record as one paragraph.
+    EXPECT_EQ(V({"<data=8,0,8>Benzene </data>"}), Compose(0));
     EXPECT_EQ(1u, qvx::bHighlightDone);
 }
 
@@ -186,8 +187,9 @@ TEST_F(Composer, CombinedEditionBlockAndStrip) {
     qvx::SetBits(2, 0, 0);
     qvx::lCurrentRec = 0;
     V want = {"<scl>", "<data=18,0,18> <chev>&chev;&chev;</chev>H2O</data>", "<data=18,0,18><p>D2O</data>",
-              "<data=18,0,18></data>", kRule};
-    // The first field row lays out the block once; the rule still follows.
+              "<data=18,0,18></data>", kRule, "<data=18,0,18><u>W</u>0001</data>"};
+    // The first field row lays out the block once; the rule still follows,
+    // then the ENTR row's main field.
     EXPECT_EQ(want, Compose(0));
     ASSERT_EQ(1u, ports_.view.strips.size());
     EXPECT_EQ("<data=18,0,18><b>Name <u>W</u>ater </b></data>", ports_.view.strips[0]);

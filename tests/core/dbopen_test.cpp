@@ -26,7 +26,7 @@ TEST(DataSetOpen, SampleDictionary) {
     EXPECT_EQ(1u, bDataSetOpen);
     EXPECT_EQ(1, cDataType);
     EXPECT_GE(lRecordCount, 150);
-    EXPECT_EQ(10, indexcount());
+    EXPECT_EQ(12, indexcount());  // with the two crystal-form group fields
     EXPECT_EQ(1, nTitleIndex);
     EXPECT_EQ(9, DbSpec.anSpecial[kSpALL3]);
     EXPECT_EQ(5, DbSpec.aIndex[4].nIndexType[0]);  // MW: two decimals
@@ -35,7 +35,7 @@ TEST(DataSetOpen, SampleDictionary) {
     EXPECT_STREQ("Name", searchfieldlabel(0));
     EXPECT_EQ(1, SearchFields[0].aRows[0].aIndex[0]);
     EXPECT_EQ(2, SearchFields[0].aRows[0].aIndex[1]);
-    EXPECT_EQ(10, DisplayFields[0].nRows);
+    EXPECT_EQ(12, DisplayFields[0].nRows);
     EXPECT_STREQ("Book", szDisplayMaskTitle);
     EXPECT_EQ(9, PrintFields[0].nRows);
     EXPECT_EQ(10u, aMaskNames[7].nIndex);

@@ -588,6 +588,12 @@ TEST_F(HistoryStore, SavedRowsGoBackOnce) {
     EXPECT_EQ("0|" + rowconnectorword(kConnAnd) + "|(kept)| ", view.rows[0]);
     EXPECT_EQ("2|" + rowconnectorword(kConnOr) + "|zero| ", view.rows[2]);
     EXPECT_EQ(0u, bSavedQuery);
+    // The screen's rows stay the highlighter's query; the rest is freed.
+    ASSERT_TRUE(ghRowText[2]);
+    EXPECT_EQ("zero", *ghRowText[2]);
+    EXPECT_FALSE(ghRowText[0]);
+    for (auto& t : ghRowHits) EXPECT_FALSE(t);
+    for (auto& t : ghFieldText) EXPECT_FALSE(t);
     bRowsSearched = 0;
 }
 

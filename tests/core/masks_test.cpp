@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "builtset.h"
+#include "textdb/maskchoice.h"
 #include "tools/lib/isamwrite.h"
 
 namespace {
@@ -212,10 +213,67 @@ TEST(Masks, ChooserLinesAndTitles) {
     // The print mask in use is the all-fields mask (not INI): text masks listed.
     maskchooserlines(kMaskPrint, &lines, &sel);
     EXPECT_EQ((std::vector<std::string>{"Printed"}), lines);
+    // Lines stand for the masks that exist: line 2 is mask 3, and with mask
+    // 3 current its line is the one selected.
+    EXPECT_EQ(1, maskofchooserline(kMaskDisplay, 1));
+    EXPECT_EQ(3, maskofchooserline(kMaskDisplay, 2));
+    EXPECT_EQ(0, maskofchooserline(kMaskDisplay, 3));
+    EXPECT_EQ(0, maskofchooserline(kMaskDisplay, 0));
+    nDisplayMask = 3;
+    maskchooserlines(kMaskDisplay, &lines, &sel);
+    EXPECT_EQ(1, sel);
+    nDisplayMask = 1;
     nDisplayMask = 3;
     readdisplaymasktitle();
     EXPECT_STREQ("Mask 3", szDisplayMaskTitle);
     nDisplayMask = 1;
+}
+
+// Bubble help by a row's first index number; none for a text search mask.
+TEST(Masks, BubbleMessages) {
+    qvxtest::ScopedPortableHost h;
+    const std::string ini =
+        "[mask search 1 ini]\nrow 2 : Formula\nrow 1 : Name\n"
+        "set [BUBBLE MESSAGES] 01 = A name, with * for truncation\n"
+        "[mask search 2 text]\nrow 1 0 10 : Name\n";
+    ASSERT_EQ(1, BuildAndOpen(SmallSet(2, ini)));
+    EXPECT_EQ(std::optional<std::string>("A name, with * for truncation"), getbubblemessage(2));
+    EXPECT_EQ(std::optional<std::string>(""), getbubblemessage(1)) << "a row without a message";
+    EXPECT_EQ(std::nullopt, getbubblemessage(3)) << "no such row";
+    nSearchMask = 2;
+    ASSERT_EQ(1, reloadmask(nullptr, kMaskSearch));
+    EXPECT_EQ(std::nullopt, getbubblemessage(1)) << "a text mask has none";
+    nSearchMask = 1;
+}
+
+// Another mask becomes current (a display mask's title read again); the
+// current one, a cancel or a bad kind change nothing.
+TEST(Masks, ApplyingAMaskChoice) {
+    qvxtest::ScopedPortableHost h;
+    const std::string masks =
+        "[mask display 1 ini]\ntitle = First\nrow 1 : A\n"
+        "[mask display 2 ini]\ntitle = Second\nrow 1 : A\n";
+    ASSERT_EQ(1, BuildAndOpen(SmallSet(1, masks)));
+    ASSERT_EQ(1, nDisplayMask);
+    struct Case {
+        int kind, chosen, result, display, search;
+        const char* title;
+    } cases[] = {
+        {kMaskDisplay, 1, 0, 1, 1, "First"},   // the current one
+        {kMaskDisplay, 0, 0, 1, 1, "First"},   // cancelled
+        {5, 2, 0, 1, 1, "First"},              // no such kind
+        {kMaskDisplay, 2, 1, 2, 1, "Second"},
+        {kMaskSearch, 3, 1, 2, 3, "Second"},
+        {kMaskDisplay, 1, 1, 1, 3, "First"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.chosen));
+        EXPECT_EQ(c.result, applymaskchoice(c.kind, c.chosen));
+        EXPECT_EQ(c.display, nDisplayMask);
+        EXPECT_EQ(c.search, nSearchMask);
+        EXPECT_STREQ(c.title, szDisplayMaskTitle);
+    }
+    nSearchMask = 1;
 }
 
 // A search form caption that names no field is left out with a message.

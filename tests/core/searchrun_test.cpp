@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "display/highlight.h"
 #include "search/bitfile.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
@@ -265,6 +266,11 @@ TEST_F(SearchRun, CountsThermometerAndHistory) {
     EXPECT_EQ(1, history.strategies);
     EXPECT_EQ(0, history.reloads);
     EXPECT_EQ(6, lLastRowTotal);
+    // The rows searched are the highlighter's query, by row.
+    ASSERT_TRUE(ghRowText[0] && ghRowText[2]);
+    EXPECT_EQ("A", *ghRowText[0]);
+    EXPECT_EQ("C", *ghRowText[2]);
+    EXPECT_FALSE(ghRowText[3]);
 }
 
 TEST_F(SearchRun, AFailingRowEndsTheSearchAndKeepsNothing) {
@@ -275,7 +281,12 @@ TEST_F(SearchRun, AFailingRowEndsTheSearchAndKeepsNothing) {
     view.events.clear();
     structures.answer = 1;
     structures.hits = {3};
+    sethighlightrows({"before"});
     EXPECT_EQ(kSearchFailed, Run({{kConnAnd, "A"}, {kConnAnd, "FAIL"}, {kConnAnd, "B"}}));
+    ASSERT_TRUE(ghRowText[0]);
+    EXPECT_EQ("before", *ghRowText[0]) << "the last query stays marked";
+    EXPECT_FALSE(ghRowText[1]);
+    sethighlightrows({});
     EXPECT_EQ((std::vector<std::string>{"A", "FAIL"}), rows.searched) << "no row after the failing one";
     EXPECT_TRUE(structures.within.empty()) << "no structure search after a failed row";
     EXPECT_EQ(Records{1}, Get(kBitsText));

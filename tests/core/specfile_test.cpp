@@ -158,6 +158,18 @@ TEST(SpecFile, EditionsAndSpecialFields) {
     EXPECT_EQ(0u, bCatalogue);
 }
 
+// A list of 101 numbers keeps its first 100 and the row still ends in 0.
+TEST(SpecFile, AFullHighlightListEndsInZero) {
+    qvxtest::ScopedPortableHost h;
+    std::string many;
+    for (int k = 1; k <= 101; ++k) many += (k > 1 ? "," : "") + std::to_string(k % 3 + 1);
+    ASSERT_EQ(1, BuildAndOpen(SmallSet(3, "[spec]\nset [HIGHLIGHT] 2 = " + many + "\n")));
+    EXPECT_EQ(2, HighlightLists[1][0]);
+    EXPECT_EQ(2, HighlightLists[1][1]);
+    EXPECT_EQ(100 % 3 + 1, HighlightLists[1][kHighlightListed]) << "the 100th number";
+    EXPECT_EQ(0, HighlightLists[1][kHighlightListed + 1]);
+}
+
 TEST(SpecFile, TocHighlightAndSymbolTables) {
     qvxtest::ScopedPortableHost h;
     std::string extra =

@@ -5,7 +5,8 @@
 # result files); and it reads a Huffman-coded set with the model beside it
 # (or named by -m) from another folder; and it composes the records of both
 # samples to the bytes of tests/golden (every combined-edition record, every
-# seventh of the dictionary). The native tools come from
+# seventh of the dictionary; records after a search of rows, and the
+# generics lists). The native tools come from
 # build/native or build/native-asan beside this build.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -65,6 +66,29 @@ for s in compounds:7:"--mask 3" combined:1:""; do
             echo "qvxq.exe $c differs on $name"; diff "$name.$c.want" "$name.$c.wine" | head -20; fail=1; }
     done
 done
+
+# Records after a search, their terms highlighted, and the combined
+# sample's generics lists: the answers of tests/golden.
+printf 'and\tName\twater OR "acetic acid"\nor\tFormula\tCH4\n' >compounds.rows
+printf 'and\tName\tethanoic OR anhydride OR benzoic\n' >combined.rows
+for name in compounds combined; do
+    mask=""
+    [ $name = compounds ] && mask="--mask 3"
+    for r in 0 1 2 3 4 5; do
+        echo "record $r"
+        # shellcheck disable=SC2086
+        "$src/cmake/wine-run.sh" "$bin/qvxq.exe" record "$dir/$name/$name.ini" "$r" $mask --rows "$dir/$name.rows" || echo "exit $?"
+    done >"$name.rows.wine"
+    cmp -s "$src/tests/golden/$name.rows.txt" "$name.rows.wine" || {
+        echo "qvxq.exe record --rows differs on $name"; diff "$src/tests/golden/$name.rows.txt" "$name.rows.wine" | head -20; fail=1; }
+done
+for r in 0 3 9; do
+    echo "record $r"
+    "$src/cmake/wine-run.sh" "$bin/qvxq.exe" generics "$dir/combined/combined.ini" "$r" || echo "exit $?"
+done | sed 's|	[^	]*[/\\]combined[/\\]\([0-9]*\.PDF\)$|	DIR/\1|' >generics.wine
+awk '$0 == "record 0" || $0 == "record 3" || $0 == "record 9" { on = 1; print; next } /^record [0-9]+$/ { on = 0 } on' \
+    "$src/tests/golden/combined.generics.txt" >generics.want
+cmp -s generics.want generics.wine || { echo "qvxq.exe generics differs"; diff generics.want generics.wine | head -20; fail=1; }
 
 # A Huffman-coded set: the model beside qvxq.exe, or named with -m; the
 # current folder holds none.

@@ -14,7 +14,7 @@ expect() {
 }
 expect "^edition: 1, flat record store"
 expect "^records: 196"
-expect "^indexes: 10 "
+expect "^indexes: 12 "
 expect "^special fields: \$\$\$ALL3=10"
 expect "^search mask 1 (INI), Names and data: 8 rows"
 expect "Name  *NAME SYNS"

@@ -192,6 +192,188 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_TRUE(p.EndsWith(0, kWait)) << "a second question, or no end";
 }
 
+BOOL CALLBACK AddChild(HWND c, LPARAM l) {
+    reinterpret_cast<std::vector<HWND>*>(l)->push_back(c);
+    return TRUE;
+}
+
+// Pixels of the query-term ground (yellow) in `w` and the windows inside it.
+int HighlightedPixels(HWND w) {
+    std::vector<HWND> all{w};
+    EnumChildWindows(w, AddChild, LPARAM(&all));
+    int n = 0;
+    for (HWND c : all) {
+        if (!IsWindowVisible(c)) continue;
+        const qvxdrv::Shot s = qvxdrv::CaptureClient(c);
+        for (uint32_t px : s.px) n += px == 0xFFFF00;
+    }
+    return n;
+}
+
+// The record of hit `n` (a single hit is shown without the list) in the
+// display mask of command `mask` (0: the one in use), once it shows `part`;
+// nullptr when no record window came.
+HWND ShowHit(Program& p, const std::string& n, const std::string& part, int mask = kFullEntry) {
+    p.MenuKeys('s', 'v');
+    HWND view = nullptr;
+    for (DWORD t0 = GetTickCount(); !view && GetTickCount() - t0 < kWait;) {
+        if (HWND list = p.WaitDialog(kHitList, 100)) view = ChooseHit(p, list, n);
+        else view = p.WaitWindow("VIEW", 100);
+    }
+    if (!view) return nullptr;
+    if (mask) PostMessageA(view, WM_COMMAND, WPARAM(mask), 0);
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, part).find(part)) << part;
+    // A click at one point ends the selection the copy made.
+    std::vector<HWND> all;
+    EnumChildWindows(view, AddChild, LPARAM(&all));
+    for (HWND c : all)
+        if (qvxdrv::ClassOf(c) == "SGML View Window" && IsWindowVisible(c)) qvxdrv::ClickAt(c, 30, 400);
+    Sleep(300);
+    return view;
+}
+
+// The marked pixels of the record window once there are some (or after 5 s).
+int MarkedWhenShown(HWND view) {
+    int marked = 0;
+    DWORD t0 = GetTickCount();
+    while ((marked = HighlightedPixels(view)) == 0 && GetTickCount() - t0 < 5000) Sleep(100);
+    return marked;
+}
+
+// The record window marks the current search's terms: none before a
+// search, the name typed into the search screen after it, and again the
+// first search's name when its history entry is selected after another
+// search.
+TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    HWND view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    Sleep(300);
+    EXPECT_EQ(0, HighlightedPixels(view)) << "no search, no mark";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "water");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200) << "the name on a yellow ground";
+    qvxdrv::SaveShot(view, "recordwindow-highlight");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    // Another search marks its own name, not the first one.
+    qvxdrv::TypeText(rows[0].edit, "methane");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    view = ShowHit(p, "1", "Name  Methane");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+
+    // The first search's history entry: its rows and its marks come back.
+    HWND history = nullptr;
+    for (HWND k : qvxdrv::Children(p.mainWindow()))
+        if (GetDlgItem(k, 360)) history = k;
+    ASSERT_NE(nullptr, history) << "no docked history";
+    HWND lines = GetDlgItem(history, 360);
+    ASSERT_EQ(2u, Program::ListItems(lines).size());
+    SendMessageA(lines, LB_SETCURSEL, 0, 0);
+    PostMessageA(history, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(lines));
+    ASSERT_TRUE(qvxdrv::WaitText(rows[0].edit, "water"));
+    view = ShowHit(p, "1", "Name  Water");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(MarkedWhenShown(view), 200) << "the restored query's name is marked";
+    qvxdrv::SaveShot(view, "recordwindow-highlight-history");
+    // The searches changed the history: the exit offers to save it.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), p.dir() + "searches.hit")) << "no save dialog";
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
+// The combined sample, built into the test's folder: its INIT file's text
+// with the debug log on ("" when it did not build).
+std::string CombinedIni(const std::string& dir) {
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    if (!qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/combined.qds"), &d, &err) ||
+        !qvxtools::BuildDataSet(d, dir + "combined", &b, &err)) {
+        ADD_FAILURE() << err;
+        return "";
+    }
+    std::string ini = qvxdrv::ReadText(b.iniFile);
+    const size_t at = ini.find("[INIT]\r\n");
+    if (at == std::string::npos) return "";
+    ini.insert(at + 8, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
+    return ini;
+}
+
+// Command 59 of the record window follows the block's generics list: on for
+// the first entry, whose list opens as the generics dialog (titles in the
+// store's order, the first selected); the chosen document goes to the
+// viewer (the sample ships no documents: the program says it is missing);
+// Cancel opens nothing; off for an entry without a list.
+TEST(HitLists, TheGenericsCommandOpensTheChosenDocument) {
+    Program p(qvxdrv::TestDir());
+    const std::string ini = CombinedIni(p.dir());
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = ShowHit(p, "1", "Ethanoic acid", 0);
+    ASSERT_NE(nullptr, view);
+    auto record = p.OpenWindowPopup(view, "view  - popup ", 0);
+    ASSERT_FALSE(record.empty());
+    EXPECT_FALSE(Grayed(record, qvx::IDM_GENERICS));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    HWND dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg) << "no generics dialog";
+    HWND list = GetDlgItem(dlg, kHitList);
+    EXPECT_EQ((std::vector<std::string>{"Acetic acid, glacial", "Acetic acid solution 36%", "Vinegar essence"}),
+              Program::ListItems(list));
+    EXPECT_EQ(0, SendMessageA(list, LB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(Program::Enabled(dlg, IDOK));
+    qvxdrv::SaveShot(dlg, "generics");
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    const size_t before = p.LogLines().size();
+    Program::Answer(dlg, IDOK);
+    Program::WaitGone(dlg);
+    const std::string box = p.AnswerBoxText("cannot be found", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("\\0007.PDF")) << box;
+    std::string opened;
+    const std::vector<std::string> lines = p.LogLines();
+    for (size_t i = before; i < lines.size(); ++i)
+        if (lines[i].rfind("viewZEFGeneric ", 0) == 0) opened = lines[i].substr(15);
+    EXPECT_EQ(opened.size() - 9, opened.rfind("\\0007.PDF")) << opened;
+
+    // Cancel: no document.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg);
+    const size_t beforeCancel = p.LogLines().size();
+    Program::Answer(dlg, IDCANCEL);
+    Program::WaitGone(dlg);
+    Sleep(300);
+    const std::vector<std::string> after = p.LogLines();
+    for (size_t i = beforeCancel; i < after.size(); ++i) EXPECT_EQ(std::string::npos, after[i].find("viewZEFGeneric"));
+
+    // The next block (Benzoic acid, hit 4) has no list: the command is off.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
+    Program::WaitGone(view);
+    view = ShowHit(p, "4", "Benzenecarboxylic", 0);
+    ASSERT_NE(nullptr, view);
+    record = p.OpenWindowPopup(view, "view  - popup ", 0);
+    ASSERT_FALSE(record.empty());
+    EXPECT_TRUE(Grayed(record, qvx::IDM_GENERICS));
+    PostMessageA(view, WM_COMMAND, qvx::IDM_VIEWEXIT, 0);
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+}
+
 TEST(HitLists, TheNavigatorStepsByHandAndOnItsOwn) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("BrowseDelay=200\r\nBrowseBox=TopRight\r\n")));

@@ -10,52 +10,14 @@
 #include <vector>
 
 #include "builtset.h"
+#include "qvxdriver.h"
 #include "support/win32/host_win32.h"
+#include "textdb/masks.h"
 #include "textdb/win32/maskchoice.h"
 
 namespace {
 
-// Waits for a dialog of the calling thread, runs `act` on it from the
-// watcher thread, then presses `press`.
-class DialogDriver {
-public:
-    DialogDriver(std::function<void(HWND)> act, int press)
-        : act_(std::move(act)), press_(press), tid_(GetCurrentThreadId()) {
-        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~DialogDriver() {
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-    }
-private:
-    static BOOL CALLBACK Find(HWND w, LPARAM lp) {
-        char cls[16];
-        if (IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && !std::strcmp(cls, "#32770")) {
-            *reinterpret_cast<HWND*>(lp) = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static DWORD WINAPI Run(LPVOID p) {
-        auto* self = static_cast<DialogDriver*>(p);
-        DWORD start = GetTickCount();
-        HWND dlg = nullptr;
-        while (!dlg && GetTickCount() - start < 30000) {
-            Sleep(20);
-            EnumThreadWindows(self->tid_, Find, reinterpret_cast<LPARAM>(&dlg));
-        }
-        if (!dlg) return 0;
-        Sleep(100);
-        self->act_(dlg);
-        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(self->press_, BN_CLICKED), 0);
-        return 0;
-    }
-
-    std::function<void(HWND)> act_;
-    int press_;
-    DWORD tid_;
-    HANDLE thread_ = nullptr;
-};
+using DialogDriver = qvxdrv::InProcessDialog;
 
 class MaskChoice : public ::testing::Test {
 protected:
@@ -102,6 +64,32 @@ TEST_F(MaskChoice, ChooserListsMasksAndReturnsTheChoice) {
         DialogDriver d([](HWND) {}, IDCANCEL);
         EXPECT_EQ(0, qvx::runmaskchooser(nullptr, qvx::kMaskSearch));
     }
+}
+
+// Another display mask (line 2: mask 3, as mask 2 does not exist) becomes
+// current with its title read again; choosing the current one changes nothing.
+TEST_F(MaskChoice, ChooseMaskDialogTakesTheChoice) {
+    ASSERT_EQ(1, qvx::nDisplayMask);
+    {
+        DialogDriver d([](HWND dlg) { SendDlgItemMessageA(dlg, 317, LB_SETCURSEL, 1, 0); }, IDOK);
+        EXPECT_EQ(1, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(3, qvx::nDisplayMask);
+    EXPECT_STREQ("Third", qvx::szDisplayMaskTitle);
+    int selected = -1;
+    {
+        DialogDriver d([&](HWND dlg) { selected = int(SendDlgItemMessageA(dlg, 317, LB_GETCURSEL, 0, 0)); }, IDOK);
+        EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(1, selected) << "the current mask's line";
+    EXPECT_EQ(3, qvx::nDisplayMask);
+    {
+        DialogDriver d([](HWND) {}, IDCANCEL);
+        EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, qvx::kMaskDisplay));
+    }
+    EXPECT_EQ(0, qvx::choosemaskdialog(nullptr, 5)) << "no such kind: no dialog";
+    qvx::nDisplayMask = 1;
+    qvx::readdisplaymasktitle();
 }
 
 TEST_F(MaskChoice, BrowseListChoice) {

@@ -689,6 +689,39 @@ bool Program::WaitLog(const std::string& part, DWORD timeoutMs) const {
     return false;
 }
 
+InProcessDialog::InProcessDialog(std::function<void(HWND)> act, int press)
+    : act_(std::move(act)), press_(press), tid_(GetCurrentThreadId()) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+InProcessDialog::~InProcessDialog() {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+}
+
+BOOL CALLBACK InProcessDialog::Find(HWND w, LPARAM lp) {
+    if (IsWindowVisible(w) && ClassOf(w) == "#32770") {
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI InProcessDialog::Run(LPVOID p) {
+    auto* self = static_cast<InProcessDialog*>(p);
+    const DWORD start = GetTickCount();
+    HWND dlg = nullptr;
+    while (!dlg && GetTickCount() - start < 30000) {
+        Sleep(20);
+        EnumThreadWindows(self->tid_, Find, reinterpret_cast<LPARAM>(&dlg));
+    }
+    if (!dlg) return 0;
+    Sleep(100);
+    self->act_(dlg);
+    if (self->press_) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(self->press_, BN_CLICKED), 0);
+    return 0;
+}
+
 InProcessBoxAnswer::InProcessBoxAnswer(int id, DWORD timeoutMs)
     : InProcessBoxAnswer(id, "", nullptr, timeoutMs) {}
 

@@ -179,6 +179,26 @@ private:
     std::string boxSeen_;
 };
 
+// Drives the next dialog the calling thread shows (for routines run in the
+// test process itself): a watcher thread waits for it, runs `act` on it,
+// then presses `press` (a command id: IDOK, IDCANCEL ...; 0 none, when `act`
+// ends the dialog itself). The destructor waits for the watcher.
+class InProcessDialog {
+public:
+    InProcessDialog(std::function<void(HWND)> act, int press);
+    ~InProcessDialog();
+    InProcessDialog(const InProcessDialog&) = delete;
+    InProcessDialog& operator=(const InProcessDialog&) = delete;
+
+private:
+    static BOOL CALLBACK Find(HWND w, LPARAM lp);
+    static DWORD WINAPI Run(LPVOID self);
+    std::function<void(HWND)> act_;
+    int press_;
+    DWORD tid_;
+    HANDLE thread_ = nullptr;
+};
+
 // Answers the next message box that a thread of this process shows (for
 // routines run in the test process itself): a watcher thread presses `id`
 // and keeps the box's text. Gives up after `timeoutMs`.

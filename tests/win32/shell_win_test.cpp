@@ -68,7 +68,7 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {20, 21, 23, 24, 30, 38, 39, 40, 41, 45, 46, 48, 50, 56, 234, 235, 419, 420, 422, 432, 449, 450})
         shell.insert(id);
     // The hit lists and the record window.
-    for (unsigned id : {60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
+    for (unsigned id : {59, 60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
     for (unsigned id = 157; id <= 161; id++) shell.insert(id);
     for (unsigned id = 320; id <= 328; id++) shell.insert(id);
     // The history: its files, window, combination and bookmarks.

@@ -5,6 +5,7 @@
 
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
+#include "textdb/maskchoice.h"
 #include "textdb/masks.h"
 
 namespace qvx {
@@ -94,6 +95,12 @@ INT_PTR CALLBACK browselistchoiceproc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM
 int runmaskchooser(HWND owner, int nKind) {
     INT_PTR r = LangDialogBoxParam(owner, maskchooserproc, kChooserTemplate, LPARAM(nKind));
     return r < 0 ? 0 : int(r);
+}
+
+int choosemaskdialog(HWND hWnd, int nKind) {
+    if (nKind < kMaskSearch || nKind > kMaskIndex) return 0;
+    // The chooser answers with a line; masks that do not exist have none.
+    return applymaskchoice(nKind, maskofchooserline(nKind, runmaskchooser(hWnd, nKind)));
 }
 
 int runbrowselistchoice(HWND owner) {

@@ -14,6 +14,9 @@ INT_PTR CALLBACK browselistchoiceproc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM
 
 // Runs the mask chooser for nKind; its result.
 int runmaskchooser(HWND owner, int nKind);
+// The mask chooser for nKind (1 search .. 4 index), its choice taken
+// (applymaskchoice): 1 when the mask of that kind changed, else 0.
+int choosemaskdialog(HWND hWnd, int nKind);
 // Runs the browse-list choice for the current row; its result.
 int runbrowselistchoice(HWND owner);
 

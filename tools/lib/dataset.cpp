@@ -296,6 +296,10 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                     out->records.back().pictures.push_back(value);
                     break;
                 }
+                if (key == "generic") {
+                    out->records.back().generics.push_back(value);
+                    break;
+                }
                 if (out->IndexNumber(key) < 0 || AllDigits(key))
                     return Fail(error, lineNo, "no index named " + key);
                 out->records.back().fields.emplace_back(key, Unescape(value));

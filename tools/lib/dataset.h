@@ -76,6 +76,9 @@
 //     SYNS = Benzol                  text on a new line (CR LF between); fields
 //                                  not given are empty; "\xHH" (two hex digits)
 //                                  in a text is that byte
+//     generic = 7 Title              (repeatable) an entry of the record's
+//                                  generics list: its document number and
+//                                  title (tools/lib/dataset_extras.cpp)
 //   [subrecord]                    a record of the block of the [record] before
 //                                  it; with an index named RECORDS every record
 //                                  of a block that gives no RECORDS text gets
@@ -203,6 +206,7 @@ struct DsRecord {
     std::vector<std::string> pictures;  // [picture NAME] names
     int line = 0;  // where it starts in the description
     bool sub = false;  // a [subrecord] of the block before it
+    std::vector<std::string> generics;  // "NUMBER TITLE" lines
 };
 
 struct DsStrucAtom {
@@ -293,6 +297,9 @@ bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* e
 // ISAM data file BASE.r%02d (i), one fixed-length record per record.
 bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// The generics store BASE.PGX / BASE.PGT of the records' "generic" lines
+// and [INIT] "ZEFGenericsFile" (after the INIT file); nothing without them.
+bool WriteGenerics(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 // TOCN.TYP and TOCN.LON of a [toc] section.
 bool WriteTocFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 // A `[toc]` statement into d; false with the reason.

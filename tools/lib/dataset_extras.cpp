@@ -13,6 +13,8 @@
 //   strucmap = R: S1 S2 ...     (repeatable) 1-based text record R has the
 //                               1-based structures S1 ...; BASE.mpg;
 //                               [INIT] "MappingFile"
+// and the generics store (display/generics.h) of the records' "generic"
+// lines: one .PGX row per record, the texts in .PGT.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -158,6 +160,41 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
         b->files.push_back(b->base + ".mpg");
         SetInit(b, "MappingFile", b->base);
     }
+    return true;
+}
+
+namespace {
+
+// Four bytes little-endian.
+void PutU32(std::string& out, size_t v) {
+    for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
+}
+
+}  // namespace
+
+bool WriteGenerics(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+    bool any = false;
+    for (const DsRecord& r : d.records) any |= !r.generics.empty();
+    if (!any) return true;
+    std::string rows, texts;
+    for (size_t i = 0; i < d.records.size(); ++i) {
+        const DsRecord& r = d.records[i];
+        std::string text;
+        for (const std::string& g : r.generics) {
+            const size_t blank = g.find(' ');
+            const std::string number = g.substr(0, blank);
+            const size_t at = blank == std::string::npos ? blank : g.find_first_not_of(' ', blank);
+            const std::string title = at == std::string::npos ? "" : g.substr(at);
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 4)
+                return Err(error, "record " + std::to_string(i + 1) + ": generic = NUMBER TITLE, 1 to 4 digits: " + g);
+            text += number + "\t" + title + "\r\n";
+        }
+        PutU32(rows, text.empty() ? 0 : texts.size() + 1);
+        PutU32(rows, text.size());
+        texts += text;
+    }
+    if (!Save(b->base + ".PGX", rows, b, error) || !Save(b->base + ".PGT", texts, b, error)) return false;
+    SetInit(b, "ZEFGenericsFile", b->base + ".PGX");
     return true;
 }
 

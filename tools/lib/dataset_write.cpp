@@ -342,7 +342,8 @@ bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltD
            WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
            WriteFieldRecordFiles(d, built, error) && WriteIndexes(d, built, error) &&
            WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error) &&
-           WriteTocFiles(d, built, error) && WriteStructures(d, built, error) && WritePictures(d, built, error);
+           WriteGenerics(d, built, error) && WriteTocFiles(d, built, error) && WriteStructures(d, built, error) &&
+           WritePictures(d, built, error);
 }
 
 }  // namespace qvxtools

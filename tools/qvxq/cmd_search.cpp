@@ -69,6 +69,17 @@ int RunSearch(const std::vector<qvx::SearchRowInput>& rows, bool counts) {
 
 }  // namespace
 
+int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows) {
+    qvx::SearchInput input;
+    input.rows = rows;
+    qvx::SearchView view;
+    qvx::SearchLinks links;
+    links.view = &view;
+    ClearMessages();
+    if (qvx::runsearch(input, links) == qvx::kSearchFailed) return PrintError("the row cannot be searched");
+    return 0;
+}
+
 int Search(char** args) {
     bool counts = false;
     if (args && args[0]) {

@@ -1,13 +1,22 @@
 // Composing one record for qvxq record and qvxq text.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "display/composer.h"
+#include "textdb/maskchoice.h"
+#include "display/highlight.h"
 #include "display/recblock.h"
 #include "qvxq.h"
+#include "search/searchrun.h"
 #include "support/vubit.h"
+#include "textdb/masks.h"
 #include "textdb/zbtree.h"
 
 namespace qvxq {
@@ -36,6 +45,28 @@ bool Number(const char* s, long lo, long hi, long* v) {
     return end && end != s && !*end && *v >= lo && *v <= hi;
 }
 
+// The rows of FILE ("-": standard input), one a line; blank lines skipped.
+bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows) {
+    std::ifstream in;
+    if (std::strcmp(file, "-") != 0) {
+        in.open(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "qvxq: cannot read the rows file %s\n", file);
+            return false;
+        }
+    }
+    std::istream& is = std::strcmp(file, "-") == 0 ? std::cin : in;
+    std::string line;
+    while (std::getline(is, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.empty()) continue;
+        qvx::SearchRowInput r;
+        if (!ParseRowLine(line, &r)) return false;
+        rows->push_back(r);
+    }
+    return true;
+}
+
 }  // namespace
 
 int ComposeRecord(char** args, ComposedRecord* out) {
@@ -44,16 +75,26 @@ int ComposeRecord(char** args, ComposedRecord* out) {
         std::fprintf(stderr, "qvxq: no record %s\n", args[0]);
         return 1;
     }
-    if (args[1]) {
-        if (std::strcmp(args[1], "--mask") != 0 || !args[2] || !Number(args[2], 1, 9, &mask)) {
-            std::fprintf(stderr, "qvxq: --mask takes a display mask number 1 to 9\n");
+    const char* rowsFile = nullptr;
+    for (int i = 1; args[i]; i += 2) {
+        if (std::strcmp(args[i], "--mask") == 0 && args[i + 1] && Number(args[i + 1], 1, 9, &mask)) {
+            if (qvx::applymaskchoice(qvx::kMaskDisplay, int(mask))) qvx::reloaddisplaymask(nullptr);
+        } else if (std::strcmp(args[i], "--rows") == 0 && args[i + 1]) {
+            rowsFile = args[i + 1];
+        } else {
+            std::fprintf(stderr, "qvxq: --mask takes a display mask number 1 to 9, --rows a file\n");
             return 1;
         }
-        qvx::nDisplayMask = int32_t(mask);
-        qvx::reloaddisplaymask(nullptr);
     }
-    qvx::AllocBits(qvx::kBitsText, qvx::lRecordCount);
-    if (r < qvx::lRecordCount) qvx::SetBits(qvx::kBitsText, r, r);
+    qvx::sethighlightrows({});
+    if (rowsFile) {
+        std::vector<qvx::SearchRowInput> rows;
+        if (!ReadRows(rowsFile, &rows)) return 1;
+        if (int rc = RunRowsForRecord(rows)) return rc;
+    } else {
+        qvx::AllocBits(qvx::kBitsText, qvx::lRecordCount);
+        if (r < qvx::lRecordCount) qvx::SetBits(qvx::kBitsText, r, r);
+    }
     qvx::nWhichList = qvx::kBitsText;
     qvx::lCurrentRec = int32_t(r);
     qvx::clickedrec = -1;

@@ -5,9 +5,12 @@
 //   qvxq [-m DIR] title INIT N  the hit-list title of record N (0-based)
 //   qvxq [-m DIR] search INIT [--counts]  search rows from standard input
 //                               (cmd_search.cpp)
-//   qvxq [-m DIR] record INIT N [--mask D]  record N composed (cmd_record.cpp)
-//   qvxq [-m DIR] text INIT N [--mask D]    its text as Select All and Copy
-//                               give it (cmd_text.cpp)
+//   qvxq [-m DIR] record INIT N [--mask D] [--rows FILE]  record N composed
+//                               (cmd_record.cpp); --rows: after the search
+//                               of FILE's rows ("-" standard input), its
+//                               terms highlighted
+//   qvxq [-m DIR] text INIT N [--mask D] [--rows FILE]  its text as Select
+//                               All and Copy give it (cmd_text.cpp)
 //   qvxq [-m DIR] hitlist INIT FIRST COUNT  the hit list's lines (cmd_hitlist.cpp)
 //   qvxq [-m DIR] structure INIT N [--struc] [--metrics H,CW,DX,DY]
 //                               the structures of record N (cmd_structure.cpp)
@@ -30,6 +33,8 @@
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
 //                               a bookmark file read, or saved from standard input
+//   qvxq [-m DIR] generics INIT N  the generics list of N's main record
+//                               (cmd_generics.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -69,6 +74,7 @@ int Zol(char** args);
 int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
+int Generics(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -78,8 +84,8 @@ const qvxq::Command kCommands[] = {
     {"title", "title INIT N", 1, qvxq::Title},
     {"search", "search INIT [--counts]   (rows CONNECTOR<TAB>CAPTION<TAB>TEXT on stdin)", 0, qvxq::Search,
      true, 1},
-    {"record", "record INIT N [--mask D]", 1, qvxq::Record, true, 2},
-    {"text", "text INIT N [--mask D]", 1, qvxq::Text, true, 2},
+    {"record", "record INIT N [--mask D] [--rows FILE]", 1, qvxq::Record, true, 4},
+    {"text", "text INIT N [--mask D] [--rows FILE]", 1, qvxq::Text, true, 4},
     {"hitlist", "hitlist INIT FIRST COUNT   (search rows on stdin, none: all records)", 2, qvxq::HitList},
     {"structure", "structure INIT N [--struc] [--metrics H,CW,DX,DY]", 1, qvxq::Structure, true, 3},
     {"paint", "paint INIT N [--struc] [--print] [--metrics H,CW,ASCENT,LEADING] [--bmp OUT.bmp]", 1, qvxq::Paint,
@@ -95,6 +101,7 @@ const qvxq::Command kCommands[] = {
     {"history", "history INIT FILE list|load N|add|combine EXPR|remove N|save OUT [nohits]", 2, qvxq::History,
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
+    {"generics", "generics INIT N", 1, qvxq::Generics},
 };
 
 int Usage() {

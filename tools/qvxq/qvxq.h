@@ -8,6 +8,10 @@
 #include "search/searchrun.h"
 #include "tools/lib/toolhost.h"
 
+namespace qvx {
+struct SearchRowInput;
+}
+
 namespace qvxq {
 
 // One command: "qvxq NAME INIT ARGS...", run with the data set of INIT open
@@ -60,6 +64,9 @@ bool StructuresOfRecord(const char* arg, bool struc, std::vector<long>* out);
 // nothing but a failing row's error: bit list 2 holds the last search's
 // hits (it is left as it was without rows). The exit code.
 int RunSearchesQuietly();
+// Runs the rows as one search (its hits in list 2): 0, or 2 after the
+// failing row's "error N: TEXT".
+int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows);
 
 // Standard output for answers, written in blocks of 64 KB; Flush ends an
 // answer (and main flushes at the end). OutNumbers writes each number on a
