@@ -246,7 +246,7 @@ int MarkedWhenShown(HWND view) {
 // search.
 TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
     Program p(qvxdrv::TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\n")));
     HWND view = ShowHit(p, "1", "Name  Water");
     ASSERT_NE(nullptr, view);
     Sleep(300);
