@@ -578,7 +578,7 @@ long Differing(const qvxtest::Shot& drawn, const qvxtest::Shot& shot, int x0, in
 // Caffeine's full entry with SGML off: the record window's plain-text view
 // shows the structure row as a diagram line as high as the drawing (four
 // lines more), the structure painter draws caffeine over its rows as the
-// painter draws it alone, and scrolling two lines moves it with the text.
+// painter draws it alone, and scrolling a line moves it with the text.
 TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(SampleWithoutSgml(), "sample-without-sgml")));
@@ -642,22 +642,22 @@ TEST(HitLists, CaffeinesDiagramIsPaintedOverItsRowsAndScrollsWithTheText) {
     EXPECT_GE(rows[0], nextLine);
     EXPECT_LT(rows[0], nextLine + lh) << "the name's line right after the diagram line";
 
-    // Two lines down: the drawing moved up with the text, and is drawn whole.
+    // A line down: the drawing moved up with the text, and is drawn whole
+    // (below the Display bar, the record's blank line and one more).
     ASSERT_TRUE(p.Key(VK_DOWN, view));
-    ASSERT_TRUE(p.Key(VK_DOWN, view));
-    ASSERT_GE(top - 2 * lh, 0);
+    ASSERT_GE(top - lh, barTop);
     qvxtest::Shot scrolled;
     int scrolledTop = top;
-    for (DWORD t0 = GetTickCount(); scrolledTop != top - 2 * lh && GetTickCount() - t0 < 5000; Sleep(50)) {
+    for (DWORD t0 = GetTickCount(); scrolledTop != top - lh && GetTickCount() - t0 < 5000; Sleep(50)) {
         scrolled = qvxtest::CaptureOnScreen(view);
-        scrolledTop = TopInk(scrolled, left, rightInk, 0, scrolled.h);
+        scrolledTop = TopInk(scrolled, left, rightInk, barTop, scrolled.h);
     }
     qvxdrv::SaveShot(view, "recordwindow_caffeine_scrolled");
-    EXPECT_EQ(top - 2 * lh, scrolledTop);
-    EXPECT_EQ(0, Differing(drawn, scrolled, left, rightInk, drawnTop, drawnBottom, top - 2 * lh));
-    const std::vector<int> moved = InkRuns(scrolled, 0, 12, at - 2 * lh + drawnBottom, scrolled.h);
+    EXPECT_EQ(top - lh, scrolledTop);
+    EXPECT_EQ(0, Differing(drawn, scrolled, left, rightInk, drawnTop, drawnBottom, top - lh));
+    const std::vector<int> moved = InkRuns(scrolled, 0, 12, at - lh + drawnBottom, scrolled.h);
     ASSERT_FALSE(moved.empty());
-    EXPECT_EQ(rows[0] - 2 * lh, moved[0]) << "the name's line";
+    EXPECT_EQ(rows[0] - lh, moved[0]) << "the name's line";
     qvxdrv::ExitThroughMenu(p);
 }
 
