@@ -82,16 +82,32 @@ void PointAt(HWND w) {
 }
 
 // The bubble standing with its top-left corner at the bottom-left of
-// `item`, waited for (it shows at once, so a short timeout is enough).
+// `item`, waited for with the pointer moving over the item (it shows at
+// once, so a short timeout is enough).
 HWND WaitBubbleBelow(Program& p, HWND item) {
     const RECT b = Program::ScreenRect(item);
     HWND bubble = nullptr;
+    int step = 0;
     WaitTrue([&] {
+        SetCursorPos((b.left + b.right) / 2 + (++step & 1), (b.top + b.bottom) / 2);
         bubble = p.WaitWindow("HelpMsgWnd", 0);
         const RECT r = bubble ? Program::ScreenRect(bubble) : RECT{};
         return bubble && IsWindowVisible(bubble) && r.left == b.left && r.top == b.bottom;
     }, 2000);
     return bubble;
+}
+
+// With the pointer on `button`: its bubble below it and "bubble/status help
+// ID: TEXT" logged (`help`); with the pointer moved to `off`, the bubble goes.
+void ExpectButtonHelp(Program& p, HWND button, const std::string& help, const char* shot, POINT off) {
+    PointAt(button);
+    HWND bubble = WaitBubbleBelow(p, button);
+    EXPECT_NE(nullptr, bubble) << "no bubble at the button's bottom-left";
+    EXPECT_TRUE(p.WaitLog("bubble " + help, 1000));
+    EXPECT_TRUE(p.WaitLog("status help " + help, 1000));
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, shot).empty());
+    SetCursorPos(off.x, off.y);
+    if (bubble) EXPECT_TRUE(Program::WaitGone(bubble, 2000)) << "the bubble stays off the bar";
 }
 
 // The button's face as the screen shows it.
@@ -140,16 +156,9 @@ TEST(ToolBars, AButtonsBubbleStandsBelowItAndGoesOffTheBar) {
     ASSERT_NE(nullptr, bar) << "no Main bar";
     HWND back = ShownItem(bar, kFrontScreen);
     ASSERT_NE(nullptr, back);
-    PointAt(back);
-    HWND bubble = WaitBubbleBelow(p, back);
-    ASSERT_NE(nullptr, bubble) << "no bubble at the button's bottom-left";
-    EXPECT_TRUE(p.WaitLog("bubble 1385: Goes back.", 1000));
-    EXPECT_TRUE(p.WaitLog("status help 1385: Goes back.", 1000));
-    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "toolbar-bubble").empty());
-    // Off the bar, over the main window's empty area, it goes.
+    // Off the bar: over the main window's empty area.
     const RECT m = Program::ScreenRect(main);
-    SetCursorPos(m.left + 5, m.bottom - 60);
-    EXPECT_TRUE(Program::WaitGone(bubble, 2000)) << "the bubble stays off the bar";
+    ExpectButtonHelp(p, back, "1385: Goes back.", "toolbar-bubble", {m.left + 5, m.bottom - 60});
     qvxdrv::ExitThroughMenu(p);
 }
 
@@ -227,15 +236,9 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     Sleep(200);
     qvxdrv::SaveShot(view, "toolbar-display");
     // The record window's bar explains its buttons too: bubble and status help.
-    PointAt(next);
-    HWND bubble = WaitBubbleBelow(p, next);
-    EXPECT_NE(nullptr, bubble) << "no bubble at the button's bottom-left";
-    EXPECT_TRUE(p.WaitLog("bubble 1354: Shows the next hit.", 1000));
-    EXPECT_TRUE(p.WaitLog("status help 1354: Shows the next hit.", 1000));
-    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "toolbar-display-bubble").empty());
     const RECT v = Program::ScreenRect(view);
-    SetCursorPos((v.left + v.right) / 2, (v.top + v.bottom) / 2);
-    if (bubble) EXPECT_TRUE(Program::WaitGone(bubble, 2000)) << "the bubble stays off the bar";
+    ExpectButtonHelp(p, next, "1354: Shows the next hit.", "toolbar-display-bubble",
+                     {(v.left + v.right) / 2, (v.top + v.bottom) / 2});
     qvxdrv::ExitThroughMenu(p);
 }
 
