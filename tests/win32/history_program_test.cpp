@@ -434,7 +434,7 @@ TEST(History, TheNamingDialogsTitleEachSearch) {
         SCOPED_TRACE(c.option);
         Program p(qvxdrv::FreshDir(std::string("HistoryNaming") + c.option));
         ASSERT_TRUE(qvxdrv::StartOnSample(
-            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nNameSearch=") + c.option + "\r\n")));
+            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\nNameSearch=") + c.option + "\r\n")));
         std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
         ASSERT_FALSE(rows.empty());
         HWND list = GetDlgItem(DockedWindow(p), 360);
