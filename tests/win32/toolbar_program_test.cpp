@@ -1,9 +1,11 @@
 // The program's tool bars on the sample dictionary, through the window
 // driver: the "Main" bar docked across the top of the main window, its clear
-// button, and the "Display" bar of the record window stepping through the
+// button, its buttons' bubble and status help, the keypad's and toolbox's
+// buttons, and the "Display" bar of the record window stepping through the
 // hits. Screenshots go to the build's shots folder (toolbar-*.bmp).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ using qvxdrv::Program;
 
 const DWORD kWait = 15000;
 constexpr int kClear = 38, kNextHit = 141, kPrevHit = 142, kHitList = 317, kHitNumber = 400;
+constexpr int kFrontScreen = 70, kKeypad = 425, kToolbox = 447;
 
 // The docked tool bar of a window, nullptr when none.
 HWND BarOf(HWND owner) { return qvxdrv::FindChild(owner, "Tool Bar Class"); }
@@ -43,6 +46,72 @@ bool WaitTitle(HWND w, const std::string& part, DWORD timeoutMs = 5000) {
     }
     return true;
 }
+
+bool WaitTrue(const std::function<bool()>& f, DWORD timeoutMs = 5000) {
+    const DWORD t0 = GetTickCount();
+    while (!f()) {
+        if (GetTickCount() - t0 > timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// The item windows of a bar with command `id` (a button and its alternate).
+std::vector<HWND> ItemsOf(HWND bar, int id) {
+    std::vector<HWND> out;
+    for (HWND c : qvxdrv::Children(bar))
+        if (GetParent(c) == bar && GetDlgCtrlID(c) == id) out.push_back(c);
+    return out;
+}
+
+// The one of them shown, nullptr unless exactly one is.
+HWND ShownItem(HWND bar, int id) {
+    HWND shown = nullptr;
+    for (HWND w : ItemsOf(bar, id)) {
+        if (!IsWindowVisible(w)) continue;
+        if (shown) return nullptr;
+        shown = w;
+    }
+    return shown;
+}
+
+// Moves the pointer to the middle of `w`, as a user does.
+void PointAt(HWND w) {
+    const RECT r = Program::ScreenRect(w);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The bubble standing with its top-left corner at the bottom-left of
+// `item`, waited for with the pointer moving over the item (it shows at
+// once, so a short timeout is enough).
+HWND WaitBubbleBelow(Program& p, HWND item) {
+    const RECT b = Program::ScreenRect(item);
+    HWND bubble = nullptr;
+    int step = 0;
+    WaitTrue([&] {
+        SetCursorPos((b.left + b.right) / 2 + (++step & 1), (b.top + b.bottom) / 2);
+        bubble = p.WaitWindow("HelpMsgWnd", 0);
+        const RECT r = bubble ? Program::ScreenRect(bubble) : RECT{};
+        return bubble && IsWindowVisible(bubble) && r.left == b.left && r.top == b.bottom;
+    }, 2000);
+    return bubble;
+}
+
+// With the pointer on `button`: its bubble below it and "bubble/status help
+// ID: TEXT" logged (`help`); with the pointer moved to `off`, the bubble goes.
+void ExpectButtonHelp(Program& p, HWND button, const std::string& help, const char* shot, POINT off) {
+    PointAt(button);
+    HWND bubble = WaitBubbleBelow(p, button);
+    EXPECT_NE(nullptr, bubble) << "no bubble at the button's bottom-left";
+    EXPECT_TRUE(p.WaitLog("bubble " + help, 1000));
+    EXPECT_TRUE(p.WaitLog("status help " + help, 1000));
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, shot).empty());
+    SetCursorPos(off.x, off.y);
+    if (bubble) EXPECT_TRUE(Program::WaitGone(bubble, 2000)) << "the bubble stays off the bar";
+}
+
+// The button's face as the screen shows it.
+std::vector<uint32_t> Face(HWND button) { return qvxdrv::CaptureOnScreen(button).px; }
 
 TEST(ToolBars, MainBarDockedAcrossTheTopClearsTheRows) {
     Program p(qvxdrv::TestDir());
@@ -79,6 +148,65 @@ TEST(ToolBars, MainBarDockedAcrossTheTopClearsTheRows) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST(ToolBars, AButtonsBubbleStandsBelowItAndGoesOffTheBar) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
+    HWND main = p.mainWindow();
+    HWND bar = BarOf(main);
+    ASSERT_NE(nullptr, bar) << "no Main bar";
+    HWND back = ShownItem(bar, kFrontScreen);
+    ASSERT_NE(nullptr, back);
+    // Off the bar: over the main window's empty area.
+    const RECT m = Program::ScreenRect(main);
+    ExpectButtonHelp(p, back, "1385: Goes back.", "toolbar-bubble", {m.left + 5, m.bottom - 60});
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The keypad's and the toolbox's buttons: a click opens the window and the
+// button shows its alternate; the window's close box brings the first back.
+TEST(ToolBars, KeypadAndToolboxButtonsShowTheirAlternateWhileOpen) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
+    HWND bar = BarOf(p.mainWindow());
+    ASSERT_NE(nullptr, bar) << "no Main bar";
+    struct Case {
+        int id;
+        const char* cls;
+        const char* title;
+        const char* shot;
+    } cases[] = {
+        {kKeypad, "character windows", "Symbol Keypad", "toolbar-keypad"},
+        {kToolbox, "toolbox windows", "Operator Toolbox", "toolbar-toolbox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(2u, ItemsOf(bar, c.id).size()) << "a button and its alternate";
+        HWND first = ShownItem(bar, c.id);
+        ASSERT_NE(nullptr, first);
+        const std::vector<uint32_t> closedFace = Face(first);
+        qvxdrv::ClickAt(first, 5, 5);
+        HWND w = p.WaitWindow(c.cls, kWait);
+        ASSERT_NE(nullptr, w) << "the button opened nothing";
+        EXPECT_EQ(c.title, Program::Text(w));
+        HWND alt = nullptr;
+        EXPECT_TRUE(WaitTrue([&] { return (alt = ShownItem(bar, c.id)) != nullptr && alt != first; }))
+            << "the alternate is not shown";
+        ASSERT_NE(nullptr, alt);
+        EXPECT_EQ(Program::ScreenRect(first).left, Program::ScreenRect(alt).left) << "in the button's place";
+        Sleep(100);  // painted
+        EXPECT_NE(closedFace, Face(alt)) << "the alternate looks like the button";
+        EXPECT_FALSE(qvxdrv::SaveShot(nullptr, c.shot).empty());
+        // The close box, as a click on it sends.
+        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(Program::WaitGone(w));
+        EXPECT_TRUE(WaitTrue([&] { return ShownItem(bar, c.id) == first; })) << "the button is not restored";
+        Sleep(100);
+        EXPECT_EQ(closedFace, Face(first));
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
@@ -107,6 +235,10 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     EXPECT_TRUE(WaitTitle(view, "Record 4 of 196")) << Program::Text(view);
     Sleep(200);
     qvxdrv::SaveShot(view, "toolbar-display");
+    // The record window's bar explains its buttons too: bubble and status help.
+    const RECT v = Program::ScreenRect(view);
+    ExpectButtonHelp(p, next, "1354: Shows the next hit.", "toolbar-display-bubble",
+                     {(v.left + v.right) / 2, (v.top + v.bottom) / 2});
     qvxdrv::ExitThroughMenu(p);
 }
 
