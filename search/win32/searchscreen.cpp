@@ -42,6 +42,7 @@ HWND hlastwindow = nullptr;
 int nFocusRowId = 400;
 int bQueryText = 0;
 HWND hStructureQueryWnd = nullptr, hStructureDrawingBtn = nullptr, hStrucHitsWnd = nullptr;
+HWND (*pfnCreateStructureQueryWnd)(int, int, int, int, HWND) = nullptr;
 HWND hStopButton = nullptr, hSubstructureRadio = nullptr, hExactRadio = nullptr;
 HWND hViewHitsCheck = nullptr, hStrucConnectorBtn = nullptr, hStructureFirstBtn = nullptr;
 HFONT hTSEditFont = nullptr;
@@ -270,9 +271,9 @@ bool MakePanel(HWND c, const SearchLayout& L) {
     s[3] = Make("static", "", SS_BLACKFRAME, L.vline[0], c, 0);
     s[4] = Make("static", "", SS_BLACKFRAME, L.vline[1], c, 0);
     for (int i = 0; i < 3; ++i) s[5 + i] = Make("static", "", SS_BLACKFRAME, L.hline[i], c, 0);
-    // The drawn query's window belongs to the structure windows; until they
-    // are built a framed placeholder stands in its place.
-    hStructureQueryWnd = Make("static", "", SS_WHITERECT, L.queryWindow, c, 0);
+    const LayoutRect& q = L.queryWindow;
+    hStructureQueryWnd = pfnCreateStructureQueryWnd ? pfnCreateStructureQueryWnd(q.x, q.y, q.cx, q.cy, c)
+                                                    : Make("static", "", SS_WHITERECT, q, c, 0);
     hStructureDrawingBtn = Make("button", "Structure Drawing", BS_PUSHBUTTON, L.drawingButton, c, IDM_VIEWQUERYINVUG);
     hStrucHitsWnd = MakeStatic("", SS_RIGHT, L.strucHits, c);
     hStopButton = CreateWindowA("button", "Stop", WS_CHILD | BS_PUSHBUTTON, L.stopButton.x, L.stopButton.y,

@@ -29,6 +29,8 @@ extern int bQueryText;       // a row (or the browse dialog's edit) holds text
 // The structure panel (database 1).
 extern HWND hStructureQueryWnd, hStructureDrawingBtn, hStrucHitsWnd, hStopButton;
 extern HWND hSubstructureRadio, hExactRadio, hViewHitsCheck, hStrucConnectorBtn, hStructureFirstBtn;
+// Makes the drawn query's window (the structure side's); null: a framed placeholder.
+extern HWND (*pfnCreateStructureQueryWnd)(int x, int y, int cx, int cy, HWND hParent);
 
 // What the shell tells the screen of the main window; filled at start-up
 // before the screen is first built and whenever it changes.

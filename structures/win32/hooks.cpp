@@ -17,6 +17,8 @@
 #include "display/win32/sgmlview_win.h"
 #include "search/currentrec.h"
 #include "structures/win32/ddetransport_win.h"
+#include "structures/win32/hotspot_win.h"
+#include "search/win32/searchscreen.h"
 #include "structures/win32/vuglink_win.h"
 #include "config/ini.h"
 #include "search/hitlist.h"
@@ -65,10 +67,15 @@ void start_structureslots() {
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 
+static HWND CreateQueryWindow(int x, int y, int cx, int cy, HWND hParent) {
+    return createssswindow(x, y, cx, cy, hParent) ? hSSSWnd : nullptr;
+}
+
 int start_registerstructureclasses(HINSTANCE hInst) {
     InstallPictureSide(nullptr);
     InstallComposerPictures();
-    return registerwmfviewer(hInst) ? 1 : 0;
+    pfnCreateStructureQueryWnd = CreateQueryWindow;
+    return registerwmfviewer(hInst) && registerhotspotclass(hInst) ? 1 : 0;
 }
 // Without a structure program installed there is nothing to start.
 int start_launchvug() { return FindVug() ? launchvug(0, SW_SHOWMINNOACTIVE) : 1; }

@@ -9,6 +9,7 @@
 #include "search/searchstate.h"
 #include "structures/strucdb.h"
 #include "structures/win32/ddetransport_win.h"
+#include "structures/win32/hotspot_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 
@@ -94,6 +95,7 @@ VugLink* ProgramVugLink() {
         gVug.link.reset(new VugLink(*gVug.dde, h));
         gVug.side.reset(new VugSide(*gVug.link));
         gVug.side->launch = [] { return launchvug(1, SW_SHOWMINNOACTIVE) != 0; };
+        gVug.side->queryChanged = [] { repaintwindow(hSSSWnd); };
         pScreenStructureSearcher = &gScreenStructures;
         pfnDDERead = ReadThroughVug;
     }

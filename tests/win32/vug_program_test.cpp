@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +120,30 @@ TEST_F(VugProgram, RecordStructureAndPicture) {
 
 namespace {
 
+// The first window of the class among `parent`'s descendants.
+HWND FindDescendant(HWND parent, const char* cls) {
+    for (HWND w : qvxdrv::Children(parent)) {
+        if (qvxdrv::ClassOf(w) == cls) return w;
+        if (HWND in = FindDescendant(w, cls)) return in;
+    }
+    return nullptr;
+}
+
+// The stand-in's log lines that start with `head`.
+std::vector<std::string> VugLogLines(const std::string& path, const std::string& head) {
+    std::vector<std::string> out;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        if (s.compare(0, head.size(), head) == 0) out.push_back(s);
+    }
+    std::fclose(f);
+    return out;
+}
+
 // The program with vug.exe beside it: started at start-up, a query typed
 // in the stand-in and brought back through its menu item, then Search on
 // the program's search screen finds what vugq finds.
@@ -127,7 +153,10 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
     const std::string ini = qvxdrv::SampleIniPath();
     const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+    const std::string vugLog = dir + "vug.log";
+    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
     HWND vug = nullptr;
     for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
     ASSERT_TRUE(vug) << "the stand-in did not start";
@@ -137,6 +166,27 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
     PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
     ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok"));
+    // The search screen's query window has the stand-in paint the query as
+    // it was sent, inside the window's outline.
+    HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
+    ASSERT_TRUE(query) << "no query window";
+    std::vector<std::string> paints;
+    for (int k = 0; k < 50 && paints.empty(); ++k, Sleep(100)) paints = VugLogLines(vugLog, "paint demand ");
+    ASSERT_FALSE(paints.empty()) << "the query was not painted";
+    const std::vector<std::string> sent = VugLogLines(vugLog, "DATA VUG Chemical Structure ");
+    ASSERT_FALSE(sent.empty());
+    RECT rc;
+    GetClientRect(query, &rc);
+    char head[64];
+    std::snprintf(head, sizeof head, "paint demand %08x 2,2,%d,%d ", unsigned(uintptr_t(query)), int(rc.right - 2),
+                  int(rc.bottom - 2));
+    EXPECT_EQ(paints.back().compare(0, std::strlen(head), head), 0) << paints.back() << " / " << head;
+    const std::string sentBlob = sent.back().substr(std::strlen("DATA VUG Chemical Structure "));
+    EXPECT_EQ(paints.back().substr(std::strlen(head)), sentBlob);
+    Sleep(300);
+    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(query);
+    EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
+    qvxdrv::SaveShot(p.mainWindow(), "vug_query_window");
     const size_t before = p.LogLines().size();
     ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
     std::string block;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,15 @@ bool ParseRecord(const std::string& s, long* n) {
 }
 
 }  // namespace
+
+// A short check value of a block for the log (FNV-1a).
+static std::string Digest(const uint8_t* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    char out[16];
+    std::snprintf(out, sizeof out, "#%08x", unsigned(h));
+    return out;
+}
 
 std::string DescribeCommand(const std::vector<std::string>& words) {
     std::string out;
@@ -177,7 +187,8 @@ bool VugServer::SendData(const char* item, const std::vector<uint8_t>& value, bo
         t_.DeleteAtom(atom);
         return false;
     }
-    Log(std::string("DATA ") + item + " " + std::to_string(value.size()) + " bytes");
+    Log(std::string("DATA ") + item + " " + std::to_string(value.size()) + " bytes " +
+        Digest(value.data(), value.size()));
     sent_.push_back({atom, block});
     return true;
 }
@@ -207,6 +218,10 @@ bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes
     if (item == qvx::kItemPaintDemand) {
         qvx::PaintDemand d;
         if (!qvx::ParsePaintDemandBlock(bytes.data(), bytes.size(), &d) || d.command != qvx::kPaintCommand) return false;
+        char line[96];
+        std::snprintf(line, sizeof line, "paint demand %08x %d,%d,%d,%d ", unsigned(d.hWnd), int(d.rect.left),
+                      int(d.rect.top), int(d.rect.right), int(d.rect.bottom));
+        Log(line + std::to_string(d.blobSize) + " bytes " + Digest(d.blob, d.blobSize));
         std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
         qvx::newdrawing(*ct);
         if (!qvx::LoadReceivedBlock(*ct, d.blob, d.blobSize) || ct->atno < 2) return false;
