@@ -147,7 +147,7 @@ struct ConnectionTable {
     uint16_t wVugAtomWords[kCtSlots] = {};
 };
 
-// The current drawing: the one table every Part works on.
+// The current drawing: the one table every part of the program works on.
 ConnectionTable& CurrentStructure();
 
 // The table's owner window for its boxes (the record window); null natively.

@@ -264,7 +264,7 @@ TEST_F(PaintTest, GoldenTables) {
     }
 }
 
-// ---- what the Part's cases say, checked directly ----
+// ---- the worked cases, checked directly ----
 
 TEST_F(PaintTest, DoubleBondsWithAndWithoutTheRingFlag) {
     const struct {
