@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/win32
-if [ ! -x "$build/bin/qvx.exe" ] || [ ! -f "$build/bin/qvxbuild.exe" ]; then
+if [ ! -x "$build/bin/qvx.exe" ] || [ ! -f "$build/bin/vug.exe" ] || [ ! -f "$build/bin/qvxbuild.exe" ]; then
   cmake --preset win32 >/dev/null
   cmake --build "$build" -j4
 fi
@@ -31,7 +31,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 demo="$(readlink -f "$build")/demo"
 rm -rf "$demo"
 mkdir -p "$demo/data"
-cp "$build/bin/qvx.exe" "$build/bin/wylengl32.dll" "$build/bin/qvxspec.ttf" "$demo/"
+cp "$build/bin/qvx.exe" "$build/bin/vug.exe" "$build/bin/wylengl32.dll" "$build/bin/qvxspec.ttf" "$demo/"
 # The welcome picture (off until [INIT] "WelcomeBmp800" names it; see the README).
 convert tools/sample/welcome.xpm -type TrueColor BMP3:"$demo/welcome.bmp"
 winpath() { echo "Z:$1" | tr / '\\'; }
@@ -44,6 +44,11 @@ printf 'Debug=yes\r\n' > "$demo/debug.tmp"
 awk 'BEGIN{d=0} {print} /^\[INIT\]/ && !d {while ((getline l < "'"$demo/debug.tmp"'") > 0) print l; d=1}' \
   "$demo/qvx.ini" > "$demo/qvx.ini.new" && mv "$demo/qvx.ini.new" "$demo/qvx.ini"
 rm -f "$demo/debug.tmp"
+# The structure library is named by its base alone, found beside the INIT
+# file; this INIT file sits beside the program, so name the data folder's.
+sdata="$(winpath "$demo/data/")"
+SDATA="$sdata" awk 'BEGIN{FS=OFS="="; d=ENVIRON["SDATA"]} /^Structures=/ && $2 !~ /[\\:]/ {sub(/\r$/, "", $2); $2 = d $2 "\r"} {print}' \
+  "$demo/qvx.ini" > "$demo/qvx.ini.new" && mv "$demo/qvx.ini.new" "$demo/qvx.ini"
 
 if [ $prepare = yes ]; then
   echo "$demo"
