@@ -65,7 +65,7 @@ public:
     ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
 };
 
-// The engine's own INI-form files (specification file, masks): the reader
+// The engine's own INI-form files (spec file, masks): the reader
 // above on every build (the Windows build reads the INIT file through the
 // system's profile functions, these through this reader).
 std::string DataProfileString(const char* section, const char* key, const std::string& def,
