@@ -72,7 +72,7 @@ int menuhelpid(int nWhich, uint32_t wParam, intptr_t lParam) {
     return menuhelpstring(item);
 }
 
-std::string StatusClockText(const ClockFormat& f, const ClockTime& t) {
+std::string StatusClockText(const ClockFormat& f, const LocalTime& t) {
     const int yy = ((t.year % 100) + 100) % 100;
     int a = t.month, b = t.day, c = yy;
     if (f.dateOrder == 1) {
@@ -83,7 +83,7 @@ std::string StatusClockText(const ClockFormat& f, const ClockTime& t) {
         b = t.month;
         c = t.day;
     }
-    const std::string& day = f.days[(t.weekday % 7 + 7) % 7];
+    const std::string& day = f.days[(t.dayOfWeek % 7 + 7) % 7];
     char buf[160];
     int n = std::snprintf(buf, sizeof buf, " %.*s %d%c%02d%c%02d  ", 40, day.c_str(), a, f.dateSep, b, f.dateSep,
                           c);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/prefs_types.h"
+#include "support/host.h"
 
 namespace qvx {
 
@@ -48,13 +49,8 @@ struct ClockFormat {
     std::string days[7];
 };
 
-struct ClockTime {
-    int year = 0, month = 0, day = 0, weekday = 0;  // weekday 0 Sunday
-    int hour = 0, minute = 0, second = 0;
-};
-
-// " Mon 12/31/07  11:05:09 " as the clock pane shows it.
-std::string StatusClockText(const ClockFormat& f, const ClockTime& t);
+// " Mon 12/31/07  11:05:09 " as the clock pane shows it (dayOfWeek 0 Sunday).
+std::string StatusClockText(const ClockFormat& f, const LocalTime& t);
 
 // The help pane's state and one request for it.
 struct StatusHelpState {

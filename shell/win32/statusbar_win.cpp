@@ -9,6 +9,7 @@
 #include "shell/statusbar.h"
 #include "shell/win32/shellwin.h"
 #include "support/debuglog.h"
+#include "support/host.h"
 
 namespace qvx {
 
@@ -99,17 +100,7 @@ private:
         SelectObject(dc, oldPen);
         std::string clockText, windowText;
         if (help.options & kStatusBarClock) {
-            SYSTEMTIME st;
-            GetLocalTime(&st);
-            ClockTime t;
-            t.year = st.wYear;
-            t.month = st.wMonth;
-            t.day = st.wDay;
-            t.weekday = st.wDayOfWeek;
-            t.hour = st.wHour;
-            t.minute = st.wMinute;
-            t.second = st.wSecond;
-            clockText = StatusClockText(clock, t);
+            clockText = StatusClockText(clock, host().Now());
         }
         if (help.options & kStatusBarWindow) windowText = StatusWindowText(LangText(hLangInst, 1245, 80), window);
         StatusPanes p = LayStatusPanes(c.right, c.bottom, help.options, Width(dc, clockText), Width(dc, windowText));
@@ -136,17 +127,16 @@ private:
     }
 
     void Tick(HWND w) {
-        SYSTEMTIME st;
-        GetLocalTime(&st);
+        const int hour = host().Now().hour;
         RECT c;
         GetClientRect(w, &c);
-        if (st.wHour == lastHour) {
+        if (hour == lastHour) {
             RECT r{c.left + 8, c.top + 2, c.right - 12, c.bottom - 1};
             InvalidateRect(w, &r, FALSE);
         } else {
             InvalidateRect(w, nullptr, TRUE);
         }
-        lastHour = st.wHour;
+        lastHour = hour;
     }
 };
 

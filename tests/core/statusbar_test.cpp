@@ -76,11 +76,11 @@ TEST(StatusClock, TextByDateOrderAndTimeFormat) {
     ClockFormat f;
     const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int i = 0; i < 7; i++) f.days[i] = days[i];
-    ClockTime t;
+    LocalTime t;
     t.year = 2007;
     t.month = 3;
     t.day = 9;
-    t.weekday = 5;
+    t.dayOfWeek = 5;
     t.hour = 0;
     t.minute = 5;
     t.second = 7;
