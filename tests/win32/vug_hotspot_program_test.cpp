@@ -4,7 +4,8 @@
 // the window's client area less 2 and the structure as it sent it); a
 // second click only raises it; a saved rectangle that is no rectangle is
 // not taken; moves are saved; the slots outlive one of two windows and go
-// with the last. Without a structure program the window says so in red.
+// with the last. A paint demand left unanswered, or no structure program,
+// and the window says so in red.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,46 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     EXPECT_TRUE(p.WaitLog("hotspot slots freed"));
     WriteProfileStringA(kSection, kKey0, nullptr);
     WriteProfileStringA(kSection, kKey1, nullptr);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A stand-in that leaves the paint demand unanswered: after the (short)
+// wait the window shows the failure text in red.
+TEST(VugHotspots, AnUnansweredPaintDemandShowsTheFailureTextInRed) {
+    std::string library;
+    const std::string ini = BuildIni("vug-icons-mute", &library);
+    ASSERT_FALSE(ini.empty());
+    WriteProfileStringA(kSection, kKey0, nullptr);
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
+    ASSERT_TRUE(qvxdrv::WriteText(p.dir() + "vugtest.ini", "[Faults]\r\nNoPaintAck=1\r\n"));
+    const std::string vugLog = p.dir() + "vug.log";
+    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", "10");
+    const bool started = qvxdrv::StartOnSample(p, ini);
+    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(p.WaitLog("setting hvugWnd", kWait));
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    HWND sgml = RecordDisplay(view);
+    ASSERT_NE(nullptr, sgml);
+    ASSERT_TRUE(ClickIcon(p, sgml, 1));
+    std::vector<HWND> windows = WaitStructureWindows(p, 1);
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_TRUE(p.WaitLog("paint demand not taken", kWait));
+    EXPECT_FALSE(VugLog(vugLog, "fault: ").empty()) << "the stand-in made no fault";
+    EXPECT_TRUE(VugLog(vugLog, "paint demand ").empty()) << "it painted";
+    qvxdrv::Shot shot;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000; Sleep(100)) {
+        shot = qvxdrv::CaptureOnScreen(windows[0]);
+        if (RedPixels(shot) > 20) break;
+    }
+    EXPECT_GT(RedPixels(shot), 20) << "no red text";
+    qvxdrv::SaveShot(windows[0], "vug_hotspot_paint_unanswered");
+    PostMessageA(windows[0], WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Program::WaitGone(windows[0]));
     qvxdrv::ExitThroughMenu(p);
 }
 
