@@ -221,6 +221,10 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(first);
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
     EXPECT_EQ(0, RedPixels(shot)) << "the demand was taken";
+    int ink = 0;
+    for (int y = 4; y < shot.h - 4; ++y)
+        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
+    EXPECT_GT(ink, 10) << "the stand-in's drawing is not on the screen";
     qvxdrv::SaveShot(first, "vug_hotspot_window");
 
     // Again: only raised.
