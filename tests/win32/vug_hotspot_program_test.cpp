@@ -338,6 +338,15 @@ TEST(VugHotspots, WithoutTheStructureProgramTheWindowSaysSoInRed) {
     // The box gave the main window the front: the user brings the structure
     // window up again.
     SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    auto paints = [&p] {
+        int n = 0;
+        for (const std::string& l : p.LogLines()) n += l.find("hotspot-paint") != std::string::npos;
+        return n;
+    };
+    const int painted = paints();
+    RedrawWindow(windows[0], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    for (DWORD t0 = GetTickCount(); paints() == painted && GetTickCount() - t0 < 5000;) Sleep(50);
+    EXPECT_GT(paints(), painted) << "not painted again";
     qvxdrv::Shot shot;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000; Sleep(100)) {
         shot = qvxdrv::CaptureOnScreen(windows[0]);
@@ -345,6 +354,10 @@ TEST(VugHotspots, WithoutTheStructureProgramTheWindowSaysSoInRed) {
     }
     EXPECT_GT(RedPixels(shot), 20) << "no red text";
     EXPECT_TRUE(p.WaitLog("no ghstruct"));
+    // Painting again tried no launch of its own.
+    int launches = 0;
+    for (const std::string& l : p.LogLines()) launches += l.find("WinExecing Vug") != std::string::npos;
+    EXPECT_EQ(1, launches);
     qvxdrv::SaveShot(windows[0], "vug_hotspot_no_program");
     PostMessageA(windows[0], WM_CLOSE, 0, 0);
     ASSERT_TRUE(Program::WaitGone(windows[0]));
