@@ -6,6 +6,7 @@
 #include "config/prefs.h"
 #include "platform/win32/wndclass.h"
 #include "search/win32/searchscreen.h"
+#include "structures/hotspots.h"
 #include "structures/strucdb.h"
 #include "structures/vugside.h"
 #include "structures/win32/ddetransport_win.h"
@@ -197,8 +198,6 @@ LRESULT HotspotWindow::Message(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HotspotSlots& HotspotTable() { return gSlots; }
-
 int registerhotspotclass(HINSTANCE hInstance) {
     WNDCLASSA known;
     if (GetClassInfoA(hInstance, "VUGPAINT", &known)) return 1;
@@ -347,9 +346,9 @@ void closehotspotwindows(HWND, int bClose) {
 
 void freeallghstruct(int) { gSlots.FreeAll(); }
 
+// The side repaints the query window when its query changes.
 void clearsssstruc() {
     if (VugSide* side = ProgramVugSide()) side->clearsssstruc();
-    repaintwindow(hSSSWnd);
 }
 
 void movehotspotwindow(HWND) {}

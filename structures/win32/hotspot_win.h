@@ -9,14 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "structures/hotspots.h"
 
 namespace qvx {
 
 extern HWND hSSSWnd;  // the search screen's structure window
-
-// The structure windows' slot tables.
-HotspotSlots& HotspotTable();
 
 // "VUGPAINT" (CS_DBLCLKS | CS_GLOBALCLASS); 1 when registered.
 int registerhotspotclass(HINSTANCE hInstance);

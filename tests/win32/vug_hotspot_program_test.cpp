@@ -23,7 +23,6 @@ namespace {
 using qvxdrv::Program;
 
 const DWORD kWait = 15000;
-constexpr int kHitList = 317, kHitNumber = 400;
 const char kSection[] = "QVX - TextSearchPrefs";
 const char kKey0[] = "Hotspot Window - 0 - 0", kKey1[] = "Hotspot Window - 1 - 1";
 
@@ -67,31 +66,37 @@ std::string BuildIni(const std::string& name, std::string* library) {
     return ini;
 }
 
-HWND OpenHit(Program& p, const std::string& n) {
-    p.MenuKeys('s', 'v');
-    HWND list = p.WaitDialog(kHitList, kWait);
-    if (!list) return nullptr;
-    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
-    Program::Answer(list, IDOK);
-    Program::WaitGone(list);
-    return p.WaitWindow("VIEW", kWait);
-}
+// One run of the program on the icon data set, the first record shown.
+struct IconRun {
+    std::string library, vugLog;
+    HWND view = nullptr, sgml = nullptr;
+};
 
-// The record display: the record window's largest visible SGML view.
-HWND RecordDisplay(HWND view) {
-    HWND best = nullptr;
-    long area = 0;
-    for (DWORD t0 = GetTickCount(); !best && GetTickCount() - t0 < kWait; Sleep(50))
-        for (HWND c : qvxdrv::Children(view)) {
-            if (qvxdrv::ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
-            RECT r{};
-            GetClientRect(c, &r);
-            if (long(r.right) * r.bottom > area) {
-                area = long(r.right) * r.bottom;
-                best = c;
-            }
-        }
-    return best;
+// Starts the program on the icon data set built into folder `name`, with
+// the stand-in beside it unless `faults` is null (its vugtest.ini when not
+// empty; the waits then shortened), and shows the first record.
+::testing::AssertionResult StartOnIcons(Program& p, const std::string& name, const char* faults, IconRun* run) {
+    const std::string ini = BuildIni(name, &run->library);
+    if (ini.empty()) return ::testing::AssertionFailure() << "the data set did not build";
+    if (faults) {
+        run->vugLog = p.dir() + "vug.log";
+        if (!qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe") ||
+            (*faults && !qvxdrv::WriteText(p.dir() + "vugtest.ini", faults)))
+            return ::testing::AssertionFailure() << "the stand-in is not beside the program";
+        SetEnvironmentVariableA("QVX_VUG_LOG", run->vugLog.c_str());
+        if (*faults) SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", "10");
+    }
+    const ::testing::AssertionResult started = qvxdrv::StartOnSample(p, ini);
+    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", nullptr);
+    if (!started) return started;
+    if (faults && !p.WaitLog("setting hvugWnd", kWait))
+        return ::testing::AssertionFailure() << "the stand-in did not connect";
+    run->view = qvxdrv::OpenHit(p, "1");
+    if (!run->view) return ::testing::AssertionFailure() << "no record window";
+    run->sgml = qvxdrv::RecordDisplay(run->view, kWait);
+    if (!run->sgml) return ::testing::AssertionFailure() << "no record display";
+    return ::testing::AssertionSuccess();
 }
 
 // The middle of structure icon `id` as the view logged it last: false
@@ -180,23 +185,15 @@ int RedPixels(const qvxdrv::Shot& s) {
 }
 
 TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
-    std::string library;
-    const std::string ini = BuildIni("vug-icons", &library);
-    ASSERT_FALSE(ini.empty());
     // A rectangle whose right lies left of its left: not taken.
     WriteProfileStringA(kSection, kKey0, "50,300,250,100");
     WriteProfileStringA(kSection, kKey1, nullptr);
     Program p(qvxdrv::TestDir());
-    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
-    const std::string vugLog = p.dir() + "vug.log";
-    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
-    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd", kWait)) << "the stand-in did not connect";
-    HWND view = OpenHit(p, "1");
-    ASSERT_NE(nullptr, view);
-    HWND sgml = RecordDisplay(view);
-    ASSERT_NE(nullptr, sgml);
+    IconRun run;
+    ASSERT_TRUE(StartOnIcons(p, "vug-icons", "", &run));
+    HWND sgml = run.sgml;
+    const std::string& vugLog = run.vugLog;
+    std::string library = run.library;
 
     // The first icon: one window, for the record's first structure, where
     // the cascade puts it.
@@ -277,25 +274,12 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
 // A stand-in that leaves the paint demand unanswered: after the (short)
 // wait the window shows the failure text in red.
 TEST(VugHotspots, AnUnansweredPaintDemandShowsTheFailureTextInRed) {
-    std::string library;
-    const std::string ini = BuildIni("vug-icons-mute", &library);
-    ASSERT_FALSE(ini.empty());
     WriteProfileStringA(kSection, kKey0, nullptr);
     Program p(qvxdrv::TestDir());
-    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
-    ASSERT_TRUE(qvxdrv::WriteText(p.dir() + "vugtest.ini", "[Faults]\r\nNoPaintAck=1\r\n"));
-    const std::string vugLog = p.dir() + "vug.log";
-    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
-    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", "10");
-    const bool started = qvxdrv::StartOnSample(p, ini);
-    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
-    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", nullptr);
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd", kWait));
-    HWND view = OpenHit(p, "1");
-    ASSERT_NE(nullptr, view);
-    HWND sgml = RecordDisplay(view);
-    ASSERT_NE(nullptr, sgml);
+    IconRun run;
+    ASSERT_TRUE(StartOnIcons(p, "vug-icons-mute", "[Faults]\r\nNoPaintAck=1\r\n", &run));
+    HWND sgml = run.sgml;
+    const std::string& vugLog = run.vugLog;
     ASSERT_TRUE(ClickIcon(p, sgml, 1));
     std::vector<HWND> windows = WaitStructureWindows(p, 1);
     ASSERT_EQ(1u, windows.size());
@@ -317,16 +301,11 @@ TEST(VugHotspots, AnUnansweredPaintDemandShowsTheFailureTextInRed) {
 // No structure program beside the program: the launch fails with its box,
 // and the window shows the failure text in red.
 TEST(VugHotspots, WithoutTheStructureProgramTheWindowSaysSoInRed) {
-    std::string library;
-    const std::string ini = BuildIni("vug-icons-alone", &library);
-    ASSERT_FALSE(ini.empty());
     WriteProfileStringA(kSection, kKey0, nullptr);
     Program p(qvxdrv::TestDir());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
-    HWND view = OpenHit(p, "1");
-    ASSERT_NE(nullptr, view);
-    HWND sgml = RecordDisplay(view);
-    ASSERT_NE(nullptr, sgml);
+    IconRun run;
+    ASSERT_TRUE(StartOnIcons(p, "vug-icons-alone", nullptr, &run));
+    HWND sgml = run.sgml;
     ASSERT_TRUE(ClickIcon(p, sgml, 1));
     HWND box = p.WaitBox(kWait);
     ASSERT_NE(nullptr, box) << "no box for the failed launch";
