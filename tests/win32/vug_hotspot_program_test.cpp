@@ -231,6 +231,11 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     EXPECT_EQ(1u, p.Windows("VUGPAINT").size());
     EXPECT_GT(p.LogLines().size(), before);
 
+    // A double click on it does nothing (only the query window's draws).
+    PostMessageA(first, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
+    Sleep(300);
+    EXPECT_TRUE(VugLog(vugLog, "EXECUTE [restore]").empty()) << "the query was drawn";
+
     // Moved and sized: saved under its slot.
     ASSERT_TRUE(MoveWindow(first, 180, 120, 300, 240, TRUE));
     EXPECT_EQ("120,180,360,480", Pref(kKey0));
@@ -293,8 +298,10 @@ TEST(VugHotspots, AnUnansweredPaintDemandShowsTheFailureTextInRed) {
     }
     EXPECT_GT(RedPixels(shot), 20) << "no red text";
     qvxdrv::SaveShot(windows[0], "vug_hotspot_paint_unanswered");
-    PostMessageA(windows[0], WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Program::WaitGone(windows[0]));
+    // The next record: the structure windows of this one go.
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, run.view));
+    EXPECT_TRUE(Program::WaitGone(windows[0]));
+    EXPECT_TRUE(p.WaitLog("hotspot slots freed"));
     qvxdrv::ExitThroughMenu(p);
 }
 
