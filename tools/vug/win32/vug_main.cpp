@@ -232,9 +232,9 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     app.wnd = CreateWindowExA(0, kClass, "Vug", WS_OVERLAPPEDWINDOW, 40, 40, 520, 360, nullptr, bar, inst, nullptr);
     if (!app.wnd) return 1;
     vughits::Create(app.wnd, bar);
-    RECT client;
-    GetClientRect(app.wnd, &client);
-    vughits::Layout(client.right, client.bottom);
+    RECT area;
+    GetClientRect(app.wnd, &area);
+    vughits::Layout(area.right, area.bottom);
     DrawMenuBar(app.wnd);
     HDC screen = GetDC(nullptr);
     qvx::filldrawmetrics(qvx::MeasureDevice(screen), qvx::DrawMetrics);
