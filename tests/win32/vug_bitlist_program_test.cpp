@@ -2,7 +2,8 @@
 // under Wine: records chosen in the stand-in shown in the record window (one
 // at once, several through the hit list, an update only into an open
 // window, structures without text record not at all), the program's hits
-// shown in the stand-in, "Structure Drawing" and the view-hits option.
+// shown in the stand-in (command 31, and 415 from the record window),
+// "Structure Drawing" and the view-hits option.
 //
 // The data set is the sample with a record mapping file: text records 16,
 // 17, 18 and 115 have the structures of the same numbers, no other record
@@ -233,8 +234,11 @@ TEST_F(VugBitLists, HitsStructureDrawingAndViewHitsReachTheStandIn) {
     HWND view = p->WaitWindow("VIEW", kWait);
     ASSERT_TRUE(view);
     ASSERT_TRUE(WaitLogFrom(log, "Display rec=17"));
-    PostMessageA(view, WM_CLOSE, 0, 0);
+    // 415 closes the record window and sends the hits again.
+    from = VugLogSize();
+    ASSERT_TRUE(p->Command(qvx::IDM_STRUCTUREINVUG));
     ASSERT_TRUE(Program::WaitGone(view));
+    EXPECT_EQ(WaitVugLines(from, "showing ", 1), std::vector<std::string>{"showing 4 records: 16,17,18,115"});
 
     // "Structure Drawing" on the search screen: "[restore]" twice, nothing else.
     HWND drawing = FindDescendant(p->mainWindow(), "Button", "Structure Drawing");
