@@ -90,10 +90,30 @@ void OpenLibrary() {
     if (VugLink* link = ProgramVugLink()) openvuglibrary(*link, strucLibrary.szStructures);
 }
 
+// The main window minimised when the hits were sent comes back with the
+// structure program's result, or when it cannot be started.
+void RestoreMainForVug() {
+    if (!bMainMinimisedForVug) return;
+    ShowWindow(MainWindow(), SW_SHOWNOACTIVATE);
+    UpdateWindow(MainWindow());
+    bMainMinimisedForVug = 0;
+}
+
 }  // namespace
 
 void installvugbitlists(VugLink& link) {
-    link.Hooks().bitList = BitList;
+    VugLinkHooks& h = link.Hooks();
+    h.bitList = BitList;
+    auto result = h.searchResult;
+    h.searchResult = [result](const BitListBlock& b) {
+        if (result) result(b);
+        RestoreMainForVug();
+    };
+    auto launchError = h.launchError;
+    h.launchError = [launchError](int code, const std::string& line) {
+        if (launchError) launchError(code, line);
+        RestoreMainForVug();
+    };
     pfnOpenVugLibrary = OpenLibrary;
 }
 

@@ -295,12 +295,8 @@ TEST_F(VugBitListTest, CommandThirtyOneMakesItsHitsCurrent) {
 class VugBitListServerTest : public VugBitListTest {
 protected:
     static void SetUpTestSuite() {
-        qvxtools::DataSetDescription d;
-        std::string error;
-        ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
-        qvxtools::BuiltDataSet b;
-        ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error)) << error;
-        base_ = new std::string(b.base);
+        base_ = new std::string(qvxtest::SampleVugBase());
+        ASSERT_FALSE(base_->empty());
     }
 
     VugBitListServerTest() : end(dde) {
@@ -312,15 +308,7 @@ protected:
         lh.box = [this](const std::string& t, const std::string&) { boxes.push_back(t); };
         lh.bitList = [this](const BitListBlock& b, bool update) { results.push_back(RxVugBitList(&b, update, window, "")); };
         link.reset(new VugLink(dde, lh));
-        dde.link = link.get();
-        dde.running = true;
-        dde.onInitiate = [this](uint16_t app, uint16_t topic) {
-            server->Received(kDdeInitiate, FakeDde::kOwn, app, topic);
-        };
-        dde.partner = [this](const FakeDde::Msg& m) {
-            if (m.msg == kDdeExecute) dde.NoteExecute(m);
-            server->Received(m.msg, FakeDde::kOwn, m.low, m.high);
-        };
+        qvxtest::WireServer(dde, *link, server);
     }
     void SetUp() override {
         VugBitListTest::SetUp();

@@ -27,12 +27,8 @@ using qvxtest::ServerEnd;
 class VugServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qvxtools::DataSetDescription d;
-        std::string error;
-        ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
-        qvxtools::BuiltDataSet b;
-        ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error)) << error;
-        base_ = new std::string(b.base);
+        base_ = new std::string(qvxtest::SampleVugBase());
+        ASSERT_FALSE(base_->empty());
     }
 
     VugServerTest() : end(dde) {
@@ -61,18 +57,7 @@ protected:
         lh.structure = [this](const std::vector<uint8_t>& blob) { received = blob; };
         lh.box = [this](const std::string& t, const std::string&) { boxes.push_back(t); };
         link.reset(new VugLink(dde, lh));
-        dde.link = link.get();
-        dde.running = true;
-        dde.onInitiate = [this](uint16_t app, uint16_t topic) {
-            server->Received(kDdeInitiate, FakeDde::kOwn, app, topic);
-        };
-        dde.partner = [this](const FakeDde::Msg& m) {
-            if (m.msg == kDdeExecute) dde.NoteExecute(m);
-            server->Received(m.msg, FakeDde::kOwn, m.low, m.high);
-            // The stand-in's timer runs its search in slices meanwhile.
-            while (server->Step(50)) {
-            }
-        };
+        qvxtest::WireServer(dde, *link, server);
     }
 
     static std::string* base_;

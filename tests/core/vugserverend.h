@@ -2,11 +2,17 @@
 // blocks, its own window, posts queued for the link.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fakedde.h"
 #include "structures/vuglink.h"
+#include "testutil.h"
+#include "tools/lib/dataset.h"
+#include "tools/vug/core/server.h"
 
 namespace qvxtest {
 
@@ -43,5 +49,38 @@ public:
 private:
     FakeDde& d_;
 };
+
+// The sample dictionary built once for the stand-in's library: its base
+// path, "" when it did not build.
+inline const std::string& SampleVugBase() {
+    static const std::string base = [] {
+        qvxtools::DataSetDescription d;
+        std::string error;
+        qvxtools::BuiltDataSet b;
+        if (!qvxtools::LoadDataSetFile(SourcePath("tools/sample/compounds.qds"), &d, &error) ||
+            !qvxtools::BuildDataSet(d, MakeTestDir(), &b, &error)) {
+            ADD_FAILURE() << error;
+            return std::string();
+        }
+        return b.base;
+    }();
+    return base;
+}
+
+// The link's INITIATE and posts reach the server; its searches run to
+// their end between messages (as the stand-in's timer runs them).
+inline void WireServer(FakeDde& dde, qvx::VugLink& link, std::unique_ptr<vug::VugServer>& server) {
+    dde.link = &link;
+    dde.running = true;
+    dde.onInitiate = [&server](uint16_t app, uint16_t topic) {
+        server->Received(qvx::kDdeInitiate, FakeDde::kOwn, app, topic);
+    };
+    dde.partner = [&dde, &server](const FakeDde::Msg& m) {
+        if (m.msg == qvx::kDdeExecute) dde.NoteExecute(m);
+        server->Received(m.msg, FakeDde::kOwn, m.low, m.high);
+        while (server->Step(50)) {
+        }
+    };
+}
 
 }  // namespace qvxtest
