@@ -91,7 +91,7 @@ void OpenLibrary() {
 }
 
 // The main window minimised when the hits were sent comes back with the
-// structure program's result, or when it cannot be started.
+// structure program's result, when it cannot be started or when it ends.
 void RestoreMainForVug() {
     if (!bMainMinimisedForVug) return;
     ShowWindow(MainWindow(), SW_SHOWNOACTIVATE);
@@ -112,6 +112,10 @@ void installvugbitlists(VugLink& link) {
     auto launchError = h.launchError;
     h.launchError = [launchError](int code, const std::string& line) {
         if (launchError) launchError(code, line);
+        RestoreMainForVug();
+    };
+    h.partnerEnded = [] {
+        EnableWindow(MainWindow(), TRUE);
         RestoreMainForVug();
     };
     pfnOpenVugLibrary = OpenLibrary;

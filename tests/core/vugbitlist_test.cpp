@@ -366,7 +366,13 @@ TEST_F(VugBitListServerTest, TheHitsAreShownInTheStandIn) {
     EXPECT_EQ(bMainMinimisedForVug, 1);
     EXPECT_EQ(server->Shown(), std::vector<uint32_t>{3});
     EXPECT_EQ(refreshes, 0);
-    link->exitvug();
+    // The stand-in going away is told to the program (which restores it).
+    int ended = 0;
+    link->Hooks().partnerEnded = [&] { ++ended; };
+    dde.SendTerminate();
+    Deliver();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(link->Connected());
     EXPECT_EQ(dde.LiveBlocks(), 0u);
     bMainMinimisedForVug = 0;
 }
