@@ -3,7 +3,8 @@
 // at once, several through the hit list, an update only into an open
 // window, structures without text record not at all), the program's hits
 // shown in the stand-in (command 31, and 415 from the record window),
-// "Structure Drawing" and the view-hits option.
+// "Structure Drawing", the record's structure in the stand-in (435) and the
+// view-hits option.
 //
 // The data set is the sample with a record mapping file: text records 16,
 // 17, 18 and 115 have the structures of the same numbers, no other record
@@ -250,6 +251,19 @@ TEST_F(VugBitLists, HitsStructureDrawingAndViewHitsReachTheStandIn) {
     executed = VugLines(from, "EXECUTE ");
     EXPECT_EQ(executed, (std::vector<std::string>{"EXECUTE [restore]", "EXECUTE [restore]"}));
     EXPECT_TRUE(VugLines(from, "POKE ").empty());
+
+    // The record's structure in the stand-in (435): it opens structure 16,
+    // benzene, between two "[restore]".
+    from = VugLogSize();
+    ASSERT_TRUE(p->Command(qvx::IDM_RECORDINVUG));
+    executed = WaitVugLines(from, "EXECUTE ", 3);
+    ASSERT_EQ(executed.size(), 3u);
+    EXPECT_EQ(executed[0], "EXECUTE [restore]");
+    EXPECT_EQ(Lower(executed[1]), Lower("EXECUTE [open][!][" + base + "][#][16]"));
+    EXPECT_EQ(executed[2], "EXECUTE [restore]");
+    HWND edit = FindWindowExA(vug, nullptr, "Edit", nullptr);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(Program::Text(edit), "c1ccccc1");
 
     // "View Hits": the INIT file says so and the stand-in is told.
     HWND check = FindDescendant(p->mainWindow(), "Button", "View Hits");
