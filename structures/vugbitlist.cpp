@@ -83,7 +83,11 @@ int RxVugBitList(const BitListBlock* b, bool update, VugRecordWindow& w, const s
         return kBitListShown;
     }
     const int r = w.PickHit();
-    if (r == 0) return kBitListCancelled;
+    if (r == 0) {
+        // Nothing was shown in it: no empty window stays behind.
+        w.Close();
+        return kBitListCancelled;
+    }
     if (r == 2) {
         w.Navigator();
         return kBitListNavigator;

@@ -47,7 +47,7 @@ enum VugBitListResult {
     kBitListShown,       // one record shown
     kBitListPicked,      // several: the record chosen from the hit list shown
     kBitListNavigator,   // several: the navigator opened
-    kBitListCancelled,   // several: the hit list cancelled
+    kBitListCancelled,   // several: the hit list cancelled (the window closed again)
 };
 
 // Bits of a received block into list 4, allocated for the library's own

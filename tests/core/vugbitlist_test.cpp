@@ -167,7 +167,7 @@ TEST_F(VugBitListTest, SeveralRecordsGoThroughTheHitList) {
         int result;
         std::vector<std::string> calls;
     } cases[] = {
-        {0, kBitListCancelled, {"create vug", "hit list 3"}},
+        {0, kBitListCancelled, {"create vug", "hit list 3", "close"}},
         {2, kBitListNavigator, {"create vug", "hit list 3", "navigator"}},
         {1, kBitListPicked, {"create vug", "hit list 3", "show 5"}},
     };
