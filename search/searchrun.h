@@ -73,6 +73,8 @@ public:
     virtual void stop() {}
     // "Structure Drawing" (421): the structure program to draw the query in.
     virtual void drawquery() {}
+    // The view-hits option (450) changed.
+    virtual void viewhitschanged() {}
 };
 
 class HistoryLink {

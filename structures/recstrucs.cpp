@@ -1,5 +1,6 @@
 #include "structures/recstrucs.h"
 
+#include "search/currentrec.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -36,6 +37,11 @@ long getrecordsstruc(long lText) {
 long recordtostruc(long lText) {
     long s = ShowRecord(lText, false);
     return bMappingFile ? s : lText;
+}
+
+long setrecordstrucs(long lText) {
+    if (!bVugView) return getrecordsstruc(lText);
+    return NextSetBit(kBitsStruc, 0);
 }
 
 }  // namespace qvx

@@ -16,5 +16,9 @@ extern std::string szStrucMappingFile;
 long getrecordsstruc(long lText);
 // The same without logging; without a mapping file the answer is lText.
 long recordtostruc(long lText);
+// The record window shows lText: lists 4 and 5 are set for it unless they
+// hold the records the structure program sent (bVugView). The first
+// structure record of list 4, or -1.
+long setrecordstrucs(long lText);
 
 }  // namespace qvx

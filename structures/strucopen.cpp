@@ -7,6 +7,7 @@
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
 #include "structures/strucview.h"
+#include "structures/vugbitlist.h"
 #include "textdb/dbopen.h"
 
 namespace qvx {
@@ -17,6 +18,7 @@ long OpenStructureLibrary() {
     strucLibrary.cStrucsCompressed = InitSettings.cStrucsCompressed;
     strucLibrary.bVugPaintStructures = InitSettings.bVugPaintStructures;
     szStrucMappingFile = InitSettings.szMappingFile;
+    if (pfnOpenVugLibrary) pfnOpenVugLibrary();
     return CountIdxRecords();
 }
 

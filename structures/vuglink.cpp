@@ -351,6 +351,7 @@ void VugLink::Received(unsigned msg, uint32_t from, uint32_t low, uint32_t high)
         t_.Post(from, kDdeTerminate, 0, 0);
         bVugClosing = true;
         EndConversation();
+        if (hooks_.partnerEnded) hooks_.partnerEnded();
         return;
     case kDdeAck:
         RxAck(from, low, high);

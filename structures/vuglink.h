@@ -90,6 +90,8 @@ struct VugLinkHooks {
     std::function<void(int)> progress;
     // The program could not be started: the code and the command line.
     std::function<void(int, const std::string&)> launchError;
+    // The partner ended the conversation (its TERMINATE).
+    std::function<void()> partnerEnded;
 };
 
 class VugLink {

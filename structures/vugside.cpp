@@ -8,6 +8,7 @@
 #include "structures/qslots.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
+#include "structures/vugbitlist.h"
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -38,14 +39,7 @@ void VugSide::TakeResult(const BitListBlock& b) {
     DebugLogf("search_block bitlistsize=%ld,bits=%ld,strucs=%ld,text=%ld", long(b.byteSize), long(b.setBits),
               long(b.records), long(b.textRecords));
     // The library's own count stays: bits past it are not taken.
-    if (!AllocBits(kBitsStruc, lStrucCount > 0 ? lStrucCount : 1)) return;
-    const long have = GetBitsSize(kBitsStruc);
-    unsigned char* bits = LockBits(0, kBitsStruc);
-    if (bits) {
-        std::memcpy(bits, b.bits, size_t(std::min<long>(have, long(b.byteSize))));
-        const long count = GetBitsCount(kBitsStruc);
-        if (count % 8 && have > 0 && long(b.byteSize) >= have) bits[have - 1] &= uint8_t(0xFF00 >> (count % 8));
-    }
+    if (!TakeStrucBits(b)) return;
     if (!settings.mappingFile.empty() && bMappingFile)
         translatevugtotext(settings.mappingFile, kBitsStrucText, kBitsStruc, lRecordCount, lStrucCount);
     else
@@ -67,17 +61,7 @@ int VugSide::doremote(int list) {
     }
     if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
     // The text list as structure records in list 4, poked to search within.
-    if (!settings.mappingFile.empty() && bMappingFile)
-        maptexttostrucs(settings.mappingFile, list, kBitsStruc, lRecordCount, lStrucCount);
-    else
-        DuplicateBits(kBitsStruc, list, lStrucCount);
-    BitListBlock within;
-    within.byteSize = uint32_t(std::max<long>(0, GetBitsSize(kBitsStruc)));
-    within.records = uint32_t(std::max<long>(0, std::min<long>(GetBitsCount(kBitsStruc), long(within.byteSize) * 8)));
-    within.setBits = uint32_t(std::max<long>(0, CountBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1)));
-    within.flag = 1;
-    within.bits = LockBits(0, kBitsStruc);
-    if (!within.bits) within.byteSize = within.records = 0;
+    const BitListBlock within = StrucListBlock(list, settings.mappingFile);
     const int r = link_.RunSearch(settings.library, within, list != 0, settings.exact, settings.viewHits,
                                   settings.hQueryWnd, settings.queryRect);
     if (!r) ClearBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1, 0);
@@ -121,6 +105,11 @@ int VugSide::viewstrucinvug(int wCmd, long lText) {
 
 int VugSide::DDERead(long lStruc) {
     if (!link_.Connected()) return 0;
+    // Bit lists the partner sends meanwhile are dropped.
+    struct Pending {
+        Pending() { bVugFetchPending = 1; }
+        ~Pending() { bVugFetchPending = 0; }
+    } pending;
     link_.PostDdeExec(VugOpenRecordCommand(settings.library, lStruc));
     if (!link_.LastExecAnswered() || !link_.bExecAccepted) return 0;
     std::vector<uint8_t> blob;

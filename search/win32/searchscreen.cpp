@@ -826,7 +826,7 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
                              InitSettings.bStructureSearchViewHits ? BST_CHECKED : BST_UNCHECKED, 0);
             writeinistring(szIniFile, "INIT", "StructureSearchViewHits",
                            InitSettings.bStructureSearchViewHits ? "Yes" : "No");
-            // The structure program is told once the structure link exists.
+            if (pScreenStructureSearcher) pScreenStructureSearcher->viewhitschanged();
             return 1;
     }
     return 0;

@@ -14,7 +14,9 @@
 #include "shell/startup.h"
 #include "shell/win32/hooks.h"
 #include "shell/win32/shellwin.h"
+#include "shell/win32/viewwnd.h"
 #include "structures/win32/hooks.h"
+#include "structures/win32/vugbits_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "textdb/zbtree.h"
@@ -65,6 +67,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     if (!allocbitlists(w)) return stopstartup("bit lists");
     DebugLog("cd.c  - bit lists allocated");
     pfnResetBitLists = initbitlists;
+    vugRecordWindowCalls = {[] { return hViewWnd; }, createviewwindow, displaycurrentrecord};
     start_createhistoryfile(w);
     start_structuremodel();
     measuredrawing(w);

@@ -209,7 +209,7 @@ void HyperBack(const CommandCall&) {
             SendMessageA(MainWnd(), WM_COMMAND, cViewOrigin == kFromHitList ? IDM_LEAVERECORD : IDM_BACKTOLIST, 0);
         return;
     }
-    returnfromhyperjump(hViewWnd, 1);
+    backfromhyperjump(hViewWnd, 1);
 }
 
 bool RecordWindowOpen() { return hViewWnd != nullptr; }

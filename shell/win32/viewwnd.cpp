@@ -389,7 +389,7 @@ int createviewwindow(HWND hParent) {
         frame.enableviewbuttons = enableviewbuttons;
         frame.toolbarbutton = [](HWND bar, int command) { return GetToolBarButton(bar, unsigned(command)); };
         frame.followlink = followhyperlink;
-        frame.returnfromjump = [](HWND w) { returnfromhyperjump(w, 1); };
+        frame.returnfromjump = [](HWND w) { backfromhyperjump(w, 1); };
         setsgmlviewframe(frame);
     }
     closehotspotwindows(hWnd);
@@ -425,7 +425,7 @@ void followhyperlink(HWND hWnd, long lRecord) {
     enableviewbuttons(hWnd);
 }
 
-int returnfromhyperjump(HWND hWnd, int) {
+int backfromhyperjump(HWND hWnd, int) {
     if (hyperjumped == -1) return 1;
     lCurrentRec = hyperjumped;
     DebugLogf("hyperjumped=%ld", long(hyperjumped));

@@ -42,7 +42,7 @@ void followhyperlink(HWND hWnd, long lRecord);
 // Back from the last hypertext jump: the record kept by it is current and
 // shown again, and no jump is pending. Nothing when none is; always 1 (the
 // second argument is not read).
-int returnfromhyperjump(HWND hWnd, int bShow);
+int backfromhyperjump(HWND hWnd, int bShow);
 // The title and the tool bar's buttons after a change of the record or the display.
 void enableviewbuttons(HWND hWnd);
 // Loads and trims menu 1401 when it is not loaded.

@@ -20,6 +20,7 @@
 #include "structures/win32/hotspot_win.h"
 #include "search/win32/searchscreen.h"
 #include "structures/win32/vuglink_win.h"
+#include "structures/win32/vugbits_win.h"
 #include "config/ini.h"
 #include "search/hitlist.h"
 #include "support/cmdids.h"
@@ -104,10 +105,11 @@ void pollstructuresearch() {}
 void structurescommandrows(CommandTable& t) {
     t.Serve(IDM_COPYPICTURE, CopyPicture);
     t.Serve(IDM_PICTURETOOL, PictureTool);
+    vugbitlistcommandrows(t);
 }
 void recordwindowstructures_destroy() { freequeryslots(); }
 
-int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
+int recordhasstructure(HWND, long lRecord) { return setrecordstrucs(lRecord) >= 0; }
 void closehotspotwindows(HWND hViewWnd) {
     closehotspotwindows(hViewWnd, 1);
     freeallghstruct(0);

@@ -9,7 +9,9 @@
 #include "search/searchstate.h"
 #include "structures/strucdb.h"
 #include "structures/win32/ddetransport_win.h"
+#include "structures/recstrucs.h"
 #include "structures/win32/hotspot_win.h"
+#include "structures/win32/vugbits_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 
@@ -46,6 +48,7 @@ public:
         side->settings.library = strucLibrary.szStructures;
         side->settings.exact = bExactSearch != 0;
         side->settings.viewHits = InitSettings.bStructureSearchViewHits != 0;
+        side->settings.mappingFile = szStrucMappingFile;
         side->bStrucSearchInSearch = true;
         const int r = side->doremote(list);
         side->bStrucSearchInSearch = false;
@@ -60,6 +63,7 @@ public:
         side->settings.library = strucLibrary.szStructures;
         side->viewstrucinvug(kDrawQueryCommand, lCurrentRec);
     }
+    void viewhitschanged() override { poketoggle(); }
 };
 ScreenStructures gScreenStructures;
 
@@ -94,6 +98,7 @@ VugLink* ProgramVugLink() {
         h.launchError = [](int code, const std::string& line) { AppLoadErrorBox(hMainWnd, code, line.c_str()); };
         gVug.link.reset(new VugLink(*gVug.dde, h));
         gVug.side.reset(new VugSide(*gVug.link));
+        installvugbitlists(*gVug.link);
         gVug.side->launch = [] { return launchvug(1, SW_SHOWMINNOACTIVE) != 0; };
         gVug.side->queryChanged = [] { repaintwindow(hSSSWnd); };
         gVug.side->otherStructure = RxHotSpotStruc;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakedde.h"
+#include "vugserverend.h"
 #include "structures/qslots.h"
 #include "structures/vuglink.h"
 #include "structures/vugside.h"
@@ -21,52 +22,13 @@ namespace {
 
 using namespace qvx;
 using qvxtest::FakeDde;
-
-// The server's end: the fake's atoms and blocks, its own window, posts
-// queued for the link.
-class ServerEnd : public DdeTransport {
-public:
-    explicit ServerEnd(FakeDde& d) : d_(d) {}
-    uint16_t AddAtom(const std::string& n) override { return d_.AddAtom(n); }
-    uint16_t FindAtom(const std::string& n) override { return d_.FindAtom(n); }
-    void DeleteAtom(uint16_t a) override { d_.DeleteAtom(a); }
-    std::string AtomName(uint16_t a) override { return d_.AtomName(a); }
-    uint32_t NewBlock(const std::vector<uint8_t>& b) override { return d_.NewBlock(b); }
-    bool BlockBytes(uint32_t h, std::vector<uint8_t>* out) override { return d_.BlockBytes(h, out); }
-    void FreeBlock(uint32_t h) override { d_.FreeBlock(h); }
-    uint32_t OwnWindow() override { return FakeDde::kPartner; }
-    bool IsWindow(uint32_t h) override { return d_.IsWindow(h); }
-    bool Post(uint32_t to, unsigned msg, uint32_t low, uint32_t high) override {
-        if (!d_.IsWindow(to)) return false;
-        d_.Queue(FakeDde::Msg{to, FakeDde::kPartner, msg, low, high, d_.Now()});
-        return true;
-    }
-    void BroadcastInitiate(uint16_t, uint16_t) override {}
-    void AnswerInitiate(uint32_t to, uint16_t app, uint16_t topic) override {
-        d_.link->Received(kDdeAck, FakeDde::kPartner, app, topic);
-    }
-    bool DispatchOne(unsigned, bool) override { return false; }
-    void Idle(uint32_t) override {}
-    uint32_t Ticks() override { return d_.Now(); }
-    int Launch(const std::string&, int) override { return 0; }
-    bool LaunchedRunning() override { return true; }
-    bool QuitSeen() override { return false; }
-    void RepostQuit() override {}
-    uint32_t ClipboardSequence() override { return 0; }
-
-private:
-    FakeDde& d_;
-};
+using qvxtest::ServerEnd;
 
 class VugServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qvxtools::DataSetDescription d;
-        std::string error;
-        ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
-        qvxtools::BuiltDataSet b;
-        ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error)) << error;
-        base_ = new std::string(b.base);
+        base_ = new std::string(qvxtest::SampleVugBase());
+        ASSERT_FALSE(base_->empty());
     }
 
     VugServerTest() : end(dde) {
@@ -95,18 +57,7 @@ protected:
         lh.structure = [this](const std::vector<uint8_t>& blob) { received = blob; };
         lh.box = [this](const std::string& t, const std::string&) { boxes.push_back(t); };
         link.reset(new VugLink(dde, lh));
-        dde.link = link.get();
-        dde.running = true;
-        dde.onInitiate = [this](uint16_t app, uint16_t topic) {
-            server->Received(kDdeInitiate, FakeDde::kOwn, app, topic);
-        };
-        dde.partner = [this](const FakeDde::Msg& m) {
-            if (m.msg == kDdeExecute) dde.NoteExecute(m);
-            server->Received(m.msg, FakeDde::kOwn, m.low, m.high);
-            // The stand-in's timer runs its search in slices meanwhile.
-            while (server->Step(50)) {
-            }
-        };
+        qvxtest::WireServer(dde, *link, server);
     }
 
     static std::string* base_;

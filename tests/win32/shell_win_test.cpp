@@ -77,6 +77,9 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {54, 55, 425, 447}) shell.insert(id);
     // The pictures: Copy Picture and the picture tool.
     for (unsigned id : {138, 426}) shell.insert(id);
+    // The structure program: the hits sent to it, 415, the query and the
+    // record's structure shown in it.
+    for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "structures/qslots.h"
+#include "tools/vug/core/hitlist.h"
 
 namespace vug {
 
@@ -170,19 +171,7 @@ bool VugServer::Step(long budget) {
 }
 
 std::vector<uint8_t> VugServer::ResultValue(bool unasked) const {
-    const uint32_t records = uint32_t(lib_.Count());
-    std::vector<uint8_t> bits((records + 7) / 8, 0);
-    for (uint32_t r : hits_)
-        if (r < records) bits[r / 8] |= uint8_t(0x80 >> (r % 8));
-    qvx::BitListBlock b;
-    b.name = "Structure Results";
-    b.byteSize = uint32_t(bits.size());
-    b.setBits = uint32_t(hits_.size());
-    b.records = records;
-    b.flag = unasked ? 1 : 0;
-    b.bits = bits.data();
-    std::vector<uint8_t> block = qvx::BuildBitListBlock(b);
-    return std::vector<uint8_t>(block.begin() + qvx::kDdeHeader, block.end());
+    return RecordsValue(hits_, uint32_t(lib_.Count()), "Structure Results", unasked);
 }
 
 void VugServer::MidSearchFault() {
@@ -254,6 +243,9 @@ bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes
         if (!qvx::ParseBitListBlock(bytes.data(), bytes.size(), &b)) return false;
         within_.assign(b.records, false);
         for (uint32_t i = 0; i < b.records; ++i) within_[i] = qvx::BitListHas(b, i);
+        shown_ = BitListRecords(b);
+        Log("showing " + std::to_string(shown_.size()) + " records: " + RecordsText(shown_));
+        if (hooks_.shown) hooks_.shown(shown_);
         return true;
     }
     if (item == qvx::kItemPaintWindow) return qvx::ParsePaintWindowBlock(bytes.data(), bytes.size(), &paintWnd_, &paintRect_);

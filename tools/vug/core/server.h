@@ -36,6 +36,8 @@ struct ServerHooks {
     std::function<void()> changed;
     std::function<void(bool)> restore;  // true: restore and show
     std::function<void()> quit;
+    // A bit list was poked: the records it holds, to show.
+    std::function<void(const std::vector<uint32_t>&)> shown;
 };
 
 class VugServer {
@@ -69,6 +71,11 @@ public:
     bool LeaveToMain();
     // Sends the hits of the last search unasked ("Bitlist Data").
     bool SendHits();
+    // Sends chosen records to be shown ("Bitlist Data", or with update
+    // "Bitlist Data Update"); false without a library or a client.
+    bool SendRecords(const std::vector<uint32_t>& records, bool update);
+    // The records of the bit list poked last.
+    const std::vector<uint32_t>& Shown() const { return shown_; }
 
     uint32_t Client() const { return client_; }
     bool Searching() const { return searching_; }
@@ -101,7 +108,7 @@ private:
     uint32_t paintWnd_ = 0;
     qvx::VugRect paintRect_;
     LibrarySearch search_;
-    std::vector<uint32_t> hits_;
+    std::vector<uint32_t> hits_, shown_;
     std::vector<std::pair<uint16_t, uint32_t>> sent_;  // DATA awaiting its ACK
     VugFaults faults_;
     uint32_t searchStart_ = 0;

@@ -25,6 +25,7 @@
 #include "support/host_portable.h"
 #include "tools/vug/core/server.h"
 #include "tools/vug/win32/vug_testfile.h"
+#include "tools/vug/win32/vug_hits.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ void Paint(HWND w) {
     RECT r;
     GetClientRect(w, &r);
     r.top = 30;
+    r.right = vughits::Layout(r.right, r.bottom);
     std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
     vug::MolGraph g;
     if (vug::ParseQueryLine(app.server->QueryLine(), &g) && vug::DrawQuery(g, *ct)) PaintInto(dc, r, *ct);
@@ -180,6 +182,7 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SIZE:
         if (app.edit) MoveWindow(app.edit, 2, 2, LOWORD(lp) - 4, 24, TRUE);
+        vughits::Layout(LOWORD(lp), HIWORD(lp));
         return 0;
     case WM_COMMAND:
         if (LOWORD(wp) == kEditId && HIWORD(wp) == EN_CHANGE && !app.settingText) {
@@ -189,6 +192,7 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             if (app.server->SetQuery(text, &why)) InvalidateRect(w, nullptr, TRUE);
             return 0;
         }
+        if (app.server && vughits::Command(LOWORD(wp), *app.server)) return 0;
         if (LOWORD(wp) == kLeaveId) {
             app.server->LeaveToMain();
             ShowWindow(w, SW_MINIMIZE);
@@ -246,6 +250,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     AppendMenuA(bar, MF_POPUP, UINT_PTR(app.searchMenu), "&search");
     app.wnd = CreateWindowExA(0, kClass, "Vug", WS_OVERLAPPEDWINDOW, 40, 40, 520, 360, nullptr, bar, inst, nullptr);
     if (!app.wnd) return 1;
+    vughits::Create(app.wnd, bar);
+    RECT area;
+    GetClientRect(app.wnd, &area);
+    vughits::Layout(area.right, area.bottom);
+    DrawMenuBar(app.wnd);
     HDC screen = GetDC(nullptr);
     qvx::filldrawmetrics(qvx::MeasureDevice(screen), qvx::DrawMetrics);
     ReleaseDC(nullptr, screen);
@@ -259,9 +268,13 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     hooks.changed = ShowLine;
     hooks.restore = [](bool) { ShowWindow(app.wnd, SW_RESTORE); };
     hooks.quit = [] { DestroyWindow(app.wnd); };
+    hooks.shown = vughits::Show;
     app.server.reset(new vug::VugServer(*app.dde, hooks));
     vugwin::LoadTestFaults(*app.server, Log);
     if (!library.empty()) app.server->Execute("[open][!][" + library + "]");
+    std::vector<uint32_t> all(app.server->Lib().Count());
+    for (size_t k = 0; k < all.size(); ++k) all[k] = uint32_t(k);
+    vughits::Show(all);
     if (hasClient) AppendMenuItem("search", "Return To &Main...");
     Log("started " + line);
     SetTimer(app.wnd, kWatch, 1000, nullptr);
