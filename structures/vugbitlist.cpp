@@ -12,7 +12,6 @@
 
 namespace qvx {
 
-int bVugFetchPending = 0;
 int bPrintCommandActive = 0;
 long lVugShownStruc = -1;
 int bMainMinimisedForVug = 0;

@@ -8,14 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "structures/hotspots.h"
 #include "structures/vuglink.h"
 
 namespace qvx {
 
-// A record's structure is being fetched or painted through the structure
-// program: bit lists it sends meanwhile are dropped. Cleared when a display
-// is finished or the record window closes.
-extern int bVugFetchPending;
+// While bVugFetchPending (structures/hotspots.h) is set, bit lists the
+// structure program sends are dropped.
 // The Print command runs (bit lists are dropped meanwhile).
 extern int bPrintCommandActive;
 // The first structure record of the records the structure program sent.
