@@ -81,7 +81,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // The program with vug.exe beside it, on the sample dictionary.
 class VugFaults : public ::testing::Test {
 protected:
-    VugFaults() : dir(qvxdrv::TestDir()), p(dir) {
+    VugFaults() : dir(DirName()), p(dir) {
         const std::string ini = qvxdrv::SampleIniPath();
         base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
         vugLog = dir + "vug.log";
@@ -100,6 +100,14 @@ protected:
         }
     }
 
+    // A fresh folder named after the test ('/' of parameterised names as '_').
+    static std::string DirName() {
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string n = std::string(t->test_suite_name()) + "." + t->name();
+        for (char& c : n)
+            if (c == '/') c = '_';
+        return qvxdrv::FreshDir(n);
+    }
     // Starts the program; `faults` (the lines of [Faults]) go into the
     // stand-in's vugtest.ini first.
     ::testing::AssertionResult Start(const std::string& faults = "", const std::string& extraIni = "") {
@@ -205,6 +213,169 @@ TEST_F(VugFaults, TheSearchFlowMatchesItsTranscript) {
         SplitLines(qvxtest::ReadFile(qvxtest::SourcePath("tests/data/vug/search_transcript.txt")));
     ASSERT_FALSE(want.empty()) << "no transcript";
     EXPECT_TRUE(SameLines(want, Normalised(qvxdrv::VugLog(vugLog), base)));
+}
+
+// A descendant of `parent` with that control id.
+HWND FindById(HWND parent, int id) {
+    for (HWND w : qvxdrv::Children(parent)) {
+        if (GetDlgCtrlID(w) == id) return w;
+        if (HWND in = FindById(w, id)) return in;
+    }
+    return nullptr;
+}
+
+// A good search first (its hits, the query and one history entry), then
+// the stand-in told to misbehave, then Search again: one box, a quick end,
+// and the first search's hits, the query and the history as they were.
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> commands;  // test commands before the search
+    std::string box;                    // the one box shown
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class VugFaultsAfterASearch : public VugFaults, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(VugFaultsAfterASearch, OneBoxAndNothingLost) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    ASSERT_TRUE(boxes.empty());
+    const std::string total = Total(), history = HistoryLines();
+    ASSERT_EQ(history, "history list 1 lines");
+    HWND vug = Vug();
+    for (const std::string& cmd : c.commands) ASSERT_TRUE(qvxdrv::VugCommand(vug, cmd)) << cmd;
+    const size_t from = p.LogLines().size();
+    ASSERT_TRUE(Search(&boxes, 20000));
+    EXPECT_EQ(boxes, (std::vector<std::string>{c.box}));
+    EXPECT_LT(lastSearchMs, 8000u) << "the search hung";
+    // Whatever the stand-in still sends comes and goes.
+    Sleep(2500);
+    EXPECT_EQ(Total(), total);
+    EXPECT_EQ(HistoryLines(), history);
+    EXPECT_TRUE(LogSince(from, "SUBMIT : no ghstruct").empty()) << "the query was lost";
+    EXPECT_TRUE(LogSince(from, "search_block").empty()) << "a result of the failed search was taken";
+    qvxdrv::SaveShot(p.mainWindow(), std::string("vug_fault_") + c.name);
+    // Closing still asks (no search is thought to be running).
+    const size_t before = p.LogLines().size();
+    qvxdrv::ExitThroughMenu(p);
+    EXPECT_FALSE(LogSince(before, "offer to save the history").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, VugFaultsAfterASearch,
+    ::testing::Values(FaultCase{"garbage_short", {"fault GarbageResult=1"}, "Error on Get Vug Hits"},
+                      FaultCase{"garbage_count", {"fault GarbageResult=2"}, "Error on Get Vug Hits"},
+                      FaultCase{"no_result", {"fault NoAnswer=SSEARCH Structure Search Bitlist"},
+                                "Error on Get Vug Hits"},
+                      FaultCase{"late_result", {"fault LateResultMs=1200"}, "Error on Get Vug Hits"},
+                      FaultCase{"exit_mid_search",
+                                {"fault SearchMs=60000", "fault MidSearch=exit", "fault MidSearchMs=400"},
+                                "Vug unable to Search"},
+                      FaultCase{"terminate_mid_search",
+                                {"fault SearchMs=60000", "fault MidSearch=terminate", "fault MidSearchMs=400"},
+                                "Vug unable to Search"}),
+    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// A progress answer that comes after the search: the search ends as usual,
+// and closing the program still asks to save the history (the late answer
+// does not make it think a search runs).
+TEST_F(VugFaults, ALateProgressAnswerChangesNothingAfterTheSearch) {
+    // Polls every 250 ms; the search ends after 400; the first poll's
+    // answer comes 700 ms after it was asked.
+    ASSERT_TRUE(Start("SearchMs=400\r\nLateProgressMs=700\r\n"));
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(HistoryLines(), "history list 1 lines");
+    ASSERT_TRUE(WaitVugLine("DATA searching ", 1, 5000)) << "no late answer";
+    Sleep(300);
+    const size_t before = p.LogLines().size();
+    qvxdrv::ExitThroughMenu(p);
+    EXPECT_FALSE(LogSince(before, "offer to save the history").empty());
+}
+
+// No answer to the INITIATE: the search shows one box each time, the
+// stand-in started once is asked again, not started a second time.
+TEST_F(VugFaults, AnUnansweredInitiateShowsABoxAndStartsOneProgram) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    const std::string total = Total();
+    // The stand-in ends its conversation and goes; the next one started
+    // will not answer.
+    HWND vug = Vug();
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "terminate"));
+    ASSERT_TRUE(p.WaitLog("received DDE_TERM"));
+    WriteFaults("NoInitiateAnswer=1\r\n");
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "exit"));
+    ASSERT_TRUE(qvxdrv::Program::WaitGone(vug));
+    for (int k = 0; k < 2; ++k) {
+        boxes.clear();
+        ASSERT_TRUE(Search(&boxes, 20000)) << k;
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Vug unable to Search"})) << k;
+        EXPECT_LT(lastSearchMs, 8000u) << k;
+        EXPECT_EQ(Total(), total) << k;
+        EXPECT_EQ(HistoryLines(), "history list 1 lines") << k;
+    }
+    ASSERT_TRUE(WaitVugLine("fault: no answer"));
+    EXPECT_EQ(VugWindows(), 1);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Two searches connect once; after the stand-in ended the conversation
+// the next launch sends the append-menu command once, in French when
+// WIN.INI [Vug] "Language" names the French language DLL in any case.
+TEST_F(VugFaults, OneInitiateForTwoLaunchesAndOneFrenchAppendMenuAfterTheEnd) {
+    WriteProfileStringA("Vug", "Language", "ZuDoDiDi.dll");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    ASSERT_TRUE(Search(&boxes));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(VugLines("INITIATE ").size(), 1u);
+    EXPECT_TRUE(VugLines("EXECUTE [appendmenu]").empty()) << "a first launch sends no append menu";
+    HWND vug = Vug();
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "terminate"));
+    ASSERT_TRUE(p.WaitLog("received DDE_TERM"));
+    ASSERT_TRUE(Search(&boxes));
+    ASSERT_TRUE(Search(&boxes));
+    WriteProfileStringA("Vug", "Language", nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(VugLines("INITIATE ").size(), 2u);
+    EXPECT_EQ(VugLines("EXECUTE [appendmenu]"),
+              (std::vector<std::string>{"EXECUTE [appendmenu][recherche][Retourner \xE0 &Main...]"}));
+    EXPECT_EQ(VugWindows(), 1);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Stop while the stand-in searches: the search ends with the hits found
+// so far, as text hits and in the history.
+TEST_F(VugFaults, StopKeepsTheHitsFound) {
+    ASSERT_TRUE(Start("SearchMs=60000\r\n"));
+    ASSERT_TRUE(Query("c1ccccc1"));
+    const size_t from = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    ASSERT_TRUE(WaitVugLine("EXECUTE [search][exact"));
+    Sleep(300);
+    HWND stop = FindById(p.mainWindow(), qvx::IDM_STOPSEARCH);
+    ASSERT_TRUE(stop) << "no Stop button";
+    qvxdrv::Click(stop);
+    std::vector<std::string> done;
+    for (DWORD t0 = GetTickCount(); done.empty() && GetTickCount() - t0 < 10000; Sleep(50))
+        done = LogSince(from, "search2.c 4: SAVE TO BITS 11");
+    ASSERT_FALSE(done.empty()) << "the search did not end";
+    EXPECT_FALSE(VugLines("POKE SSEARCH Stop Structure Search").empty());
+    EXPECT_NE(done.back().find(",bits=42"), std::string::npos) << done.back();
+    Sleep(300);
+    EXPECT_EQ(HistoryLines(), "history list 1 lines");
+    qvxdrv::ExitThroughMenu(p);
 }
 
 }  // namespace
