@@ -78,6 +78,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return out;
 }
 
+// The first window of the class among `parent`'s descendants.
+HWND FindDescendant(HWND parent, const char* cls) {
+    for (HWND w : qvxdrv::Children(parent)) {
+        if (qvxdrv::ClassOf(w) == cls) return w;
+        if (HWND in = FindDescendant(w, cls)) return in;
+    }
+    return nullptr;
+}
+
 // The program with vug.exe beside it, on the sample dictionary.
 class VugFaults : public ::testing::Test {
 protected:
@@ -178,10 +187,20 @@ protected:
         lastSearchMs = GetTickCount() - t0;
         return ::testing::AssertionSuccess();
     }
-    // The hit total the search screen shows.
-    std::string Total() {
-        HWND t = qvxdrv::SearchTotal(p.mainWindow());
-        return t ? qvxdrv::Program::Text(t) : "(none)";
+    // The structure query's hit count on the search screen: the static
+    // right of the query window, beside it.
+    std::string StructureHits() {
+        HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
+        if (!query) return "(no query window)";
+        HWND parent = GetParent(query);
+        const RECT q = qvxdrv::RectIn(query, parent);
+        for (HWND k : qvxdrv::Children(parent)) {
+            const RECT r = qvxdrv::RectIn(k, parent);
+            if (lstrcmpiA(qvxdrv::ClassOf(k).c_str(), "static") == 0 && r.left >= q.right && r.top < q.bottom &&
+                r.bottom > q.top)
+                return qvxdrv::Program::Text(k);
+        }
+        return "(no count)";
     }
     // The number in the last "history list N lines".
     std::string HistoryLines() const {
@@ -244,8 +263,9 @@ TEST_P(VugFaultsAfterASearch, OneBoxAndNothingLost) {
     std::vector<std::string> boxes;
     ASSERT_TRUE(Search(&boxes));
     ASSERT_TRUE(boxes.empty());
-    const std::string total = Total(), history = HistoryLines();
+    const std::string history = HistoryLines();
     ASSERT_EQ(history, "history list 1 lines");
+    ASSERT_EQ(StructureHits(), "42");
     HWND vug = Vug();
     for (const std::string& cmd : c.commands) ASSERT_TRUE(qvxdrv::VugCommand(vug, cmd)) << cmd;
     const size_t from = p.LogLines().size();
@@ -254,7 +274,8 @@ TEST_P(VugFaultsAfterASearch, OneBoxAndNothingLost) {
     EXPECT_LT(lastSearchMs, 8000u) << "the search hung";
     // Whatever the stand-in still sends comes and goes.
     Sleep(2500);
-    EXPECT_EQ(Total(), total);
+    // The failed search shows no count of its own (the box said why).
+    EXPECT_EQ(StructureHits(), "");
     EXPECT_EQ(HistoryLines(), history);
     EXPECT_TRUE(LogSince(from, "SUBMIT : no ghstruct").empty()) << "the query was lost";
     EXPECT_TRUE(LogSince(from, "search_block").empty()) << "a result of the failed search was taken";
@@ -306,7 +327,7 @@ TEST_F(VugFaults, AnUnansweredInitiateShowsABoxAndStartsOneProgram) {
     ASSERT_TRUE(Query("c1ccccc1"));
     std::vector<std::string> boxes;
     ASSERT_TRUE(Search(&boxes));
-    const std::string total = Total();
+    ASSERT_EQ(StructureHits(), "42");
     // The stand-in ends its conversation and goes; the next one started
     // will not answer.
     HWND vug = Vug();
@@ -320,7 +341,7 @@ TEST_F(VugFaults, AnUnansweredInitiateShowsABoxAndStartsOneProgram) {
         ASSERT_TRUE(Search(&boxes, 20000)) << k;
         EXPECT_EQ(boxes, (std::vector<std::string>{"Vug unable to Search"})) << k;
         EXPECT_LT(lastSearchMs, 8000u) << k;
-        EXPECT_EQ(Total(), total) << k;
+        EXPECT_EQ(StructureHits(), "") << k;
         EXPECT_EQ(HistoryLines(), "history list 1 lines") << k;
     }
     ASSERT_TRUE(WaitVugLine("fault: no answer"));
@@ -348,6 +369,7 @@ TEST_F(VugFaults, OneInitiateForTwoLaunchesAndOneFrenchAppendMenuAfterTheEnd) {
     ASSERT_TRUE(Search(&boxes));
     WriteProfileStringA("Vug", "Language", nullptr);
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(StructureHits(), "42");
     EXPECT_EQ(VugLines("INITIATE ").size(), 2u);
     EXPECT_EQ(VugLines("EXECUTE [appendmenu]"),
               (std::vector<std::string>{"EXECUTE [appendmenu][recherche][Retourner \xE0 &Main...]"}));
@@ -374,6 +396,7 @@ TEST_F(VugFaults, StopKeepsTheHitsFound) {
     EXPECT_FALSE(VugLines("POKE SSEARCH Stop Structure Search").empty());
     EXPECT_NE(done.back().find(",bits=42"), std::string::npos) << done.back();
     Sleep(300);
+    EXPECT_EQ(StructureHits(), "42");
     EXPECT_EQ(HistoryLines(), "history list 1 lines");
     qvxdrv::ExitThroughMenu(p);
 }
