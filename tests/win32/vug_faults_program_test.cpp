@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kDivisor = 20;  // every wait of the link a twentieth
+constexpr int kDivisor = 10;  // every wait of the link (and the poll period) a tenth
 constexpr int kLeaveCommand = 102;  // the stand-in's "Return To &Main..."
 
 // The stand-in's log made comparable: window handles, the library's and
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"garbage_count", {"fault GarbageResult=2"}, "Error on Get Vug Hits"},
                       FaultCase{"no_result", {"fault NoAnswer=SSEARCH Structure Search Bitlist"},
                                 "Error on Get Vug Hits"},
-                      FaultCase{"late_result", {"fault LateResultMs=1200"}, "Error on Get Vug Hits"},
+                      FaultCase{"late_result", {"fault LateResultMs=1500"}, "Error on Get Vug Hits"},
                       FaultCase{"exit_mid_search",
                                 {"fault SearchMs=60000", "fault MidSearch=exit", "fault MidSearchMs=400"},
                                 "Vug unable to Search"},
@@ -305,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
 // and closing the program still asks to save the history (the late answer
 // does not make it think a search runs).
 TEST_F(VugFaults, ALateProgressAnswerChangesNothingAfterTheSearch) {
-    // Polls every 250 ms; the search ends after 400; the first poll's
-    // answer comes 700 ms after it was asked.
-    ASSERT_TRUE(Start("SearchMs=400\r\nLateProgressMs=700\r\n"));
+    // Polls every 500 ms; the search ends after 700; the first poll's
+    // answer comes 1200 ms after it was asked.
+    ASSERT_TRUE(Start("SearchMs=700\r\nLateProgressMs=1200\r\n"));
     ASSERT_TRUE(Query("c1ccccc1"));
     std::vector<std::string> boxes;
     ASSERT_TRUE(Search(&boxes));
