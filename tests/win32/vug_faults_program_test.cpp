@@ -64,20 +64,6 @@ std::vector<std::string> Normalised(const std::vector<std::string>& lines, const
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string l = text.substr(start, end - start);
-        while (!l.empty() && l.back() == '\r') l.pop_back();
-        out.push_back(l);
-        start = end + 1;
-    }
-    return out;
-}
-
 // The first window of the class among `parent`'s descendants.
 HWND FindDescendant(HWND parent, const char* cls) {
     for (HWND w : qvxdrv::Children(parent)) {
@@ -228,8 +214,8 @@ TEST_F(VugFaults, TheSearchFlowMatchesItsTranscript) {
     HWND vug = Vug();
     qvxdrv::ExitThroughMenu(p);
     EXPECT_TRUE(qvxdrv::Program::WaitGone(vug, 5000)) << "the stand-in outlived the program";
-    const std::vector<std::string> want =
-        SplitLines(qvxtest::ReadFile(qvxtest::SourcePath("tests/data/vug/search_transcript.txt")));
+    // (A text file's lines, read as the stand-in's log is.)
+    const std::vector<std::string> want = qvxdrv::VugLog(qvxtest::SourcePath("tests/data/vug/search_transcript.txt"));
     ASSERT_FALSE(want.empty()) << "no transcript";
     EXPECT_TRUE(SameLines(want, Normalised(qvxdrv::VugLog(vugLog), base)));
 }
