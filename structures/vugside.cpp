@@ -116,12 +116,7 @@ int VugSide::viewstrucinvug(int wCmd, long lText) {
     std::string command;
     if (s < 0) command = "[new]";
     else if (wCmd != kDrawQueryCommand) command = VugOpenRecordCommand(settings.library, s);
-    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) {
-        // One box for every failure: the launch's own, else this one.
-        if (!link_.LaunchErrorShown() && link_.Hooks().box)
-            link_.Hooks().box("Vug unable to Search", "Vug unable to Search");
-        return 0;
-    }
+    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
     link_.PostDdeExec("[restore]");
     if (!command.empty()) link_.PostDdeExec(command);
     link_.PostDdeExec("[restore]");

@@ -296,9 +296,8 @@ void VugServer::Requested(uint16_t atom) {
             Log("fault: answer " + std::to_string(faults_.lateProgressMs) + " ms late");
             later_.push_back({t_.Ticks() + faults_.lateProgressMs, item, {uint8_t(pc)}, false, t_.AddAtom(item)});
             return;
-        } else {
-            ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
         }
+        ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
     } else if (item == qvx::kItemSearchBitList && !lib_.Base().empty()) {
         if (faults_.garbageResult == 1) {
             Log("fault: garbage result");
