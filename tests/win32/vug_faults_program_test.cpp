@@ -387,4 +387,28 @@ TEST_F(VugFaults, StopKeepsTheHitsFound) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// DATA the program did not ask for and cannot read (a result too short to
+// be one, an item it does not know, a progress with no search) is dropped:
+// no box, nothing changes, and the next search runs as before.
+TEST_F(VugFaults, StrayDataIsDropped) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    HWND vug = Vug();
+    const size_t from = p.LogLines().size();
+    for (const char* line : {"data 0102 SSEARCH Structure Search Bitlist", "data 0102 Bitlist Data",
+                             "data - an item nobody knows", "data 00 searching"})
+        ASSERT_TRUE(qvxdrv::VugCommand(vug, line)) << line;
+    Sleep(500);
+    EXPECT_TRUE(LogSince(from, "search_block").empty());
+    EXPECT_EQ(StructureHits(), "42");
+    EXPECT_EQ(HistoryLines(), "history list 1 lines");
+    ASSERT_TRUE(Search(&boxes));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(StructureHits(), "42");
+    EXPECT_EQ(HistoryLines(), "history list 2 lines");
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
