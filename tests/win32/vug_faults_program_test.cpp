@@ -299,6 +299,8 @@ TEST_F(VugFaults, ALateProgressAnswerChangesNothingAfterTheSearch) {
     ASSERT_TRUE(Search(&boxes));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(HistoryLines(), "history list 1 lines");
+    // The poll timed out; nothing else ended its wait.
+    EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"Timed out on REQUEST searching", "Poll Timer Ended"}));
     ASSERT_TRUE(WaitVugLine("DATA searching ", 1, 5000)) << "no late answer";
     Sleep(300);
     const size_t before = p.LogLines().size();
