@@ -58,6 +58,7 @@ void VugLink::Initiate() {
 
 int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLine, const std::string& language) {
     Log("launchvug called");
+    launchErrorShown_ = false;
     const bool wasClosing = bVugClosing;
     if (!Connected()) {
         bVugClosing = false;
@@ -70,6 +71,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
                 t_.Beep();
                 Log(" (code=" + std::to_string(code) + ")");
                 if (hooks_.launchError) hooks_.launchError(code, commandLine);
+                launchErrorShown_ = hooks_.launchError != nullptr;
                 return 0;
             }
             Log("Vug WinExeced");
@@ -448,6 +450,12 @@ void VugLink::RxData(uint32_t from, uint32_t low, uint32_t high) {
         if (hooks_.progress) hooks_.progress(100);
     }
     if (have && !header) Log("DATA block without its header: refused");
+    // An answer to a result REQUEST whose wait is over (it failed): the
+    // search it belongs to has ended, its hits are not taken.
+    if (fTask == 4 && (flags & kDdeResponse) && !(wait_ && wait_->msg == kDdeData && wait_->fTask == 4)) {
+        Log("late search result refused");
+        fTask = 0;
+    }
     const bool answered = wait_ && wait_->msg == kDdeData &&
                           (wait_->fTask >= 0 ? wait_->fTask == fTask : wait_->atom == atom);
     if (answered) wait_->done = true;

@@ -103,6 +103,8 @@ public:
     std::string LaunchCommandLine(const std::string& vugProgram, const std::string& library,
                                   const std::string& modulePath) const;
     int launchvug(bool bAlways, int nCmdShow, const std::string& commandLine, const std::string& language);
+    // The last launchvug showed its own error (the program did not start).
+    bool LaunchErrorShown() const { return launchErrorShown_; }
     void initiatevug(const std::string& language);
     void exitvug();
     bool Connected() const { return hvugWnd != 0 && hvugWnd != kNoPartner; }
@@ -150,6 +152,7 @@ public:
     size_t PendingBlocks() const { return pending_.size(); }
 
 private:
+    bool launchErrorShown_ = false;
     struct Pending {
         uint32_t block;
         uint16_t atom;  // 0 for an EXECUTE (matched by block)

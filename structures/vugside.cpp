@@ -59,7 +59,12 @@ int VugSide::doremote(int list) {
         DebugLog("SUBMIT : ghstruct but no atno");
         return 2;
     }
-    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) return 0;
+    if (!(launch ? launch() : link_.Connected()) || !link_.Connected()) {
+        // One box for every failure: the launch's own, else this one.
+        if (!link_.LaunchErrorShown() && link_.Hooks().box)
+            link_.Hooks().box("Vug unable to Search", "Vug unable to Search");
+        return 0;
+    }
     // The text list as structure records in list 4, poked to search within.
     const BitListBlock within = StrucListBlock(list, settings.mappingFile);
     const int r = link_.RunSearch(settings.library, within, list != 0, settings.exact, settings.viewHits,

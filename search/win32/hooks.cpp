@@ -89,6 +89,8 @@ int searchrunning() { return bSearchRunning ? 1 : 0; }
 void searchcommandrows(CommandTable& t) {
     for (unsigned id : kScreenCommands)
         t.Serve(id, ScreenCommand, refusedwhilesearching(id) ? ScreenIdle : ScreenOn);
+    // Stop reaches a running structure search.
+    t.Serve(IDM_STOPSEARCH, ScreenCommand, ScreenOn);
     t.Serve(IDM_TOGGLEHISTORY, ToggleHistory, Toggles, "history");
     t.Serve(IDM_DELETEHISTORY, DeleteEntry, WindowShown, "history");
     t.Serve(IDM_COMBINEHISTORY, Combine, TwoEntries, "history");

@@ -39,6 +39,7 @@ struct Script {
     bool complete = true;
     bool answerPolls = true;
     bool answerResult = true;
+    uint32_t resultDelay = 0;
     std::vector<uint8_t> result = ResultValue({0xA0}, 8);
     std::map<uint16_t, uint32_t> sent;   // DATA blocks by atom, to free on a negative ACK
     size_t poll = 0;
@@ -81,7 +82,7 @@ struct Script {
                     dde.SendData(kItemSearchDone, kDdeRelease, {}, 10);
                 }
             } else if (item == kItemSearchBitList && answerResult) {
-                Send(item, result);
+                Send(item, result, resultDelay);
             }
             break;
         }
@@ -289,6 +290,7 @@ TEST_F(VugLinkTest, SearchFailuresEndWithOneBoxAndSilentOff) {
     } cases[] = {
         {"garbage result", [](Script& s, FakeDde&, VugLink&) { s.result = {1, 2, 3}; }, "Error on Get Vug Hits"},
         {"no result", [](Script& s, FakeDde&, VugLink&) { s.answerResult = false; }, "Error on Get Vug Hits"},
+        {"late result", [](Script& s, FakeDde&, VugLink&) { s.resultDelay = 8000; }, "Error on Get Vug Hits"},
         {"search refused",
          [](Script& s, FakeDde&, VugLink&) {
              s.execAck["[search][exact-no][previous-no][keephitsifcancel-yes][painthits-no]"] = Script::kNegative;
@@ -305,8 +307,10 @@ TEST_F(VugLinkTest, SearchFailuresEndWithOneBoxAndSilentOff) {
         FakeDde dde;
         Script script(dde);
         std::vector<std::string> boxes;
+        int results = 0;
         VugLinkHooks h;
         h.box = [&](const std::string& text, const std::string&) { boxes.push_back(text); };
+        h.searchResult = [&](const BitListBlock&) { ++results; };
         VugLink link(dde, h);
         dde.link = &link;
         ASSERT_EQ(link.launchvug(true, 0, "vug", ""), 1);
@@ -323,6 +327,11 @@ TEST_F(VugLinkTest, SearchFailuresEndWithOneBoxAndSilentOff) {
             EXPECT_EQ(ex.back(), "[silent][off]") << c.what;
         }
         for (const auto& e : ex) EXPECT_NE(e, "[exit]") << c.what;
+        // What still comes after the failure changes no list.
+        dde.Idle(20000);
+        while (dde.DispatchOne(0, true)) {
+        }
+        EXPECT_EQ(results, 0) << c.what;
         // The partner's refused DATA blocks go back to it.
         for (auto& s : script.sent)
             if (!dde.Bytes(s.second).empty()) dde.PartnerFrees(s.second);

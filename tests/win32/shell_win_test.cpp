@@ -65,7 +65,7 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
         if (r.handler) served.insert(r.id);
     std::set<unsigned> shell = {10, 14, 57, 58, 61, 64, 65, 70, 125, 171, 172, 176, 180, 183, 184, 300, 301, 302};
     // The search screen.
-    for (unsigned id : {20, 21, 23, 24, 30, 38, 39, 40, 41, 45, 46, 48, 50, 56, 234, 235, 419, 420, 422, 432, 449, 450})
+    for (unsigned id : {20, 21, 23, 24, 30, 38, 39, 40, 41, 45, 46, 48, 50, 56, 234, 235, 419, 420, 422, 423, 432, 449, 450})
         shell.insert(id);
     // The hit lists and the record window.
     for (unsigned id : {59, 60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);

@@ -200,6 +200,7 @@ bool VugServer::Tick() {
         const Later l = later_[k];
         later_.erase(later_.begin() + long(k));
         SendData(l.item, l.result ? ResultValue(false) : l.value, true);
+        t_.DeleteAtom(l.held);
     }
     return !later_.empty();
 }
@@ -285,11 +286,10 @@ void VugServer::Requested(uint16_t atom) {
         const int pc = searching_ ? std::min(99, search_.Percent()) : qvx::kNotSearching;
         if (faults_.lateProgressMs) {
             Log("fault: answer " + std::to_string(faults_.lateProgressMs) + " ms late");
-            later_.push_back({t_.Ticks() + faults_.lateProgressMs, item, {uint8_t(pc)}, false});
-            ok = true;
-        } else {
-            ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
+            later_.push_back({t_.Ticks() + faults_.lateProgressMs, item, {uint8_t(pc)}, false, t_.AddAtom(item)});
+            return;
         }
+        ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
     } else if (item == qvx::kItemSearchBitList && !lib_.Base().empty()) {
         if (faults_.garbageResult == 1) {
             Log("fault: garbage result");
@@ -302,8 +302,8 @@ void VugServer::Requested(uint16_t atom) {
             ok = SendData(item, v, true);
         } else if (faults_.lateResultMs) {
             Log("fault: answer " + std::to_string(faults_.lateResultMs) + " ms late");
-            later_.push_back({t_.Ticks() + faults_.lateResultMs, item, {}, true});
-            ok = true;
+            later_.push_back({t_.Ticks() + faults_.lateResultMs, item, {}, true, t_.AddAtom(item)});
+            return;
         } else {
             ok = SendData(qvx::kItemSearchBitList, ResultValue(false), true);
         }

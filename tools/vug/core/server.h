@@ -114,12 +114,15 @@ private:
     uint32_t searchStart_ = 0;
     bool searchDone_ = false, midDone_ = false;
     // Answers a fault delays: when, the item, the value (the result's is
-    // made when it is sent).
+    // made when it is sent), and a reference of our own to the item's atom,
+    // held until the answer is out: the program lets its own go when its
+    // wait is over, and a freed atom's number can come back as another item.
     struct Later {
         uint32_t due;
         std::string item;
         std::vector<uint8_t> value;
         bool result;
+        uint16_t held;
     };
     std::vector<Later> later_;
 };
