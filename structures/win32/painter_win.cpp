@@ -3,14 +3,17 @@
 #include "config/ini.h"
 #include "display/win32/textview_win.h"
 #include "structures/painter.h"
+#include "structures/qslots.h"
 #include "structures/strucview.h"
 #include "structures/textitems.h"
 #include "structures/win32/gdicanvas.h"
+#include "structures/win32/vuglink_win.h"
+#include "support/debuglog.h"
 #include "support/resource.h"
 
 namespace qvx {
 
-void (*pfnPokeTextDiagram)(HDC, const TextLine&, const RECT&, int) = nullptr;
+int (*pfnPokeTextDiagram)(HDC, const TextLine&, const RECT&, int) = nullptr;
 
 namespace {
 
@@ -37,17 +40,35 @@ void ReturnWindowCanvas(StrucCanvas* c) {
     ReleaseDC(w, dc);
 }
 
+// The rows framed: the diagram's place when nothing paints it.
+void FrameRows(HDC dc, const RECT& rows) {
+    RECT rc = rows;
+    InflateRect(&rc, -2, -2);
+    FrameRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
+}
+
 }  // namespace
+
+RECT textdiagramrect(const RECT& rows) {
+    const TextViewState& v = textview;
+    return RECT{0, rows.top + v.barheight, v.pagewidth + 2, rows.bottom + v.barheight};
+}
+
+int poketextdiagram(HDC, const TextLine& line, const RECT& rows, int) {
+    const std::vector<uint8_t>* blob = QuerySlotBlock(int(line.attribute));
+    HWND w = textviewframe().hViewWnd;
+    VugLink* link = ProgramVugLink();
+    // Painting never starts the structure program nor shows a box.
+    if (!blob || blob->empty() || !w || !link || !link->Connected()) return 0;
+    const RECT r = textdiagramrect(rows);
+    DebugLogf("text diagram slot %d: paint demand %d,%d,%d,%d", int(line.attribute), int(r.left), int(r.top),
+              int(r.right), int(r.bottom));
+    return link->PokePaintDemand(uint32_t(uintptr_t(w)), VugRect{r.left, r.top, r.right, r.bottom}, *blob);
+}
 
 void painttextdiagram(HDC dc, const TextLine& line, const RECT& rows, int lineTop) {
     if (InitSettings.bVugPaintStructures) {
-        if (pfnPokeTextDiagram) {
-            pfnPokeTextDiagram(dc, line, rows, lineTop);
-        } else {
-            RECT rc = rows;
-            InflateRect(&rc, -2, -2);
-            FrameRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
-        }
+        if (!pfnPokeTextDiagram || !pfnPokeTextDiagram(dc, line, rows, lineTop)) FrameRows(dc, rows);
         return;
     }
     CurrentRecordStructures().RestoreDiagram(int(line.attribute));

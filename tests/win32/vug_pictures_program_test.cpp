@@ -1,0 +1,312 @@
+// Record structures drawn by the stand-in structure program vug.exe beside
+// the program: a structure picture of the record display (<struc>N</struc>)
+// is the picture the stand-in copied for that record, never a picture left
+// on the clipboard before; the plain-text view's diagram lines are painted
+// by the stand-in through paint demands of the line's structure.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qvxdriver.h"
+#include "tools/lib/dataset.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+const DWORD kWait = 15000;
+constexpr int kHitList = 317, kHitNumber = 400;
+
+// Three records: an upright chain, a level chain, and a record whose
+// picture names a structure the library does not have.
+const char kSet[] =
+    "[dataset]\nbase = vugpics\ntype = wyl-talvo\nsgml = yes\ntitle = NAME\nindexes = no\n"
+    "[init]\nset [SGML Controls] struc = user,1\n"
+    "[index NAME]\nsizes = 30 1 1\ntype = N\n"
+    "[index PICT]\nsizes = 30 1 1\ntype = N\n"
+    "[mask display 1 ini]\ntitle = Pictures\nrow NAME 0 0 18 0 20 0 40 : Name\n"
+    "row PICT 0 0 18 0 20 0 40 : Picture\nrow 0 : [STRUCTURE]\n"
+    "[record]\nNAME = Upright\nPICT = <struc>0</struc>\n"
+    "[structure]\ntitle = Upright\nname = 1-1-1\nsmiles = CCCC\n"
+    "atom 1 C 40 20\natom 2 C 40 80\natom 3 C 40 140\natom 4 C 40 200\n"
+    "bond 1 2 single\nbond 2 3 single\nbond 3 4 single\n"
+    "[record]\nNAME = Level\nPICT = <struc>1</struc>\n"
+    "[structure]\ntitle = Level\nname = 2-2-2\nsmiles = CCCCC\n"
+    "atom 1 C 20 40\natom 2 C 80 40\natom 3 C 140 40\natom 4 C 200 40\natom 5 C 260 40\n"
+    "bond 1 2 double\nbond 2 3 single\nbond 3 4 single\nbond 4 5 single\n"
+    "[record]\nNAME = Missing\nPICT = <struc>7</struc>\n";
+
+// The data set built into a fresh folder: its INIT file's text with the
+// debug log on and the structures found where they were built.
+std::string BuildIni(const std::string& text, const std::string& name, std::string* base) {
+    const std::string data = qvxdrv::FreshDir(name);
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    if (!qvxtools::ParseDataSet(text, &d, &err) || !qvxtools::BuildDataSet(d, data, &b, &err)) {
+        ADD_FAILURE() << err;
+        return "";
+    }
+    std::string ini = qvxdrv::ReadText(b.iniFile);
+    const size_t at = ini.find("[INIT]");
+    if (at == std::string::npos) return "";
+    ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\n");
+    const size_t s = ini.find("\nStructures=");
+    if (s == std::string::npos) return "";
+    ini.insert(s + 12, data);
+    *base = data + "vugpics";
+    return ini;
+}
+
+HWND OpenHit(Program& p, const std::string& n) {
+    p.MenuKeys('s', 'v');
+    HWND list = p.WaitDialog(kHitList, kWait);
+    if (!list) return nullptr;
+    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
+    Program::Answer(list, IDOK);
+    Program::WaitGone(list);
+    return p.WaitWindow("VIEW", kWait);
+}
+
+// The record display: the record window's largest visible SGML view.
+HWND RecordDisplay(HWND view) {
+    HWND best = nullptr;
+    long area = 0;
+    for (HWND c : qvxdrv::Children(view)) {
+        if (qvxdrv::ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
+        RECT r{};
+        GetClientRect(c, &r);
+        if (long(r.right) * r.bottom > area) {
+            area = long(r.right) * r.bottom;
+            best = c;
+        }
+    }
+    return best;
+}
+
+bool Dark(uint32_t px) { return ((px >> 16) & 0xFF) < 80 && ((px >> 8) & 0xFF) < 80 && (px & 0xFF) < 80; }
+bool Red(uint32_t px) { return ((px >> 16) & 0xFF) > 180 && ((px >> 8) & 0xFF) < 80 && (px & 0xFF) < 80; }
+
+int CountRed(const qvxdrv::Shot& s) {
+    return int(std::count_if(s.px.begin(), s.px.end(), Red));
+}
+
+// The box around the dark pixels from row y0 down; empty when none.
+RECT DarkBox(const qvxdrv::Shot& s, int y0) {
+    RECT r{s.w, s.h, -1, -1};
+    for (int y = std::max(0, y0); y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (Dark(s.at(x, y))) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    if (r.right < 0) r = RECT{};
+    return r;
+}
+
+// A picture other than any structure, a red square, put on the clipboard
+// by a thread of the test program that keeps answering its messages (the
+// next writer of the clipboard tells the owner it lost it).
+class RedPicture {
+public:
+    RedPicture() {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, &tid_);
+        WaitForSingleObject(ready_, 10000);
+    }
+    ~RedPicture() {
+        PostThreadMessageA(tid_, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread_, 10000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+    }
+    // Puts the picture on the clipboard again (a new sequence number).
+    bool Put() {
+        put_ = false;
+        ResetEvent(ready_);
+        PostThreadMessageA(tid_, WM_APP, 0, 0);
+        WaitForSingleObject(ready_, 10000);
+        return put_;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        RedPicture* me = static_cast<RedPicture*>(self);
+        HWND w = CreateWindowExA(0, "STATIC", "clip", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+        SetEvent(me->ready_);
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+            if (!m.hwnd && m.message == WM_APP) {
+                me->put_ = PutOn(w);
+                SetEvent(me->ready_);
+                continue;
+            }
+            DispatchMessageA(&m);
+        }
+        DestroyWindow(w);
+        return 0;
+    }
+    static bool PutOn(HWND owner) {
+        HDC mdc = CreateMetaFileA(nullptr);
+        if (!mdc) return false;
+        SetMapMode(mdc, MM_ANISOTROPIC);
+        SetWindowExtEx(mdc, 200, 200, nullptr);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT r{0, 0, 200, 200};
+        FillRect(mdc, &r, red);
+        DeleteObject(red);
+        HMETAFILE mf = CloseMetaFile(mdc);
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
+        METAFILEPICT* p = g ? static_cast<METAFILEPICT*>(GlobalLock(g)) : nullptr;
+        if (!mf || !p) return false;
+        p->mm = MM_ANISOTROPIC;
+        p->xExt = p->yExt = 5000;
+        p->hMF = mf;
+        GlobalUnlock(g);
+        if (!OpenClipboard(owner)) return false;
+        EmptyClipboard();
+        const bool ok = SetClipboardData(CF_METAFILEPICT, g) != nullptr;
+        CloseClipboard();
+        return ok;
+    }
+    HANDLE ready_ = nullptr, thread_ = nullptr;
+    DWORD tid_ = 0;
+    bool put_ = false;
+};
+
+// The stand-in's log lines that start with `head`.
+std::vector<std::string> VugLogLines(const std::string& path, const std::string& head) {
+    std::vector<std::string> out;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        if (s.compare(0, head.size(), head) == 0) out.push_back(s);
+    }
+    std::fclose(f);
+    return out;
+}
+
+// Log lines from line `from` on that contain `part`.
+std::vector<std::string> LinesFrom(const Program& p, size_t from, const std::string& part) {
+    std::vector<std::string> out;
+    const std::vector<std::string> lines = p.LogLines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(part) != std::string::npos) out.push_back(lines[i]);
+    return out;
+}
+
+bool WaitLogFrom(const Program& p, size_t from, const std::string& part, DWORD timeoutMs = kWait) {
+    const DWORD t0 = GetTickCount();
+    do {
+        if (!LinesFrom(p, from, part).empty()) return true;
+        Sleep(50);
+    } while (GetTickCount() - t0 < timeoutMs);
+    return false;
+}
+
+struct WithVug {
+    std::string dir = qvxdrv::TestDir(), base, vugLog = dir + "vug.log";
+    Program p{dir};
+    HWND vug = nullptr;
+
+    ::testing::AssertionResult Start(const std::string& text) {
+        const std::string ini = BuildIni(text, std::string("set-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), &base);
+        if (ini.empty()) return ::testing::AssertionFailure() << "no data set";
+        if (!qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe")) return ::testing::AssertionFailure() << "no vug.exe";
+        SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
+        ::testing::AssertionResult r = qvxdrv::StartOnSample(p, ini);
+        SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+        if (!r) return r;
+        for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
+        if (!vug) return ::testing::AssertionFailure() << "the stand-in did not start";
+        if (!p.WaitLog("setting hvugWnd")) return ::testing::AssertionFailure() << "no conversation";
+        return ::testing::AssertionSuccess();
+    }
+    ~WithVug() {
+        if (p.Running()) qvxdrv::ExitThroughMenu(p);
+        for (int k = 0; k < 50 && vug && IsWindow(vug); ++k) Sleep(100);
+    }
+};
+
+// The record display once the record shown last is laid out: its shot
+// (after the paint that follows the layout).
+qvxdrv::Shot ShowAndShoot(Program& p, HWND view, size_t from, const std::string& name) {
+    EXPECT_TRUE(WaitLogFrom(p, from, "end adl_display"));
+    Sleep(500);
+    HWND sgml = RecordDisplay(view);
+    EXPECT_NE(nullptr, sgml);
+    qvxdrv::SaveShot(view, name);
+    return sgml ? qvxdrv::CaptureOnScreen(sgml) : qvxdrv::Shot();
+}
+
+// The box around the picture: dark pixels below the record's text line and
+// left of the display's scroll bar.
+RECT PictureBox(const qvxdrv::Shot& s) {
+    qvxdrv::Shot cut = s;
+    const int bar = GetSystemMetrics(SM_CXVSCROLL) + 2;
+    for (int y = 0; y < cut.h; ++y)
+        for (int x = std::max(0, cut.w - bar); x < cut.w; ++x) cut.px[size_t(y) * cut.w + x] = 0xFFFFFF;
+    return DarkBox(cut, 24);
+}
+
+// Each record shows the structure the stand-in copied for it: an upright
+// chain, then a level one; a picture left on the clipboard by someone else
+// (a red square) never shows, also not for a record whose structure the
+// stand-in does not have.
+TEST(VugPictures, EachRecordShowsThePictureCopiedForIt) {
+    WithVug w;
+    ASSERT_TRUE(w.Start(kSet));
+    Program& p = w.p;
+    RedPicture red;
+    ASSERT_TRUE(red.Put());
+    size_t from = p.LogLines().size();
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    qvxdrv::Shot shot = ShowAndShoot(p, view, from, "vug_picture_upright");
+    EXPECT_TRUE(qvxdrv::InOrder(LinesFrom(p, from, ""),
+                                {"call GetStructureMetaFilePict with 0", "][#][0]",
+                                 "DDEEXECUTE [copy]", "copystructureasmetafiletoclip returns ok",
+                                 "CopyMetaHandleFromClipboardData ok"}));
+    RECT box = PictureBox(shot);
+    EXPECT_GE(box.bottom - box.top, 100) << "the upright chain";
+    EXPECT_LE(box.right - box.left, 8);
+    EXPECT_EQ(0, CountRed(shot));
+
+    ASSERT_TRUE(red.Put());
+    from = p.LogLines().size();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    shot = ShowAndShoot(p, view, from, "vug_picture_level");
+    EXPECT_EQ(1u, LinesFrom(p, from, "CopyMetaHandleFromClipboardData ok").size());
+    box = PictureBox(shot);
+    EXPECT_GE(box.right - box.left, 150) << "the level chain, not the one before";
+    EXPECT_LE(box.bottom - box.top, 12);
+    EXPECT_EQ(0, CountRed(shot));
+
+    // No such structure: the stand-in refuses to open it, and the display
+    // takes nothing from the clipboard.
+    ASSERT_TRUE(red.Put());
+    from = p.LogLines().size();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    shot = ShowAndShoot(p, view, from, "vug_picture_missing");
+    EXPECT_EQ(1u, LinesFrom(p, from, "copystructureasmetafiletoclip returns 0").size());
+    EXPECT_TRUE(LinesFrom(p, from, "DDEEXECUTE [copy]").empty()) << "no copy after a refused open";
+    EXPECT_TRUE(LinesFrom(p, from, "CopyMetaHandleFromClipboardData").empty());
+    box = PictureBox(shot);
+    EXPECT_EQ(0, box.bottom - box.top) << "no picture";
+    EXPECT_EQ(0, CountRed(shot));
+}
+
+}  // namespace
