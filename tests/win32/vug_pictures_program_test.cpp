@@ -310,3 +310,97 @@ TEST(VugPictures, EachRecordShowsThePictureCopiedForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in's paint demands from line `from` of its log on, each
+// split into its window, rectangle and "N bytes #digest".
+struct Demand {
+    std::string wnd, rect, blob;
+};
+std::vector<Demand> Demands(const std::string& vugLog, size_t from) {
+    std::vector<Demand> out;
+    const std::vector<std::string> lines = VugLogLines(vugLog, "paint demand ");
+    for (size_t i = from; i < lines.size(); ++i) {
+        char wnd[32] = {}, rect[64] = {};
+        int skip = 0;
+        if (std::sscanf(lines[i].c_str(), "paint demand %31s %63s %n", wnd, rect, &skip) >= 2 && skip > 0)
+            out.push_back(Demand{wnd, rect, lines[i].substr(size_t(skip))});
+    }
+    return out;
+}
+
+// What the stand-in sent as "VUG Chemical Structure" last: "N bytes #digest".
+std::string LastSent(const std::string& vugLog) {
+    const std::vector<std::string> sent = VugLogLines(vugLog, "DATA VUG Chemical Structure ");
+    return sent.empty() ? "" : sent.back().substr(std::strlen("DATA VUG Chemical Structure "));
+}
+
+std::string Hex(HWND w) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%08x", unsigned(uintptr_t(w)));
+    return s;
+}
+
+// The plain-text view with the structure program painting: each record's
+// diagram line is a paint demand of the structure the stand-in sent for it,
+// into the line's rows of the record window from its left edge to the
+// scroll bar. With the stand-in gone a paint frames the rows and starts
+// nothing.
+TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
+    std::string text = kSet;
+    text.replace(text.find("sgml = yes"), 10, "sgml = no");
+    WithVug w;
+    ASSERT_TRUE(w.Start(text));
+    Program& p = w.p;
+    size_t from = p.LogLines().size();
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(WaitLogFrom(p, from, "DDERead: got structure"));
+    const std::string first = LastSent(w.vugLog);
+    ASSERT_FALSE(first.empty());
+    std::vector<Demand> d;
+    for (int k = 0; k < 50 && d.empty(); ++k, Sleep(100)) d = Demands(w.vugLog, 0);
+    ASSERT_FALSE(d.empty()) << "no paint demand";
+    HWND bar = qvxdrv::FindChild(view, "ScrollBar");
+    ASSERT_NE(nullptr, bar);
+    const RECT barRect = qvxdrv::RectIn(bar, view);
+    int l = -1, t = -1, r = -1, b = -1;
+    ASSERT_EQ(4, std::sscanf(d.back().rect.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b)) << d.back().rect;
+    EXPECT_EQ(Hex(view), d.back().wnd) << "the record window";
+    EXPECT_EQ(0, l);
+    EXPECT_EQ(barRect.left, r) << "up to the scroll bar";
+    EXPECT_GT(t, 25) << "below the record's first lines";
+    EXPECT_GE(b - t, 180) << "the upright chain's rows";
+    EXPECT_EQ(first, d.back().blob) << "the structure as the stand-in sent it";
+    EXPECT_EQ(1u, LinesFrom(p, from, "text diagram slot 0: paint demand " + d.back().rect).size());
+    qvxdrv::SaveShot(view, "vug_text_diagram");
+
+    // The next record: its own structure in the slot.
+    const size_t seen = d.size();
+    from = p.LogLines().size();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    ASSERT_TRUE(WaitLogFrom(p, from, "DDERead: got structure"));
+    const std::string second = LastSent(w.vugLog);
+    for (int k = 0; k < 50 && d.size() <= seen; ++k, Sleep(100)) d = Demands(w.vugLog, 0);
+    ASSERT_GT(d.size(), seen);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second, d.back().blob) << "the second record's structure, not the first's";
+
+    // The stand-in goes without a word: the diagram's rows are framed at
+    // the next paint, and the paint starts nothing.
+    const int top = std::atoi(d.back().rect.substr(d.back().rect.find(',') + 1).c_str());
+    PostMessageA(w.vug, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Program::WaitGone(w.vug));
+    from = p.LogLines().size();
+    InvalidateRect(view, nullptr, TRUE);
+    Sleep(1000);
+    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+    qvxdrv::SaveShot(view, "vug_text_diagram_framed");
+    EXPECT_TRUE(qvxtest::AnyInk(shot, 10, 200, top + 2, top + 3)) << "the frame's top";
+    EXPECT_FALSE(qvxtest::AnyInk(shot, 10, 200, top + 4, top + 40)) << "nothing inside it";
+    EXPECT_TRUE(LinesFrom(p, from, "WinExecing").empty()) << "a paint launched the structure program";
+    EXPECT_EQ(nullptr, FindWindowA("VugMainWindow", nullptr));
+}
+
+}  // namespace
