@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvxdriver.h"
+#include "structures/win32/vuglink_win.h"
 #include "tools/lib/dataset.h"
 
 namespace {
@@ -222,14 +223,16 @@ struct WithVug {
     Program p{dir};
     HWND vug = nullptr;
 
-    ::testing::AssertionResult Start(const std::string& text) {
-        const std::string ini = BuildIni(text, std::string("set-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), &base);
+    // With `atStartUp` the program starts the stand-in itself and connects.
+    ::testing::AssertionResult Start(const std::string& text, bool atStartUp = true) {
+        std::string ini = BuildIni(text, std::string("set-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), &base);
         if (ini.empty()) return ::testing::AssertionFailure() << "no data set";
+        if (!atStartUp) ini.insert(ini.find("Debug=yes\r\n"), "LoadVugOnStartup=No\r\n");
         if (!qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe")) return ::testing::AssertionFailure() << "no vug.exe";
         SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
         ::testing::AssertionResult r = qvxdrv::StartOnSample(p, ini);
         SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
-        if (!r) return r;
+        if (!r || !atStartUp) return r;
         for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
         if (!vug) return ::testing::AssertionFailure() << "the stand-in did not start";
         if (!p.WaitLog("setting hvugWnd")) return ::testing::AssertionFailure() << "no conversation";
@@ -312,6 +315,46 @@ TEST(VugPictures, EachRecordShowsThePictureCopiedForIt) {
 }  // namespace
 
 namespace {
+
+// Without a conversation a structure picture starts the stand-in,
+// minimised and not activated, and then shows what it copied.
+TEST(VugPictures, APictureStartsTheStandInMinimised) {
+    WithVug w;
+    ASSERT_TRUE(w.Start(kSet, false));
+    Program& p = w.p;
+    Sleep(500);
+    ASSERT_EQ(nullptr, FindWindowA("VugMainWindow", nullptr)) << "not started at start-up";
+    const size_t from = p.LogLines().size();
+    HWND view = OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    const qvxdrv::Shot shot = ShowAndShoot(p, view, from, "vug_picture_launched");
+    w.vug = FindWindowA("VugMainWindow", nullptr);
+    ASSERT_NE(nullptr, w.vug) << "the picture started the stand-in";
+    EXPECT_TRUE(IsIconic(w.vug)) << "minimised";
+    EXPECT_TRUE(qvxdrv::InOrder(LinesFrom(p, from, ""), {"call GetStructureMetaFilePict with 0", "WinExecing Vug",
+                                                         "setting hvugWnd", "DDEEXECUTE [copy]",
+                                                         "CopyMetaHandleFromClipboardData ok"}));
+    const RECT box = PictureBox(shot);
+    EXPECT_GE(box.bottom - box.top, 100) << "the upright chain";
+}
+
+TEST(VugPictures, StructureNumbers) {
+    const struct {
+        const char* text;
+        bool ok;
+        long n;
+    } cases[] = {
+        {"16", true, 16}, {" 7\t", true, 7}, {"0", true, 0}, {"999999999", true, 999999999},
+        {"", false, 0},   {"  ", false, 0},   {"-1", false, 0}, {"1x", false, 0},
+        {"1 2", false, 0}, {"1234567890", false, 0}, {"caffeine", false, 0},
+    };
+    for (const auto& c : cases) {
+        long n = -5;
+        EXPECT_EQ(c.ok, qvx::ParseStructureNumber(c.text, &n)) << "'" << c.text << "'";
+        if (c.ok) EXPECT_EQ(c.n, n) << c.text;
+    }
+    EXPECT_FALSE(qvx::ParseStructureNumber(nullptr, nullptr));
+}
 
 // The stand-in's paint demands from line `from` of its log on, each
 // split into its window, rectangle and "N bytes #digest".
