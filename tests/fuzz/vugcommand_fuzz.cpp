@@ -1,11 +1,13 @@
-// What the stand-in structure program is sent: EXECUTE commands and POKE
-// blocks, the first byte choosing which, against a small library in memory.
-// Nothing it refuses changes its state; whatever it takes it answers.
+// What the stand-in structure program is sent: EXECUTE commands, POKE
+// blocks and REQUESTs, and the test commands, the first byte choosing
+// which, against a small library in memory. Nothing it refuses changes its
+// state; whatever it takes it answers.
 #include <string>
 #include <vector>
 
 #include "structures/vuglink.h"
 #include "tools/vug/core/server.h"
+#include "tools/vug/core/testcmds.h"
 
 namespace {
 
@@ -63,9 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     server.Received(qvx::kDdeInitiate, 5, sink.AddAtom(qvx::kVugService), sink.AddAtom(qvx::kVugTopic));
     if (!server.Client()) __builtin_trap();
     server.SetQuery("c1ccccc1");
-    const int kind = data[0] % 3;
+    const int kind = data[0] % 4;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (kind == 0) {
+    if (kind == 3) {
+        vug::TestCommandHooks th;
+        th.quit = [] {};
+        std::string why;
+        const std::string before = server.QueryLine();
+        const int posts = sink.posts;
+        const bool ok = vug::RunTestCommand(server, text, th, &why);
+        if (!ok && (why.empty() || server.QueryLine() != before)) __builtin_trap();
+        if (sink.posts > posts + 1) __builtin_trap();  // one message at most
+        for (int k = 0; k < 100 && (server.Step(100) || server.Tick()); ++k) {
+        }
+    } else if (kind == 0) {
         const std::string before = server.QueryLine();
         if (!server.Execute(text) && server.QueryLine() != before) __builtin_trap();
         while (server.Step(100)) {

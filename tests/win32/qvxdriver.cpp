@@ -1041,4 +1041,28 @@ bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
     return !IsWindow(f);
 }
 
+bool VugCommand(HWND vug, const std::string& line) {
+    COPYDATASTRUCT cds = {};
+    cds.dwData = 0x56554754;  // "VUGT"
+    cds.cbData = DWORD(line.size());
+    cds.lpData = const_cast<char*>(line.data());
+    DWORD_PTR taken = 0;
+    return SendMessageTimeoutA(vug, WM_COPYDATA, 0, LPARAM(&cds), SMTO_ABORTIFHUNG, 5000, &taken) && taken;
+}
+
+std::vector<std::string> VugLog(const std::string& path) {
+    std::vector<std::string> out;
+    const std::string text = ReadText(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace qvxdrv

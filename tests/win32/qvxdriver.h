@@ -277,4 +277,10 @@ std::string QvxqSearchCounts(const std::string& rows);
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
              std::string* missing = nullptr);
 
+// The stand-in structure program (vug.exe): one test command line sent by
+// WM_COPYDATA (tools/vug/core/testcmds.h); true when it was taken.
+bool VugCommand(HWND vug, const std::string& line);
+// The lines of the stand-in's log (QVX_VUG_LOG), without line ends.
+std::vector<std::string> VugLog(const std::string& path);
+
 }  // namespace qvxdrv

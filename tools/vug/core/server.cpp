@@ -114,10 +114,13 @@ bool VugServer::Execute(const std::string& command) {
         return true;
     }
     if (verb == "copy" && w.size() == 1) {
-        qvx::ConnectionTable* ct = new qvx::ConnectionTable;
-        const bool ok = Drawing(*ct) && hooks_.copy && hooks_.copy(*ct);
-        delete ct;
-        return ok;
+        std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
+        if (!Drawing(*ct)) return false;
+        if (faults_.copyLeavesClipboard) {
+            Log("fault: clipboard left as it was");
+            return true;
+        }
+        return hooks_.copy && hooks_.copy(*ct);
     }
     if (verb == "silent" && w.size() == 2) {
         if (SameText(w[1], "on")) silent_ = true;
@@ -146,13 +149,19 @@ bool VugServer::Execute(const std::string& command) {
     paintHits_ = paint;
     search_.Start(lib_, query_, exact, previous ? &within_ : nullptr);
     searching_ = true;
+    searchDone_ = midDone_ = false;
+    searchStart_ = t_.Ticks();
     hits_.clear();
     return true;
 }
 
 bool VugServer::Step(long budget) {
     if (!searching_) return false;
-    if (!search_.Step(budget)) return true;
+    MidSearchFault();
+    if (!searching_) return false;
+    if (!searchDone_ && !search_.Step(budget)) return true;
+    searchDone_ = true;
+    if (t_.Ticks() - searchStart_ < faults_.searchMs) return true;
     hits_ = search_.Hits();
     searching_ = false;
     Log("search done: " + std::to_string(hits_.size()) + " hits");
@@ -176,7 +185,49 @@ std::vector<uint8_t> VugServer::ResultValue(bool unasked) const {
     return std::vector<uint8_t>(block.begin() + qvx::kDdeHeader, block.end());
 }
 
-bool VugServer::SendData(const char* item, const std::vector<uint8_t>& value, bool answer) {
+void VugServer::MidSearchFault() {
+    if (faults_.midSearch == VugFaults::Mid::None || midDone_ || t_.Ticks() - searchStart_ < faults_.midSearchMs)
+        return;
+    midDone_ = true;
+    if (faults_.midSearch == VugFaults::Mid::Terminate) {
+        Log("fault: TERMINATE in the search");
+        search_.Stop();
+        hits_ = search_.Hits();
+        searching_ = false;
+        Terminate();
+        return;
+    }
+    Log("fault: gone in the search");
+    if (hooks_.quit) hooks_.quit();
+}
+
+bool VugServer::Tick() {
+    const uint32_t now = t_.Ticks();
+    for (size_t k = 0; k < later_.size();) {
+        if (int32_t(now - later_[k].due) < 0) {
+            ++k;
+            continue;
+        }
+        const Later l = later_[k];
+        later_.erase(later_.begin() + long(k));
+        SendData(l.item, l.result ? ResultValue(false) : l.value, true);
+    }
+    return !later_.empty();
+}
+
+bool VugServer::Terminate() {
+    if (!client_) return false;
+    const uint32_t to = client_;
+    client_ = 0;
+    Log("TERMINATE sent");
+    return t_.Post(to, qvx::kDdeTerminate, 0, 0);
+}
+
+bool VugServer::SendUnasked(const std::string& item, const std::vector<uint8_t>& value) {
+    return SendData(item, value, false);
+}
+
+bool VugServer::SendData(const std::string& item, const std::vector<uint8_t>& value, bool answer) {
     if (!client_) return false;
     const uint16_t flags = qvx::kDdeRelease | qvx::kDdeAckReq | (answer ? qvx::kDdeResponse : 0);
     const uint32_t block = t_.NewBlock(qvx::BuildDataBlock(flags, value.data(), value.size()));
@@ -187,7 +238,7 @@ bool VugServer::SendData(const char* item, const std::vector<uint8_t>& value, bo
         t_.DeleteAtom(atom);
         return false;
     }
-    Log(std::string("DATA ") + item + " " + std::to_string(value.size()) + " bytes " +
+    Log("DATA " + item + " " + std::to_string(value.size()) + " bytes " +
         Digest(value.data(), value.size()));
     sent_.push_back({atom, block});
     return true;
@@ -233,12 +284,37 @@ bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes
 void VugServer::Requested(uint16_t atom) {
     const std::string item = t_.AtomName(atom);
     Log("REQUEST " + item);
+    if (faults_.Unanswered(item)) {
+        Log("fault: no answer");
+        return;
+    }
     bool ok = false;
     if (item == qvx::kItemSearching) {
         const int pc = searching_ ? std::min(99, search_.Percent()) : qvx::kNotSearching;
-        ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
-    } else if (item == qvx::kItemSearchBitList) {
-        ok = !lib_.Base().empty() && SendData(qvx::kItemSearchBitList, ResultValue(false), true);
+        if (faults_.lateProgressMs) {
+            Log("fault: answer " + std::to_string(faults_.lateProgressMs) + " ms late");
+            later_.push_back({t_.Ticks() + faults_.lateProgressMs, item, {uint8_t(pc)}, false});
+            ok = true;
+        } else {
+            ok = SendData(qvx::kItemSearching, {uint8_t(pc)}, true);
+        }
+    } else if (item == qvx::kItemSearchBitList && !lib_.Base().empty()) {
+        if (faults_.garbageResult == 1) {
+            Log("fault: garbage result");
+            ok = SendData(item, {'j', 'u', 'n', 'k'}, true);
+        } else if (faults_.garbageResult == 2) {
+            Log("fault: garbage result");
+            std::vector<uint8_t> v = ResultValue(false);
+            const uint32_t claimed = 0x00FFFFFF;  // bit bytes past the end
+            for (int b = 0; b < 4; ++b) v[qvx::kBitListBytes - qvx::kDdeHeader + b] = uint8_t(claimed >> (8 * b));
+            ok = SendData(item, v, true);
+        } else if (faults_.lateResultMs) {
+            Log("fault: answer " + std::to_string(faults_.lateResultMs) + " ms late");
+            later_.push_back({t_.Ticks() + faults_.lateResultMs, item, {}, true});
+            ok = true;
+        } else {
+            ok = SendData(qvx::kItemSearchBitList, ResultValue(false), true);
+        }
     } else if (item == qvx::kItemStructure) {
         std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
         std::vector<uint8_t> blob;
@@ -256,6 +332,10 @@ void VugServer::Received(unsigned msg, uint32_t from, uint32_t low, uint32_t hig
         const std::string app = t_.AtomName(uint16_t(low)), topic = t_.AtomName(uint16_t(high));
         if (!SameText(app, qvx::kVugService) || !SameText(topic, qvx::kVugTopic)) return;
         Log("INITIATE " + app + " " + topic);
+        if (faults_.noInitiateAnswer) {
+            Log("fault: no answer");
+            return;
+        }
         client_ = from;
         t_.AnswerInitiate(from, t_.AddAtom(qvx::kVugService), t_.AddAtom(qvx::kVugTopic));
         return;
@@ -271,6 +351,11 @@ void VugServer::Received(unsigned msg, uint32_t from, uint32_t low, uint32_t hig
         std::vector<uint8_t> bytes;
         std::string cmd;
         if (t_.BlockBytes(high, &bytes)) cmd.assign(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (faults_.noCopyAck && Lower(cmd) == "[copy]") {
+            Log("EXECUTE " + cmd);
+            Log("fault: no acknowledgement");
+            return;
+        }
         const bool ok = Execute(cmd);
         Log(std::string("EXECUTE ") + cmd + (ok ? "" : " refused"));
         Ack(from, ok, high);
@@ -280,6 +365,11 @@ void VugServer::Received(unsigned msg, uint32_t from, uint32_t low, uint32_t hig
     case qvx::kDdePoke: {
         std::vector<uint8_t> bytes;
         const std::string item = t_.AtomName(uint16_t(high));
+        if (faults_.noPaintAck && item == qvx::kItemPaintDemand) {
+            Log("POKE " + item);
+            Log("fault: no acknowledgement");
+            return;  // the block stays the sender's
+        }
         uint16_t flags = 0;
         const bool read = low && t_.BlockBytes(low, &bytes) && qvx::ParseDdeHeader(bytes.data(), bytes.size(), &flags);
         const bool ok = read && Poked(item, bytes);

@@ -17,6 +17,7 @@
 
 #include "structures/cttable.h"
 #include "structures/vuglink.h"
+#include "tools/vug/core/faults.h"
 #include "tools/vug/core/library.h"
 #include "tools/vug/core/queryline.h"
 
@@ -47,6 +48,18 @@ public:
     bool Execute(const std::string& command);
     // A slice of the running search; true while one runs.
     bool Step(long budget);
+    // Sends what a fault delays once it is due; true while something waits.
+    bool Tick();
+    // A search runs or a delayed answer waits (the caller keeps its timer).
+    bool Busy() const { return searching_ || !later_.empty(); }
+
+    // Faults to make (tools/vug/core/faults.h).
+    void SetFaults(const VugFaults& f) { faults_ = f; }
+    VugFaults& Faults() { return faults_; }
+    // Ends the conversation from this side: TERMINATE to the program.
+    bool Terminate();
+    // DATA of any item, unasked (release and ACK-request bits).
+    bool SendUnasked(const std::string& item, const std::vector<uint8_t>& value);
 
     // The query the user typed; false when the line does not parse.
     bool SetQuery(const std::string& line, std::string* why = nullptr);
@@ -67,7 +80,9 @@ public:
 private:
     void Log(const std::string& s) const;
     void Ack(uint32_t to, bool positive, uint32_t high);
-    bool SendData(const char* item, const std::vector<uint8_t>& value, bool answer);
+    bool SendData(const std::string& item, const std::vector<uint8_t>& value, bool answer);
+    // The mid-search fault, when its time has come.
+    void MidSearchFault();
     bool Poked(const std::string& item, const std::vector<uint8_t>& bytes);
     void Requested(uint16_t atom);
     std::vector<uint8_t> ResultValue(bool unasked) const;
@@ -88,6 +103,18 @@ private:
     LibrarySearch search_;
     std::vector<uint32_t> hits_;
     std::vector<std::pair<uint16_t, uint32_t>> sent_;  // DATA awaiting its ACK
+    VugFaults faults_;
+    uint32_t searchStart_ = 0;
+    bool searchDone_ = false, midDone_ = false;
+    // Answers a fault delays: when, the item, the value (the result's is
+    // made when it is sent).
+    struct Later {
+        uint32_t due;
+        std::string item;
+        std::vector<uint8_t> value;
+        bool result;
+    };
+    std::vector<Later> later_;
 };
 
 // The line of a command of several words for the log.

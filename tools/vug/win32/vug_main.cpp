@@ -24,6 +24,7 @@
 #include "support/host.h"
 #include "support/host_portable.h"
 #include "tools/vug/core/server.h"
+#include "tools/vug/win32/vug_testfile.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         uint32_t low = 0, high = 0;
         qvx::Win32DdeTransport::Unpack(msg, lp, false, &low, &high);
         app.server->Received(msg, uint32_t(wp), low, high);
-        if (app.server->Searching()) SetTimer(w, kTimer, 10, nullptr);
+        if (app.server->Busy()) SetTimer(w, kTimer, 10, nullptr);
         return 0;
     }
     switch (msg) {
@@ -188,8 +189,18 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         return 0;
+    case WM_COPYDATA: {
+        if (!app.server) return FALSE;
+        const LRESULT taken = vugwin::TestCommand(*app.server, reinterpret_cast<const COPYDATASTRUCT*>(lp),
+                                                  [] { DestroyWindow(app.wnd); }, Log);
+        if (app.server->Busy()) SetTimer(w, kTimer, 10, nullptr);
+        return taken;
+    }
     case WM_TIMER:
-        if (wp == kTimer && !app.server->Step(kSliceBudget)) KillTimer(w, kTimer);
+        if (wp == kTimer) {
+            const bool searching = app.server->Step(kSliceBudget);
+            if (!app.server->Tick() && !searching) KillTimer(w, kTimer);
+        }
         // A program that went away without a word ends us too.
         if (wp == kWatch && app.server->Client() && !IsWindow(qvx::AsWindow(app.server->Client()))) DestroyWindow(w);
         return 0;
@@ -243,6 +254,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     hooks.restore = [](bool) { ShowWindow(app.wnd, SW_RESTORE); };
     hooks.quit = [] { DestroyWindow(app.wnd); };
     app.server.reset(new vug::VugServer(*app.dde, hooks));
+    vugwin::LoadTestFaults(*app.server, Log);
     if (!library.empty()) app.server->Execute("[open][!][" + library + "]");
     if (hasClient) AppendMenuItem("search", "Return To &Main...");
     Log("started " + line);
