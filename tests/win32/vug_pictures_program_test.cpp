@@ -316,6 +316,53 @@ TEST(VugPictures, EachRecordShowsThePictureCopiedForIt) {
 
 namespace {
 
+// The stand-in fails to copy the next record's structure: the display
+// shows no picture rather than the one still on the clipboard from the
+// record before.
+TEST(VugPictures, AFailedCopyShowsNoStalePicture) {
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", "10");
+    WithVug w;
+    ::testing::AssertionResult started = w.Start(kSet);
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", nullptr);
+    ASSERT_TRUE(started);
+    Program& p = w.p;
+    HWND view = nullptr;
+    const struct {
+        const char* fault;
+        const char* linkSays;
+    } cases[] = {
+        {"CopyLeavesClipboard=1", "Positive ACK rx"},  // answered, the clipboard as it was
+        {"NoCopyAck=1", "Timed out on EXECUTE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        size_t from = p.LogLines().size();
+        if (!view) {
+            view = OpenHit(p, "1");
+            ASSERT_NE(nullptr, view);
+        } else {
+            ASSERT_TRUE(p.Chord({VK_CONTROL, VK_PRIOR}, view));
+        }
+        qvxdrv::Shot shot = ShowAndShoot(p, view, from, "vug_picture_before_fault");
+        ASSERT_EQ(1u, LinesFrom(p, from, "CopyMetaHandleFromClipboardData ok").size());
+        ASSERT_GE(PictureBox(shot).bottom - PictureBox(shot).top, 100) << "the upright chain, on the clipboard now";
+        ASSERT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+
+        ASSERT_TRUE(qvxdrv::VugCommand(w.vug, std::string("fault ") + c.fault));
+        from = p.LogLines().size();
+        ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+        shot = ShowAndShoot(p, view, from, "vug_picture_failed_copy");
+        EXPECT_TRUE(qvxdrv::InOrder(LinesFrom(p, from, ""), {"call GetStructureMetaFilePict with 1",
+                                                             "DDEEXECUTE [copy]", c.linkSays,
+                                                             "copystructureasmetafiletoclip returns 0"}));
+        EXPECT_TRUE(LinesFrom(p, from, "CopyMetaHandleFromClipboardData").empty());
+        const RECT box = PictureBox(shot);
+        EXPECT_EQ(0, box.bottom - box.top) << "no picture, not the upright chain";
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT)) << "the old picture was there to take";
+        ASSERT_TRUE(qvxdrv::VugCommand(w.vug, "nofaults"));
+    }
+}
+
 // Without a conversation a structure picture starts the stand-in,
 // minimised and not activated, and then shows what it copied.
 TEST(VugPictures, APictureStartsTheStandInMinimised) {
