@@ -440,8 +440,11 @@ std::string Hex(HWND w) {
 TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     std::string text = kSet;
     text.replace(text.find("sgml = yes"), 10, "sgml = no");
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", "10");
     WithVug w;
-    ASSERT_TRUE(w.Start(text));
+    ::testing::AssertionResult started = w.Start(text);
+    SetEnvironmentVariableA("QVX_DDE_TIMEOUT_DIVISOR", nullptr);
+    ASSERT_TRUE(started);
     Program& p = w.p;
     size_t from = p.LogLines().size();
     HWND view = OpenHit(p, "1");
@@ -477,18 +480,28 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     EXPECT_NE(first, second);
     EXPECT_EQ(second, d.back().blob) << "the second record's structure, not the first's";
 
-    // The stand-in goes without a word: the diagram's rows are framed at
-    // the next paint, and the paint starts nothing.
+    // A demand the stand-in does not answer, and then the stand-in gone
+    // without a word: the diagram's rows are framed at the next paint, and
+    // the paint starts nothing.
     const int top = std::atoi(d.back().rect.substr(d.back().rect.find(',') + 1).c_str());
-    PostMessageA(w.vug, WM_CLOSE, 0, 0);
+    auto framed = [&](const char* shotName) {
+        const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+        qvxdrv::SaveShot(view, shotName);
+        EXPECT_TRUE(qvxtest::AnyInk(shot, 10, 200, top + 2, top + 3)) << "the frame's top";
+        EXPECT_FALSE(qvxtest::AnyInk(shot, 10, 200, top + 4, top + 40)) << "nothing inside it";
+    };
+    ASSERT_TRUE(qvxdrv::VugCommand(w.vug, "fault NoPaintAck=1"));
+    from = p.LogLines().size();
+    InvalidateRect(view, nullptr, TRUE);
+    ASSERT_TRUE(WaitLogFrom(p, from, "Timed out on POKE"));
+    Sleep(500);
+    framed("vug_text_diagram_unanswered");
+    ASSERT_TRUE(qvxdrv::VugCommand(w.vug, "exit"));
     ASSERT_TRUE(Program::WaitGone(w.vug));
     from = p.LogLines().size();
     InvalidateRect(view, nullptr, TRUE);
     Sleep(1000);
-    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
-    qvxdrv::SaveShot(view, "vug_text_diagram_framed");
-    EXPECT_TRUE(qvxtest::AnyInk(shot, 10, 200, top + 2, top + 3)) << "the frame's top";
-    EXPECT_FALSE(qvxtest::AnyInk(shot, 10, 200, top + 4, top + 40)) << "nothing inside it";
+    framed("vug_text_diagram_framed");
     EXPECT_TRUE(LinesFrom(p, from, "WinExecing").empty()) << "a paint launched the structure program";
     EXPECT_EQ(nullptr, FindWindowA("VugMainWindow", nullptr));
 }
