@@ -19,7 +19,6 @@ namespace {
 using qvxdrv::Program;
 
 const DWORD kWait = 15000;
-constexpr int kHitList = 317, kHitNumber = 400;
 
 // Two records with a structure each, their pictures in a zlib metafile
 // store; the display mask places the picture after the name.
@@ -77,33 +76,6 @@ std::string BuildIni(const std::string& text, const std::string& name) {
     return ini;
 }
 
-HWND OpenHit(Program& p, const std::string& n) {
-    p.MenuKeys('s', 'v');
-    HWND list = p.WaitDialog(kHitList, kWait);
-    if (!list) return nullptr;
-    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
-    Program::Answer(list, IDOK);
-    Program::WaitGone(list);
-    return p.WaitWindow("VIEW", kWait);
-}
-
-// The record display: the record window's largest SGML view (the entry-name
-// strip is one too).
-HWND RecordDisplay(HWND view) {
-    HWND best = nullptr;
-    long area = 0;
-    for (HWND c : qvxdrv::Children(view)) {
-        if (qvxdrv::ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
-        RECT r{};
-        GetClientRect(c, &r);
-        if (long(r.right) * r.bottom > area) {
-            area = long(r.right) * r.bottom;
-            best = c;
-        }
-    }
-    return best;
-}
-
 // Pixels of the shot near `rgb` (each channel within 40).
 int Count(const qvxdrv::Shot& s, uint32_t rgb) {
     int n = 0;
@@ -153,9 +125,9 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     ASSERT_FALSE(ini.empty());
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
-    HWND sgml = RecordDisplay(view);
+    HWND sgml = qvxdrv::RecordDisplay(view);
     ASSERT_NE(nullptr, sgml) << "the record display";
 
     // The store's first picture, a red rectangle, under the name.
@@ -194,7 +166,7 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     shot = WaitColour(viewer, kBlue, 5000);
     EXPECT_GE(Count(shot, kBlue), 5000) << "the blue disc";
     EXPECT_EQ(0, Count(shot, kRed));
-    shot = WaitColour(RecordDisplay(view), kBlue, 2000);
+    shot = WaitColour(qvxdrv::RecordDisplay(view), kBlue, 2000);
     EXPECT_GE(Count(shot, kBlue), 2000) << "and the record display";
     qvxdrv::SaveShot(nullptr, "picture_follows");
 
@@ -213,9 +185,9 @@ TEST(PicturesProgram, ThePlainViewShowsThePictureInTheViewer) {
     ASSERT_FALSE(ini.empty());
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
-    ASSERT_EQ(nullptr, RecordDisplay(view)) << "the plain-text view";
+    ASSERT_EQ(nullptr, qvxdrv::RecordDisplay(view)) << "the plain-text view";
     PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
     ASSERT_TRUE(p.WaitLog("command 426"));
     ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
@@ -239,10 +211,10 @@ TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheVie
     ASSERT_FALSE(ini.empty());
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(p.WaitLog("end adl_display", kWait));
-    HWND sgml = RecordDisplay(view);
+    HWND sgml = qvxdrv::RecordDisplay(view);
     ASSERT_NE(nullptr, sgml) << "the record display";
     EXPECT_TRUE(p.WaitLog("sgmluser print?"));
     Sleep(300);

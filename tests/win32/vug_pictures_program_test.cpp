@@ -22,7 +22,6 @@ namespace {
 using qvxdrv::Program;
 
 const DWORD kWait = 15000;
-constexpr int kHitList = 317, kHitNumber = 400;
 
 // Three records: an upright chain, a level chain, and a record whose
 // picture names a structure the library does not have.
@@ -63,32 +62,6 @@ std::string BuildIni(const std::string& text, const std::string& name, std::stri
     ini.insert(s + 12, data);
     *base = data + "vugpics";
     return ini;
-}
-
-HWND OpenHit(Program& p, const std::string& n) {
-    p.MenuKeys('s', 'v');
-    HWND list = p.WaitDialog(kHitList, kWait);
-    if (!list) return nullptr;
-    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
-    Program::Answer(list, IDOK);
-    Program::WaitGone(list);
-    return p.WaitWindow("VIEW", kWait);
-}
-
-// The record display: the record window's largest visible SGML view.
-HWND RecordDisplay(HWND view) {
-    HWND best = nullptr;
-    long area = 0;
-    for (HWND c : qvxdrv::Children(view)) {
-        if (qvxdrv::ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
-        RECT r{};
-        GetClientRect(c, &r);
-        if (long(r.right) * r.bottom > area) {
-            area = long(r.right) * r.bottom;
-            best = c;
-        }
-    }
-    return best;
 }
 
 bool Dark(uint32_t px) { return ((px >> 16) & 0xFF) < 80 && ((px >> 8) & 0xFF) < 80 && (px & 0xFF) < 80; }
@@ -188,15 +161,8 @@ private:
 // The stand-in's log lines that start with `head`.
 std::vector<std::string> VugLogLines(const std::string& path, const std::string& head) {
     std::vector<std::string> out;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        if (s.compare(0, head.size(), head) == 0) out.push_back(s);
-    }
-    std::fclose(f);
+    for (const std::string& l : qvxdrv::VugLog(path))
+        if (l.compare(0, head.size(), head) == 0) out.push_back(l);
     return out;
 }
 
@@ -249,7 +215,7 @@ struct WithVug {
 qvxdrv::Shot ShowAndShoot(Program& p, HWND view, size_t from, const std::string& name) {
     EXPECT_TRUE(WaitLogFrom(p, from, "end adl_display"));
     Sleep(500);
-    HWND sgml = RecordDisplay(view);
+    HWND sgml = qvxdrv::RecordDisplay(view);
     EXPECT_NE(nullptr, sgml);
     qvxdrv::SaveShot(view, name);
     return sgml ? qvxdrv::CaptureOnScreen(sgml) : qvxdrv::Shot();
@@ -276,7 +242,7 @@ TEST(VugPictures, EachRecordShowsThePictureCopiedForIt) {
     RedPicture red;
     ASSERT_TRUE(red.Put());
     size_t from = p.LogLines().size();
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     qvxdrv::Shot shot = ShowAndShoot(p, view, from, "vug_picture_upright");
     EXPECT_TRUE(qvxdrv::InOrder(LinesFrom(p, from, ""),
@@ -338,7 +304,7 @@ TEST(VugPictures, AFailedCopyShowsNoStalePicture) {
         SCOPED_TRACE(c.fault);
         size_t from = p.LogLines().size();
         if (!view) {
-            view = OpenHit(p, "1");
+            view = qvxdrv::OpenHit(p, "1");
             ASSERT_NE(nullptr, view);
         } else {
             ASSERT_TRUE(p.Chord({VK_CONTROL, VK_PRIOR}, view));
@@ -372,7 +338,7 @@ TEST(VugPictures, APictureStartsTheStandInMinimised) {
     Sleep(500);
     ASSERT_EQ(nullptr, FindWindowA("VugMainWindow", nullptr)) << "not started at start-up";
     const size_t from = p.LogLines().size();
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     const qvxdrv::Shot shot = ShowAndShoot(p, view, from, "vug_picture_launched");
     w.vug = FindWindowA("VugMainWindow", nullptr);
@@ -447,7 +413,7 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     ASSERT_TRUE(started);
     Program& p = w.p;
     size_t from = p.LogLines().size();
-    HWND view = OpenHit(p, "1");
+    HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(WaitLogFrom(p, from, "DDERead: got structure"));
     const std::string first = LastSent(w.vugLog);
