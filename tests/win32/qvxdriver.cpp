@@ -1041,32 +1041,6 @@ bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
     return !IsWindow(f);
 }
 
-HWND OpenHit(Program& p, const std::string& n, DWORD timeoutMs) {
-    constexpr int kHitList = 317, kHitNumber = 400;
-    p.MenuKeys('s', 'v');
-    HWND list = p.WaitDialog(kHitList, timeoutMs);
-    if (!list) return nullptr;
-    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
-    Program::Answer(list, IDOK);
-    Program::WaitGone(list);
-    return p.WaitWindow("VIEW", timeoutMs);
-}
-
-HWND RecordDisplay(HWND view) {
-    HWND best = nullptr;
-    long area = 0;
-    for (HWND c : Children(view)) {
-        if (ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
-        RECT r{};
-        GetClientRect(c, &r);
-        if (long(r.right) * r.bottom > area) {
-            area = long(r.right) * r.bottom;
-            best = c;
-        }
-    }
-    return best;
-}
-
 bool VugCommand(HWND vug, const std::string& line) {
     COPYDATASTRUCT cds = {};
     cds.dwData = 0x56554754;  // "VUGT"

@@ -267,13 +267,6 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
 
-// Opens the record window on hit `n` (as typed into the hit list's number
-// box, from 1) through the keyboard; the window, nullptr on timeout.
-HWND OpenHit(Program& p, const std::string& n, DWORD timeoutMs = 15000);
-// The record display: the record window's largest visible SGML view (the
-// entry-name strip is one too); nullptr in the plain-text view.
-HWND RecordDisplay(HWND view);
-
 // Presses Search (command 30) and waits for the search's last log line,
 // answering the boxes it shows with OK (their texts in *boxes); false on timeout.
 bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes = nullptr);

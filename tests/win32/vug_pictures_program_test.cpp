@@ -364,7 +364,7 @@ TEST(VugPictures, StructureNumbers) {
     for (const auto& c : cases) {
         long n = -5;
         EXPECT_EQ(c.ok, qvx::ParseStructureNumber(c.text, &n)) << "'" << c.text << "'";
-        if (c.ok) EXPECT_EQ(c.n, n) << c.text;
+        EXPECT_EQ(c.ok ? c.n : -5, n) << "'" << c.text << "'";
     }
     EXPECT_FALSE(qvx::ParseStructureNumber(nullptr, nullptr));
 }
