@@ -2,6 +2,9 @@
 
 namespace qvx {
 
+int bVugFetchPending = 0;
+bool bMaskRebuild = false;
+
 HotspotOpen HotspotSlots::Plan(int k, const std::vector<long>& list4, int stepX, int stepY) const {
     HotspotOpen p;
     if (k < 0 || k >= kMaxHotspotWindows) return p;

@@ -14,6 +14,13 @@ constexpr int kHotspotRows = 40;
 constexpr int kHotspotCols = 20;
 constexpr int kMaxHotspotWindows = 20;  // k 0..19
 
+// A record's structure is being fetched or painted through the structure
+// program: bit lists it sends meanwhile are not taken.
+extern int bVugFetchPending;
+// Another search mask is being applied: the next structure window to go
+// keeps the slots.
+extern bool bMaskRebuild;
+
 struct HotspotSlot {
     uint32_t hWnd = 0;
     int32_t lStruc = 0;  // structure record + 1

@@ -20,6 +20,7 @@ VugSide::VugSide(VugLink& link) : link_(link) {
     h.searchResult = [this](const BitListBlock& b) { TakeResult(b); };
     h.structure = [this](const std::vector<uint8_t>& blob) {
         if (served_) *served_ = blob;
+        else if (otherStructure) otherStructure(blob);
     };
     h.leaveMenu = [this] { getvugstructure(); };
 }

@@ -38,6 +38,9 @@ public:
     std::function<void()> showHits;
     // The query changed (the structure window repaints).
     std::function<void()> queryChanged;
+    // A structure that no fetch of this side waits for (the structure
+    // windows' fetches).
+    std::function<void(const std::vector<uint8_t>&)> otherStructure;
 
     VugSideSettings settings;
     bool bStrucSearchInSearch = false;

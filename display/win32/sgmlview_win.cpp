@@ -19,6 +19,7 @@ namespace qvx {
 
 HWND hSgmlViewWnd = nullptr;
 void (*pfnDisplayImage)(HWND hParent, int nImage, long lRecord) = nullptr;
+int (*pfnOpenHotspotWindows)(HWND hParent, int k, int nMode, int nArg, long lText) = nullptr;
 HWND hwylentryname = nullptr;
 void (*pfnHyperJump)(HWND hView, const char* linkText) = hyperjump;
 long (*pfnBlockStart)() = nullptr;
@@ -147,8 +148,8 @@ bool ClickHotSpot(HWND hWnd, const SgmlHotSpot& h) {
             return false;
         }
         case kHotStructure:
-            // The structure windows of the hit (openhotspotwindows): the structure side's.
             DebugLogf("structure hot spot %d clicked", int(h.id));
+            if (pfnOpenHotspotWindows) pfnOpenHotspotWindows(hWnd, int(h.id) - 1, 3, 0, lCurrentRec);
             return true;
         case kHotPicture14:
         case kHotPicture15:

@@ -55,6 +55,9 @@ void setsgmlviewframe(const SgmlViewFrame& frame);
 // Picture hot spots (kinds 14, 15): picture nImage of lRecord in the
 // picture viewer owned by the record window; unset: nothing.
 extern void (*pfnDisplayImage)(HWND hParent, int nImage, long lRecord);
+// Structure hot spots (kind 2): the structure window of structure k (from
+// 0) of the record, owned by the view; unset: nothing.
+extern int (*pfnOpenHotspotWindows)(HWND hParent, int k, int nMode, int nArg, long lText);
 SgmlViewFrame& sgmlviewframe();
 
 // The record display as a child of `parent`, taking over `lines` when given;

@@ -43,6 +43,7 @@ int nFocusRowId = 400;
 int bQueryText = 0;
 HWND hStructureQueryWnd = nullptr, hStructureDrawingBtn = nullptr, hStrucHitsWnd = nullptr;
 HWND (*pfnCreateStructureQueryWnd)(int, int, int, int, HWND) = nullptr;
+void (*pfnClearStructureQuery)() = nullptr;
 HWND hStopButton = nullptr, hSubstructureRadio = nullptr, hExactRadio = nullptr;
 HWND hViewHitsCheck = nullptr, hStrucConnectorBtn = nullptr, hStructureFirstBtn = nullptr;
 HFONT hTSEditFont = nullptr;
@@ -340,7 +341,6 @@ void ClearScreen() {
     }
     bQueryText = 0;
     ToolButtons(false, false);
-    // The structure query is cleared by the structure windows once they exist.
 }
 
 bool AnyRowText() {
@@ -773,6 +773,7 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return 1;
         case IDM_CLEARSCREEN:
             ClearScreen();
+            if (pfnClearStructureQuery) pfnClearStructureQuery();
             return 1;
         case IDM_RESTRICTTOHITS:
             bRestrictToHits = !bRestrictToHits;

@@ -31,6 +31,8 @@ extern HWND hStructureQueryWnd, hStructureDrawingBtn, hStrucHitsWnd, hStopButton
 extern HWND hSubstructureRadio, hExactRadio, hViewHitsCheck, hStrucConnectorBtn, hStructureFirstBtn;
 // Makes the drawn query's window (the structure side's); null: a framed placeholder.
 extern HWND (*pfnCreateStructureQueryWnd)(int x, int y, int cx, int cy, HWND hParent);
+// Clears the drawn query (the clear command); null: nothing.
+extern void (*pfnClearStructureQuery)();
 
 // What the shell tells the screen of the main window; filled at start-up
 // before the screen is first built and whenever it changes.

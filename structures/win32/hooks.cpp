@@ -65,6 +65,7 @@ void start_structureslots() {
     pfnStrucClientRect = ClientRect;
     pfnGetPrintMetafile = getprintmetafile;
     pfnDisplayImage = displayimage;
+    pfnOpenHotspotWindows = openhotspotwindows;
     pfnStructureIndexTitle = StructureIndexTitle;
 }
 
@@ -76,6 +77,7 @@ int start_registerstructureclasses(HINSTANCE hInst) {
     InstallPictureSide(nullptr);
     InstallComposerPictures();
     pfnCreateStructureQueryWnd = CreateQueryWindow;
+    pfnClearStructureQuery = clearsssstruc;
     return registerwmfviewer(hInst) && registerhotspotclass(hInst) ? 1 : 0;
 }
 // Without a structure program installed there is nothing to start.
@@ -107,8 +109,11 @@ void structurescommandrows(CommandTable& t) {
 void recordwindowstructures_destroy() { freequeryslots(); }
 
 int recordhasstructure(HWND, long lRecord) { return getrecordsstruc(lRecord) >= 0; }
-void closehotspotwindows(HWND) {}
-void movehotspotwindows(HWND) {}
+void closehotspotwindows(HWND hViewWnd) {
+    closehotspotwindows(hViewWnd, 1);
+    freeallghstruct(0);
+}
+void movehotspotwindows(HWND hViewWnd) { movehotspotwindow(hViewWnd); }
 void closepictureviewer() {
     if (hWMFViewer) SendMessageA(hWMFViewer, WM_CLOSE, 0, 0);
 }

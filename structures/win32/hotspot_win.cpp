@@ -1,12 +1,20 @@
 #include "structures/win32/hotspot_win.h"
 
+#include <cstdio>
+#include <string>
+
+#include "config/prefs.h"
 #include "platform/win32/wndclass.h"
 #include "search/win32/searchscreen.h"
+#include "structures/hotspots.h"
+#include "structures/strucdb.h"
 #include "structures/vugside.h"
+#include "structures/win32/ddetransport_win.h"
 #include "structures/win32/vuglink_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 
 namespace qvx {
 
@@ -14,13 +22,53 @@ HWND hSSSWnd = nullptr;
 
 namespace {
 
-HFONT hHotspotFont = nullptr;
+constexpr int kHotspotWidth = 260, kHotspotHeight = 220;
 
-// The blob a window shows: the query for the search screen's window.
-const std::vector<uint8_t>* WindowBlob(HWND w) {
-    VugSide* side = ProgramVugSide();
-    if (w == hSSSWnd && side && !side->Query().empty()) return &side->Query();
-    return nullptr;
+HFONT hHotspotFont = nullptr;
+HotspotSlots gSlots;
+// A structure window's fetch waits for its structure.
+bool gServing = false;
+
+uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w)); }
+
+// One "VUGPAINT" window: the search screen's query window, or the structure
+// window of slot (row, col), which it keeps from its creation on (before
+// the table knows it, and while its structure has not come).
+class HotspotWindow : public QvxWindow {
+public:
+    HotspotWindow(bool sss, int r, int c) : sss_(sss), row_(r), col_(c) {}
+    LRESULT Message(HWND w, UINT msg, WPARAM wp, LPARAM lp) override;
+    // Deleted with its window once made.
+    bool owned = false;
+    // Its place is taken (saved or cascaded): moves are saved from now on.
+    bool placed = false;
+
+private:
+    const std::vector<uint8_t>* Blob() const;
+    void Paint(HWND w);
+    void Save(HWND w) const;
+
+    const bool sss_;
+    const int row_, col_;
+};
+HotspotWindow gSssWindow(true, 0, 0);
+
+std::string PlacementKey(int r, int c) {
+    char key[64];
+    std::snprintf(key, sizeof key, "Hotspot Window - %i - %i", r, c);
+    return key;
+}
+
+// Moves the window to its saved rectangle when one is kept and it is a
+// rectangle; false when the window stays where it is.
+bool placehotspotwindow(HWND w, int r, int c) {
+    Rect rc;
+    if (!readrectkey(kTsPrefsSection, PlacementKey(r, c).c_str(), &rc, GetSystemMetrics(SM_CXSCREEN),
+                     GetSystemMetrics(SM_CYSCREEN), nullptr))
+        return false;
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return false;
+    MoveWindow(w, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    return true;
 }
 
 // The outline one pixel inside the client area; the rectangle left inside it.
@@ -53,9 +101,19 @@ void PaintFailure(HWND w) {
     ReleaseDC(w, dc);
 }
 
+const std::vector<uint8_t>* HotspotWindow::Blob() const {
+    if (sss_) {
+        VugSide* side = ProgramVugSide();
+        return side && !side->Query().empty() ? &side->Query() : nullptr;
+    }
+    const HotspotSlot& s = gSlots.at(row_, col_);
+    return s.blob.empty() ? nullptr : &s.blob;
+}
+
 // The outline is ours and painted first; then the structure program paints
-// the structure into the window.
-void Paint(HWND w) {
+// the structure into the window. Painting never starts the structure
+// program, shows no box and leaves bVugFetchPending alone.
+void HotspotWindow::Paint(HWND w) {
     DebugLog("hotspot-paint");
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
@@ -65,55 +123,78 @@ void Paint(HWND w) {
     EndPaint(w, &ps);
     if (iconic) return;
     GdiFlush();
-    const std::vector<uint8_t>* blob = WindowBlob(w);
+    const std::vector<uint8_t>* blob = Blob();
     if (!blob) {
         DebugLog("no ghstruct");
+        // A structure window without the structure program says so; one
+        // whose structure did not come shows only its outline.
+        VugLink* link = ProgramVugLink();
+        if (!sss_ && !(link && link->Connected())) PaintFailure(w);
         return;
     }
     DebugLog("hotspot-paint ghstruc ok");
-    bQueryText = 1;
-    VugLink* link = ProgramVugLink();
-    // Painting never starts the structure program nor shows a box.
-    int ok = 0;
-    if (link && link->Connected()) {
-        DebugLogf("rectangle=%d,%d,%d,%d", int(r.left), int(r.top), int(r.right), int(r.bottom));
-        ok = link->PokePaintDemand(uint32_t(uintptr_t(w)), VugRect{r.left, r.top, r.right, r.bottom}, *blob);
-    }
-    if (!ok) PaintFailure(w);
+    // Only the query window's structure is a query.
+    if (sss_) bQueryText = 1;
+    if (!PokePaintDemand(w, r, *blob)) PaintFailure(w);
 }
 
-class HotspotWindow : public QvxWindow {
-public:
-    LRESULT Message(HWND w, UINT msg, WPARAM wp, LPARAM lp) override {
-        switch (msg) {
-            case WM_CREATE:
-                if (!hHotspotFont)
-                    hHotspotFont = CreateFontA(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "HELV");
-                DebugLog("hotspot-create");
+void HotspotWindow::Save(HWND w) const {
+    if (sss_ || !placed || IsIconic(w)) return;
+    RECT wr;
+    if (!GetWindowRect(w, &wr)) return;
+    writerectkey(kTsPrefsSection, PlacementKey(row_, col_).c_str(), Rect{wr.left, wr.top, wr.right, wr.bottom},
+                 nullptr);
+}
+
+LRESULT HotspotWindow::Message(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CREATE:
+            if (!hHotspotFont)
+                hHotspotFont = CreateFontA(10, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "HELV");
+            DebugLog("hotspot-create");
+            return 0;
+        case WM_MOVE:
+            Save(w);
+            return 0;
+        case WM_SIZE:
+            repaintwindow(w);
+            Save(w);
+            return 0;
+        case WM_PAINT:
+            Paint(w);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(w);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return 1;
+        case WM_ENDSESSION:
+            hotspotdestroyed(w);
+            return 0;
+        case WM_COMMAND:
+            PostMessageA(GetParent(w), msg, wp, lp);
+            return 0;
+        case WM_INITMENUPOPUP:
+            if (HIWORD(lp)) EnableMenuItem(HMENU(wp), SC_TASKLIST, MF_BYCOMMAND | MF_GRAYED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (sss_ && hMainWnd)
+                SendMessageA(static_cast<HWND>(hMainWnd), WM_COMMAND, kDrawQueryCommand, 0);
+            return 0;
+        case WM_DESTROY:
+            if (w == hSSSWnd) hSSSWnd = nullptr;
+            hotspotdestroyed(w);
+            return 0;
+        case WM_NCDESTROY:
+            if (owned) {
+                DefWindowProcA(w, msg, wp, lp);
+                delete this;
                 return 0;
-            case WM_PAINT:
-                Paint(w);
-                return 0;
-            case WM_SIZE:
-                repaintwindow(w);
-                return 0;
-            case WM_QUERYENDSESSION:
-                return 1;
-            case WM_COMMAND:
-                PostMessageA(GetParent(w), msg, wp, lp);
-                return 0;
-            case WM_LBUTTONDBLCLK:
-                if (w == hSSSWnd && hMainWnd)
-                    SendMessageA(static_cast<HWND>(hMainWnd), WM_COMMAND, kDrawQueryCommand, 0);
-                return 0;
-            case WM_DESTROY:
-                if (w == hSSSWnd) hSSSWnd = nullptr;
-                break;
-        }
-        return DefWindowProcA(w, msg, wp, lp);
+            }
+            break;
     }
-};
-HotspotWindow gSssWindow;
+    return DefWindowProcA(w, msg, wp, lp);
+}
 
 }  // namespace
 
@@ -136,6 +217,7 @@ int createssswindow(int x, int y, int cx, int cy, HWND hParent) {
     hSSSWnd = QvxCreateWindow(&gSssWindow, 0, "VUGPAINT", "",
                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, x, y, cx,
                               cy, hParent, nullptr, inst);
+    resethotspotslot();
     DebugLogf("create sss window %d,%d,%d,%d", x, y, cx, cy);
     return hSSSWnd ? 1 : 0;
 }
@@ -145,5 +227,132 @@ void repaintwindow(HWND hWnd) {
     InvalidateRect(hWnd, nullptr, TRUE);
     UpdateWindow(hWnd);
 }
+
+int openhotspotwindows(HWND hParent, int k, int nMode, int, long) {
+    DebugLogf("openhotspotwindows k=%d mode=%d", k, nMode);
+    if (nMode != 3) return 0;
+    std::vector<long> list4(static_cast<size_t>(kHotspotCols));
+    const long n = GetBitsCount(kBitsStruc) > 0 ? NextSetBits(kBitsStruc, 0, list4.data(), kHotspotCols) : 0;
+    list4.resize(size_t(n > 0 ? n : 0));
+    const HotspotOpen plan = gSlots.Plan(k, list4, GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYMENU),
+                                         GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYMENU));
+    if (plan.bringToTop) {
+        for (int c = 0; c < kHotspotCols; ++c)
+            if (const uint32_t w = gSlots.at(k, c).hWnd) BringWindowToTop(AsWindow(w));
+        DebugLogf("hotspot windows of row %d to the top", k);
+        return 1;
+    }
+    if (plan.k < 0) {
+        DebugLog("no structure window for it");
+        return 0;
+    }
+    HINSTANCE inst = hParent ? HINSTANCE(GetWindowLongPtrA(hParent, GWLP_HINSTANCE)) : GetModuleHandleA(nullptr);
+    if (!registerhotspotclass(inst)) return 0;
+    HotspotWindow* o = new HotspotWindow(false, plan.k, plan.k);
+    HWND w = QvxCreateWindow(o, 0, "VUGPAINT", "", WS_OVERLAPPEDWINDOW, plan.x, plan.y, kHotspotWidth,
+                             kHotspotHeight, hParent, nullptr, inst);
+    if (!w) {
+        delete o;
+        return 0;
+    }
+    o->owned = true;
+    gSlots.Opened(plan, Handle(w));
+    DebugLogf("hotspot window %d,%d for structure %ld", plan.k, plan.k, plan.lStruc);
+    if (!placehotspotwindow(w, plan.k, plan.k)) DebugLog("hotspot window cascaded");
+    o->placed = true;
+    SetWindowTextA(w, "");
+    ShowWindow(w, SW_SHOWNORMAL);
+    UpdateWindow(w);
+    requesthotspotstruc(w);
+    return 1;
+}
+
+int requesthotspotstruc(HWND hWnd) {
+    DebugLog("launchvug from hotspot.c: 1");
+    VugLink* link = ProgramVugLink();
+    if (!link || !launchvug(1, SW_SHOWMINNOACTIVE)) {
+        resethotspotslot();
+        return 0;
+    }
+    bVugFetchPending = 1;
+    const long lStruc = long(gSlots.at(gSlots.servedRow(), gSlots.servedCol()).lStruc) - 1;
+    link->PostDdeExec(VugOpenRecordCommand(strucLibrary.szStructures, lStruc));
+    DebugLog("Vug [opened]");
+    // A refused or unanswered [open] would hand back whatever is open.
+    if (link->LastExecAnswered() && link->bExecAccepted) {
+        DebugLog("Vug REQuested for Struc - DDE_ITEM_STRUCTURE");
+        EnableWindow(hWnd, FALSE);
+        gServing = true;
+        if (!link->Request(kItemStructure, 5000)) {
+            DebugLog("Timed out on REQUEST for structure");
+            gSlots.ClearServed();
+        }
+        gServing = false;
+        EnableWindow(hWnd, TRUE);
+    } else {
+        DebugLog("[open] not taken: no structure asked for");
+    }
+    resethotspotslot();
+    if (IsWindow(hWnd)) UpdateWindow(hWnd);
+    return link->Connected() ? 1 : 0;
+}
+
+void RxHotSpotStruc(const std::vector<uint8_t>& value) {
+    DebugLog("Rx Struc...");
+    if (!gServing) {
+        DebugLog("Rx Struc... no structure window waits: dropped");
+        return;
+    }
+    if (const uint32_t w = gSlots.Received(value)) InvalidateRect(AsWindow(w), nullptr, TRUE);
+    DebugLog("Rx Struc... end");
+}
+
+int PokePaintDemand(HWND hWnd, const RECT& rect, const std::vector<uint8_t>& blob) {
+    if (!hWnd || IsIconic(hWnd)) return 0;
+    VugLink* link = ProgramVugLink();
+    if (!link || !link->Connected()) {
+        DebugLog("paint demand: no structure program");
+        return 0;
+    }
+    DebugLogf("rectangle=%d,%d,%d,%d", int(rect.left), int(rect.top), int(rect.right), int(rect.bottom));
+    DebugLog("PackandPost DDE_ITEM_POKE_PAINT");
+    const int ok = link->PokePaintDemand(Handle(hWnd), VugRect{rect.left, rect.top, rect.right, rect.bottom}, blob);
+    if (!ok) DebugLog("paint demand not taken");
+    return ok;
+}
+
+void hotspotdestroyed(HWND hWnd) {
+    if (!gSlots.Destroyed(Handle(hWnd), bMaskRebuild)) return;
+    DebugLog("hotspot slots freed");
+    // The query window shares the font.
+    if (!hSSSWnd && hHotspotFont) {
+        DeleteObject(hHotspotFont);
+        hHotspotFont = nullptr;
+    }
+}
+
+void closehotspotwindows(HWND, int bClose) {
+    std::vector<HWND> open;
+    for (int r = 0; r < kHotspotRows; ++r)
+        for (int c = 0; c < kHotspotCols; ++c)
+            if (const uint32_t w = gSlots.at(r, c).hWnd) open.push_back(AsWindow(w));
+    if (bClose)
+        for (HWND w : open)
+            if (IsWindow(w)) SendMessageA(w, WM_CLOSE, 0, 0);
+    for (int r = 0; r < kHotspotRows; ++r)
+        for (int c = 0; c < kHotspotCols; ++c) gSlots.at(r, c).hWnd = 0;
+    bVugFetchPending = 0;
+}
+
+void freeallghstruct(int) { gSlots.FreeAll(); }
+
+// The side repaints the query window when its query changes.
+void clearsssstruc() {
+    if (VugSide* side = ProgramVugSide()) side->clearsssstruc();
+}
+
+void movehotspotwindow(HWND) {}
+
+void resethotspotslot() { gSlots.ResetServed(); }
 
 }  // namespace qvx

@@ -129,6 +129,7 @@ VugLink* ProgramVugLink() {
         gVug.side.reset(new VugSide(*gVug.link));
         gVug.side->launch = [] { return launchvug(1, SW_SHOWMINNOACTIVE) != 0; };
         gVug.side->queryChanged = [] { repaintwindow(hSSSWnd); };
+        gVug.side->otherStructure = RxHotSpotStruc;
         pScreenStructureSearcher = &gScreenStructures;
         pfnDDERead = ReadThroughVug;
         pfnPokeTextDiagram = poketextdiagram;

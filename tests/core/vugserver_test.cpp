@@ -230,6 +230,19 @@ TEST_F(VugServerTest, TheQueryComesBackAndSearchesTheLists) {
     ASSERT_EQ(side.DDERead(115), 1);
     EXPECT_GT(CurrentStructure().atno, 10);
     EXPECT_EQ(side.QueryAtno(), 7);
+    // A structure that no fetch of the side waits for (a structure
+    // window's) goes to its own handler; the side's own fetches do not.
+    std::vector<std::vector<uint8_t>> others;
+    side.otherStructure = [&](const std::vector<uint8_t>& b) { others.push_back(b); };
+    ASSERT_EQ(side.DDERead(115), 1);
+    EXPECT_TRUE(others.empty());
+    ASSERT_EQ(link->PostDdeExec(VugOpenRecordCommand(*base_, 115)), 1);
+    ASSERT_EQ(link->Request(kItemStructure, 5000), 1);
+    ASSERT_EQ(others.size(), 1u);
+    ConnectionTable other;
+    EXPECT_EQ(LoadReceivedBlock(other, others[0].data(), others[0].size()), 1);
+    EXPECT_EQ(other.atno, CurrentStructure().atno);
+    EXPECT_EQ(side.QueryAtno(), 7);
     side.clearsssstruc();
     EXPECT_EQ(side.doremote(kBitsSubset), 2);
     // Drawing a query on a record with a structure: "[restore]" twice only;

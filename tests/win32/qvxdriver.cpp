@@ -969,6 +969,36 @@ void ExitThroughMenu(Program& p, DWORD timeoutMs) {
     AnswerExitAndEnd(p, timeoutMs);
 }
 
+HWND OpenHit(Program& p, const std::string& n, DWORD timeoutMs) {
+    const int kHitList = 317, kHitNumber = 400;
+    p.MenuKeys('s', 'v');
+    HWND list = p.WaitDialog(kHitList, timeoutMs);
+    if (!list) return nullptr;
+    EXPECT_TRUE(p.SetItemText(list, kHitNumber, n));
+    Program::Answer(list, IDOK);
+    Program::WaitGone(list);
+    return p.WaitWindow("VIEW", timeoutMs);
+}
+
+HWND RecordDisplay(HWND view, DWORD timeoutMs) {
+    const DWORD t0 = GetTickCount();
+    for (;;) {
+        HWND best = nullptr;
+        long area = 0;
+        for (HWND c : Children(view)) {
+            if (ClassOf(c) != "SGML View Window" || !IsWindowVisible(c)) continue;
+            RECT r{};
+            GetClientRect(c, &r);
+            if (long(r.right) * r.bottom > area) {
+                area = long(r.right) * r.bottom;
+                best = c;
+            }
+        }
+        if (best || GetTickCount() - t0 >= timeoutMs) return best;
+        Sleep(50);
+    }
+}
+
 bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes) {
     const size_t before = p.LogLines().size();
     if (!p.Command(30)) return false;

@@ -267,6 +267,13 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
 
+// Opens hit `n` (typed into the hit-list dialog of Search, View hits) in
+// the record window; the record window, nullptr on timeout.
+HWND OpenHit(Program& p, const std::string& n, DWORD timeoutMs = 15000);
+// The record window's record display: its largest visible SGML view (the
+// entry-name strip is one too), waited for up to `timeoutMs`; nullptr when none.
+HWND RecordDisplay(HWND view, DWORD timeoutMs = 0);
+
 // Presses Search (command 30) and waits for the search's last log line,
 // answering the boxes it shows with OK (their texts in *boxes); false on timeout.
 bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes = nullptr);

@@ -186,6 +186,10 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     Sleep(300);
     const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(query);
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
+    int ink = 0;
+    for (int y = 4; y < shot.h - 4; ++y)
+        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
+    EXPECT_GT(ink, 100) << "the query is not drawn in its window";
     qvxdrv::SaveShot(p.mainWindow(), "vug_query_window");
     const size_t before = p.LogLines().size();
     ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));

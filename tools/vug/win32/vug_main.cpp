@@ -67,14 +67,22 @@ void PaintInto(HDC dc, const RECT& r, const qvx::ConnectionTable& ct) {
     RestoreDC(dc, -1);
 }
 
+// A child window of the program is painted through its top-level window
+// (children not clipped out), at the child's place: under Wine what another
+// process draws on a child's own DC never reaches the screen.
 bool PaintWindow(uint32_t hWnd, const qvx::VugRect& rc, const qvx::ConnectionTable& ct) {
     HWND w = qvx::AsWindow(hWnd);
     if (!IsWindow(w)) return false;
-    HDC dc = GetDC(w);
-    if (!dc) return false;
     RECT r = {rc.left, rc.top, rc.right, rc.bottom};
+    HWND on = w;
+    if (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) {
+        on = GetAncestor(w, GA_ROOT);
+        MapWindowPoints(w, on, reinterpret_cast<POINT*>(&r), 2);
+    }
+    HDC dc = on == w ? GetDC(w) : GetDCEx(on, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (!dc) return false;
     PaintInto(dc, r, ct);
-    ReleaseDC(w, dc);
+    ReleaseDC(on, dc);
     return true;
 }
 
