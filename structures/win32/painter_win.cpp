@@ -1,5 +1,7 @@
 #include "structures/win32/painter_win.h"
 
+#include <vector>
+
 #include "config/ini.h"
 #include "display/win32/textview_win.h"
 #include "structures/painter.h"
@@ -54,16 +56,60 @@ RECT textdiagramrect(const RECT& rows) {
     return RECT{0, rows.top + v.barheight, v.pagewidth + 2, rows.bottom + v.barheight};
 }
 
+namespace {
+
+// Paint demands wait for the end of the paint that made them: what the
+// structure program draws into the window while the window is painting is
+// lost when the paint ends (Wine).
+struct TextDemand {
+    int slot;
+    RECT rows;
+};
+std::vector<TextDemand> gDemands;
+UINT_PTR gDemandTimer = 0;
+
+void CALLBACK PokeTextDemands(HWND, UINT, UINT_PTR, DWORD) {
+    KillTimer(nullptr, gDemandTimer);
+    gDemandTimer = 0;
+    std::vector<TextDemand> demands;
+    demands.swap(gDemands);
+    for (const TextDemand& d : demands) {
+        const std::vector<uint8_t>* blob = QuerySlotBlock(d.slot);
+        HWND w = textviewframe().hViewWnd;
+        VugLink* link = ProgramVugLink();
+        if (!w) return;
+        const RECT r = textdiagramrect(d.rows);
+        DebugLogf("text diagram slot %d: paint demand %d,%d,%d,%d", d.slot, int(r.left), int(r.top), int(r.right),
+                  int(r.bottom));
+        const bool ok = blob && !blob->empty() && link && link->Connected() &&
+                        link->PokePaintDemand(uint32_t(uintptr_t(w)), VugRect{r.left, r.top, r.right, r.bottom}, *blob);
+        if (ok) continue;
+        if (HDC dc = gettextdc()) {
+            FrameRows(dc, d.rows);
+            releasetextdc();
+        }
+    }
+}
+
+}  // namespace
+
 int poketextdiagram(HDC, const TextLine& line, const RECT& rows, int) {
     const std::vector<uint8_t>* blob = QuerySlotBlock(int(line.attribute));
-    HWND w = textviewframe().hViewWnd;
     VugLink* link = ProgramVugLink();
     // Painting never starts the structure program nor shows a box.
-    if (!blob || blob->empty() || !w || !link || !link->Connected()) return 0;
-    const RECT r = textdiagramrect(rows);
-    DebugLogf("text diagram slot %d: paint demand %d,%d,%d,%d", int(line.attribute), int(r.left), int(r.top),
-              int(r.right), int(r.bottom));
-    return link->PokePaintDemand(uint32_t(uintptr_t(w)), VugRect{r.left, r.top, r.right, r.bottom}, *blob);
+    if (!blob || blob->empty() || !textviewframe().hViewWnd || !link || !link->Connected()) return 0;
+    for (TextDemand& d : gDemands)
+        if (d.slot == int(line.attribute)) {
+            d.rows = rows;
+            return 1;
+        }
+    gDemands.push_back(TextDemand{int(line.attribute), rows});
+    if (!gDemandTimer) gDemandTimer = SetTimer(nullptr, 0, 0, PokeTextDemands);
+    if (!gDemandTimer) {
+        gDemands.clear();
+        return 0;
+    }
+    return 1;
 }
 
 void painttextdiagram(HDC dc, const TextLine& line, const RECT& rows, int lineTop) {

@@ -433,7 +433,11 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     EXPECT_GE(b - t, 180) << "the upright chain's rows";
     EXPECT_EQ(first, d.back().blob) << "the structure as the stand-in sent it";
     EXPECT_EQ(1u, LinesFrom(p, from, "text diagram slot 0: paint demand " + d.back().rect).size());
+    Sleep(300);
     qvxdrv::SaveShot(view, "vug_text_diagram");
+    qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_TRUE(qvxtest::AnyInk(shot, l + 4, r - 4, t + 4, b - 4)) << "the stand-in's drawing on screen";
+    EXPECT_FALSE(qvxtest::AnyInk(shot, l + 4, r - 4, t + 2, t + 3)) << "no frame: the stand-in painted";
 
     // The next record: its own structure in the slot.
     const size_t seen = d.size();
@@ -443,15 +447,20 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     const std::string second = LastSent(w.vugLog);
     for (int k = 0; k < 50 && d.size() <= seen; ++k, Sleep(100)) d = Demands(w.vugLog, 0);
     ASSERT_GT(d.size(), seen);
+    ASSERT_EQ(4, std::sscanf(d.back().rect.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b)) << d.back().rect;
     EXPECT_NE(first, second);
     EXPECT_EQ(second, d.back().blob) << "the second record's structure, not the first's";
+    Sleep(300);
+    shot = qvxdrv::CaptureOnScreen(view);
+    qvxdrv::SaveShot(view, "vug_text_diagram_second");
+    EXPECT_TRUE(qvxtest::AnyInk(shot, l + 4, r - 4, t + 4, b - 4)) << "the level chain";
 
     // A demand the stand-in does not answer, and then the stand-in gone
     // without a word: the diagram's rows are framed at the next paint, and
     // the paint starts nothing.
     const int top = std::atoi(d.back().rect.substr(d.back().rect.find(',') + 1).c_str());
     auto framed = [&](const char* shotName) {
-        const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+        shot = qvxdrv::CaptureOnScreen(view);
         qvxdrv::SaveShot(view, shotName);
         EXPECT_TRUE(qvxtest::AnyInk(shot, 10, 200, top + 2, top + 3)) << "the frame's top";
         EXPECT_FALSE(qvxtest::AnyInk(shot, 10, 200, top + 4, top + 40)) << "nothing inside it";
