@@ -44,7 +44,7 @@ const char kSet[] =
 
 // The data set built into a fresh folder: its INIT file's text with the
 // debug log on and the structures found where they were built.
-std::string BuildIni(const std::string& text, const std::string& name, std::string* base) {
+std::string BuildIni(const std::string& text, const std::string& name) {
     const std::string data = qvxdrv::FreshDir(name);
     qvxtools::DataSetDescription d;
     qvxtools::BuiltDataSet b;
@@ -60,7 +60,6 @@ std::string BuildIni(const std::string& text, const std::string& name, std::stri
     const size_t s = ini.find("\nStructures=");
     if (s == std::string::npos) return "";
     ini.insert(s + 12, data);
-    *base = data + "vugpics";
     return ini;
 }
 
@@ -185,13 +184,14 @@ bool WaitLogFrom(const Program& p, size_t from, const std::string& part, DWORD t
 }
 
 struct WithVug {
-    std::string dir = qvxdrv::TestDir(), base, vugLog = dir + "vug.log";
+    std::string dir = qvxdrv::TestDir(), vugLog = dir + "vug.log";
     Program p{dir};
     HWND vug = nullptr;
 
     // With `atStartUp` the program starts the stand-in itself and connects.
     ::testing::AssertionResult Start(const std::string& text, bool atStartUp = true) {
-        std::string ini = BuildIni(text, std::string("set-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), &base);
+        const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string ini = BuildIni(text, std::string("set-") + test);
         if (ini.empty()) return ::testing::AssertionFailure() << "no data set";
         if (!atStartUp) ini.insert(ini.find("Debug=yes\r\n"), "LoadVugOnStartup=No\r\n");
         if (!qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe")) return ::testing::AssertionFailure() << "no vug.exe";
