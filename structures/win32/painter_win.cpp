@@ -9,6 +9,7 @@
 #include "structures/strucview.h"
 #include "structures/textitems.h"
 #include "structures/win32/gdicanvas.h"
+#include "structures/win32/hotspot_win.h"
 #include "structures/win32/vuglink_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -49,15 +50,6 @@ void FrameRows(HDC dc, const RECT& rows) {
     FrameRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
 }
 
-}  // namespace
-
-RECT textdiagramrect(const RECT& rows) {
-    const TextViewState& v = textview;
-    return RECT{0, rows.top + v.barheight, v.pagewidth + 2, rows.bottom + v.barheight};
-}
-
-namespace {
-
 // Paint demands wait for the end of the paint that made them: what the
 // structure program draws into the window while the window is painting is
 // lost when the paint ends (Wine).
@@ -76,14 +68,11 @@ void CALLBACK PokeTextDemands(HWND, UINT, UINT_PTR, DWORD) {
     for (const TextDemand& d : demands) {
         const std::vector<uint8_t>* blob = QuerySlotBlock(d.slot);
         HWND w = textviewframe().hViewWnd;
-        VugLink* link = ProgramVugLink();
         if (!w) return;
         const RECT r = textdiagramrect(d.rows);
         DebugLogf("text diagram slot %d: paint demand %d,%d,%d,%d", d.slot, int(r.left), int(r.top), int(r.right),
                   int(r.bottom));
-        const bool ok = blob && !blob->empty() && link && link->Connected() &&
-                        link->PokePaintDemand(uint32_t(uintptr_t(w)), VugRect{r.left, r.top, r.right, r.bottom}, *blob);
-        if (ok) continue;
+        if (blob && !blob->empty() && PokePaintDemand(w, r, *blob)) continue;
         if (HDC dc = gettextdc()) {
             FrameRows(dc, d.rows);
             releasetextdc();
@@ -92,6 +81,11 @@ void CALLBACK PokeTextDemands(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 }  // namespace
+
+RECT textdiagramrect(const RECT& rows) {
+    const TextViewState& v = textview;
+    return RECT{0, rows.top + v.barheight, v.pagewidth + 2, rows.bottom + v.barheight};
+}
 
 int poketextdiagram(HDC, const TextLine& line, const RECT& rows, int) {
     const std::vector<uint8_t>* blob = QuerySlotBlock(int(line.attribute));
