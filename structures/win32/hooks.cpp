@@ -62,6 +62,7 @@ void start_structureslots() {
     freequeryslots();
     InstallStructureSide();
     InstallStructurePainter();
+    FindVug();  // the structure program draws the record display's structure pictures
     pfnStrucClientRect = ClientRect;
     pfnGetPrintMetafile = getprintmetafile;
     pfnDisplayImage = displayimage;

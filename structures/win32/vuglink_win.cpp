@@ -1,10 +1,12 @@
 #include "structures/win32/vuglink_win.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "config/ini.h"
 #include "display/composer.h"
+#include "display/win32/sgmluser_win.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "structures/strucdb.h"
@@ -12,6 +14,7 @@
 #include "structures/recstrucs.h"
 #include "structures/win32/hotspot_win.h"
 #include "structures/win32/vugbits_win.h"
+#include "structures/win32/painter_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 
@@ -67,16 +70,44 @@ public:
 };
 ScreenStructures gScreenStructures;
 
+// Starts the structure program (minimised, not activated) unless it is
+// connected; never when it is not installed.
+bool Partner() {
+    VugLink* link = ProgramVugLink();
+    if (!link) return false;
+    if (link->Connected()) return true;
+    return bVugEnabled && launchvug(1, SW_SHOWMINNOACTIVE) && link->Connected();
+}
+
 int ReadThroughVug(void*, long lStruc, int) {
     VugSide* side = ProgramVugSide();
-    if (!side || !launchvug(1, SW_SHOWMINNOACTIVE)) return 0;
+    if (!side || !Partner()) return 0;
     side->settings.library = strucLibrary.szStructures;
     return side->DDERead(lStruc);
+}
+
+// A structure picture of the record display: the structure program copies
+// structure record `name` (its number) to the clipboard.
+int CopyStructureToClipboard(HWND, const char* name) {
+    long n = 0;
+    if (!ParseStructureNumber(name, &n) || !Partner()) return 0;
+    return ProgramVugLink()->copystructureasmetafile(strucLibrary.szStructures, n);
 }
 
 }  // namespace
 
 int bVugEnabled = 0;
+
+bool ParseStructureNumber(const char* text, long* n) {
+    if (!text) return false;
+    std::string s = text;
+    const size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    if (a == std::string::npos) return false;
+    s = s.substr(a, b - a + 1);
+    if (s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    *n = std::strtol(s.c_str(), nullptr, 10);
+    return true;
+}
 
 bool FindVug() {
     std::string dir = InitSettings.szVugProgram;
@@ -84,6 +115,8 @@ bool FindVug() {
     const size_t sep = dir.find_last_of("\\/:");
     dir = sep == std::string::npos ? std::string() : dir.substr(0, sep + 1);
     bVugEnabled = GetFileAttributesA((dir + "vug.exe").c_str()) != INVALID_FILE_ATTRIBUTES;
+    // Without the program a structure picture stays a framed placeholder.
+    pfnStructureToClipboard = bVugEnabled ? CopyStructureToClipboard : nullptr;
     return bVugEnabled != 0;
 }
 
@@ -104,6 +137,7 @@ VugLink* ProgramVugLink() {
         gVug.side->otherStructure = RxHotSpotStruc;
         pScreenStructureSearcher = &gScreenStructures;
         pfnDDERead = ReadThroughVug;
+        pfnPokeTextDiagram = poketextdiagram;
     }
     return gVug.link.get();
 }

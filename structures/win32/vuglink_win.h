@@ -16,6 +16,9 @@ VugSide* ProgramVugSide();
 // without one in the program's own folder. FindVug looks again.
 extern int bVugEnabled;
 bool FindVug();
+// A structure record's number written as decimal digits (blanks around them
+// allowed, at most 9 digits).
+bool ParseStructureNumber(const char* text, long* n);
 // Launches (when needed) and connects; bAlways also sends the append-menu
 // command after an exit.
 int launchvug(int bAlways, int nCmdShow);

@@ -51,19 +51,21 @@ void Log(const std::string& s) {
     std::fflush(app.log);
 }
 
-// Paints the drawing into rect of dc, white behind it.
+// Paints the drawing into rect of dc, white behind it. Also into a
+// metafile, which a player plays at an origin of its own: nothing here sets
+// the origin or restores a state by its absolute number.
 void PaintInto(HDC dc, const RECT& r, const qvx::ConnectionTable& ct) {
-    const int saved = SaveDC(dc);
+    SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     FillRect(dc, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    SetViewportOrgEx(dc, r.left, r.top, nullptr);
+    if (r.left || r.top) OffsetViewportOrgEx(dc, r.left, r.top, nullptr);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, RGB(255, 255, 255));
     {
         qvx::GdiCanvas gdi(dc);
         qvx::paintstructure(ct, gdi, 0, 0);
     }
-    RestoreDC(dc, saved);
+    RestoreDC(dc, -1);
 }
 
 // A child window of the program is painted through its top-level window
