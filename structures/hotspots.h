@@ -17,6 +17,14 @@ constexpr int kMaxHotspotWindows = 20;  // k 0..19
 // A record's structure is being fetched or painted through the structure
 // program: bit lists it sends meanwhile are not taken.
 extern int bVugFetchPending;
+// Holds bVugFetchPending set for one fetch and gives back what it was.
+struct FetchPending {
+    int old = bVugFetchPending;
+    FetchPending() { bVugFetchPending = 1; }
+    ~FetchPending() { bVugFetchPending = old; }
+    FetchPending(const FetchPending&) = delete;
+    FetchPending& operator=(const FetchPending&) = delete;
+};
 // Another search mask is being applied: the next structure window to go
 // keeps the slots.
 extern bool bMaskRebuild;

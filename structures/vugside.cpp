@@ -111,10 +111,7 @@ int VugSide::viewstrucinvug(int wCmd, long lText) {
 int VugSide::DDERead(long lStruc) {
     if (!link_.Connected()) return 0;
     // Bit lists the partner sends meanwhile are dropped.
-    struct Pending {
-        Pending() { bVugFetchPending = 1; }
-        ~Pending() { bVugFetchPending = 0; }
-    } pending;
+    FetchPending pending;
     link_.PostDdeExec(VugOpenRecordCommand(settings.library, lStruc));
     if (!link_.LastExecAnswered() || !link_.bExecAccepted) return 0;
     std::vector<uint8_t> blob;

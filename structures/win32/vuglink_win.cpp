@@ -91,6 +91,7 @@ int ReadThroughVug(void*, long lStruc, int) {
 int CopyStructureToClipboard(HWND, const char* name) {
     long n = 0;
     if (!ParseStructureNumber(name, &n) || !Partner()) return 0;
+    FetchPending pending;  // bit lists sent meanwhile are dropped
     return ProgramVugLink()->copystructureasmetafile(strucLibrary.szStructures, n);
 }
 
