@@ -12,7 +12,6 @@
 #include "qvxdriver.h"
 #include "support/cmdids.h"
 #include "testutil.h"
-#include "tools/lib/dataset.h"
 
 namespace {
 
@@ -58,21 +57,8 @@ const char kZolSet[] =
     "[structure]\ntitle = Frame\nname = 2-2-2\nsmiles = C\natom 1 C 24 24 H=4 label=CH4@0\n";
 
 std::string BuildIni(const std::string& text, const std::string& name) {
-    std::string data = qvxdrv::FreshDir(name);
-    qvxtools::DataSetDescription d;
-    qvxtools::BuiltDataSet b;
-    std::string err;
-    if (!qvxtools::ParseDataSet(text, &d, &err) || !qvxtools::BuildDataSet(d, data, &b, &err)) {
-        ADD_FAILURE() << err;
-        return "";
-    }
-    std::string ini = qvxdrv::ReadText(b.iniFile);
-    size_t at = ini.find("[INIT]");
-    if (at == std::string::npos) return "";
-    ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\n");
-    // The structures are found beside the INIT file, which goes beside the program.
-    size_t s = ini.find("\nStructures=");
-    if (s != std::string::npos) ini.insert(s + 12, data);
+    std::string ini = qvxdrv::BuildDataSetIni(text, name);
+    if (ini.empty()) ADD_FAILURE() << "data set " << name << " not built";
     return ini;
 }
 

@@ -895,6 +895,27 @@ const std::string& BuiltSampleIni() {
 
 }  // namespace
 
+std::string BuildDataSetIni(const std::string& text, const std::string& name, const std::string& initLines,
+                            std::string* dataDir) {
+    const std::string data = FreshDir(name);
+    if (dataDir) *dataDir = data;
+    qvxtools::DataSetDescription d;
+    qvxtools::BuiltDataSet b;
+    std::string err;
+    if (!qvxtools::ParseDataSet(text, &d, &err) || !qvxtools::BuildDataSet(d, data, &b, &err)) {
+        std::fprintf(stderr, "data set %s: %s\n", name.c_str(), err.c_str());
+        return "";
+    }
+    std::string ini = ReadText(b.iniFile);
+    const size_t at = ini.find("[INIT]");
+    if (at == std::string::npos) return "";
+    ini.insert(ini.find('\n', at) + 1, initLines);
+    // The structures are found beside the INIT file, which goes beside the program.
+    const size_t s = ini.find("\nStructures=");
+    if (s != std::string::npos) ini.insert(s + 12, data);
+    return ini;
+}
+
 const std::string& SampleIniPath() {
     static const std::string path = [] {
         std::string out = FreshDir("sample-dictionary");

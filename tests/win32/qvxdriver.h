@@ -27,6 +27,13 @@ bool WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 bool CopyBinFile(const std::string& name, const std::string& to);
 
+// The data set described by `text` built into FreshDir(name): its INIT
+// file's text with `initLines` (each ending in CR LF) at the top of [INIT]
+// and the structure library found by path; the folder in *dataDir. Empty,
+// with the reason on stderr, when it cannot be built.
+std::string BuildDataSetIni(const std::string& text, const std::string& name,
+                            const std::string& initLines = "Debug=yes\r\n", std::string* dataDir = nullptr);
+
 // The sample dictionary (tools/sample/compounds.qds), built once per run:
 // the path of its own INIT file, "" when it did not build.
 const std::string& SampleIniPath();

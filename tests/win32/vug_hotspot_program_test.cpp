@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "qvxdriver.h"
-#include "tools/lib/dataset.h"
 
 namespace {
 
@@ -48,20 +47,9 @@ const char kIconSet[] =
 // The data set's INIT file text with the debug log on; its library found
 // by path (beside the data).
 std::string BuildIni(const std::string& name, std::string* library) {
-    const std::string data = qvxdrv::FreshDir(name);
-    qvxtools::DataSetDescription d;
-    qvxtools::BuiltDataSet b;
-    std::string err;
-    if (!qvxtools::ParseDataSet(kIconSet, &d, &err) || !qvxtools::BuildDataSet(d, data, &b, &err)) {
-        ADD_FAILURE() << err;
-        return "";
-    }
-    std::string ini = qvxdrv::ReadText(b.iniFile);
-    const size_t at = ini.find("[INIT]");
-    if (at == std::string::npos) return "";
-    ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
-    const size_t s = ini.find("\nStructures=");
-    if (s != std::string::npos) ini.insert(s + 12, data);
+    std::string data;
+    std::string ini = qvxdrv::BuildDataSetIni(kIconSet, name, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n", &data);
+    if (ini.empty()) ADD_FAILURE() << "data set " << name << " not built";
     *library = data + "icons";
     return ini;
 }

@@ -15,7 +15,6 @@
 
 #include "qvxdriver.h"
 #include "structures/win32/vuglink_win.h"
-#include "tools/lib/dataset.h"
 
 namespace {
 
@@ -45,21 +44,8 @@ const char kSet[] =
 // The data set built into a fresh folder: its INIT file's text with the
 // debug log on and the structures found where they were built.
 std::string BuildIni(const std::string& text, const std::string& name) {
-    const std::string data = qvxdrv::FreshDir(name);
-    qvxtools::DataSetDescription d;
-    qvxtools::BuiltDataSet b;
-    std::string err;
-    if (!qvxtools::ParseDataSet(text, &d, &err) || !qvxtools::BuildDataSet(d, data, &b, &err)) {
-        ADD_FAILURE() << err;
-        return "";
-    }
-    std::string ini = qvxdrv::ReadText(b.iniFile);
-    const size_t at = ini.find("[INIT]");
-    if (at == std::string::npos) return "";
-    ini.insert(ini.find('\n', at) + 1, "Debug=yes\r\n");
-    const size_t s = ini.find("\nStructures=");
-    if (s == std::string::npos) return "";
-    ini.insert(s + 12, data);
+    std::string ini = qvxdrv::BuildDataSetIni(text, name);
+    if (ini.empty()) ADD_FAILURE() << "data set " << name << " not built";
     return ini;
 }
 
