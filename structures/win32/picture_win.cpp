@@ -12,6 +12,7 @@
 #include "structures/picformat.h"
 #include "structures/picsource.h"
 #include "structures/picview.h"
+#include "structures/win32/hotspot_win.h"
 #include "structures/zol.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -374,9 +375,14 @@ void displayimage(HWND hParent, int nImage, long lRecord) {
     const PictureState& st = CurrentPicture();
     DebugLogf("display image num=%ld,lmononumber=%ld,zolstyle=%d", long(nImage), long(st.lmononumber),
               int(st.bZolStyleImage));
-    if (src.edition != 1 && src.edition != 2) return;  // structure windows
-    if (st.lmononumber == 0) return;
-    if (src.edition == 2 && lRecord != src.blockstart) return;  // a sub-record: structure windows
+    // Edition 3 and the sub-records of an edition-2 block show their
+    // structures in structure windows, not pictures.
+    const bool structures = src.edition != 1 && (src.edition != 2 || lRecord != src.blockstart);
+    if (!structures && st.lmononumber == 0) return;
+    if (structures) {
+        openhotspotwindows(hParent, 0, 3, 0, lRecord);
+        return;
+    }
     if (hWMFViewer) {
         DebugLog("bring himage to top");
         BringWindowToTop(hWMFViewer);

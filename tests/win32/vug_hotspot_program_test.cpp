@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qvxdriver.h"
+#include "support/cmdids.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ const char kIconSet[] =
 
 // The data set's INIT file text with the debug log on; its library found
 // by path (beside the data).
-std::string BuildIni(const std::string& name, std::string* library) {
+std::string BuildIni(const std::string& name, std::string* library, const std::string& set) {
     std::string data;
-    std::string ini = qvxdrv::BuildDataSetIni(kIconSet, name, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n", &data);
+    std::string ini = qvxdrv::BuildDataSetIni(set, name, "Debug=yes\r\nShowSearchCompleteMsg=No\r\n", &data);
     if (ini.empty()) ADD_FAILURE() << "data set " << name << " not built";
     *library = data + "icons";
     return ini;
@@ -63,8 +64,9 @@ struct IconRun {
 // Starts the program on the icon data set built into folder `name`, with
 // the stand-in beside it unless `faults` is null (its vugtest.ini when not
 // empty; the waits then shortened), and shows the first record.
-::testing::AssertionResult StartOnIcons(Program& p, const std::string& name, const char* faults, IconRun* run) {
-    const std::string ini = BuildIni(name, &run->library);
+::testing::AssertionResult StartOnIcons(Program& p, const std::string& name, const char* faults, IconRun* run,
+                                        const std::string& set = kIconSet) {
+    const std::string ini = BuildIni(name, &run->library, set);
     if (ini.empty()) return ::testing::AssertionFailure() << "the data set did not build";
     if (faults) {
         run->vugLog = p.dir() + "vug.log";
@@ -335,6 +337,34 @@ TEST(VugHotspots, WithoutTheStructureProgramTheWindowSaysSoInRed) {
     qvxdrv::SaveShot(windows[0], "vug_hotspot_no_program");
     PostMessageA(windows[0], WM_CLOSE, 0, 0);
     ASSERT_TRUE(Program::WaitGone(windows[0]));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The edition whose records show their structures in windows: the picture
+// tool opens the record's first structure window, not the picture viewer,
+// and closes it again when turned off.
+TEST(VugHotspots, ThePictureToolOfTheStructureEditionOpensTheStructureWindow) {
+    WriteProfileStringA(kSection, kKey0, nullptr);
+    std::string set = kIconSet;
+    const size_t type = set.find("type = wyl-talvo");
+    ASSERT_NE(std::string::npos, type);
+    set.replace(type, std::strlen("type = wyl-talvo"), "type = wyl-gaz");
+    // (No pictures in this edition.)
+    for (const char* cut : {"picturemethod = 3\n", "picture = red\n", "picture = blue\n"})
+        set.erase(set.find(cut), std::strlen(cut));
+    set.erase(set.find("[picture red]"), set.find("[record]") - set.find("[picture red]"));
+    Program p(qvxdrv::TestDir());
+    IconRun run;
+    ASSERT_TRUE(StartOnIcons(p, "vug-icons-gaz", "", &run, set));
+    PostMessageA(run.view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    std::vector<HWND> windows = WaitStructureWindows(p, 1);
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_TRUE(p.WaitLog("hotspot window 0,0 for structure 0"));
+    EXPECT_FALSE(WaitDemand(run.vugLog, windows[0]).empty()) << "no paint demand for " << DemandHead(windows[0]);
+    EXPECT_TRUE(p.Windows("WMFViewer").empty()) << "the picture viewer opened";
+    qvxdrv::SaveShot(windows[0], "vug_hotspot_picture_tool");
+    PostMessageA(run.view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    EXPECT_TRUE(Program::WaitGone(windows[0])) << "the picture tool turned off left the window";
     qvxdrv::ExitThroughMenu(p);
 }
 
