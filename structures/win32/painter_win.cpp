@@ -65,10 +65,10 @@ void CALLBACK PokeTextDemands(HWND, UINT, UINT_PTR, DWORD) {
     gDemandTimer = 0;
     std::vector<TextDemand> demands;
     demands.swap(gDemands);
+    HWND w = textviewframe().hViewWnd;
+    if (!w) return;
     for (const TextDemand& d : demands) {
         const std::vector<uint8_t>* blob = QuerySlotBlock(d.slot);
-        HWND w = textviewframe().hViewWnd;
-        if (!w) return;
         const RECT r = textdiagramrect(d.rows);
         DebugLogf("text diagram slot %d: paint demand %d,%d,%d,%d", d.slot, int(r.left), int(r.top), int(r.right),
                   int(r.bottom));

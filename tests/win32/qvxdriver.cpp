@@ -1116,4 +1116,11 @@ std::vector<std::string> VugLog(const std::string& path) {
     return out;
 }
 
+std::vector<std::string> VugLog(const std::string& path, const std::string& head) {
+    std::vector<std::string> out;
+    for (const std::string& l : VugLog(path))
+        if (l.compare(0, head.size(), head) == 0) out.push_back(l);
+    return out;
+}
+
 }  // namespace qvxdrv

@@ -296,5 +296,7 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 bool VugCommand(HWND vug, const std::string& line);
 // The lines of the stand-in's log (QVX_VUG_LOG), without line ends.
 std::vector<std::string> VugLog(const std::string& path);
+// The lines of that log that start with `head`.
+std::vector<std::string> VugLog(const std::string& path, const std::string& head);
 
 }  // namespace qvxdrv

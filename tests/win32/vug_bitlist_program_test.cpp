@@ -60,20 +60,6 @@ std::string MappedSampleIni(std::string* base) {
     return out;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> out;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return out;
-    char line[4096];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        out.push_back(s);
-    }
-    std::fclose(f);
-    return out;
-}
-
 // The first window of the class among `parent`'s descendants whose text is `text`.
 HWND FindDescendant(HWND parent, const char* cls, const std::string& text) {
     for (HWND w : qvxdrv::Children(parent)) {
@@ -139,7 +125,7 @@ protected:
     // The stand-in's log lines after line `from` that start with `head`.
     std::vector<std::string> VugLines(size_t from, const std::string& head) const {
         std::vector<std::string> out;
-        const std::vector<std::string> all = ReadLines(vugLog);
+        const std::vector<std::string> all = qvxdrv::VugLog(vugLog);
         for (size_t i = from; i < all.size(); ++i)
             if (all[i].compare(0, head.size(), head) == 0) out.push_back(all[i]);
         return out;
@@ -149,7 +135,7 @@ protected:
         for (int k = 0; k < 100 && got.size() < n; ++k, Sleep(100)) got = VugLines(from, head);
         return got;
     }
-    size_t VugLogSize() const { return ReadLines(vugLog).size(); }
+    size_t VugLogSize() const { return qvxdrv::VugLog(vugLog).size(); }
 
     std::string dir, base, vugLog;
     std::unique_ptr<Program> p;

@@ -114,21 +114,6 @@ bool ClickIcon(Program& p, HWND sgml, int id) {
     return true;
 }
 
-// The stand-in's log lines that start with `head`.
-std::vector<std::string> VugLog(const std::string& path, const std::string& head) {
-    std::vector<std::string> out;
-    const std::string whole = qvxdrv::ReadText(path);
-    size_t pos = 0;
-    while (pos < whole.size()) {
-        const size_t e = whole.find('\n', pos);
-        std::string s = whole.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e == std::string::npos ? whole.size() : e + 1;
-        if (!s.empty() && s.back() == '\r') s.pop_back();
-        if (s.compare(0, head.size(), head) == 0) out.push_back(s);
-    }
-    return out;
-}
-
 // The head of a paint demand into w: its handle and its client area less 2.
 std::string DemandHead(HWND w) {
     RECT rc;
@@ -144,7 +129,7 @@ std::string DemandHead(HWND w) {
 std::string WaitDemand(const std::string& log, HWND w, size_t skip = 0) {
     const std::string head = DemandHead(w);
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWait; Sleep(50)) {
-        std::vector<std::string> d = VugLog(log, head);
+        std::vector<std::string> d = qvxdrv::VugLog(log, head);
         if (d.size() > skip) return d.back().substr(head.size());
         Sleep(50);
     }
@@ -199,11 +184,11 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     EXPECT_EQ(260, at.right - at.left);
     const std::string blob0 = WaitDemand(vugLog, first);
     ASSERT_FALSE(blob0.empty()) << "no paint demand for " << DemandHead(first);
-    std::vector<std::string> sent = VugLog(vugLog, "DATA VUG Chemical Structure ");
+    std::vector<std::string> sent = qvxdrv::VugLog(vugLog, "DATA VUG Chemical Structure ");
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(sent[0].substr(std::strlen("DATA VUG Chemical Structure ")), blob0);
     CharLowerA(&library[0]);
-    EXPECT_FALSE(VugLog(vugLog, "EXECUTE [open][!][" + library + "][#][0]").empty());
+    EXPECT_FALSE(qvxdrv::VugLog(vugLog, "EXECUTE [open][!][" + library + "][#][0]").empty());
     Sleep(300);
     const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(first);
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
@@ -224,7 +209,7 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     // A double click on it does nothing (only the query window's draws).
     PostMessageA(first, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
     Sleep(300);
-    EXPECT_TRUE(VugLog(vugLog, "EXECUTE [restore]").empty()) << "the query was drawn";
+    EXPECT_TRUE(qvxdrv::VugLog(vugLog, "EXECUTE [restore]").empty()) << "the query was drawn";
 
     // Moved and sized: saved under its slot.
     ASSERT_TRUE(MoveWindow(first, 180, 120, 300, 240, TRUE));
@@ -245,7 +230,7 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     const std::string blob1 = WaitDemand(vugLog, second);
     ASSERT_FALSE(blob1.empty());
     EXPECT_NE(blob0, blob1);
-    sent = VugLog(vugLog, "DATA VUG Chemical Structure ");
+    sent = qvxdrv::VugLog(vugLog, "DATA VUG Chemical Structure ");
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ(sent[1].substr(std::strlen("DATA VUG Chemical Structure ")), blob1);
     qvxdrv::SaveShot(nullptr, "vug_hotspot_two_windows");
@@ -253,7 +238,7 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     // One of two goes: the other keeps its structure (painted again as it was).
     PostMessageA(second, WM_CLOSE, 0, 0);
     ASSERT_TRUE(Program::WaitGone(second));
-    const size_t demands = VugLog(vugLog, DemandHead(first)).size();
+    const size_t demands = qvxdrv::VugLog(vugLog, DemandHead(first)).size();
     RedrawWindow(first, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
     EXPECT_EQ(blob0, WaitDemand(vugLog, first, demands));
     for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("hotspot slots freed"));
@@ -279,8 +264,8 @@ TEST(VugHotspots, AnUnansweredPaintDemandShowsTheFailureTextInRed) {
     std::vector<HWND> windows = WaitStructureWindows(p, 1);
     ASSERT_EQ(1u, windows.size());
     EXPECT_TRUE(p.WaitLog("paint demand not taken", kWait));
-    EXPECT_FALSE(VugLog(vugLog, "fault: ").empty()) << "the stand-in made no fault";
-    EXPECT_TRUE(VugLog(vugLog, "paint demand ").empty()) << "it painted";
+    EXPECT_FALSE(qvxdrv::VugLog(vugLog, "fault: ").empty()) << "the stand-in made no fault";
+    EXPECT_TRUE(qvxdrv::VugLog(vugLog, "paint demand ").empty()) << "it painted";
     qvxdrv::Shot shot;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000; Sleep(100)) {
         shot = qvxdrv::CaptureOnScreen(windows[0]);

@@ -143,14 +143,6 @@ private:
     bool put_ = false;
 };
 
-// The stand-in's log lines that start with `head`.
-std::vector<std::string> VugLogLines(const std::string& path, const std::string& head) {
-    std::vector<std::string> out;
-    for (const std::string& l : qvxdrv::VugLog(path))
-        if (l.compare(0, head.size(), head) == 0) out.push_back(l);
-    return out;
-}
-
 // Log lines from line `from` on that contain `part`.
 std::vector<std::string> LinesFrom(const Program& p, size_t from, const std::string& part) {
     std::vector<std::string> out;
@@ -362,7 +354,7 @@ struct Demand {
 };
 std::vector<Demand> Demands(const std::string& vugLog, size_t from) {
     std::vector<Demand> out;
-    const std::vector<std::string> lines = VugLogLines(vugLog, "paint demand ");
+    const std::vector<std::string> lines = qvxdrv::VugLog(vugLog, "paint demand ");
     for (size_t i = from; i < lines.size(); ++i) {
         char wnd[32] = {}, rect[64] = {};
         int skip = 0;
@@ -374,7 +366,7 @@ std::vector<Demand> Demands(const std::string& vugLog, size_t from) {
 
 // What the stand-in sent as "VUG Chemical Structure" last: "N bytes #digest".
 std::string LastSent(const std::string& vugLog) {
-    const std::vector<std::string> sent = VugLogLines(vugLog, "DATA VUG Chemical Structure ");
+    const std::vector<std::string> sent = qvxdrv::VugLog(vugLog, "DATA VUG Chemical Structure ");
     return sent.empty() ? "" : sent.back().substr(std::strlen("DATA VUG Chemical Structure "));
 }
 

@@ -129,21 +129,6 @@ HWND FindDescendant(HWND parent, const char* cls) {
     return nullptr;
 }
 
-// The stand-in's log lines that start with `head`.
-std::vector<std::string> VugLogLines(const std::string& path, const std::string& head) {
-    std::vector<std::string> out;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        if (s.compare(0, head.size(), head) == 0) out.push_back(s);
-    }
-    std::fclose(f);
-    return out;
-}
-
 // The program with vug.exe beside it: started at start-up, a query typed
 // in the stand-in and brought back through its menu item, then Search on
 // the program's search screen finds what vugq finds.
@@ -171,9 +156,9 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
     ASSERT_TRUE(query) << "no query window";
     std::vector<std::string> paints;
-    for (int k = 0; k < 50 && paints.empty(); ++k, Sleep(100)) paints = VugLogLines(vugLog, "paint demand ");
+    for (int k = 0; k < 50 && paints.empty(); ++k, Sleep(100)) paints = qvxdrv::VugLog(vugLog, "paint demand ");
     ASSERT_FALSE(paints.empty()) << "the query was not painted";
-    const std::vector<std::string> sent = VugLogLines(vugLog, "DATA VUG Chemical Structure ");
+    const std::vector<std::string> sent = qvxdrv::VugLog(vugLog, "DATA VUG Chemical Structure ");
     ASSERT_FALSE(sent.empty());
     RECT rc;
     GetClientRect(query, &rc);
