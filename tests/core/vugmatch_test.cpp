@@ -27,6 +27,21 @@ MolGraph Line(const std::string& s) {
     return g;
 }
 
+// The oracle's own reading of two atoms: element and aromaticity; exact:
+// charge and known hydrogens equal; substructure: a query charge taken
+// as it is, a bracket atom's hydrogens as a least number.
+bool OracleAtoms(const MolAtom& q, const MolAtom& t, bool exact) {
+    if (q.z != t.z || q.aromatic != t.aromatic) return false;
+    if (exact) {
+        if (q.charge != t.charge) return false;
+        return q.hydrogens < 0 || t.hydrogens < 0 || q.hydrogens == t.hydrogens;
+    }
+    if (q.charge != 0 && q.charge != t.charge) return false;
+    return !q.bracket || q.hydrogens <= 0 || t.hydrogens < 0 || t.hydrogens >= q.hydrogens;
+}
+
+bool OracleBonds(uint8_t q, uint8_t t) { return q == t || q == kAnyBond || t == kAnyBond; }
+
 // Tries every one-to-one placement of the query's atoms, checking atoms and
 // bonds as they are placed.
 bool Oracle(const MolGraph& q, const MolGraph& t, bool exact) {
@@ -38,13 +53,13 @@ bool Oracle(const MolGraph& q, const MolGraph& t, bool exact) {
     std::function<bool(int)> place = [&](int i) {
         if (i == nq) return true;
         for (int c = 0; c < nt; ++c) {
-            if (used[size_t(c)] || !AtomsMatch(q.atoms[size_t(i)], t.atoms[size_t(c)], exact)) continue;
+            if (used[size_t(c)] || !OracleAtoms(q.atoms[size_t(i)], t.atoms[size_t(c)], exact)) continue;
             bool ok = true;
             for (const MolBond& b : q.bonds) {
                 const int other = b.a == i ? b.b : b.b == i ? b.a : -1;
                 if (other < 0 || other > i) continue;
                 const int tb = t.BondBetween(c, map[size_t(other)]);
-                if (tb < 0 || !BondsMatch(b.kind, t.bonds[size_t(tb)].kind)) ok = false;
+                if (tb < 0 || !OracleBonds(b.kind, t.bonds[size_t(tb)].kind)) ok = false;
             }
             if (!ok) continue;
             map[size_t(i)] = c;
@@ -57,6 +72,12 @@ bool Oracle(const MolGraph& q, const MolGraph& t, bool exact) {
     return place(0);
 }
 
+// The graph with every atom's hydrogens unknown (a query's drawing shows none).
+MolGraph WithoutHydrogens(MolGraph g) {
+    for (MolAtom& a : g.atoms) a.hydrogens = kHUnknown;
+    return g;
+}
+
 // A connected molecule of n atoms: a random tree and a few ring bonds.
 MolGraph RandomMolecule(std::mt19937& rng, int n) {
     static const int kZ[] = {6, 6, 6, 7, 8};
@@ -65,6 +86,10 @@ MolGraph RandomMolecule(std::mt19937& rng, int n) {
         MolAtom a;
         a.z = uint8_t(kZ[rng() % 5]);
         if (rng() % 12 == 0) a.charge = int8_t(rng() % 2 ? 1 : -1);
+        if (rng() % 6 == 0) {
+            a.bracket = true;
+            a.hydrogens = int8_t(rng() % 4);
+        }
         g.atoms.push_back(a);
     }
     auto kind = [&] {
@@ -175,6 +200,46 @@ TEST(VugMatcher, AromaticRings) {
     EXPECT_FALSE(Matches(Line("CO"), Line("C[O-]"), true));
 }
 
+// Hückel rings of five and seven atoms, fused systems, outer C=O, and the
+// rings that are not aromatic.
+TEST(VugMatcher, HuckelRings) {
+    struct Case {
+        const char* kekule;
+        const char* aromatic;  // nullptr: the ring stays as drawn
+    } cases[] = {
+        {"C1=COC=C1", "c1ccoc1"},
+        {"C1=CNC=C1", "c1cc[nH]c1"},
+        {"C1=CSC=C1", "c1ccsc1"},
+        {"C1=CC=C2C(=C1)C=CN2", "c1ccc2[nH]ccc2c1"},
+        {"C1=CN=CN1", "c1cnc[nH]1"},
+        {"CN1C=NC2=C1C(=O)N(C)C(=O)N2C", "Cn1cnc2c1c(=O)n(C)c(=O)n2C"},
+        {"O=C1C=CC=CN1", "O=c1cccc[nH]1"},
+        {"O=C1OC2=CC=CC=C2C=C1", "O=c1oc2ccccc2cc1"},
+        {"[CH-]1C=CC=C1", "[cH-]1cccc1"},
+        {"C1=CC=C2C=CC=C2C=C1", "c1ccc2cccc-2cc1"},  // azulene: its outline
+        {"C1=CCC=C1", nullptr},
+        {"O=C1OC(=O)C=C1", nullptr},
+        {"C1=CC=CC=CC=C1", nullptr},
+        {"C=C1C=CC=C1", nullptr},
+    };
+    for (const Case& c : cases) {
+        const MolGraph k = Line(c.kekule);
+        bool anyAromatic = false;
+        for (const MolAtom& a : k.atoms) anyAromatic = anyAromatic || a.aromatic;
+        if (!c.aromatic) {
+            EXPECT_FALSE(anyAromatic) << c.kekule;
+            continue;
+        }
+        const MolGraph a = Line(c.aromatic);
+        EXPECT_TRUE(Matches(a, k, true) && Matches(k, a, true)) << c.kekule << " is " << WriteQueryLine(k);
+        EXPECT_EQ(WriteQueryLine(k), WriteQueryLine(Line(WriteQueryLine(k)))) << c.kekule;
+    }
+    // Aliphatic queries no longer reach into the rings.
+    for (const char* q : {"C=C", "N", "S", "OC", "C=N"})
+        for (const char* t : {"c1ccoc1", "c1cc[nH]c1", "c1ccsc1", "c1ccc2[nH]ccc2c1", "c1ncc[nH]1"})
+            EXPECT_FALSE(Matches(Line(q), Line(t), false)) << q << " in " << t;
+}
+
 TEST(VugMatcher, ScreensNeverDropAHit) {
     std::mt19937 rng(3);
     for (int round = 0; round < 400; ++round) {
@@ -256,7 +321,7 @@ TEST(VugQueryLine, DrawingsKeepTheGraph) {
         qvx::ConnectionTable ct, again;
         ASSERT_TRUE(DrawQuery(g, ct)) << line;
         EXPECT_EQ(qvx::CheckConnectionTable(ct), "") << line;
-        EXPECT_TRUE(Matches(GraphOfTable(ct), g, true)) << line;
+        EXPECT_TRUE(Matches(WithoutHydrogens(GraphOfTable(ct)), WithoutHydrogens(g), true)) << line;
         ASSERT_TRUE(DrawQuery(g, again));
         std::vector<uint8_t> a, b;
         qvx::WriteStrucBlob(ct, a);
@@ -303,28 +368,39 @@ TEST(VugLibrary, SearchInSlicesWithinAList) {
 
 namespace {
 
-// Every aromatic bond in an all-aromatic six-ring, no aromatic atom with a
-// double bond.
-bool SixRingAromatic(const vug::MolGraph& g) {
-    std::vector<bool> covered(g.bonds.size(), false);
-    for (const auto& ring : vug::SixRings(g)) {
-        std::vector<int> bonds;
-        for (size_t k = 0; k < 6; ++k) bonds.push_back(g.BondBetween(ring[k], ring[(k + 1) % 6]));
-        bool all = true;
-        for (int b : bonds) all = all && g.bonds[size_t(b)].kind == vug::kAromatic;
-        if (all)
-            for (int b : bonds) covered[size_t(b)] = true;
+// The sample built once: its description and the library of its drawings.
+class VugSample : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        desc_ = new qvxtools::DataSetDescription;
+        ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), desc_, &error)) << error;
+        qvxtools::BuiltDataSet b;
+        ASSERT_TRUE(qvxtools::BuildDataSet(*desc_, qvxtest::MakeTestDir(), &b, &error)) << error;
+        lib_ = new vug::Library;
+        ASSERT_TRUE(lib_->Open(b.base, &error)) << error;
     }
-    for (size_t k = 0; k < g.bonds.size(); ++k) {
-        const vug::MolBond& b = g.bonds[k];
-        if (b.kind == vug::kAromatic && !covered[k]) return false;
-        if (b.kind == vug::kDouble && (g.atoms[size_t(b.a)].aromatic || g.atoms[size_t(b.b)].aromatic)) return false;
+    static void TearDownTestSuite() {
+        delete lib_;
+        delete desc_;
+        lib_ = nullptr;
+        desc_ = nullptr;
     }
-    return true;
-}
+    static std::vector<std::string> Titles(const std::string& line, bool exact) {
+        std::vector<std::string> out;
+        for (uint32_t r : vug::SearchLibrary(*lib_, Line(line), exact)) out.push_back(lib_->Entry(r).title);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static qvxtools::DataSetDescription* desc_;
+    static vug::Library* lib_;
+};
+qvxtools::DataSetDescription* VugSample::desc_ = nullptr;
+vug::Library* VugSample::lib_ = nullptr;
 
 // Every drawing of the sample, read by the stand-in from each framing of
-// the library, is the graph of its record's SMILES.
+// the library, is the graph of its record's SMILES: atoms, bonds,
+// aromaticity, charges and hydrogens.
 TEST(VugLibrary, SampleDrawingsAreTheirSmiles) {
     qvxtools::DataSetDescription d;
     std::string error;
@@ -338,33 +414,148 @@ TEST(VugLibrary, SampleDrawingsAreTheirSmiles) {
         vug::Library lib;
         ASSERT_TRUE(lib.Open(b.base, &error)) << error;
         ASSERT_EQ(lib.Count(), d.structures.size()) << strucs;
-        int compared = 0, skipped = 0;
         for (size_t r = 0; r < d.structures.size(); ++r) {
             const std::string& smiles = d.structures[r].smiles;
-            if (smiles.empty()) continue;
+            ASSERT_FALSE(smiles.empty()) << r;
             vug::MolGraph g;
             ASSERT_TRUE(vug::ParseQueryLine(smiles, &g, &error)) << smiles << ": " << error;
-            // Aromatic five-rings and rings with outer double bonds are drawn
-            // Kekulé and stay so; the rest must agree.
-            if (!SixRingAromatic(g)) {
-                ++skipped;
-                continue;
-            }
-            // Drawn labels carry their charge in their text: compare without.
-            for (auto& a : g.atoms) a.charge = 0;
-            vug::MolGraph drawn = lib.Entry(r).graph;
-            for (auto& a : drawn.atoms) a.charge = 0;
+            const vug::MolGraph& drawn = lib.Entry(r).graph;
             EXPECT_TRUE(lib.Entry(r).drawn) << r;
-            EXPECT_TRUE(vug::Matches(g, drawn, true)) << strucs << " " << r << " " << smiles << " drawn as "
-                                                      << vug::WriteQueryLine(lib.Entry(r).graph);
-            ++compared;
+            EXPECT_TRUE(vug::Matches(g, drawn, true) && vug::Matches(drawn, g, true))
+                << strucs << " " << r << " " << smiles << " drawn as " << vug::WriteQueryLine(drawn);
         }
-        EXPECT_GT(compared, 150);
-        EXPECT_LT(skipped, 10);
     }
     vug::Library none;
     EXPECT_FALSE(none.Open(qvxtest::MakeTestDir() + "/missing", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+// No two compounds of the sample share a constitution (stereo marks aside),
+// so each SMILES finds its own record and nothing else.
+TEST_F(VugSample, EachFoundByItsOwnSmilesOnly) {
+    ASSERT_EQ(lib_->Count(), desc_->structures.size());
+    for (size_t r = 0; r < desc_->structures.size(); ++r) {
+        const std::string& smiles = desc_->structures[r].smiles;
+        EXPECT_EQ(vug::SearchLibrary(*lib_, Line(smiles), true), (std::vector<uint32_t>{uint32_t(r)})) << smiles;
+    }
+}
+
+// Substructure queries and what a chemist finds with them in the sample.
+TEST_F(VugSample, SubstructureQueries) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        V want;
+    } cases[] = {
+        // Five-ring and fused heteroaromatics, by their own SMILES and Kekulé.
+        {"c1ccoc1", {"Furan"}},
+        {"C1=COC=C1", {"Furan"}},
+        {"o:c", {"Furan"}},
+        {"c1ccsc1", {"Thiophene"}},
+        {"c1cc[nH]c1", {"Indole", "Pyrrole"}},
+        {"[nH]:c", {"Indole", "Pyrrole"}},
+        {"c1ccc2[nH]ccc2c1", {"Indole"}},
+        {"c1ncnc1", {"Caffeine"}},
+        {"O=c:n", {"Caffeine"}},
+        {"n:c", {"Caffeine", "Indole", "Melamine", "Nicotine", "Pyridine", "Pyrrole", "Quinine", "Quinoline"}},
+        {"c1ccncc1", {"Nicotine", "Pyridine", "Quinine", "Quinoline"}},
+        {"c1ccc2ccccc2c1", {"Anthracene", "Naphthalene", "Phenanthrene", "Pyrene"}},
+        {"c1cc[cH-]c1", {"Ferrocene"}},
+        {"[CH-]1C=CC=C1", {"Ferrocene"}},
+        {"C1CCCCC1", {"Camphor", "Cholesterol", "Cyclohexane", "Testosterone"}},
+        // Ions: charged and uncharged forms.
+        {"[OH-]", {"Potassium hydroxide", "Sodium hydroxide"}},
+        {"[NH4+]", {"Ammonium nitrate"}},
+        {"[Cl-]", {"Calcium chloride", "Potassium chloride", "Sodium chloride"}},
+        {"[Ca+2]", {"Calcium carbonate", "Calcium chloride"}},
+        {"[O-2]", {"Magnesium oxide"}},
+        {"[N-]", {"Nitrous oxide"}},
+        {"[C-]", {"Carbon monoxide", "Potassium cyanide", "Sodium cyanide"}},
+        {"[C-]#N", {"Potassium cyanide", "Sodium cyanide"}},
+        {"[N+]", {"2,4,6-Trinitrotoluene", "Ammonium nitrate", "Nitric acid", "Nitrobenzene", "Nitromethane",
+                  "Nitrous oxide", "Picric acid", "Potassium nitrate", "Silver nitrate"}},
+        {"[O-][N+]([O-])=O", {"Ammonium nitrate", "Potassium nitrate", "Silver nitrate"}},
+        {"N(=O)O", {"2,4,6-Trinitrotoluene", "Ammonium nitrate", "Nitric acid", "Nitrobenzene", "Nitromethane",
+                    "Picric acid", "Potassium nitrate", "Silver nitrate"}},
+        // Hydrogens in brackets as a least number.
+        {"[SH]", {"Hydrogen sulfide"}},
+        {"[SH2]", {"Hydrogen sulfide"}},
+        {"S", {"Carbon disulfide", "Dimethyl sulfoxide", "Hydrogen sulfide", "Saccharin", "Sulfur", "Sulfur dioxide",
+               "Sulfuric acid"}},
+        {"[CH3]O", {"Cocaine", "Dimethyl ether", "Methanol", "Methyl acetate", "Methyl tert-butyl ether", "Quinine",
+                    "Vanillin"}},
+        {"[NH2]c:c", {"Aniline"}},
+        {"Nc:c", {"2,4,6-Trinitrotoluene", "Aniline", "Nitrobenzene", "Paracetamol", "Picric acid"}},
+        {"Nc:n", {"Melamine"}},
+    };
+    for (const Case& c : cases) {
+        V want = c.want;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(Titles(c.line, false), want) << c.line;
+    }
+    // Big answers: their size, and no aromatic ring atom among them.
+    struct Count {
+        const char* line;
+        size_t hits;
+    } counts[] = {{"c1ccccc1", 42}, {"C1=CC=CC=C1", 42}, {"C=C", 17}, {"N", 35}, {"OC", 49}, {"[O-]", 12}, {"C(=O)[OH]", 16}};
+    const V heteroaromatics = {"Caffeine", "Furan", "Indole", "Pyridine", "Pyrrole", "Quinoline", "Thiophene"};
+    for (const Count& c : counts) {
+        const V got = Titles(c.line, false);
+        EXPECT_EQ(got.size(), c.hits) << c.line;
+        if (c.line[0] == 'c' || c.line[1] == '1') continue;
+        for (const std::string& h : heteroaromatics)
+            EXPECT_FALSE(std::binary_search(got.begin(), got.end(), h)) << c.line << " hits " << h;
+    }
+}
+
+// Exact: the whole structure with its charges and hydrogens.
+TEST_F(VugSample, ExactQueries) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        V want;
+    } cases[] = {
+        {"[S]", {"Sulfur"}},
+        {"S", {"Hydrogen sulfide"}},
+        {"[SH2]", {"Hydrogen sulfide"}},
+        {"[P]", {"Phosphorus"}},
+        {"P", {}},
+        {"O", {"Water"}},
+        {"[Na]", {"Sodium"}},
+        {"[Na+].[OH-]", {"Sodium hydroxide"}},
+        {"[OH-].[Na+]", {"Sodium hydroxide"}},
+        {"[Na+].[O-]", {}},
+        {"[NH4+].[O-][N+](=O)[O-]", {"Ammonium nitrate"}},
+        {"N.[O-][N+](=O)[O-]", {}},
+        {"C1=CC=CO1", {"Furan"}},
+        {"CN1C=NC2=C1C(=O)N(C)C(=O)N2C", {"Caffeine"}},
+        {"[C-]#[O+]", {"Carbon monoxide"}},
+        {"[C]#[O]", {}},
+        {"[N]=O", {"Nitric oxide"}},
+        {"N=O", {}},
+        {"[H][H]", {"Hydrogen"}},
+        {"CC(C)O", {"2-Propanol"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Titles(c.line, true), c.want) << c.line;
+}
+
+TEST(VugLabels, ReadLikeThePainterShowsThem) {
+    struct Case {
+        const char* text;
+        int z, h, charge;
+    } cases[] = {
+        {"OH", 8, 1, 0},       {"HO", 8, 1, 0},    {"OH-", 8, 1, -1},   {"NH4+", 7, 4, 1}, {"H3N+", 7, 3, 1},
+        {"NH42+", 7, 4, 2},    {"O2-", 8, 0, -2},  {"Fe2+", 26, 0, 2},  {"N--", 7, 0, -2}, {"SH2", 16, 2, 0},
+        {"ClH", 17, 1, 0},     {"H2C", 6, 2, 0},   {"CH4", 6, 4, 0},    {"S", 16, 0, 0},   {"CO2H", 6, vug::kHUnknown, 0},
+        {"COO-", 6, vug::kHUnknown, -1}, {"OH", 7, vug::kHUnknown, 0}, {"", 8, vug::kHUnknown, 0},
+        {"N+-", 7, vug::kHUnknown, 0},
+    };
+    for (const Case& c : cases) {
+        int8_t h = 99, charge = 99;
+        vug::ReadAtomLabel(c.text, c.z, &h, &charge);
+        EXPECT_EQ(h, c.h) << c.text;
+        EXPECT_EQ(charge, c.charge) << c.text;
+    }
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     static qvx::ConnectionTable ct;
     if (vug::DrawQuery(g, ct)) {
         if (!qvx::CheckConnectionTable(ct).empty()) __builtin_trap();
-        if (g.AtomCount() <= 16 && !vug::Matches(vug::GraphOfTable(ct), g, true)) __builtin_trap();
+        // The drawing shows no hydrogens: compare without them.
+        vug::MolGraph drawn = vug::GraphOfTable(ct), typed = g;
+        for (auto& a : drawn.atoms) a.hydrogens = vug::kHUnknown;
+        for (auto& a : typed.atoms) a.hydrogens = vug::kHUnknown;
+        if (g.AtomCount() <= 16 && !vug::Matches(drawn, typed, true)) __builtin_trap();
     }
     return 0;
 }

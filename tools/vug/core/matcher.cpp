@@ -87,7 +87,10 @@ bool PassesScreen(const Screen& q, const Screen& t, bool exact) {
 
 bool AtomsMatch(const MolAtom& q, const MolAtom& t, bool exact) {
     if (q.z != t.z || q.aromatic != t.aromatic) return false;
-    return exact ? q.charge == t.charge : (q.charge == 0 || q.charge == t.charge);
+    const bool known = q.hydrogens >= 0 && t.hydrogens >= 0;
+    if (exact) return q.charge == t.charge && (!known || q.hydrogens == t.hydrogens);
+    if (q.charge != 0 && q.charge != t.charge) return false;
+    return !q.bracket || !known || t.hydrogens >= q.hydrogens;
 }
 
 bool BondsMatch(uint8_t q, uint8_t t) { return q == kAnyBond || t == kAnyBond || q == t; }

@@ -1,8 +1,11 @@
 // Substructure and exact matching of a query graph against a structure.
 //
-// An atom matches an atom of the same element and aromaticity; a charged
-// query atom needs the same charge (an exact match: any charge the same). A
-// bond matches a bond of the same kind; an any bond matches every bond.
+// An atom matches an atom of the same element and aromaticity. Exact: the
+// same charge and the same hydrogens (where both are known). Substructure:
+// a charged query atom needs the same charge; a query atom written in
+// brackets with hydrogens needs at least as many ([OH-] takes a hydroxide,
+// not a nitro group's O-; [nH] a pyrrole N, not a pyridine's). A bond
+// matches a bond of the same kind; an any bond matches every bond.
 // Substructure: every query atom on its own target atom, every query bond
 // on a target bond. Exact: the same, one to one over all atoms and bonds.
 //

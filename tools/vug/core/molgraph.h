@@ -1,10 +1,25 @@
 // The stand-in structure program's view of a structure: a graph of atoms
-// (element, charge, aromatic) and bonds of five kinds, taken from a drawing
-// or a typed query line. Drawn bond kinds count as: 1, 7, 8, 9, 10, 11
-// single; 2 double; 3 triple; 0 aromatic; 4, 5, 6 and 12-15 any. A six-ring
-// of alternating single and double bonds (bonds already aromatic count as
-// either) is aromatic, repeated until nothing changes, so a Kekulé benzene
-// and a typed "c1ccccc1" are one thing.
+// (element, charge, hydrogens, aromatic) and bonds of five kinds, taken
+// from a drawing or a typed query line. Drawn bond kinds count as: 1, 7, 8,
+// 9, 10, 11 single; 2 double; 3 triple; 0 aromatic; 4, 5, 6 and 12-15 any.
+//
+// Hydrogens: a drawing's skeletal carbons carry what their valence leaves
+// (4, less the bond orders, less the size of a charge); every atom the
+// drawing shows carries what its label shows ("OH" 1, "NH4+" 4, a bare "S"
+// none); a label of several heavy atoms ("CO2H") leaves them unknown.
+//
+// Aromaticity (Aromatise): a ring of 3 to 8 atoms is aromatic when each
+// atom gives pi electrons and the ring holds 4n+2 of them; so is the
+// outline of two rings fused on one bond that are not (azulene; the shared
+// bond stays as drawn). A ring that mixes aromatic bonds with others stays
+// as it was written or drawn. Electrons: an atom with a double bond inside a ring,
+// or one already aromatic, 1; a pyrrole-type N or P (three bonds, or two
+// and a hydrogen, or a negative charge) and O, S, Se with two single bonds,
+// 2; a carbanion 2, a carbocation 0; a carbon with an outer double bond to
+// N, O or S (C=O of a pyridone or caffeine) 0; anything else (CH2, an outer
+// C=C, a triple bond) makes the ring not aromatic. The bonds of an aromatic
+// ring become aromatic and its atoms aromatic; outer double bonds stay. A
+// Kekulé drawing and a lower-case line of one molecule are then one graph.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +35,16 @@ namespace vug {
 
 enum BondKind : uint8_t { kSingle = 1, kDouble = 2, kTriple = 3, kAromatic = 4, kAnyBond = 5 };
 
+// MolAtom::hydrogens before Aromatise fills it, and where nothing says.
+constexpr int8_t kHByValence = -1;
+constexpr int8_t kHUnknown = -2;
+
 struct MolAtom {
     uint8_t z = 6;
     int8_t charge = 0;
-    int8_t hydrogens = -1;  // as typed in brackets; -1 none given
+    int8_t hydrogens = kHByValence;
+    // Written in brackets in a query line: its hydrogens bind a search.
+    bool bracket = false;
     bool aromatic = false;
 };
 
@@ -49,13 +70,23 @@ BondKind BondKindOfDrawn(int kind);
 
 // The chemical atoms of a drawing (objects with an atomic number that are
 // atoms, labels of atoms included) and the bonds between them; charges from
-// the charge byte of unlabelled atoms. Aromatised and indexed.
+// the charge byte of unlabelled atoms and from the text of labels.
+// Aromatised and indexed.
 MolGraph GraphOfTable(const qvx::ConnectionTable& ct);
 
-// Marks the aromatic six-rings; indexes the graph.
+// What a label of atom z shows: its hydrogens (kHUnknown when the label is
+// not z with hydrogens) and charge ("NH4+", "H3N+", "OH-", "NH42+", "O2-").
+void ReadAtomLabel(const std::string& text, int z, int8_t* hydrogens, int8_t* charge);
+
+// The hydrogens the valence of atom i leaves (SMILES' rule: the lowest
+// normal valence, moved by the charge, that holds its bonds).
+int ValenceHydrogens(const MolGraph& g, int i);
+
+// Fills the hydrogens left to the valence, marks the aromatic rings, and
+// indexes the graph. Running it again changes nothing.
 void Aromatise(MolGraph& g);
 
-// Each simple cycle of six atoms once, as its atoms in ring order.
-std::vector<std::vector<int>> SixRings(const MolGraph& g);
+// Each simple cycle of 3 to maxAtoms atoms once, as its atoms in ring order.
+std::vector<std::vector<int>> Rings(const MolGraph& g, int maxAtoms);
 
 }  // namespace vug

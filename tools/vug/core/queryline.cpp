@@ -194,6 +194,8 @@ private:
             a->z = uint8_t(e->z);
         }
         while (i_ < s_.size() && s_[i_] == '@') ++i_;  // chirality is not kept
+        a->bracket = true;
+        a->hydrogens = 0;
         if (i_ < s_.size() && s_[i_] == 'H') {
             ++i_;
             a->hydrogens = 1;
@@ -227,13 +229,17 @@ private:
 // Written in lower case: an aromatic atom of b c n o p s.
 bool Lower(const MolAtom& a) { return a.aromatic && AromaticLetter(char(std::tolower(static_cast<unsigned char>(ElementSymbol(a.z)[0])))) == a.z; }
 
-std::string AtomText(const MolAtom& a) {
+// Brackets where the atom was written so, or where what its valence leaves
+// is not what it carries.
+std::string AtomText(const MolGraph& g, int i) {
+    const MolAtom& a = g.atoms[size_t(i)];
     std::string sym = ElementSymbol(a.z);
     const bool lower = Lower(a);
     if (lower) sym[0] = char(std::tolower(static_cast<unsigned char>(sym[0])));
-    if (Organic(a.z) && !a.charge && a.hydrogens < 0) return sym;
+    const bool valence = a.hydrogens < 0 || a.hydrogens == ValenceHydrogens(g, i);
+    if (Organic(a.z) && !a.charge && !a.bracket && valence) return sym;
     std::string t = "[" + sym;
-    if (a.hydrogens >= 0) t += a.hydrogens == 1 ? "H" : "H" + std::to_string(a.hydrogens);
+    if (a.hydrogens > 0) t += a.hydrogens == 1 ? "H" : "H" + std::to_string(a.hydrogens);
     if (a.charge) t += (a.charge > 0 ? "+" : "-") + (std::abs(a.charge) > 1 ? std::to_string(std::abs(a.charge)) : "");
     return t + "]";
 }
@@ -321,7 +327,7 @@ std::string WriteQueryLine(const MolGraph& gin) {
         if (r) out += '.';
         std::vector<Frame> stack{{roots[r], 0}};
         auto emit = [&](int at) {
-            out += AtomText(g.atoms[size_t(at)]);
+            out += AtomText(g, at);
             for (int b : rings[size_t(at)]) {
                 auto it = digitOf.find(b);
                 if (it == digitOf.end()) {

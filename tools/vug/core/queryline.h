@@ -11,8 +11,11 @@
 //   bond    := '-' single  '=' double  '#' triple  ':' aromatic  '~' any
 //              '/' '\' single (SMILES' sides of a double bond, not kept)
 //   ring    := digit | '%' digit digit, opened and closed by the same number
+// Hydrogens: an organic atom carries what its valence leaves (SMILES' rule;
+// a lower-case atom counts its ring as one bond more, o and s not), an atom
+// in brackets what it says ([S] none, [nH] one).
 // Chirality marks are read and not kept. An aromatic atom must have an
-// aromatic bond (after six-rings are aromatised). Between two aromatic atoms the bond left out is aromatic, else single.
+// aromatic bond (after rings are aromatised, tools/vug/core/molgraph.h). Between two aromatic atoms the bond left out is aromatic, else single.
 // At most kQueryMaxAtoms atoms and kQueryMaxBonds bonds; blanks end the line.
 #pragma once
 
@@ -41,6 +44,8 @@ std::string WriteQueryLine(const MolGraph& g);
 // Draws the graph into `ct` (emptied first): one object per atom at
 // deterministic coordinates (rings as regular polygons, chains zig-zag,
 // fragments side by side), bonds in both ends' runs, ring bonds marked.
+// Hydrogens are not drawn: a heteroatom shows its symbol alone (labels
+// would need name records, which a structure block does not carry).
 // False when it does not fit the table.
 bool DrawQuery(const MolGraph& g, qvx::ConnectionTable& ct);
 
