@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "textdb/thermometer.h"
+
 namespace qvx {
 
 namespace {
@@ -277,7 +279,8 @@ int VugLink::RunSearch(const std::string& library, const BitListBlock& within, b
     };
     if (!Connected()) return 0;
     PostDdeExec("[silent][on]");
-    ++thissearch;
+    Log("incr thissearch from cddde.c");
+    ++qvx::thissearch;
     PostDdeExec(VugOpenCommand(library));
     PokeBitList(within);
     PokePaintWindow(viewHits ? hPaintWnd : 0, paintRect);
@@ -326,7 +329,7 @@ int VugLink::RunSearch(const std::string& library, const BitListBlock& within, b
     // A last look for anything the partner still sends about the search.
     Wait more;
     more.msg = kDdeData;
-    more.fTask = 99;
+    more.anyData = true;
     WaitFor(more, kSecondResultWait);
     PostDdeExec("[silent][off]");
     return 1;
@@ -457,7 +460,7 @@ void VugLink::RxData(uint32_t from, uint32_t low, uint32_t high) {
         fTask = 0;
     }
     const bool answered = wait_ && wait_->msg == kDdeData &&
-                          (wait_->fTask >= 0 ? wait_->fTask == fTask : wait_->atom == atom);
+                          (wait_->anyData || (wait_->fTask >= 0 ? wait_->fTask == fTask : wait_->atom == atom));
     if (answered) wait_->done = true;
     const bool wantsAck = header && (flags & (kDdeResponse | kDdeAckReq));
     const bool release = header && (flags & kDdeRelease);

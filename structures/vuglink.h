@@ -125,7 +125,9 @@ public:
     int PollSearch();
 
     // The search (the part of doremote after the query test): 1 result
-    // taken, 0 failure (a box told why).
+    // taken, 0 failure (a box told why). It is a step of the thermometer
+    // (raises `thissearch`, textdb/thermometer.h); progress goes to
+    // hooks.progress.
     int RunSearch(const std::string& library, const BitListBlock& within, bool previous, bool exact,
                   bool viewHits, uint32_t hPaintWnd, const VugRect& paintRect);
     // Asks the partner to stop; the search keeps the hits found.
@@ -146,7 +148,6 @@ public:
     uint8_t cSearchPerCent = kNotSearching;
     bool bExecAccepted = true;
     uint16_t wLastAckStatus = 0;
-    int thissearch = 0;
 
     // Blocks posted and not yet settled (tests check nothing is left).
     size_t PendingBlocks() const { return pending_.size(); }
@@ -165,6 +166,7 @@ private:
         bool positive = false;
         bool refused = false;    // a REQUEST answered by a negative ACK
         int fTask = -1;          // a result wait: only this fTask ends it
+        bool anyData = false;    // any DATA ends it
     };
     // Broadcasts the INITIATE; the answer sets bAcked and hvugWnd.
     void Initiate();

@@ -13,6 +13,7 @@
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/recmap.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -36,6 +37,11 @@ void VugSide::SetQuery(const std::vector<uint8_t>& blob) {
 void VugSide::clearsssstruc() { SetQuery({}); }
 
 void VugSide::TakeResult(const BitListBlock& b) {
+    if (resultArrived) resultArrived();
+    if (nDataSSS) {
+        DebugLog("SSS not allowed");
+        return;
+    }
     DebugLogf("search_block bitlistsize=%ld,bits=%ld,strucs=%ld,text=%ld", long(b.byteSize), long(b.setBits),
               long(b.records), long(b.textRecords));
     // The library's own count stays: bits past it are not taken.
@@ -46,6 +52,7 @@ void VugSide::TakeResult(const BitListBlock& b) {
         DuplicateBits(kBitsStrucText, kBitsStruc, lRecordCount);
     nWhichList = kBitsStrucText;
     if (!bStrucSearchInSearch && structureHistory) structureHistory();
+    if (resultTaken) resultTaken();
     if (b.flag && showHits) showHits();
 }
 
@@ -65,6 +72,8 @@ int VugSide::doremote(int list) {
             link_.Hooks().box("Vug unable to Search", "Vug unable to Search");
         return 0;
     }
+    if (minimisePartner) minimisePartner();
+    DebugLog("About to Search List...");
     // The text list as structure records in list 4, poked to search within.
     const BitListBlock within = StrucListBlock(list, settings.mappingFile);
     const int r = link_.RunSearch(settings.library, within, list != 0, settings.exact, settings.viewHits,
@@ -75,6 +84,11 @@ int VugSide::doremote(int list) {
 
 int VugSide::getvugstructure() {
     DebugLog("getvugstructure");
+    // The old query goes first: what comes back (or nothing) replaces it.
+    if (!query_.empty()) {
+        DebugLog("globalfree\tghstruct[0]");
+        SetQuery({});
+    }
     if (!link_.Connected()) return 0;
     std::vector<uint8_t> blob;
     served_ = &blob;

@@ -36,6 +36,13 @@ public:
     std::function<void()> structureHistory;
     // The result block asked to show the hits (flag 152).
     std::function<void()> showHits;
+    // A result arrived (before it is taken: the windows are updated).
+    std::function<void()> resultArrived;
+    // A result was taken into lists 4 and 1: the record window closes, the
+    // main window comes back, the history list is refreshed.
+    std::function<void()> resultTaken;
+    // The structure program's window is minimised for the search.
+    std::function<void()> minimisePartner;
     // The query changed (the structure window repaints).
     std::function<void()> queryChanged;
     // A structure that no fetch of this side waits for (the structure
@@ -49,6 +56,8 @@ public:
     // query (none, or a drawing of one object or none).
     int doremote(int list);
     // The user left the structure program: its structure becomes the query.
+    // The query before is let go first: without an answer (or with an
+    // empty one) there is none.
     int getvugstructure();
     // Record lStruc's structure into the current drawing: 1 when loaded.
     int DDERead(long lStruc);

@@ -7,8 +7,10 @@
 #include "config/ini.h"
 #include "display/composer.h"
 #include "display/win32/sgmluser_win.h"
+#include "search/historystore.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+#include "search/win32/hooks.h"
 #include "structures/hotspots.h"
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
@@ -16,8 +18,12 @@
 #include "structures/win32/hotspot_win.h"
 #include "structures/win32/painter_win.h"
 #include "structures/win32/vugbits_win.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
+#include "textdb/rowsyntax.h"
+#include "textdb/thermometer.h"
+#include "textdb/win32/thermometer_win.h"
 
 namespace qvx {
 
@@ -53,6 +59,12 @@ public:
         side->settings.exact = bExactSearch != 0;
         side->settings.viewHits = InitSettings.bStructureSearchViewHits != 0;
         side->settings.mappingFile = szStrucMappingFile;
+        // The hits are painted into the search screen's structure window.
+        RECT r = {};
+        if (hSSSWnd) GetClientRect(hSSSWnd, &r);
+        DebugLogf("ssspaintrect=%d,%d,%d,%d", int(r.left), int(r.top), int(r.right), int(r.bottom));
+        side->settings.hQueryWnd = uint32_t(reinterpret_cast<uintptr_t>(hSSSWnd));
+        side->settings.queryRect = VugRect{r.left, r.top, r.right, r.bottom};
         side->bStrucSearchInSearch = true;
         const int r = side->doremote(list);
         side->bStrucSearchInSearch = false;
@@ -131,12 +143,33 @@ VugLink* ProgramVugLink() {
             ShowTextBox(nullptr, text, caption, MB_OK);
         };
         h.launchError = [](int code, const std::string& line) { AppLoadErrorBox(hMainWnd, code, line.c_str()); };
+        // The partner's percentage as the sub-step of the thermometer's step.
+        h.progress = [](int pc) {
+            nRowTerms = 100;
+            nRowTermsDone = pc;
+            paintthermometer(hThermometerWnd, &rcThermometer);
+        };
         gVug.link.reset(new VugLink(*gVug.dde, h));
         gVug.side.reset(new VugSide(*gVug.link));
         installvugbitlists(*gVug.link);
         gVug.side->launch = [] { return launchvug(1, SW_SHOWMINNOACTIVE) != 0; };
         gVug.side->queryChanged = [] { repaintwindow(hSSSWnd); };
         gVug.side->otherStructure = RxHotSpotStruc;
+        HWND main = static_cast<HWND>(hMainWnd);
+        gVug.side->minimisePartner = [] {
+            if (gVug.link && gVug.link->Connected()) ShowWindow(AsWindow(gVug.link->hvugWnd), SW_SHOWMINNOACTIVE);
+        };
+        gVug.side->resultArrived = [main] { UpdateWindow(main); };
+        gVug.side->structureHistory = [main] { savestructurehistory(main, 1, 0); };
+        gVug.side->resultTaken = [main] {
+            if (HWND w = vugRecordWindowCalls.window ? vugRecordWindowCalls.window() : nullptr) {
+                DebugLog("in cddde.c 3 - destroying window");
+                DestroyWindow(w);
+            }
+            EnableWindow(main, TRUE);
+            refreshhistorylist(main);
+        };
+        gVug.side->showHits = [main] { PostMessageA(main, WM_COMMAND, IDM_VIEWHITS, 0); };
         pScreenStructureSearcher = &gScreenStructures;
         pfnDDERead = ReadThroughVug;
         pfnPokeTextDiagram = poketextdiagram;

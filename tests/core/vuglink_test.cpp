@@ -9,6 +9,7 @@
 
 #include "fakedde.h"
 #include "structures/vuglink.h"
+#include "textdb/thermometer.h"
 
 namespace {
 
@@ -261,13 +262,17 @@ TEST_F(VugLinkTest, DataBlocksAreFreedByTheirOwner) {
 TEST_F(VugLinkTest, ASearchTakesItsResult) {
     ASSERT_EQ(Connect(), 1);
     script.progress = {0, 40, 80};
-    int last = -1;
-    hooks.progress = [&](int pc) { last = pc; };
+    // The thermometer: one step more, and the partner's percentages as its
+    // sub-step (0 shown as 1, the completion as 100).
+    std::vector<int> progress;
+    link->Hooks().progress = [&](int pc) { progress.push_back(pc); };
+    qvx::thissearch = 2;
     VugLink& l = *link;
     ASSERT_EQ(Search(true), 1);
     EXPECT_EQ(hits, (std::vector<uint32_t>{0, 2}));
     EXPECT_EQ(l.bSearching, 0);
-    EXPECT_EQ(l.thissearch, 1);
+    EXPECT_EQ(qvx::thissearch, 3);
+    EXPECT_EQ(progress, (std::vector<int>{1, 40, 80, 100}));
     EXPECT_EQ(dde.Executed(), (std::vector<std::string>{
                                   "[silent][on]", "[open][!][si01]",
                                   "[search][exact-no][previous-yes][keephitsifcancel-yes][painthits-no]",
@@ -280,6 +285,27 @@ TEST_F(VugLinkTest, ASearchTakesItsResult) {
     }
     EXPECT_EQ(l.bSearching, 0);
     EXPECT_EQ(dde.LiveBlocks(), 0u);
+}
+
+// After the result the link looks once more for what the partner sends;
+// any DATA ends that look, the full second only when nothing comes.
+TEST_F(VugLinkTest, TheLastLookEndsAtAnyData) {
+    for (bool more : {true, false}) {
+        ASSERT_EQ(Connect(), 1);
+        script.poll = 0;
+        uint32_t resultAt = 0;
+        link->Hooks().searchResult = [&](const BitListBlock&) {
+            resultAt = dde.Ticks();
+            if (more) script.Send(kItemSearching, {255}, 20);
+        };
+        ASSERT_EQ(Search(), 1);
+        const uint32_t after = dde.Ticks() - resultAt;
+        if (more) EXPECT_LT(after, 200u);
+        else EXPECT_GE(after, 1000u);
+        while (dde.DispatchOne(0, true)) {
+        }
+        EXPECT_EQ(dde.LiveBlocks(), 0u) << more;
+    }
 }
 
 TEST_F(VugLinkTest, SearchFailuresEndWithOneBoxAndSilentOff) {

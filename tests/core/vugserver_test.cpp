@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "structures/vugside.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 #include "tools/vug/core/server.h"
@@ -98,7 +100,7 @@ TEST_F(VugServerTest, StructuresComeBackAndCopiesCount) {
     ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
     // A record opened and requested: the drawing the library holds.
     EXPECT_EQ(link->PostDdeExec(VugOpenRecordCommand(*base_, 16)), 1);
-    EXPECT_EQ(server->QueryLine(), "c1ccccc1");
+    EXPECT_EQ(server->QueryLine(), "") << "an opened record is no query";
     ASSERT_EQ(link->Request(kItemStructure, 5000), 1);
     ConnectionTable ct;
     ASSERT_EQ(LoadReceivedBlock(ct, received.data(), received.size()), 1);
@@ -215,6 +217,143 @@ TEST_F(VugServerTest, TheQueryComesBackAndSearchesTheLists) {
     link->exitvug();
     EXPECT_EQ(dde.LiveBlocks(), 0u);
     for (int l : {kBitsSubset, kBitsStrucText, kBitsText, kBitsStruc}) ClearBits(l, 0, 0, 1);
+}
+
+// The drawn query stays what the user typed while the program fetches
+// record structures (a structure picture's "[copy]", DDERead, a hot-spot
+// window's REQUEST); the same search then finds the same hits.
+TEST_F(VugServerTest, FetchingRecordsKeepsTheQuery) {
+    VugSide side(*link);
+    side.settings.library = *base_;
+    lRecordCount = lStrucCount = 196;
+    bMappingFile = 0;
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsStruc}) ASSERT_TRUE(AllocBits(l, 196));
+    SetBits(kBitsSubset, 0, 195);
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+    ASSERT_TRUE(server->LeaveToMain());
+    while (dde.DispatchOne(0, true)) {
+    }
+    ASSERT_EQ(side.doremote(kBitsSubset), 1);
+    const long first = CountBits(kBitsStrucText, 0, 195);
+    EXPECT_EQ(first, 42);
+    const std::vector<std::function<bool()>> fetches = {
+        [&] { return side.DDERead(115) == 1; },
+        [&] { return link->copystructureasmetafile(*base_, 115) == 1; },
+        [&] { return link->PostDdeExec(VugOpenRecordCommand(*base_, 115)) && link->Request(kItemStructure, 5000); },
+    };
+    for (size_t k = 0; k < fetches.size(); ++k) {
+        ASSERT_TRUE(fetches[k]()) << k;
+        EXPECT_EQ(server->QueryLine(), "c1ccccc1") << k;
+        ASSERT_EQ(side.doremote(kBitsSubset), 1) << k;
+        EXPECT_EQ(CountBits(kBitsStrucText, 0, 195), first) << k;
+    }
+    // The user leaves after a fetch: the query goes back, not caffeine.
+    ASSERT_EQ(link->PostDdeExec(VugOpenRecordCommand(*base_, 115)), 1);
+    ASSERT_TRUE(server->LeaveToMain());
+    while (dde.DispatchOne(0, true)) {
+    }
+    EXPECT_EQ(side.QueryAtno(), 7);
+    // Shown to the user (command 435): the record becomes what is drawn.
+    ASSERT_TRUE(AllocBits(kBitsShown, 196));
+    EXPECT_EQ(side.viewstrucinvug(435, 115), 1);
+    vug::MolGraph caffeine;
+    ASSERT_TRUE(vug::ParseQueryLine(server->QueryLine(), &caffeine));
+    EXPECT_EQ(vug::SearchLibrary(server->Lib(), caffeine, true), (std::vector<uint32_t>{115}));
+    ClearBits(kBitsShown, 0, 0, 1);
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsStruc}) ClearBits(l, 0, 0, 1);
+}
+
+// View Hits: the poked window and rectangle, each hit painted as it is found.
+TEST_F(VugServerTest, HitsArePaintedIntoThePokedWindow) {
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    ASSERT_TRUE(server->SetQuery("c1ccoc1"));
+    BitListBlock within;
+    EXPECT_EQ(link->RunSearch(*base_, within, false, false, true, 0x4242, VugRect{0, 0, 120, 90}), 1);
+    EXPECT_EQ(hits, (std::vector<uint32_t>{90}));
+    EXPECT_EQ(painted, (std::vector<uint32_t>{0x4242}));
+    EXPECT_EQ(paintedAtoms, 6);
+    EXPECT_NE(std::find(serverLog.begin(), serverLog.end(), "painted hit 90"), serverLog.end());
+    // Without View Hits nothing is painted.
+    painted.clear();
+    EXPECT_EQ(link->RunSearch(*base_, within, false, false, false, 0x4242, VugRect{0, 0, 120, 90}), 1);
+    EXPECT_TRUE(painted.empty());
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
+}
+
+// A result the program did not ask for (the stand-in's own Search): one
+// history entry, the hits shown when flagged; none where the data set
+// forbids structure searches.
+TEST_F(VugServerTest, AnUnaskedResultMakesOneHistoryEntry) {
+    VugSide side(*link);
+    side.settings.library = *base_;
+    int histories = 0, shows = 0, taken = 0;
+    side.structureHistory = [&] { ++histories; };
+    side.showHits = [&] { ++shows; };
+    side.resultTaken = [&] { ++taken; };
+    lRecordCount = lStrucCount = 196;
+    bMappingFile = 0;
+    for (int l : {kBitsStrucText, kBitsStruc}) ASSERT_TRUE(AllocBits(l, 196));
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    ASSERT_TRUE(server->Execute("[open][!][" + *base_ + "]"));
+    ASSERT_TRUE(server->SetQuery("c1ccsc1"));
+    ASSERT_TRUE(server->SearchFromMenu());
+    while (server->Step(50)) {
+    }
+    while (dde.DispatchOne(0, true)) {
+    }
+    EXPECT_EQ(histories, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(CountBits(kBitsStrucText, 0, 195), 1);
+    EXPECT_EQ(NextSetBit(kBitsStrucText, 0), 91);
+    ASSERT_TRUE(server->SendResult(false));
+    while (dde.DispatchOne(0, true)) {
+    }
+    EXPECT_EQ(histories, 2);
+    EXPECT_EQ(shows, 1);
+    nDataSSS = 1;
+    ASSERT_TRUE(server->SendResult(true));
+    while (dde.DispatchOne(0, true)) {
+    }
+    nDataSSS = 0;
+    EXPECT_EQ(histories, 2);
+    EXPECT_EQ(shows, 1);
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
+    for (int l : {kBitsStrucText, kBitsStruc}) ClearBits(l, 0, 0, 1);
+}
+
+// Coming back with nothing (an empty drawing, or no answer) lets the old
+// query go: the next search runs without a structure.
+TEST_F(VugServerTest, AnEmptyReturnDropsTheOldQuery) {
+    VugSide side(*link);
+    side.settings.library = *base_;
+    int changes = 0;
+    side.queryChanged = [&] { ++changes; };
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    for (const char* how : {"new", "no answer"}) {
+        ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+        ASSERT_TRUE(server->LeaveToMain());
+        while (dde.DispatchOne(0, true)) {
+        }
+        ASSERT_EQ(side.QueryAtno(), 7) << how;
+        if (std::string(how) == "new") ASSERT_TRUE(server->Execute("[new]"));
+        else server->Faults().Set("NoAnswer", "VUG Chemical Structure");
+        changes = 0;
+        ASSERT_TRUE(server->LeaveToMain());
+        while (dde.DispatchOne(0, true)) {
+        }
+        server->SetFaults(vug::VugFaults());
+        EXPECT_EQ(side.QueryAtno(), 0) << how;
+        EXPECT_EQ(changes, 1) << how;
+        EXPECT_EQ(side.doremote(kBitsSubset), 2) << how;
+    }
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
 }
 
 }  // namespace

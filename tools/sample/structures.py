@@ -14,7 +14,8 @@ Drawing rules: 2D coordinates scaled so a bond is 32 pixels (at 96 dpi the
 Kekule rings with every ring bond marked `ring`; wedges and hashes from the
 stereo centres, narrow at the stereo atom; skeletal carbons, shown only when
 alone, between collinear bonds, or the end of a molecule's only carbon;
-hydrogens of shown atoms in the label, opposite the bonds (HO, H2N). The
+hydrogens of shown atoms in the label, opposite the bonds (HO, H2N); the
+fragments of a salt side by side, clear of each other's labels. The
 formula of each drawing must equal the record's MOLF.
 """
 
@@ -27,6 +28,8 @@ from rdkit.Chem import rdDepictor
 
 BOND_PX = 32.0
 MARGIN = 24
+LABEL_W = 8.0   # the painter's label character, wide and high
+LABEL_H = 16.0
 
 
 def formula_counts(text):
@@ -43,6 +46,49 @@ def sign_text(charge):
     return ("" if mag == 1 else str(mag)) + ("+" if charge > 0 else "-")
 
 
+def label_chars(a):
+    """Characters the painter shows for atom a, and the one the bonds meet."""
+    sym = a.GetSymbol()
+    hs = a.GetTotalNumHs()
+    text = sign_text(a.GetFormalCharge())
+    if sym == "C" and a.GetDegree() > 0 and not hs:
+        return len(text), 0
+    return len(sym) + (0 if not hs else 1 if hs == 1 else 2) + len(text), 0
+
+
+def place_fragments(mol, pts):
+    """Puts the fragments of a salt (or any molecule of several) side by
+    side, left to right in the order of the SMILES, each clear of the one
+    before by the width of their labels (LABEL_W a character), centred on
+    the first one's height."""
+    frags = Chem.GetMolFrags(mol)
+    if len(frags) < 2:
+        return pts
+    pts = list(pts)
+    boxes = []
+    for frag in frags:
+        left = right = top = bottom = None
+        for i in frag:
+            x, y = pts[i]
+            n, _ = label_chars(mol.GetAtomWithIdx(i))
+            half = max(n, 1) * LABEL_W / 2.0
+            l, r, t, b = x - half - LABEL_W, x + half + LABEL_W, y - LABEL_H / 2.0, y + LABEL_H / 2.0
+            left = l if left is None else min(left, l)
+            right = r if right is None else max(right, r)
+            top = t if top is None else min(top, t)
+            bottom = b if bottom is None else max(bottom, b)
+        boxes.append((left, right, top, bottom))
+    centre = (boxes[0][2] + boxes[0][3]) / 2.0
+    at = boxes[0][1]
+    for frag, (left, right, top, bottom) in zip(frags[1:], boxes[1:]):
+        dx = at + LABEL_W - left
+        dy = centre - (top + bottom) / 2.0
+        for i in frag:
+            pts[i] = (pts[i][0] + dx, pts[i][1] + dy)
+        at = right + dx
+    return pts
+
+
 def draw(smiles):
     mol = Chem.MolFromSmiles(smiles)
     if mol is None:
@@ -56,6 +102,7 @@ def draw(smiles):
     for a in mol.GetAtoms():
         p = conf.GetAtomPosition(a.GetIdx())
         pts.append((p.x * scale, -p.y * scale))
+    pts = place_fragments(mol, pts)
     minx = min(p[0] for p in pts) if pts else 0
     miny = min(p[1] for p in pts) if pts else 0
     pts = [(int(round(x - minx)) + MARGIN, int(round(y - miny)) + MARGIN) for x, y in pts]

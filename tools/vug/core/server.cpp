@@ -71,6 +71,16 @@ bool VugServer::Drawing(qvx::ConnectionTable& ct) const {
     return DrawQuery(query_, ct);
 }
 
+void VugServer::AdoptOpenRecord() {
+    if (record_ < 0) return;
+    const LibraryEntry& e = lib_.Entry(size_t(record_));
+    query_ = e.drawn ? e.graph : MolGraph();
+    queryLine_ = e.drawn ? WriteQueryLine(query_) : std::string();
+    record_ = -1;
+    Log("the open record is the query: " + queryLine_);
+    if (hooks_.changed) hooks_.changed();
+}
+
 bool VugServer::Execute(const std::string& command) {
     std::vector<std::string> w;
     if (!qvx::SplitVugCommand(command, &w)) return false;
@@ -89,18 +99,10 @@ bool VugServer::Execute(const std::string& command) {
                 return false;
             }
         }
-        if (n >= 0) {
-            if (size_t(n) >= lib_.Count()) return false;
-            record_ = n;
-            if (lib_.Entry(size_t(n)).drawn) {
-                query_ = lib_.Entry(size_t(n)).graph;
-                queryLine_ = WriteQueryLine(query_);
-            } else {
-                query_ = MolGraph();
-                queryLine_.clear();
-            }
-            if (hooks_.changed) hooks_.changed();
-        }
+        // A record is open for the REQUEST or "[copy]" that follows; the
+        // drawn query stays.
+        if (n >= 0 && size_t(n) >= lib_.Count()) return false;
+        record_ = n;
         return true;
     }
     if (verb == "new" && w.size() == 1) {
@@ -111,12 +113,16 @@ bool VugServer::Execute(const std::string& command) {
         return true;
     }
     if (verb == "restore" && w.size() == 1) {
+        // Shown to the user: a record opened for that is what they work on.
+        AdoptOpenRecord();
         if (hooks_.restore) hooks_.restore(true);
         return true;
     }
     if (verb == "copy" && w.size() == 1) {
         std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
-        if (!Drawing(*ct)) return false;
+        const bool drawn = Drawing(*ct);
+        record_ = -1;
+        if (!drawn) return false;
         if (faults_.copyLeavesClipboard) {
             Log("fault: clipboard left as it was");
             return true;
@@ -148,26 +154,65 @@ bool VugServer::Execute(const std::string& command) {
     }
     if (lib_.Base().empty() || query_.atoms.empty()) return false;
     paintHits_ = paint;
+    StartSearch(exact, previous, false);
+    return true;
+}
+
+void VugServer::StartSearch(bool exact, bool previous, bool ownMenu) {
     search_.Start(lib_, query_, exact, previous ? &within_ : nullptr);
     searching_ = true;
     searchDone_ = midDone_ = false;
+    ownSearch_ = ownMenu;
     searchStart_ = t_.Ticks();
     hits_.clear();
+    painted_ = 0;
+}
+
+bool VugServer::SearchFromMenu() {
+    if (searching_ || lib_.Base().empty() || query_.atoms.empty()) return false;
+    Log("search from the menu");
+    StartSearch(false, false, true);
     return true;
+}
+
+void VugServer::PaintNewHits() {
+    const std::vector<uint32_t>& found = search_.Hits();
+    if (!paintHits_ || !paintWnd_ || !hooks_.paint || painted_ >= found.size()) return;
+    // The last hit found is what the window shows.
+    painted_ = found.size();
+    std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
+    if (!lib_.LoadDrawing(found.back(), *ct)) return;
+    if (hooks_.paint(paintWnd_, paintRect_, *ct)) Log("painted hit " + std::to_string(found.back()));
 }
 
 bool VugServer::Step(long budget) {
     if (!searching_) return false;
     MidSearchFault();
     if (!searching_) return false;
-    if (!searchDone_ && !search_.Step(budget)) return true;
+    if (!searchDone_) {
+        const bool done = search_.Step(budget);
+        PaintNewHits();
+        if (!done) return true;
+    }
     searchDone_ = true;
     if (t_.Ticks() - searchStart_ < faults_.searchMs) return true;
     hits_ = search_.Hits();
     searching_ = false;
     Log("search done: " + std::to_string(hits_.size()) + " hits");
-    if (client_) SendData(qvx::kItemSearchDone, {}, false);
+    // A search of our own menu lists its hits and hands them to the
+    // program unasked.
+    if (ownSearch_) {
+        if (hooks_.found) hooks_.found(hits_);
+        SendResult(true);
+    } else if (client_) {
+        SendData(qvx::kItemSearchDone, {}, false);
+    }
     return false;
+}
+
+bool VugServer::SendResult(bool showHits) {
+    return SendData(qvx::kItemSearchBitList, RecordsValue(hits_, uint32_t(lib_.Count()), "Structure Results", showHits),
+                    false);
 }
 
 std::vector<uint8_t> VugServer::ResultValue(bool unasked) const {
@@ -234,7 +279,11 @@ bool VugServer::SendData(const std::string& item, const std::vector<uint8_t>& va
     return true;
 }
 
-bool VugServer::LeaveToMain() { return SendData(qvx::kItemLeaveMenu, {}, false); }
+bool VugServer::LeaveToMain() {
+    // The REQUEST that follows takes the drawn query, not a record opened.
+    record_ = -1;
+    return SendData(qvx::kItemLeaveMenu, {}, false);
+}
 
 bool VugServer::SendHits() { return SendData(qvx::kItemBitListData, ResultValue(true), false); }
 
@@ -306,6 +355,9 @@ void VugServer::Requested(uint16_t atom) {
             return;
         } else {
             ok = SendData(qvx::kItemSearchBitList, ResultValue(false), true);
+            // Said once more after the result: the program's last look for
+            // anything about the search ends at once.
+            if (ok) SendData(qvx::kItemSearchDone, {}, false);
         }
     } else if (item == qvx::kItemStructure) {
         std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
@@ -314,6 +366,7 @@ void VugServer::Requested(uint16_t atom) {
             qvx::WriteReceivedBlock(*ct, blob);
             ok = SendData(qvx::kItemStructure, blob, true);
         }
+        record_ = -1;
     }
     if (!ok) Ack(client_, false, atom);
     else t_.DeleteAtom(atom);

@@ -7,6 +7,15 @@
 // bit and is freed here only when the ACK is negative. Answers to a REQUEST
 // set bits 12 and 15 alike; results it sends unasked carry flag 152.
 //
+// The drawn query and the open record are two things: "[open][!][L][#][n]"
+// opens record n for the one REQUEST of "VUG Chemical Structure" or
+// "[copy]" that follows (the program's fetches for drawing); "[search]"
+// always searches the drawn query. A "[restore]" while a record is open
+// (the record shown to the user to work on) makes it the query; "[open]"
+// of the library alone, a typed query, "[new]" and leaving through the menu
+// close it. While a search runs with "[painthits-yes]" each hit found is
+// painted into the poked paint window.
+//
 // The log (one line per message, decoded) is what tests compare.
 #pragma once
 
@@ -38,6 +47,8 @@ struct ServerHooks {
     std::function<void()> quit;
     // A bit list was poked: the records it holds, to show.
     std::function<void(const std::vector<uint32_t>&)> shown;
+    // A search of the menu ended with these hits.
+    std::function<void(const std::vector<uint32_t>&)> found;
 };
 
 class VugServer {
@@ -71,6 +82,13 @@ public:
     bool LeaveToMain();
     // Sends the hits of the last search unasked ("Bitlist Data").
     bool SendHits();
+    // Sends the hits of the last search unasked as a structure search
+    // result ("SSEARCH Structure Search Bitlist"), flag 152 showHits.
+    bool SendResult(bool showHits);
+    // The menu's "&Search": the drawn query over the whole library; its
+    // result goes to the program unasked, asking it to show the hits.
+    // False without a library or a query, or while a search runs.
+    bool SearchFromMenu();
     // Sends chosen records to be shown ("Bitlist Data", or with update
     // "Bitlist Data Update"); false without a library or a client.
     bool SendRecords(const std::vector<uint32_t>& records, bool update);
@@ -95,6 +113,9 @@ private:
     std::vector<uint8_t> ResultValue(bool unasked) const;
     // The drawing of the open record, or of the query when none is open.
     bool Drawing(qvx::ConnectionTable& ct) const;
+    void AdoptOpenRecord();
+    void StartSearch(bool exact, bool previous, bool ownMenu);
+    void PaintNewHits();
 
     qvx::DdeTransport& t_;
     ServerHooks hooks_;
@@ -112,7 +133,8 @@ private:
     std::vector<std::pair<uint16_t, uint32_t>> sent_;  // DATA awaiting its ACK
     VugFaults faults_;
     uint32_t searchStart_ = 0;
-    bool searchDone_ = false, midDone_ = false;
+    bool searchDone_ = false, midDone_ = false, ownSearch_ = false;
+    size_t painted_ = 0;  // hits of the running search painted so far
     // Answers a fault delays: when, the item, the value (the result's is
     // made when it is sent), and a reference of our own to the item's atom,
     // held until the answer is out: the program lets its own go when its

@@ -39,6 +39,9 @@ bool RunTestCommand(VugServer& server, const std::string& line, const TestComman
         return true;
     }
     if (verb == "hits" && rest.empty()) return server.SendHits() || Fail(why, "not sent");
+    if (verb == "result" && (rest == "show" || rest == "noshow"))
+        return server.SendResult(rest == "show") || Fail(why, "not sent");
+    if (verb == "search" && rest.empty()) return server.SearchFromMenu() || Fail(why, "no search");
     if (verb == "leave" && rest.empty()) return server.LeaveToMain() || Fail(why, "not sent");
     if (verb == "nofaults" && rest.empty()) {
         server.SetFaults(VugFaults());

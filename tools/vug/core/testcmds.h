@@ -8,6 +8,9 @@
 //   data HEX|- ITEM           DATA of ITEM (the rest of the line, as written)
 //                             unasked, the value in hex digits ('-': none)
 //   hits                      "Bitlist Data" of the last search's hits
+//   result show|noshow        "SSEARCH Structure Search Bitlist" of the last
+//                             search's hits, unasked, flag 152 set or not
+//   search                    the menu's "&Search"
 //   leave                     "Leaving Vug via Menu", as the menu item does
 //   query LINE                the query line as if typed
 //   fault KEY=VALUE           sets one fault (tools/vug/core/faults.h)

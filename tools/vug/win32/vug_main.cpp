@@ -1,7 +1,8 @@
 // vug.exe: the stand-in structure program. Its main window is its DDE
 // window: a line to type the query in (tools/vug/core/queryline.h), the
-// drawing of the query or of the record opened below it, and a menu
-// "search" with "&Search" and, when started with -c, "Return To &Main...".
+// drawing of the query below it, and a menu "search" with "&Search" (the
+// query over the library; the hits go to the program and into the list)
+// and, when started with -c, "Return To &Main...".
 //
 //   vug -l<library> -c<the program's path>
 //
@@ -195,6 +196,10 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         if (app.server && vughits::Command(LOWORD(wp), *app.server)) return 0;
+        if (LOWORD(wp) == kSearchId) {
+            if (app.server->SearchFromMenu()) SetTimer(w, kTimer, 10, nullptr);
+            return 0;
+        }
         if (LOWORD(wp) == kLeaveId) {
             app.server->LeaveToMain();
             ShowWindow(w, SW_MINIMIZE);
@@ -271,6 +276,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     hooks.restore = [](bool) { ShowWindow(app.wnd, SW_RESTORE); };
     hooks.quit = [] { DestroyWindow(app.wnd); };
     hooks.shown = vughits::Show;
+    hooks.found = vughits::Show;
     app.server.reset(new vug::VugServer(*app.dde, hooks));
     vugwin::LoadTestFaults(*app.server, Log);
     if (!library.empty()) app.server->Execute("[open][!][" + library + "]");
