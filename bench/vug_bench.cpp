@@ -1,6 +1,9 @@
-// The stand-in structure program's substructure search: benzene over 10,000
-// seeded random structures (rings and chains of 12 to 40 atoms, a third
-// with a Kekulé benzene ring), the library opened beforehand.
+// The stand-in structure program's substructure search over 10,000 seeded
+// random structures (chains of 12 to 40 atoms with rings; a third with a
+// Kekulé benzene ring, some with a pyridine, a furan or a steroid core),
+// the library made beforehand (aromaticity is perceived once per library
+// structure, when it is added): benzene, pyridine, a carboxylic acid, a
+// steroid core and a chain; and making the library itself.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -18,6 +21,9 @@ std::string RandomLine(std::mt19937& rng) {
     std::string s;
     const int n = 12 + int(rng() % 29);
     if (rng() % 3 == 0) s += "C1=CC=CC=C1";
+    if (rng() % 5 == 0) s += "C1=CC=NC=C1";
+    if (rng() % 7 == 0) s += "C1=COC=C1";
+    if (rng() % 11 == 0) s += "C1CCC2C(C1)CCC1C2CCC2CCCC21";
     int open = 0;
     for (int i = 0; i < n; ++i) {
         const unsigned r = rng() % 10;
@@ -31,15 +37,17 @@ std::string RandomLine(std::mt19937& rng) {
     return s;
 }
 
+void MakeLibrary(vug::Library& lib) {
+    std::mt19937 rng(5);
+    while (lib.Count() < 10000) {
+        vug::MolGraph g;
+        if (vug::ParseQueryLine(RandomLine(rng), &g)) lib.Add(g);
+    }
+}
+
 const vug::Library& BenchLibrary() {
     static vug::Library lib;
-    if (lib.Count() == 0) {
-        std::mt19937 rng(5);
-        while (lib.Count() < 10000) {
-            vug::MolGraph g;
-            if (vug::ParseQueryLine(RandomLine(rng), &g)) lib.Add(g);
-        }
-    }
+    if (lib.Count() == 0) MakeLibrary(lib);
     return lib;
 }
 
@@ -58,7 +66,27 @@ void Search(benchmark::State& state, const char* line) {
 void BM_VugBenzeneSubstructure(benchmark::State& state) { Search(state, "c1ccccc1"); }
 BENCHMARK(BM_VugBenzeneSubstructure)->Unit(benchmark::kMillisecond);
 
+void BM_VugPyridineSubstructure(benchmark::State& state) { Search(state, "c1ccncc1"); }
+BENCHMARK(BM_VugPyridineSubstructure)->Unit(benchmark::kMillisecond);
+
+void BM_VugCarboxylicAcidSubstructure(benchmark::State& state) { Search(state, "CC(=O)[OH]"); }
+BENCHMARK(BM_VugCarboxylicAcidSubstructure)->Unit(benchmark::kMillisecond);
+
+void BM_VugSteroidSubstructure(benchmark::State& state) { Search(state, "C1CCC2C(C1)CCC1C2CCC2CCCC21"); }
+BENCHMARK(BM_VugSteroidSubstructure)->Unit(benchmark::kMillisecond);
+
 void BM_VugChainSubstructure(benchmark::State& state) { Search(state, "CCNC(=O)"); }
 BENCHMARK(BM_VugChainSubstructure)->Unit(benchmark::kMillisecond);
+
+// Reading 10,000 structures into a library: parsing, hydrogens and
+// aromaticity, screens.
+void BM_VugMakeLibrary(benchmark::State& state) {
+    for (auto _ : state) {
+        vug::Library lib;
+        MakeLibrary(lib);
+        benchmark::DoNotOptimize(lib.Count());
+    }
+}
+BENCHMARK(BM_VugMakeLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,11 +60,11 @@ public:
         side->settings.viewHits = InitSettings.bStructureSearchViewHits != 0;
         side->settings.mappingFile = szStrucMappingFile;
         // The hits are painted into the search screen's structure window.
-        RECT r = {};
-        if (hSSSWnd) GetClientRect(hSSSWnd, &r);
-        DebugLogf("ssspaintrect=%d,%d,%d,%d", int(r.left), int(r.top), int(r.right), int(r.bottom));
+        RECT rc = {};
+        if (hSSSWnd) GetClientRect(hSSSWnd, &rc);
+        DebugLogf("ssspaintrect=%d,%d,%d,%d", int(rc.left), int(rc.top), int(rc.right), int(rc.bottom));
         side->settings.hQueryWnd = uint32_t(reinterpret_cast<uintptr_t>(hSSSWnd));
-        side->settings.queryRect = VugRect{r.left, r.top, r.right, r.bottom};
+        side->settings.queryRect = VugRect{rc.left, rc.top, rc.right, rc.bottom};
         side->bStrucSearchInSearch = true;
         const int r = side->doremote(list);
         side->bStrucSearchInSearch = false;
@@ -147,6 +147,7 @@ VugLink* ProgramVugLink() {
         h.progress = [](int pc) {
             nRowTerms = 100;
             nRowTermsDone = pc;
+            DebugLogf("thermometer step %d of %d at %d%%", thissearch, nSearchSteps, pc);
             paintthermometer(hThermometerWnd, &rcThermometer);
         };
         gVug.link.reset(new VugLink(*gVug.dde, h));

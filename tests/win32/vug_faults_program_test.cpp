@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ std::vector<std::string> Normalised(const std::vector<std::string>& lines, const
             continue;
         }
         for (size_t at; (at = lower(l).find(lib)) != std::string::npos;) l.replace(at, lib.size(), "LIBRARY");
+        if (l.compare(0, 13, "paint window ") == 0) {
+            out.push_back("paint window HWND RECT");
+            continue;
+        }
         if (l.compare(0, 13, "paint demand ") == 0) {
             // "paint demand HWND l,t,r,b N bytes #digest"
             const size_t rect = l.find(' ', 13), bytes = l.find(' ', rect + 1);
@@ -410,6 +415,113 @@ TEST_F(VugFaults, StrayDataIsDropped) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(StructureHits(), "42");
     EXPECT_EQ(HistoryLines(), "history list 2 lines");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
+
+namespace {
+
+// View Hits on: the search pokes the search screen's query window with its
+// client rectangle, the stand-in paints each hit into it as it finds it,
+// and during a long search the thermometer stands on its step with the
+// stand-in's percentage.
+TEST_F(VugFaults, ViewHitsPaintsTheHitsAndTheThermometerMoves) {
+    ASSERT_TRUE(Start("SearchMs=3000\r\n", "StructureSearchViewHits=Yes\r\n"));
+    ASSERT_TRUE(Query("c1ccsc1"));
+    HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
+    ASSERT_TRUE(query);
+    const size_t from = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    ASSERT_TRUE(WaitVugLine("painted hit ")) << "no hit painted";
+    bool moving = false;
+    for (DWORD t0 = GetTickCount(); !moving && GetTickCount() - t0 < 10000; Sleep(50))
+        moving = !LogSince(from, "thermometer step 1 of 1 at 99%").empty();
+    EXPECT_TRUE(moving) << "the thermometer did not move in the search";
+    EXPECT_TRUE(LogSince(from, "search_block").empty()) << "the search was not long";
+    Sleep(200);
+    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(query);
+    int ink = 0;
+    for (int y = 4; y < shot.h - 4; ++y)
+        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
+    EXPECT_GT(ink, 100) << "no hit drawn in the query window";
+    qvxdrv::SaveShot(p.mainWindow(), "vug_view_hits_thermometer");
+    bool ended = false;
+    for (DWORD t0 = GetTickCount(); !ended && GetTickCount() - t0 < 15000; Sleep(50))
+        ended = !LogSince(from, "search2.c 4: SAVE TO BITS 11").empty();
+    ASSERT_TRUE(ended) << "the search did not end";
+    RECT rc;
+    GetClientRect(query, &rc);
+    char want[80];
+    std::snprintf(want, sizeof want, "paint window %08x 0,0,%d,%d", unsigned(uintptr_t(query)), int(rc.right),
+                  int(rc.bottom));
+    const std::vector<std::string> windows = VugLines("paint window ");
+    ASSERT_GE(windows.size(), 2u);
+    EXPECT_EQ(windows[windows.size() - 2], want);
+    EXPECT_EQ(windows.back().compare(0, 22, "paint window 00000000 "), 0) << windows.back();
+    EXPECT_EQ(VugLines("painted hit "), (std::vector<std::string>{"painted hit 91"}));
+    EXPECT_FALSE(VugLines("EXECUTE [search][exact-no][previous-no][keephitsifcancel-yes][painthits-yes]").empty());
+    EXPECT_FALSE(LogSince(from, "thermometer step 1 of 1 at 100%").empty());
+    EXPECT_EQ(StructureHits(), "1");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The stand-in's own Search: its result comes unasked, adds one history
+// entry and shows the hits (command 60) in the record window.
+TEST_F(VugFaults, AnUnaskedResultAddsOneEntryAndShowsTheHits) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Search(&boxes));
+    ASSERT_EQ(HistoryLines(), "history list 1 lines");
+    HWND vug = Vug();
+    const size_t from = p.LogLines().size();
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "query c1ccoc1"));
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "search"));
+    HWND view = p.WaitWindow("VIEW", 15000);
+    ASSERT_TRUE(view) << "the hits were not shown";
+    EXPECT_EQ(LogSince(from, "search_block").size(), 1u);
+    for (DWORD t0 = GetTickCount(); HistoryLines() != "history list 2 lines" && GetTickCount() - t0 < 5000;) Sleep(50);
+    EXPECT_EQ(HistoryLines(), "history list 2 lines");
+    EXPECT_EQ(VugLines("DATA SSEARCH Structure Search Bitlist ").size(), 2u);
+    Sleep(500);
+    qvxdrv::SaveShot(nullptr, "vug_unasked_result");
+    // Not flagged: the entry only.
+    const size_t again = p.LogLines().size();
+    SendMessageA(view, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "result noshow"));
+    for (DWORD t0 = GetTickCount(); HistoryLines() != "history list 3 lines" && GetTickCount() - t0 < 5000;) Sleep(50);
+    EXPECT_EQ(HistoryLines(), "history list 3 lines");
+    Sleep(500);
+    EXPECT_FALSE(IsWindow(p.WaitWindow("VIEW", 500))) << "shown without the flag";
+    EXPECT_EQ(LogSince(again, "search_block").size(), 1u);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Nothing comes back when the user leaves the stand-in: the old query is
+// gone, and the next search runs without a structure instead of failing.
+TEST_F(VugFaults, ANoAnswerReturnLetsTheOldQueryGo) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Query("c1ccccc1"));
+    HWND vug = Vug();
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "fault NoAnswer=VUG Chemical Structure"));
+    const size_t from = p.LogLines().size();
+    ASSERT_TRUE(qvxdrv::VugCommand(vug, "leave"));
+    ASSERT_TRUE(p.WaitLog("GetVUGStructure: no structure", 10000));
+    // Search: no structure is searched, no box says the stand-in failed.
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    std::vector<std::string> boxes;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 3000;) {
+        HWND box = p.WaitBox(50);
+        if (box && GetDlgItem(box, 0xFFFF)) {
+            boxes.push_back(qvxdrv::Program::BoxText(box));
+            qvxdrv::Program::Answer(box, IDOK);
+        }
+    }
+    for (const std::string& b : boxes) EXPECT_EQ(b.find("Vug unable"), std::string::npos) << b;
+    EXPECT_EQ(VugLines("EXECUTE [search][exact").size(), 0u);
+    EXPECT_TRUE(LogSince(from, "About to Search List").empty());
+    qvxdrv::SaveShot(p.mainWindow(), "vug_no_answer_return");
     qvxdrv::ExitThroughMenu(p);
 }
 

@@ -298,7 +298,14 @@ bool VugServer::Poked(const std::string& item, const std::vector<uint8_t>& bytes
         if (hooks_.shown) hooks_.shown(shown_);
         return true;
     }
-    if (item == qvx::kItemPaintWindow) return qvx::ParsePaintWindowBlock(bytes.data(), bytes.size(), &paintWnd_, &paintRect_);
+    if (item == qvx::kItemPaintWindow) {
+        if (!qvx::ParsePaintWindowBlock(bytes.data(), bytes.size(), &paintWnd_, &paintRect_)) return false;
+        char line[80];
+        std::snprintf(line, sizeof line, "paint window %08x %d,%d,%d,%d", unsigned(paintWnd_), int(paintRect_.left),
+                      int(paintRect_.top), int(paintRect_.right), int(paintRect_.bottom));
+        Log(line);
+        return true;
+    }
     if (item == qvx::kItemStopSearch) {
         if (!qvx::ParseStopBlock(bytes.data(), bytes.size())) return false;
         if (searching_) {
