@@ -225,6 +225,8 @@ TEST_F(VugServerTest, TheQueryComesBackAndSearchesTheLists) {
 TEST_F(VugServerTest, FetchingRecordsKeepsTheQuery) {
     VugSide side(*link);
     side.settings.library = *base_;
+    int minimised = 0;
+    side.minimisePartner = [&] { ++minimised; };
     lRecordCount = lStrucCount = 196;
     bMappingFile = 0;
     for (int l : {kBitsSubset, kBitsStrucText, kBitsStruc}) ASSERT_TRUE(AllocBits(l, 196));
@@ -235,6 +237,7 @@ TEST_F(VugServerTest, FetchingRecordsKeepsTheQuery) {
     while (dde.DispatchOne(0, true)) {
     }
     ASSERT_EQ(side.doremote(kBitsSubset), 1);
+    EXPECT_EQ(minimised, 1);
     const long first = CountBits(kBitsStrucText, 0, 195);
     EXPECT_EQ(first, 42);
     const std::vector<std::function<bool()>> fetches = {

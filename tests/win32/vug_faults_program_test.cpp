@@ -431,9 +431,15 @@ TEST_F(VugFaults, ViewHitsPaintsTheHitsAndTheThermometerMoves) {
     ASSERT_TRUE(Query("c1ccsc1"));
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
     ASSERT_TRUE(query);
+    // The stand-in on screen before: the search minimises it.
+    HWND vug = Vug();
+    ShowWindow(vug, SW_RESTORE);
+    for (DWORD t0 = GetTickCount(); IsIconic(vug) && GetTickCount() - t0 < 3000;) Sleep(50);
+    ASSERT_FALSE(IsIconic(vug));
     const size_t from = p.LogLines().size();
     ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
     ASSERT_TRUE(WaitVugLine("painted hit ")) << "no hit painted";
+    EXPECT_TRUE(IsIconic(vug)) << "the stand-in was not minimised for the search";
     bool moving = false;
     for (DWORD t0 = GetTickCount(); !moving && GetTickCount() - t0 < 10000; Sleep(50))
         moving = !LogSince(from, "thermometer step 1 of 1 at 99%").empty();
