@@ -15,6 +15,7 @@
 #include "tools/vug/core/queryline.h"
 #include "tools/lib/dataset.h"
 #include "testutil.h"
+#include "vugserverend.h"
 
 namespace {
 
@@ -375,10 +376,9 @@ protected:
         std::string error;
         desc_ = new qvxtools::DataSetDescription;
         ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), desc_, &error)) << error;
-        qvxtools::BuiltDataSet b;
-        ASSERT_TRUE(qvxtools::BuildDataSet(*desc_, qvxtest::MakeTestDir(), &b, &error)) << error;
+        ASSERT_FALSE(qvxtest::SampleVugBase().empty());
         lib_ = new vug::Library;
-        ASSERT_TRUE(lib_->Open(b.base, &error)) << error;
+        ASSERT_TRUE(lib_->Open(qvxtest::SampleVugBase(), &error)) << error;
     }
     static void TearDownTestSuite() {
         delete lib_;

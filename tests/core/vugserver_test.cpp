@@ -236,7 +236,7 @@ TEST_F(VugServerTest, FetchingRecordsKeepsTheQuery) {
     ASSERT_TRUE(server->LeaveToMain());
     while (dde.DispatchOne(0, true)) {
     }
-    ASSERT_EQ(side.doremote(kBitsSubset), 1);
+    ASSERT_EQ(side.doremote(kBitsSubset), 1) << (boxes.empty() ? "" : boxes.back());
     EXPECT_EQ(minimised, 1);
     const long first = CountBits(kBitsStrucText, 0, 195);
     EXPECT_EQ(first, 42);
@@ -279,6 +279,16 @@ TEST_F(VugServerTest, HitsArePaintedIntoThePokedWindow) {
     EXPECT_EQ(painted, (std::vector<uint32_t>{0x4242}));
     EXPECT_EQ(paintedAtoms, 6);
     EXPECT_NE(std::find(serverLog.begin(), serverLog.end(), "painted hit 90"), serverLog.end());
+    // Every hit in turn, the last one last.
+    painted.clear();
+    ASSERT_TRUE(server->SetQuery("c1ccncc1"));
+    EXPECT_EQ(link->RunSearch(*base_, within, false, false, true, 0x4242, VugRect{0, 0, 120, 90}), 1);
+    EXPECT_EQ(hits.size(), 4u);
+    EXPECT_EQ(painted.size(), hits.size());
+    std::string last;
+    for (const std::string& l : serverLog)
+        if (l.compare(0, 12, "painted hit ") == 0) last = l;
+    EXPECT_EQ(last, "painted hit " + std::to_string(hits.back()));
     // Without View Hits nothing is painted.
     painted.clear();
     EXPECT_EQ(link->RunSearch(*base_, within, false, false, false, 0x4242, VugRect{0, 0, 120, 90}), 1);

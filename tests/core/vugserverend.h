@@ -2,6 +2,7 @@
 // blocks, its own window, posts queued for the link.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +52,19 @@ private:
 };
 
 // The sample dictionary built once for the stand-in's library: its base
-// path, "" when it did not build.
+// path, "" when it did not build. Its folder is its own: no test's
+// MakeTestDir empties it (a suite's set-up gets the same folder as others).
 inline const std::string& SampleVugBase() {
     static const std::string base = [] {
         qvxtools::DataSetDescription d;
         std::string error;
         qvxtools::BuiltDataSet b;
+        const std::string dir = MakeTestDir() + "../vug-sample/";
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::create_directories(dir, ec);
         if (!qvxtools::LoadDataSetFile(SourcePath("tools/sample/compounds.qds"), &d, &error) ||
-            !qvxtools::BuildDataSet(d, MakeTestDir(), &b, &error)) {
+            !qvxtools::BuildDataSet(d, dir, &b, &error)) {
             ADD_FAILURE() << error;
             return std::string();
         }

@@ -177,12 +177,14 @@ bool VugServer::SearchFromMenu() {
 
 void VugServer::PaintNewHits() {
     const std::vector<uint32_t>& found = search_.Hits();
-    if (!paintHits_ || !paintWnd_ || !hooks_.paint || painted_ >= found.size()) return;
-    // The last hit found is what the window shows.
-    painted_ = found.size();
-    std::unique_ptr<qvx::ConnectionTable> ct(new qvx::ConnectionTable);
-    if (!lib_.LoadDrawing(found.back(), *ct)) return;
-    if (hooks_.paint(paintWnd_, paintRect_, *ct)) Log("painted hit " + std::to_string(found.back()));
+    if (!paintHits_ || !paintWnd_ || !hooks_.paint) return;
+    // Each hit in turn; the window keeps the last one.
+    std::unique_ptr<qvx::ConnectionTable> ct;
+    for (; painted_ < found.size(); ++painted_) {
+        if (!ct) ct.reset(new qvx::ConnectionTable);
+        if (lib_.LoadDrawing(found[painted_], *ct) && hooks_.paint(paintWnd_, paintRect_, *ct))
+            Log("painted hit " + std::to_string(found[painted_]));
+    }
 }
 
 bool VugServer::Step(long budget) {
