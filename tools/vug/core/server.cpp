@@ -212,13 +212,10 @@ bool VugServer::Step(long budget) {
     return false;
 }
 
-bool VugServer::SendResult(bool showHits) {
-    return SendData(qvx::kItemSearchBitList, RecordsValue(hits_, uint32_t(lib_.Count()), "Structure Results", showHits),
-                    false);
-}
+bool VugServer::SendResult(bool showHits) { return SendData(qvx::kItemSearchBitList, ResultValue(showHits), false); }
 
-std::vector<uint8_t> VugServer::ResultValue(bool unasked) const {
-    return RecordsValue(hits_, uint32_t(lib_.Count()), "Structure Results", unasked);
+std::vector<uint8_t> VugServer::ResultValue(bool flag) const {
+    return RecordsValue(hits_, uint32_t(lib_.Count()), "Structure Results", flag);
 }
 
 void VugServer::MidSearchFault() {

@@ -110,7 +110,8 @@ private:
     void MidSearchFault();
     bool Poked(const std::string& item, const std::vector<uint8_t>& bytes);
     void Requested(uint16_t atom);
-    std::vector<uint8_t> ResultValue(bool unasked) const;
+    // The last hits as a result value, flag 152 set or not.
+    std::vector<uint8_t> ResultValue(bool flag) const;
     // The drawing of the open record, or of the query when none is open.
     bool Drawing(qvx::ConnectionTable& ct) const;
     void AdoptOpenRecord();
