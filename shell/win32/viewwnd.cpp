@@ -15,6 +15,7 @@
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
 #include "support/cmdids.h"
+#include "shell/frontscreen.h"
 #include "shell/statusbar.h"
 #include "shell/win32/helpmsg_win.h"
 #include "shell/win32/hooks.h"
@@ -257,7 +258,7 @@ ViewState currentviewstate() {
     s.bGenericsFile = InitSettings.szZefGenericsFile[0] != 0;
     s.bSgmlDisplay = bSgmlDisplay != 0;
     if (bSgmlInViewWnd) {
-        s.bHasSelection = hSgmlViewWnd && IsSgmlSelection(nullptr, hSgmlViewWnd);
+        s.bHasSelection = hSgmlViewWnd && hViewWnd && IsSgmlSelection(nullptr, hViewWnd);
     } else {
         s.bHasSelection = istextselection();
     }
@@ -307,6 +308,7 @@ void setviewtitle() {
     t.cDataType = cDataType;
     t.szEntryWindowTitle = InitSettings.szEntryWindowTitle;
     t.szHitListWindowTitle = InitSettings.szHitListWindowTitle;
+    t.nSubDictionary = int(currentNUFProcuct);
     SetWindowTextA(hViewWnd, viewtitle(t).c_str());
 }
 
@@ -528,6 +530,10 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_SETCURSOR:
             viewsetcursorhelp(hWnd, HWND(wParam));
+            break;
+        case WM_ACTIVATE:
+            // The record display follows the window's activation (and takes the keys).
+            if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_ACTIVATE, wParam, lParam);
             break;
         case WM_MENUSELECT:
             SetStatusHelp(hViewStatusBar, hLangInst, menuhelpid(2, uint32_t(wParam), lParam), nullptr);
