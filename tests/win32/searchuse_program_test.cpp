@@ -28,14 +28,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool WaitTrue(const std::function<bool()>& f, DWORD timeoutMs = 5000) {
-    const DWORD t0 = GetTickCount();
-    while (!f()) {
-        if (GetTickCount() - t0 > timeoutMs) return false;
-        Sleep(20);
-    }
-    return true;
-}
+using qvxdrv::WaitTrue;
 
 // The text after `prefix` in the last log line after `from` holding it, "" when none came.
 std::string LoggedAfter(const Program& p, const std::string& prefix, size_t from) {
@@ -425,6 +418,95 @@ TEST(SearchUse, ClearForgetsTheDrawnStructureQuery) {
     EXPECT_FALSE(qvxdrv::SaveShot(main, "searchuse-cleared-structure").empty());
     qvxdrv::ExitThroughMenu(p);
     for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
+}
+
+// An edition-2 data set in the single-dictionary installation, shown as
+// SGML: each record has its entry-name strip above the record display.
+const char kStripSet[] =
+    "[dataset]\nbase = strip\ntype = wyl-bliv\nsgml = yes\ntitle = NAME\njournal = Chem. Rev. = Chemical Reviews\n"
+    "[init]\nset [INIT] VUGPaintStructures = No\n"
+    "[index UKEY]\nsizes = 20 1 1\ntype = N\n[index RECORDS]\nsizes = 20 1 1\ntype = N\n"
+    "[index NAME]\nsizes = 60 1 1\ntype = N\n[index ENTR]\nsizes = 20 1 1\ntype = N\n"
+    "[mask display 1 ini]\ntitle = Standard Display\nrow NAME 0 0 18 0 20 0 40 : Name\n"
+    "[record]\nUKEY = R1\nENTR = 101\nNAME = Ring\n"
+    "[structure]\ntitle = Ring\nname = 1-1-1\nsmiles = O\natom 1 O 24 24 H=2 label=OH2@0\n"
+    "[record]\nUKEY = F1\nENTR = 102\nNAME = Frame\n"
+    "[structure]\ntitle = Frame\nname = 2-2-2\nsmiles = C\natom 1 C 24 24 H=4 label=CH4@0\n";
+
+// The clipboard's text once it holds some (a few seconds), "" when none came.
+std::string WaitClipboard() {
+    std::string t;
+    WaitTrue([&] { return !(t = qvxdrv::ClipboardText()).empty(); }, 3000);
+    return t;
+}
+
+void EmptyTheClipboard() {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+// The sub-dictionary chosen on the front screen names itself in the record
+// window's title ("NUF" of the INIT title); a drag in the entry-name strip is
+// what Copy takes, and Select All after a click there selects the strip.
+TEST(SearchUse, TheSubDictionaryTitlesTheRecordAndTheStripCopies) {
+    std::string ini = qvxdrv::BuildDataSetIni(kStripSet, "searchuse-strip-set");
+    ASSERT_FALSE(ini.empty());
+    const std::string dir = qvxdrv::TestDir();
+    Program p(dir);
+    const std::string at = "[INIT]\r\n";
+    ini.insert(ini.find(at) + at.size(),
+               "SelectSearchMode=Yes\r\nDictionaryProduct=Single\r\nEntryWindowTitle=NUF Entry\r\n");
+    for (const char* f : {"qvx.ini", "jox.ini", "femu.ini"}) ASSERT_TRUE(qvxdrv::WriteText(dir + f, ini));
+    ASSERT_TRUE(p.Start());
+    HWND fs = p.WaitWindow("FrontScreenDlgClass", kWait);
+    ASSERT_NE(nullptr, fs);
+    Program::Answer(fs, 328);
+    Sleep(200);
+    PostMessageA(fs, WM_COMMAND, MAKEWPARAM(320, BN_CLICKED), LPARAM(GetDlgItem(fs, 320)));
+    ASSERT_TRUE(Program::WaitGone(fs));
+    ASSERT_NE(nullptr, p.WaitMainWindow(kWait)) << p.boxSeen();
+    ASSERT_TRUE(p.WaitLog("message loop"));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(WaitTrue([&] { return Program::Text(view) == "FEMU Entry: Record 1 of 2"; })) << Program::Text(view);
+    HWND display = qvxdrv::RecordDisplay(view, kWait);
+    if (!display) {
+        for (HWND w : p.Windows("#32770")) ADD_FAILURE() << "box: " << Program::BoxText(w);
+    }
+    ASSERT_NE(nullptr, display);
+    HWND strip = nullptr;
+    ASSERT_TRUE(WaitTrue([&] {
+        for (HWND c : qvxdrv::Children(view))
+            if (c != display && qvxdrv::ClassOf(c) == "SGML View Window" && IsWindowVisible(c)) strip = c;
+        return strip != nullptr;
+    })) << "no entry-name strip";
+    ASSERT_TRUE(p.WaitLog("end adl_display", kWait));
+    Sleep(300);
+    // A drag across the strip's text.
+    RECT r;
+    GetClientRect(strip, &r);
+    const int y = (r.bottom - r.top) / 2;
+    PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, y));
+    PostMessageA(strip, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right - 2, y));
+    PostMessageA(strip, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 2, y));
+    ASSERT_TRUE(p.WaitLog("clicked in top window"));
+    EmptyTheClipboard();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'C'}, view));
+    const std::string dragged = WaitClipboard();
+    EXPECT_NE(std::string::npos, dragged.find("Ring")) << "copied: " << dragged;
+    InvalidateRect(view, nullptr, TRUE);
+    Sleep(500);  // drawn again with its selection
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "searchuse-strip-copied").empty());
+    // Select All and Copy after the click there: the strip's whole text.
+    EmptyTheClipboard();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'A'}, view));
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'C'}, view));
+    const std::string all = WaitClipboard();
+    EXPECT_NE(std::string::npos, all.find("Ring")) << all;
+    EXPECT_EQ(std::string::npos, all.find('\n')) << "more than the strip: " << all;
+    qvxdrv::ExitThroughMenu(p);
 }
 
 }  // namespace

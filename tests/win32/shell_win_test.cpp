@@ -67,6 +67,8 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The search screen.
     for (unsigned id : {20, 21, 23, 24, 30, 38, 39, 40, 41, 45, 46, 48, 50, 56, 234, 235, 419, 420, 422, 423, 432, 449, 450})
         shell.insert(id);
+    // Forwarded to it without a command of their own: taken without a beep.
+    for (unsigned id : {29, 44, 47, 1100, 1101}) shell.insert(id);
     // The hit lists and the record window.
     for (unsigned id : {59, 60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
     for (unsigned id = 157; id <= 161; id++) shell.insert(id);
