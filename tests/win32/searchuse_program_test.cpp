@@ -369,8 +369,8 @@ bool Grayed(const std::vector<qvxdrv::MenuEntry>& m, unsigned id, bool* found) {
 }
 
 // With the structure program beside the program, Structure Search is on in
-// the menu. A query drawn there joins a search until
-// Clear (Ctrl+L): then a row alone is searched, as qvxq counts it.
+// the menu. A query drawn there joins a search (an emptied row keeps its
+// count) until Clear (Ctrl+L): then a row alone is searched, as qvxq counts it.
 TEST(SearchUse, ClearForgetsTheDrawnStructureQuery) {
     const std::string dir = qvxdrv::FreshDir("SearchUseClear");
     Program p(dir);
@@ -405,6 +405,18 @@ TEST(SearchUse, ClearForgetsTheDrawnStructureQuery) {
     const size_t at = counts.find("hits ");
     ASSERT_NE(std::string::npos, at) << counts;
     const std::string want = counts.substr(at + 5, counts.find('\n', at) - at - 5);
+    // With the query: the structure search joins the row's; emptying the
+    // row afterwards keeps its count while the query stays drawn.
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    size_t from = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+    ASSERT_FALSE(LoggedAfter(p, "search_block", from).empty()) << "the drawn query did not join";
+    ASSERT_FALSE(LoggedAfter(p, "history list ", from).empty());
+    ASSERT_NE(nullptr, rows[0].hits);
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].hits, want));
+    qvxdrv::TypeText(rows[0].edit, "");
+    Sleep(300);
+    EXPECT_EQ(want, Program::Text(rows[0].hits)) << "a row's count went while the query is drawn";
     // Ctrl+L, then the row typed and searched: no structure search joins it.
     ASSERT_TRUE(p.Chord({VK_CONTROL, 'L'}));
     ASSERT_TRUE(p.WaitLog("command 38"));
