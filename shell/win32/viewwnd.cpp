@@ -15,7 +15,6 @@
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
 #include "support/cmdids.h"
-#include "shell/frontscreen.h"
 #include "shell/statusbar.h"
 #include "shell/win32/helpmsg_win.h"
 #include "shell/win32/hooks.h"
@@ -299,17 +298,7 @@ void reloadviewmenu() {
 
 void setviewtitle() {
     if (!hViewWnd) return;
-    ViewTitleState t;
-    t.bReportShown = bReportShown != 0;
-    t.bReportView = iReportView != 0;
-    t.bJump = hyperjumped != -1;
-    t.lHit = lCurrentRec >= 0 ? CountBits(nWhichList, 0, lCurrentRec) : 0;
-    t.lHits = ListHits(nWhichList);
-    t.cDataType = cDataType;
-    t.szEntryWindowTitle = InitSettings.szEntryWindowTitle;
-    t.szHitListWindowTitle = InitSettings.szHitListWindowTitle;
-    t.nSubDictionary = int(currentNUFProcuct);
-    SetWindowTextA(hViewWnd, viewtitle(t).c_str());
+    SetWindowTextA(hViewWnd, viewtitle(currentviewtitlestate()).c_str());
 }
 
 void enableviewbuttons(HWND) {
