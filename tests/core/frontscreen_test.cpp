@@ -2,8 +2,6 @@
 // the data-disc check, what its result opens) and opening another database.
 #include <gtest/gtest.h>
 
-#include "search/searchrun.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "builtset.h"
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "shell/frontscreen.h"
 #include "shell/opendb.h"
