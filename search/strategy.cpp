@@ -27,24 +27,26 @@ std::string strategytext(const SearchInput& in, bool structureDrawn) {
     std::string text;
     bool first = true;
     bool afterStructure = false;
-    auto element = [&](int code, const std::string& body) {
+    // The first element has no connector word but for a NOT row in a search
+    // without a structure query.
+    auto element = [&](int code, const std::string& body, bool row) {
         if (!first) text += " " + Word(code) + " ";
-        else if (code != kConnAnd) text += Word(code) + " ";
+        else if (row && code == kConnNot && !structureDrawn) text += Word(code) + " ";
         text += body;
         first = false;
     };
     if (structureDrawn && in.structureFirst) {
-        element(in.searchOrder, "Search Structure");
+        element(in.searchOrder, "Search Structure", false);
         afterStructure = true;
     }
     for (const SearchRowInput& r : in.rows) {
         if (!rowholdstext(r.text)) continue;
         // The first row after a leading structure query is joined to it by
         // the structure connector.
-        element(afterStructure ? in.searchOrder : r.connector, Label(r.nRow) + "/" + r.text);
+        element(afterStructure ? in.searchOrder : r.connector, Label(r.nRow) + "/" + r.text, true);
         afterStructure = false;
     }
-    if (structureDrawn && !in.structureFirst) element(in.searchOrder, "Search Structure");
+    if (structureDrawn && !in.structureFirst) element(in.searchOrder, "Search Structure", false);
     return text;
 }
 

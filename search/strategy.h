@@ -7,9 +7,10 @@
 // Each is its connector part and its body:
 //   body        a row: its field label, "/", its text; the structure query:
 //               "Search Structure"
-//   connector   the first element: none for AND, the word and a blank for OR
-//               and NOT (1127, 1126); a later one: a blank, the word (1125
-//               AND, 1127 OR, 1126 NOT) and a blank. The structure query's
+//   connector   the first element: none, but for a NOT row while no
+//               structure query is drawn: the word (1126) and a blank; a
+//               later one: a blank, the word (1125 AND, 1127 OR, 1126 NOT)
+//               and a blank. The structure query's
 //               connector, and that of the first row after it, is the
 //               structure connector; every other row's is its own.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "shell/help.h"
 #include "shell/helpmsg.h"
@@ -244,7 +245,9 @@ int applyfrontscreen(int result, uint32_t previous, bool startup, const IniFileS
         restoreinifiles(before, startup);
         return 0;
     }
-    // Here the search screen's appearance menu goes when it lives in the main window.
+    // The search screen set up anew: no row has been searched on it yet (the
+    // appearance menu went when the language's menu was loaded).
+    if (InitSettings.bCombineHistoryScreen) bRowsSearched = 0;
     if (result == kFsTextSearch) {
         if (nCurrentDatabase == 2 && !OpenResultDatabase(1, a)) {
             restoreinifiles(before, startup);

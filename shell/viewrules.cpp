@@ -1,9 +1,17 @@
 #include "shell/viewrules.h"
 
+#include "config/ini.h"
 #include "config/prefs.h"
+#include "display/composer.h"
+#include "display/recblock.h"
+#include "search/currentrec.h"
+#include "shell/frontscreen.h"
 #include "support/cmdids.h"
 #include "support/resource.h"
+#include "support/vubit.h"
 #include "support/vuutil.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -186,6 +194,20 @@ std::string viewtitle(const ViewTitleState& s) {
         for (size_t at = title.find("NUF"); at != std::string::npos; at = title.find("NUF", at + code.size()))
             title.replace(at, 3, code);
     return title;
+}
+
+ViewTitleState currentviewtitlestate() {
+    ViewTitleState t;
+    t.bReportShown = bReportShown != 0;
+    t.bReportView = iReportView != 0;
+    t.bJump = hyperjumped != -1;
+    t.lHit = lCurrentRec >= 0 ? CountBits(nWhichList, 0, lCurrentRec) : 0;
+    t.lHits = lRecordCount > 0 ? CountBits(nWhichList, 0, lRecordCount - 1) : 0;
+    t.cDataType = cDataType;
+    t.szEntryWindowTitle = InitSettings.szEntryWindowTitle;
+    t.szHitListWindowTitle = InitSettings.szHitListWindowTitle;
+    t.nSubDictionary = int(currentNUFProcuct);
+    return t;
 }
 
 }  // namespace qvx

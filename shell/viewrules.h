@@ -88,6 +88,10 @@ struct ViewTitleState {
     int nSubDictionary = 0;            // the chosen sub-dictionary 1..4, 0 none
 };
 std::string viewtitle(const ViewTitleState& s);
+// The state of the record window's title as the program stands: the
+// current record's place in the current hit list, the report page, a
+// pending jump, the edition, the INIT titles and the chosen sub-dictionary.
+ViewTitleState currentviewtitlestate();
 // The code of sub-dictionary 1..4 ("JOX", "KYB", "FEMU", "ZEH"), "" for others.
 const char* subdictionarycode(int n);
 

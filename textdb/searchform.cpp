@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "config/ini.h"
+#include "config/prefs.h"
+#include "platform/qvxdll.h"
 #include "support/debuglog.h"
 #include "support/host.h"
 #include "support/hostfile.h"
@@ -108,6 +110,16 @@ std::string searchformkey(const char* key) {
     std::string k = key;
     if (nCurrentDatabase > 1) k += std::to_string(nCurrentDatabase);
     return k;
+}
+
+void rememberfolder(const std::string& path, const char* key, char* setting, size_t size) {
+    std::string dir = path;
+    dir.push_back('\0');
+    QvxPathToDir(&dir[0]);
+    dir.resize(std::strlen(dir.c_str()));
+    if (size == 0) return;
+    std::snprintf(setting, size, "%s", dir.c_str());
+    writeinistring(szIniFile, "INIT", searchformkey(key).c_str(), dir.c_str());
 }
 
 int writesearchform(void* owner, const std::string& path, const std::vector<std::string>& captions) {

@@ -44,6 +44,10 @@ constexpr int kFormValueLen = 127;
 // An [INIT] key of this module for the current database ("MaskPath",
 // "MaskPath2" ...).
 std::string searchformkey(const char* key);
+// The folder of `path` becomes `setting` (`size` bytes) and is written to
+// [INIT] `key` of the INIT file with the database suffix: where a file
+// dialog starts the next time.
+void rememberfolder(const std::string& path, const char* key, char* setting, size_t size);
 
 // Writes a form file of the captions. A caption that names no field is left
 // out with message 193. 1, or 0 after message 80 (the file cannot be made)

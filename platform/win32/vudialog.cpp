@@ -6,8 +6,18 @@
 
 namespace qvx {
 
+DWORD DefaultFileFlags(bool save) {
+    return save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
+                : OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+}
+
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext) {
+    return AskFileName(owner, save, filter, initialDir, defExt, helpContext, DefaultFileFlags(save));
+}
+
+std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
+                        const char* defExt, long helpContext, DWORD flags) {
     char file[256] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -18,8 +28,7 @@ std::string AskFileName(HWND owner, bool save, const std::string& filter, const 
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = initialDir;
     ofn.lpstrDefExt = defExt;
-    ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
-                     : OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    ofn.Flags = flags;
     lHelpContext = helpContext;
     BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     lHelpContext = 20000;

@@ -13,6 +13,13 @@ namespace qvx {
 // cancelled. The owner gets the focus back.
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext);
+// The same with the dialog's OFN_ flags as given (a save dialog whose caller
+// asks about an existing file itself goes without OFN_OVERWRITEPROMPT).
+std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
+                        const char* defExt, long helpContext, DWORD flags);
+// The flags of the plain form: a save asks before overwriting, an open
+// wants an existing file.
+DWORD DefaultFileFlags(bool save);
 
 // Enables the control when disabled; unless it already is the default
 // button, makes it the default and repaints it at once.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <commdlg.h>
+
 #include "config/ini.h"
 #include "platform/win32/vudialog.h"
 #include "platform/win32/wndclass.h"
@@ -9,10 +11,12 @@
 #include "search/historycmds.h"
 #include "search/win32/historywin.h"
 #include "search/win32/hooks.h"
+#include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "support/win32/langdialog.h"
+#include "textdb/searchform.h"
 
 namespace qvx {
 
@@ -22,9 +26,14 @@ constexpr int kHistoryFilter = 0;   // string 900
 constexpr int kBookmarkFilter = 5;  // string 905
 constexpr int kBookmarkExists = 63;
 
-// The file dialog of the history or bookmark files: the chosen path, ""
-// when cancelled (or the filter is missing: message 179).
-std::string AskFile(HWND owner, bool save, bool bookmarks = false) {
+// The file dialogs of the history and bookmark files, each with its own flags.
+enum class FileAsk { kOpenHistory, kSaveHistory, kLoadBookmarks, kSaveBookmarks };
+
+// The dialog's chosen path, "" when cancelled (or the filter is missing:
+// message 179). A save remembers the chosen folder in the INIT file.
+std::string AskFile(HWND owner, FileAsk ask) {
+    const bool bookmarks = ask == FileAsk::kLoadBookmarks || ask == FileAsk::kSaveBookmarks;
+    const bool save = ask == FileAsk::kSaveHistory || ask == FileAsk::kSaveBookmarks;
     char buf[256];
     int n = LangString900(bookmarks ? kBookmarkFilter : kHistoryFilter, buf, sizeof buf);
     if (n <= 0) {
@@ -36,8 +45,30 @@ std::string AskFile(HWND owner, bool save, bool bookmarks = false) {
     for (char& c : filter)
         if (c == sep) c = '\0';
     filter.push_back('\0');
-    return AskFileName(owner, save, filter, bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath,
-                       bookmarks ? "LST" : "HIT", bookmarks ? (save ? 20044 : 20045) : 20003);
+    DWORD flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    long help = 20003;
+    switch (ask) {
+        case FileAsk::kOpenHistory:
+            flags |= OFN_SHOWHELP | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+            break;
+        case FileAsk::kSaveHistory:
+            flags |= OFN_OVERWRITEPROMPT;
+            break;
+        case FileAsk::kLoadBookmarks:
+            // An open dialog: the file must be there to be read.
+            flags |= OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+            help = 20045;
+            break;
+        case FileAsk::kSaveBookmarks:
+            // An existing file is asked about by dialog 63 (merge or replace).
+            help = 20044;
+            break;
+    }
+    char* folder = bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath;
+    const size_t folderSize = bookmarks ? sizeof InitSettings.szBookmarkPath : sizeof InitSettings.szHistoryPath;
+    std::string path = AskFileName(owner, save, filter, folder, bookmarks ? "LST" : "HIT", help, flags);
+    if (save && !path.empty()) rememberfolder(path, bookmarks ? "BookmarkPath" : "HistoryPath", folder, folderSize);
+    return path;
 }
 
 // Dialog 63: Merge (320), Replace (321) or Cancel.
@@ -61,7 +92,7 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 int savebookmarks(HWND hWnd) {
-    const std::string path = AskFile(hWnd, true, true);
+    const std::string path = AskFile(hWnd, FileAsk::kSaveBookmarks);
     if (path.empty()) return 0;
     bool merge = false;
     if (Exists(path)) {
@@ -76,14 +107,10 @@ int savebookmarks(HWND hWnd) {
 }
 
 int loadbookmarks(HWND hWnd) {
-    const std::string path = AskFile(hWnd, false, true);
+    const std::string path = AskFile(hWnd, FileAsk::kLoadBookmarks);
     if (path.empty()) return 0;
+    // The caller makes the loaded records the marked ones and shows them.
     const int ok = loadbookmarksfrom(hWnd, path);
-    if (ok) {
-        // The loaded records are the marked ones too.
-        ClearBits(kBitsMarked, 0, GetBitsCount(kBitsMarked) - 1, 0);
-        ORBITLISTS(kBitsText, kBitsMarked);
-    }
     const long n = ok && GetBitsCount(kBitsText) > 0 ? CountBits(kBitsText, 0, GetBitsCount(kBitsText) - 1) : 0;
     DebugLogf("bookmarks %s %s: %ld", path.c_str(), ok ? "loaded" : "not loaded", n);
     return ok;
@@ -100,7 +127,7 @@ int offersavehistory(HWND hWnd) {
 
 int openhistory(HWND hWnd) {
     if (!offersavehistory(hWnd)) return 0;
-    const std::string path = AskFile(hWnd, false);
+    const std::string path = AskFile(hWnd, FileAsk::kOpenHistory);
     if (path.empty()) return 0;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const int ok = openhistoryfile(hWnd, path);
@@ -108,8 +135,12 @@ int openhistory(HWND hWnd) {
     DebugLogf("history %s %s", path.c_str(), ok ? "opened" : "not opened");
     if (!ok) return 0;
     loadhistorylist(hWnd);
+    // A floating window put away is shown again with the file's entries.
+    if (InitSettings.bToggleHistory && !historywindowshown()) PostMessageA(hWnd, WM_COMMAND, IDM_TOGGLEHISTORY, 0);
     if (hHistoryList && nHistoryCount > 0) {
+        // The first entry loads as a new pick (not as the loaded one picked again).
         SendMessageA(hHistoryList, LB_SETCURSEL, 0, 0);
+        nHistorySel = -1;
         historylistcommand(hWnd, LBN_SELCHANGE);
     }
     return 1;
@@ -117,7 +148,7 @@ int openhistory(HWND hWnd) {
 
 int savehistory(HWND hWnd, int nCmd) {
     std::string path = savehistorytarget(nCmd);
-    if (path.empty()) path = AskFile(hWnd, true);
+    if (path.empty()) path = AskFile(hWnd, FileAsk::kSaveHistory);
     if (path.empty()) return -1;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const int ok = savehistoryto(hWnd, path, InitSettings.bSaveHitsInStrategyFile != 0);

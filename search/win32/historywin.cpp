@@ -208,20 +208,59 @@ void loadhistorylist(HWND hWnd) {
     DebugLogf("history list %d lines", int(lines.size()));
 }
 
+namespace {
+
+long Count(int list) { return lRecordCount > 0 ? CountBits(list, 0, lRecordCount - 1) : 0; }
+
+void MainButton(unsigned id, bool on) {
+    if (mainFrame.toolbutton) mainFrame.toolbutton(id, on);
+}
+
+// The search screen's rows emptied (and the structure query), as command 38 does.
+void ClearRows(HWND hWnd) {
+    if (InitSettings.bCombineHistoryScreen) SendMessageA(hMainOwner ? hMainOwner : hWnd, WM_COMMAND, IDM_CLEARSEARCH, 0);
+}
+
+}  // namespace
+
 void historylistcommand(HWND hWnd, unsigned code) {
     if (code != LBN_SELCHANGE || !hHistoryList) return;
     const int sel = int(SendMessageA(hHistoryList, LB_GETCURSEL, 0, 0));
-    if (sel < 0) return;
-    long hits = 0;
-    if (!loadhistoryentry(hWnd, sel, kBitsText, 1, 1, &hits, nullptr)) return;
-    nHistorySel = sel;
-    nWhichList = kBitsText;
-    if (bSavedQuery && InitSettings.bCombineHistoryScreen) {
-        ScreenRows rows;
-        restoresavedquery(hWnd, rows);
-        relabelconnectors();
+    long hits = Count(kBitsSubset);
+    if (sel >= 0 && sel == nHistorySel) {
+        // The loaded entry picked again: deselected, every record current.
+        nWhichList = kBitsSubset;
+        nHistorySel = -1;
+        SendMessageA(hHistoryList, LB_SETCURSEL, WPARAM(-1), 0);
+        ClearRows(hWnd);
+        DebugLogf("history entry %d deselected: %ld records", sel + 1, hits);
+    } else if (sel >= 0) {
+        if (!loadhistoryentry(hWnd, sel, kBitsText, 1, 1, &hits, nullptr)) return;
+        nWhichList = kBitsText;
+        // The entry's hits are the previous hits a restricted search starts from.
+        DebugLog("cd.c LIST1: save bits 11");
+        DuplicateBits(kBitsPrevious, kBitsText, lRecordCount);
+        nHistorySel = sel;
+        if (InitSettings.bCombineHistoryScreen) {
+            // The rows of the search before go; a combination brings none back.
+            const bool saved = bSavedQuery != 0;
+            ClearRows(hWnd);
+            if (saved) {
+                ScreenRows rows;
+                restoresavedquery(hWnd, rows);
+                relabelconnectors();
+            }
+            bool anyText = false;
+            for (int r = 0; r < kMaxMaskRows; ++r)
+                if (hMaskEdit[r] && GetWindowTextLengthA(hMaskEdit[r]) > 0) anyText = true;
+            bQueryText = hlastwindow ? GetWindowTextLengthA(hlastwindow) : anyText;
+            MainButton(IDM_SEARCH, bQueryText != 0);
+            MainButton(IDM_CLEARSEARCH, anyText);
+        }
+        DebugLogf("history entry %d loaded: %ld hits", sel + 1, hits);
     }
-    DebugLogf("history entry %d loaded: %ld hits", sel + 1, hits);
+    MainButton(IDM_VIEWHITS, hits > 0);
+    if (mainFrame.enablebuttons) mainFrame.enablebuttons(hWnd);
 }
 
 int historywindowshown() { return hHistoryWnd && IsWindowVisible(hHistoryWnd) ? 1 : 0; }

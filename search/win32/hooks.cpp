@@ -17,6 +17,7 @@
 #include "support/debuglog.h"
 #include "support/vubit.h"
 #include "textdb/searchform.h"
+#include "textdb/specfile.h"
 
 namespace qvx {
 
@@ -28,6 +29,8 @@ const unsigned kScreenCommands[] = {
     IDM_CLEARSEARCH,  IDM_RESTRICTTOHITS, IDM_CONNECTORS, IDM_APPEARANCE,    IDM_CHOOSEMASK,
     IDM_NEXTROW,      IDM_CYCLECONNECTOR, IDM_MASKDIALOG, IDM_SUBSTRUCTURE,  IDM_EXACTSTRUCTURE,
     IDM_SEARCHORDER,  IDM_CLEARSCREEN,   IDM_STRUCTUREFIRST, IDM_VIEWHITSCHECK,
+    // Forwarded to the screen, which has nothing of its own for them.
+    29, 44, 47, 1100, 1101,
 };
 
 void ScreenCommand(const CommandCall& c) {
@@ -44,16 +47,28 @@ bool ScreenIdle() { return ScreenOn() && !bSearchRunning; }
 
 // The history window's commands reach the main window; 360 is its list.
 constexpr unsigned kHistoryListCommand = 360;
-void ToggleHistory(const CommandCall& c) { togglehistorywindow(static_cast<HWND>(c.hWnd)); }
+// The main window's buttons follow what the history's commands changed.
+void EnableButtons(const CommandCall& c) {
+    if (mainFrame.enablebuttons) mainFrame.enablebuttons(static_cast<HWND>(c.hWnd));
+}
+void ToggleHistory(const CommandCall& c) {
+    togglehistorywindow(static_cast<HWND>(c.hWnd));
+    EnableButtons(c);
+}
 bool Toggles() { return InitSettings.bToggleHistory != 0; }
 bool TwoEntries() { return nHistoryCount > 1; }
 bool AnyEntry() { return nHistoryCount > 0; }
 void SaveMarks(const CommandCall& c) { savebookmarks(static_cast<HWND>(c.hWnd)); }
-void LoadMarks(const CommandCall& c) { loadbookmarks(static_cast<HWND>(c.hWnd)); }
-void OpenHistory(const CommandCall& c) { openhistory(static_cast<HWND>(c.hWnd)); }
+void OpenHistory(const CommandCall& c) {
+    openhistory(static_cast<HWND>(c.hWnd));
+    EnableButtons(c);
+}
 void SaveHistory(const CommandCall& c) { savehistory(static_cast<HWND>(c.hWnd), int(c.id)); }
 void Combine(const CommandCall& c) { combinehistory(static_cast<HWND>(c.hWnd)); }
-void DeleteEntry(const CommandCall& c) { deletehistoryentry(static_cast<HWND>(c.hWnd)); }
+void DeleteEntry(const CommandCall& c) {
+    deletehistoryentry(static_cast<HWND>(c.hWnd));
+    EnableButtons(c);
+}
 bool WindowShown() { return historywindowshown() != 0; }
 void HistoryList(const CommandCall& c) { historylistcommand(static_cast<HWND>(c.hWnd), c.code); }
 
@@ -82,7 +97,11 @@ int start_createhistorywindow(HWND hWnd) {
     createhistorywindow(hWnd, 0, FALSE);
     return 1;
 }
-void start_browseseconddatabase(HWND) {}
+// The second database of edition 1 is searched through its browse list: the
+// browse dialog opens once the main window is up.
+void start_browseseconddatabase(HWND hWnd) {
+    if (nCurrentDatabase == 2 && cDataType == 1) SendMessageA(hWnd, WM_COMMAND, IDM_BROWSEROW, 0);
+}
 
 int searchrunning() { return bSearchRunning ? 1 : 0; }
 
@@ -98,7 +117,6 @@ void searchcommandrows(CommandTable& t) {
     t.Serve(IDM_SAVEHISTORY, SaveHistory, AnyEntry, "history");
     t.Serve(IDM_SAVEHISTORYAS, SaveHistory, AnyEntry, "history");
     t.Serve(IDM_SAVEMARKS, SaveMarks, nullptr, "bookmarks");
-    t.Serve(IDM_LOADMARKS, LoadMarks, nullptr, "bookmarks");
     t.Serve(kHistoryListCommand, HistoryList, nullptr, "history");
     for (unsigned id : {IDM_BROWSE, IDM_BROWSESECOND, IDM_BROWSEROW}) t.Serve(id, BrowseCommand, ScreenIdle);
 }

@@ -6,7 +6,9 @@
 
 #include "platform/win32/wndclass.h"
 #include "search/historystore.h"
+#include "search/win32/searchscreen.h"
 #include "support/debuglog.h"
+#include "support/resource.h"
 #include "support/win32/langdialog.h"
 
 namespace qvx {
@@ -56,6 +58,9 @@ public:
         DebugLogf("name search %d: %s", nTemplate, r == 1 ? text->c_str() : "cancelled");
         // Without the template the entry keeps its proposed title.
         return r == -1 ? 1 : int(r == 1);
+    }
+    void enablebuttons() override {
+        if (mainFrame.enablebuttons && hMainWnd) mainFrame.enablebuttons(static_cast<HWND>(hMainWnd));
     }
 };
 

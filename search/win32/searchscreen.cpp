@@ -341,6 +341,8 @@ void ClearScreen() {
     }
     bQueryText = 0;
     ToolButtons(false, false);
+    // A drawn structure query would otherwise join the next search unseen.
+    if (pfnClearStructureQuery) pfnClearStructureQuery();
 }
 
 bool AnyRowText() {
@@ -360,11 +362,12 @@ void RowNotification(HWND hWnd, int r, int code) {
             getbrowseflags();
         }
     }
-    // A structure query drawn counts as a filled row once the structure windows exist.
+    // With a structure query drawn every row counts as filled and keeps its count.
+    const bool drawn = pScreenStructureSearcher && pScreenStructureSearcher->querydrawn();
     bool filled = false;
     for (int i = 0; i < kMaxMaskRows; ++i) {
         if (!hMaskEdit[i]) continue;
-        if (rowholdstext(Text(hMaskEdit[i]))) {
+        if (drawn || rowholdstext(Text(hMaskEdit[i]))) {
             filled = true;
         } else if (hMaskHits[i] && GetWindowTextLengthA(hMaskHits[i]) > 0) {
             SetWindowTextA(hMaskHits[i], "");
@@ -773,7 +776,6 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             return 1;
         case IDM_CLEARSCREEN:
             ClearScreen();
-            if (pfnClearStructureQuery) pfnClearStructureQuery();
             return 1;
         case IDM_RESTRICTTOHITS:
             bRestrictToHits = !bRestrictToHits;

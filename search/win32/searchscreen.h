@@ -49,6 +49,9 @@ struct MainWindowFrame {
     int (*languagenumber)() = nullptr;
     // Enables or disables the main tool bar's button `id`; unset: no bar.
     void (*toolbutton)(unsigned id, bool enabled) = nullptr;
+    // The main window's buttons follow the lists and the history (the
+    // shell's enablebuttons); unset: nothing to follow.
+    void (*enablebuttons)(HWND hWnd) = nullptr;
     // Shows another image of the main tool bar's button `id` (the codes of
     // SetToolBarButtonState); unset: no bar.
     void (*toolbuttonimage)(unsigned id, int code) = nullptr;

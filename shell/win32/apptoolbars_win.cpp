@@ -13,6 +13,7 @@
 #include "shell/win32/shellwin.h"
 #include "shell/win32/toolbar_win.h"
 #include "shell/win32/viewwnd.h"
+#include "structures/win32/vuglink_win.h"
 #include "support/vubit.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -95,6 +96,7 @@ void enablebuttons(HWND) {
     s.bHistorySelection = hHistoryList && SendMessageA(hHistoryList, LB_GETCURSEL, 0, 0) != LB_ERR;
     s.nDataSSS = nDataSSS;
     s.lStrucCount = lStrucCount;
+    s.bVugEnabled = bVugEnabled != 0;
     Apply(hMainToolBar, mainbarbuttons(s));
 }
 

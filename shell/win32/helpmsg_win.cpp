@@ -2,6 +2,7 @@
 // WM_SETCURSOR.
 #include "shell/win32/helpmsg_win.h"
 
+#include <optional>
 #include <string>
 
 #include "config/ini.h"
@@ -18,6 +19,7 @@
 #include "shell/win32/statusbar_win.h"
 #include "shell/win32/viewwnd.h"
 #include "support/cmdids.h"
+#include "textdb/maskchoice.h"
 #include "support/debuglog.h"
 
 namespace qvx {
@@ -130,9 +132,10 @@ int RowUnderCursor(RECT* pRect, Zone zone) {
     return 0;
 }
 
-// The row's bubble text: its field name (the search mask holds no bubble
-// messages of its own).
+// The row's bubble text: its message in the search mask; a row without one
+// shows its field name.
 std::string FieldText(int row) {
+    if (std::optional<std::string> m = getbubblemessage(row); m && !m->empty()) return *m;
     if (row < 1 || row > kMaxMaskRows || !hMaskIndexBtn[row - 1]) return "";
     char buf[256] = {};
     GetWindowTextA(hMaskIndexBtn[row - 1], buf, sizeof buf);

@@ -19,6 +19,7 @@
 #include "shell/win32/startsteps.h"
 #include "shell/win32/toolbar_win.h"
 #include "structures/win32/hooks.h"
+#include "structures/win32/vuglink_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -142,6 +143,7 @@ void FillMenuState(MainMenuState& s) {
     s.iWideBrowseList = InitSettings.iWideBrowseList;
     s.nDataSSS = nDataSSS;
     s.lStrucCount = lStrucCount;
+    s.bVugEnabled = bVugEnabled != 0;
     s.cDataType = cDataType;
     s.bSearchScreenOn = int(bSearchScreenOn);
     s.bEntryLevelSearch = bEntryLevelSearch != 0;

@@ -331,6 +331,7 @@ void laysearcharea(HWND hWnd) {
     mainFrame.searchcomplete = searchcompletemsg;
     mainFrame.paintbitmapfile = paintbitmapfile;
     mainFrame.paintbuttonbitmap = paintbuttonbitmap;
+    mainFrame.enablebuttons = enablebuttons;
 }
 
 void showmainwindow(HWND hWnd, int nCmdShow) {

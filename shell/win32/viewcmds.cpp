@@ -10,6 +10,7 @@
 #include "print/win32/hooks.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
+#include "search/win32/historyfiles_win.h"
 #include "search/win32/hitlist_win.h"
 #include "search/win32/hooks.h"
 #include "search/win32/navigator_win.h"
@@ -101,9 +102,11 @@ void ViewMarked(const CommandCall&) {
     AfterHitList(hViewWnd, r);
 }
 
+// The record window stands for the record display, or for the entry-name
+// strip when the last selection was made there.
 void Copy(const CommandCall&) {
     if (bSgmlInViewWnd) {
-        if (hSgmlViewWnd) CopySgmlSelection(hSgmlViewWnd);
+        if (hSgmlViewWnd && hViewWnd) CopySgmlSelection(hViewWnd);
     } else {
         copytextselection();
     }
@@ -111,7 +114,10 @@ void Copy(const CommandCall&) {
 
 void SelectAll(const CommandCall&) {
     if (bSgmlInViewWnd) {
-        if (hSgmlViewWnd) SelectAllSgml(hSgmlViewWnd);
+        if (cDataType == 2 && bClickedInTop && hwylentryname)
+            SelectAllSgml(hwylentryname);
+        else if (hSgmlViewWnd)
+            SelectAllSgml(hSgmlViewWnd);
     } else {
         selectalltext();
     }
@@ -214,6 +220,33 @@ void HyperBack(const CommandCall&) {
 
 bool RecordWindowOpen() { return hViewWnd != nullptr; }
 
+// Command 134: the loaded bookmarks (the current list, and the marks) are
+// shown from their first record: the hit list unless there is one hit.
+void LoadBookmarks(const CommandCall& c) {
+    HWND hWnd = Window(c);
+    if (!loadbookmarks(hWnd)) return;
+    CopyList(nWhichList, kBitsMarked);
+    const long first = NextSetBit(nWhichList, 0);
+    const long hits = ListHits(nWhichList);
+    if (!hViewWnd) {
+        // From the main window: shown as View Hits shows a list.
+        showcurrentlist();
+        return;
+    }
+    if (first >= 0 && first < lRecordCount) lCurrentRec = int32_t(first);
+    nViewList = uint32_t(nWhichList);
+    enableviewbuttons(hWnd);
+    if (hits == 0) return;
+    if (hits == 1) {
+        displaycurrentrecord(hViewWnd, 1);
+        return;
+    }
+    CloseNavigator();
+    const int r = showhitlist(hViewWnd);
+    // Cancelled: the window shows the first bookmark, not the record before.
+    AfterHitList(hViewWnd, r == 0 ? 1 : r);
+}
+
 // Command 59: the generics list of the block shown.
 void Generics(const CommandCall&) {
     if (!bHasGenerics || !InitSettings.szZefGenericsFile[0]) return;
@@ -235,9 +268,14 @@ void viewhits(HWND, int) {
         nWhichList = kBitsText;
         CopyList(kBitsText, kBitsStrucText);
     }
+    if (entry < 0) freesavedquery(MainWnd());
+    showcurrentlist();
+}
+
+void showcurrentlist() {
     const long hits = ListHits(nWhichList);
     if (hViewWnd) DestroyWindow(hViewWnd);
-    if (hits == 0 || entry < 0) freesavedquery(MainWnd());
+    if (hits == 0) freesavedquery(MainWnd());
     if (hits == 0) return;
     lCurrentRec = int32_t(NextSetBit(nWhichList, 0));
     bHitListScreen = 0;
@@ -278,6 +316,7 @@ void recordcommandrows(CommandTable& t) {
         {IDM_DISPLAYMASK1, IDM_DISPLAYMASK9, DisplayMask, RecordWindowOpen},
         {IDM_HYPERBACK, IDM_HYPERBACK, HyperBack, RecordWindowOpen},
         {IDM_GENERICS, IDM_GENERICS, Generics, RecordWindowOpen},
+        {IDM_LOADMARKS, IDM_LOADMARKS, LoadBookmarks, nullptr},
     };
     for (const Row& r : rows)
         for (unsigned id = r.first; id <= r.last; ++id) t.Serve(id, r.run, r.rule);

@@ -257,7 +257,7 @@ ViewState currentviewstate() {
     s.bGenericsFile = InitSettings.szZefGenericsFile[0] != 0;
     s.bSgmlDisplay = bSgmlDisplay != 0;
     if (bSgmlInViewWnd) {
-        s.bHasSelection = hSgmlViewWnd && IsSgmlSelection(nullptr, hSgmlViewWnd);
+        s.bHasSelection = hSgmlViewWnd && hViewWnd && IsSgmlSelection(nullptr, hViewWnd);
     } else {
         s.bHasSelection = istextselection();
     }
@@ -298,16 +298,7 @@ void reloadviewmenu() {
 
 void setviewtitle() {
     if (!hViewWnd) return;
-    ViewTitleState t;
-    t.bReportShown = bReportShown != 0;
-    t.bReportView = iReportView != 0;
-    t.bJump = hyperjumped != -1;
-    t.lHit = lCurrentRec >= 0 ? CountBits(nWhichList, 0, lCurrentRec) : 0;
-    t.lHits = ListHits(nWhichList);
-    t.cDataType = cDataType;
-    t.szEntryWindowTitle = InitSettings.szEntryWindowTitle;
-    t.szHitListWindowTitle = InitSettings.szHitListWindowTitle;
-    SetWindowTextA(hViewWnd, viewtitle(t).c_str());
+    SetWindowTextA(hViewWnd, viewtitle(currentviewtitlestate()).c_str());
 }
 
 void enableviewbuttons(HWND) {
@@ -528,6 +519,10 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_SETCURSOR:
             viewsetcursorhelp(hWnd, HWND(wParam));
+            break;
+        case WM_ACTIVATE:
+            // The record display follows the window's activation (and takes the keys).
+            if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_ACTIVATE, wParam, lParam);
             break;
         case WM_MENUSELECT:
             SetStatusHelp(hViewStatusBar, hLangInst, menuhelpid(2, uint32_t(wParam), lParam), nullptr);

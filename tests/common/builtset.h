@@ -67,6 +67,9 @@ inline void OpenIn(const qvxtools::BuiltDataSet& b, SearchMode mode) {
     std::string path = b.base + "-" + SearchModeName(mode) + ".ini";
     WriteFile(path, ini);
     ASSERT_TRUE(qvx::loadengineinit(path));
+    // As in a program just started: the field-text size only ever grows
+    // while one runs, so a larger set opened by another test would stay.
+    qvx::DbSpec.lMaxRecordLen = 0;
     ASSERT_EQ(1, qvx::opentextdataset());
     ASSERT_EQ(mode == SearchMode::Direct ? 0u : 1u, qvx::DbSpec.aIndex[0].bQuickIndex);
 }

@@ -12,6 +12,7 @@
 #include "builtset.h"
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "search/searchrun.h"
 #include "search/searchstate.h"
 #include "shell/frontscreen.h"
 #include "shell/opendb.h"
@@ -409,6 +410,22 @@ TEST_F(TwoDatabases, TheSecondDatabaseButtonOfEditionOne) {
     // The structure and combined searches end it without a data set.
     EXPECT_EQ(0, applyfrontscreen(kFsStructureSearch, 0, false, currentinifiles(), a));
     EXPECT_EQ(0u, bSearchScreenOn);
+}
+
+// A data set chosen anew sets the search screen up anew: no row of it has
+// been searched (a reloaded history entry then shows no saved total), with
+// the screen in the main window; without it the flag is the history's own.
+TEST_F(TwoDatabases, AChosenDataSetStartsWithNoRowSearched) {
+    NoWait wait(h.get());
+    FakeActions a(wait);
+    for (const char* combined : {"Yes", "No"}) {
+        Write(ini, "CombineTextAndHistory", combined);
+        ASSERT_TRUE(loadengineinit(ini));
+        bRowsSearched = 1;
+        EXPECT_EQ(1, applyfrontscreen(kFsTextSearch, 0, false, currentinifiles(), a)) << combined;
+        EXPECT_EQ(combined[0] == 'Y' ? 0u : 1u, bRowsSearched) << combined;
+    }
+    bRowsSearched = 0;
 }
 
 // Single dictionaries: jox.ini (3 records) and femu.ini (5) beside qvx.ini.

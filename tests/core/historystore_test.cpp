@@ -528,12 +528,20 @@ TEST_F(HistoryStore, StrategyText) {
         const char* want;
     } cases[] = {
         {input({{0, 0, "a"}, {1, 1, "b"}, {2, 2, "c"}}, false, 0), false, "Third/a OR Second/b NOT First/c"},
-        {input({{0, 1, "a"}, {1, 0, "b"}}, false, 0), false, "OR Third/a AND Second/b"},
+        // The first element carries no connector word, but a NOT row without a structure query.
+        {input({{0, 1, "a"}, {1, 0, "b"}}, false, 0), false, "Third/a AND Second/b"},
         {input({{0, 2, "a"}}, false, 0), false, "NOT Third/a"},
+        {input({{0, 0, "  "}, {1, 2, "b"}}, false, 0), false, "NOT Second/b"},
         {input({{0, 0, "  "}, {1, 0, "b"}}, false, 0), false, "Second/b"},
-        {input({{0, 2, "a"}, {1, 1, "b"}}, true, 1), true, "OR Search Structure OR Third/a OR Second/b"},
+        // The structure query first: its connector joins the first row; no word before it.
+        {input({{0, 2, "a"}, {1, 1, "b"}}, true, 1), true, "Search Structure OR Third/a OR Second/b"},
+        {input({{0, 2, "a"}}, true, 2), true, "Search Structure NOT Third/a"},
+        {input({{0, 0, "a"}}, true, 0), true, "Search Structure AND Third/a"},
+        // After the rows: a first NOT row keeps no word when a structure query is drawn.
         {input({{0, 0, "a"}}, false, 2), true, "Third/a NOT Search Structure"},
+        {input({{0, 2, "a"}}, false, 1), true, "Third/a OR Search Structure"},
         {input({}, false, 0), true, "Search Structure"},
+        {input({}, true, 2), true, "Search Structure"},
     };
     for (auto& c : cases) EXPECT_EQ(c.want, strategytext(c.in, c.drawn));
     std::vector<HistoryRow> rows = strategyrows(input({{0, 1, "a"}, {1, 0, " "}, {2, 2, "c"}}, false, 0));

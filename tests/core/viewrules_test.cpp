@@ -1,11 +1,21 @@
 // The record window's title, tool-bar buttons and menu rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/cmdids.h"
+#include "config/ini.h"
+#include "display/composer.h"
+#include "display/recblock.h"
+#include "search/currentrec.h"
+#include "shell/frontscreen.h"
 #include "shell/viewrules.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 #include "testutil.h"
 
 using namespace qvx;
@@ -269,6 +279,76 @@ TEST_F(ViewRules, Titles) {
         t.szHitListWindowTitle = c.iniList;
         t.nSubDictionary = c.sub;
         EXPECT_EQ(c.title, viewtitle(t)) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's state the record window's title is made from, put back after.
+class TitleState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = {qvx::lRecordCount, qvx::nWhichList, qvx::lCurrentRec, qvx::hyperjumped, qvx::cDataType,
+                  qvx::currentNUFProcuct, qvx::bReportShown, qvx::iReportView};
+        std::memcpy(entry_, qvx::InitSettings.szEntryWindowTitle, sizeof entry_);
+        qvx::lRecordCount = 10;
+        qvx::nWhichList = qvx::kBitsText;
+        ASSERT_TRUE(qvx::AllocBits(qvx::kBitsText, 10));
+        for (long r : {1, 5, 8}) qvx::SetBits(qvx::kBitsText, r, r);
+        qvx::bReportShown = qvx::iReportView = 0;
+    }
+    void TearDown() override {
+        qvx::ClearBits(qvx::kBitsText, 0, 0, 1);
+        qvx::lRecordCount = saved_.records;
+        qvx::nWhichList = saved_.list;
+        qvx::lCurrentRec = saved_.current;
+        qvx::hyperjumped = saved_.jumped;
+        qvx::cDataType = saved_.edition;
+        qvx::currentNUFProcuct = saved_.sub;
+        qvx::bReportShown = saved_.report;
+        qvx::iReportView = saved_.preview;
+        std::memcpy(qvx::InitSettings.szEntryWindowTitle, entry_, sizeof entry_);
+    }
+
+private:
+    struct {
+        int32_t records;
+        int list;
+        int32_t current, jumped;
+        uint8_t edition;
+        uint32_t sub, report, preview;
+    } saved_{};
+    char entry_[sizeof qvx::InitSettings.szEntryWindowTitle];
+};
+
+// The title names the current record's place among the current hits, the
+// chosen sub-dictionary where the INIT title says "NUF", and 1 of 1 on a jump.
+TEST_F(TitleState, TheTitleFollowsTheProgramsState) {
+    const struct {
+        uint8_t edition;
+        uint32_t sub;
+        const char* iniTitle;  // as the INIT reader keeps it, with its tail
+        int32_t record;
+        bool jump;
+        const char* title;
+    } cases[] = {
+        {2, 3, "NUF Entry: Record %ld of %ld", 5, false, "FEMU Entry: Record 2 of 3"},
+        {2, 1, "NUF Entry: Record %ld of %ld", 8, false, "JOX Entry: Record 3 of 3"},
+        {2, 0, "NUF Entry: Record %ld of %ld", 1, false, "NUF Entry: Record 1 of 3"},
+        {1, 3, "NUF Entry: Record %ld of %ld", 5, false, "Dictionary Entry: Record 2 of 3"},
+        {2, 2, "", 5, false, "Entry: Record 2 of 3"},
+        {2, 2, "NUF Entry: Record %ld of %ld", 5, true, "KYB Entry: Record 1 of 1"},
+    };
+    for (const auto& c : cases) {
+        qvx::cDataType = c.edition;
+        qvx::currentNUFProcuct = c.sub;
+        std::snprintf(qvx::InitSettings.szEntryWindowTitle, sizeof qvx::InitSettings.szEntryWindowTitle, "%s",
+                      c.iniTitle);
+        qvx::lCurrentRec = c.record;
+        qvx::hyperjumped = c.jump ? 3 : -1;
+        EXPECT_EQ(c.title, qvx::viewtitle(qvx::currentviewtitlestate())) << c.iniTitle << " " << c.sub;
     }
 }
 

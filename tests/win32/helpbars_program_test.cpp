@@ -29,14 +29,7 @@ std::string WithoutBars(std::string ini) {
     return ini;
 }
 
-bool WaitTrue(const std::function<bool()>& f, DWORD ms = 5000) {
-    DWORD t0 = GetTickCount();
-    while (!f()) {
-        if (GetTickCount() - t0 > ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
+using qvxdrv::WaitTrue;
 
 // Moves the pointer to the middle of `w` (the screen's pointer, as a user does).
 void PointAt(HWND w) {

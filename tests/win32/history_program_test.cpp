@@ -334,6 +334,11 @@ TEST(History, BookmarksLoadMergeAndReplace) {
     ASSERT_TRUE(p.Command(134));
     ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), in)) << "no open dialog";
     EXPECT_EQ("2", LoggedPath(p, "in.lst loaded: ", before));
+    // Their hit list follows; cancelled, the main window stays.
+    HWND hits = p.WaitDialog(317, kWait);
+    ASSERT_NE(nullptr, hits) << "no hit list of the bookmarks";
+    Program::Answer(hits, IDCANCEL);
+    ASSERT_TRUE(Program::WaitGone(hits));
     struct {
         int button;
         const char* want;
@@ -341,14 +346,16 @@ TEST(History, BookmarksLoadMergeAndReplace) {
     for (auto& s : saves) {
         before = p.LogLines().size();
         ASSERT_TRUE(p.Command(133));
-        // The file dialog stays for its own question about replacing the
-        // file (answered Yes below); then dialog 63.
-        qvxdrv::AnswerFileDialog(p, p.mainWindow(), out);
+        // Dialog 63 asks about the existing file; the file dialog asks nothing.
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), out));
         HWND d = nullptr;
         for (int i = 0; i < 100 && !d; ++i, Sleep(100))
             for (HWND w : p.Windows("#32770")) {
                 if (GetDlgItem(w, 320) && GetDlgItem(w, 321)) d = w;
-                else if (GetDlgItem(w, IDYES)) Program::Answer(w, IDYES);
+                else if (GetDlgItem(w, IDYES)) {
+                    ADD_FAILURE() << "the file dialog asked first: " << Program::BoxText(w);
+                    Program::Answer(w, IDYES);
+                }
             }
         ASSERT_NE(nullptr, d) << "no dialog 63";
         qvxdrv::Click(GetDlgItem(d, s.button));

@@ -154,6 +154,15 @@ void ClickAt(HWND w, int x, int y) {
     Pause(50);
 }
 
+bool WaitTrue(const std::function<bool()>& f, DWORD timeoutMs) {
+    const DWORD t0 = GetTickCount();
+    while (!f()) {
+        if (GetTickCount() - t0 > timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs) {
     DWORD t0 = GetTickCount();
     do {

@@ -59,6 +59,8 @@ void TypeText(HWND edit, const std::string& text);
 void Click(HWND button);
 // A left click at (x, y) of the window's client area: button down and up, posted.
 void ClickAt(HWND w, int x, int y);
+// Waits until `f` holds, checking every 20 ms; false on timeout.
+bool WaitTrue(const std::function<bool()>& f, DWORD timeoutMs = 5000);
 // Waits until the window's text is `text`; false on timeout.
 bool WaitText(HWND w, const std::string& text, DWORD timeoutMs = 5000);
 // The colour at (x, y) from the top left of a BMP SaveShot wrote;

@@ -59,6 +59,66 @@ TEST(CommandTableInProcess, EveryIdOfTheMenusAndAcceleratorsHasARow) {
     for (unsigned id : ids) EXPECT_NE(nullptr, qvx::maincommands().Find(id)) << "no row for " << id;
 }
 
+// The shortcut shown beside a menu item: its virtual key and FCONTROL/FALT, or vk 0.
+ACCEL ShownKey(const std::string& item) {
+    ACCEL k{};
+    size_t tab = item.find('\t');
+    if (tab == std::string::npos) return k;
+    std::string key = item.substr(tab + 1);
+    for (const char* mod : {"Ctrl+", "Alt+"}) {
+        if (key.compare(0, std::strlen(mod), mod) == 0) {
+            k.fVirt |= mod[0] == 'C' ? FCONTROL : FALT;
+            key = key.substr(std::strlen(mod));
+        }
+    }
+    struct Named {
+        const char* name;
+        WORD vk;
+    } const names[] = {{"Esc", VK_ESCAPE}, {"PgDn", VK_NEXT}, {"PgUp", VK_PRIOR}, {"Left", VK_LEFT}, {"F1", VK_F1}};
+    for (const Named& n : names)
+        if (key == n.name) k.key = n.vk;
+    if (!k.key && key.size() == 1) k.key = WORD(key[0]);
+    return k;
+}
+
+// Each shortcut a menu shows beside an item is the key its window's
+// accelerator table gives that very command.
+TEST(CommandTableInProcess, ShortcutsShownInTheMenusAreTheirAccelerators) {
+    HMODULE dll = LoadLibraryA((qvxdrv::BinDir() + "wylengl32.dll").c_str());
+    ASSERT_NE(nullptr, dll);
+    const struct {
+        int menu, table;
+    } windows[] = {{qvx::kMainMenuId, qvx::kAccelMain}, {qvx::kViewMenuId, qvx::kAccelView}};
+    for (const auto& w : windows) {
+        HACCEL a = LoadAcceleratorsA(dll, MAKEINTRESOURCEA(w.table));
+        ASSERT_NE(nullptr, a);
+        std::vector<ACCEL> keys(size_t(CopyAcceleratorTableA(a, nullptr, 0)));
+        CopyAcceleratorTableA(a, keys.data(), int(keys.size()));
+        HMENU bar = LoadMenuA(dll, MAKEINTRESOURCEA(w.menu));
+        ASSERT_NE(nullptr, bar);
+        for (int i = 0; i < GetMenuItemCount(bar); i++) {
+            HMENU sub = GetSubMenu(bar, i);
+            for (int j = 0; sub && j < GetMenuItemCount(sub); j++) {
+                char text[128] = "";
+                GetMenuStringA(sub, UINT(j), text, sizeof text, MF_BYPOSITION);
+                const ACCEL shown = ShownKey(text);
+                if (!shown.key) continue;
+                const unsigned id = GetMenuItemID(sub, j);
+                // The row edits' own keys: the edit with the focus takes them.
+                const bool editKey = w.menu == qvx::kMainMenuId && shown.fVirt == FCONTROL &&
+                                     std::strchr("ZXCV", char(shown.key)) && (id == 20 || id == 21 || id == 23 || id == 24);
+                if (editKey) continue;
+                bool found = false;
+                for (const ACCEL& k : keys)
+                    found = found || (k.key == shown.key && (k.fVirt & (FCONTROL | FALT)) == shown.fVirt && k.cmd == id);
+                EXPECT_TRUE(found) << "menu " << w.menu << ": \"" << text << "\" is not the key of " << id;
+            }
+        }
+        DestroyMenu(bar);
+    }
+    FreeLibrary(dll);
+}
+
 TEST(CommandTableInProcess, WhatTheShellServesNow) {
     std::set<unsigned> served;
     for (const qvx::CommandRow& r : qvx::maincommands().Rows())
@@ -67,6 +127,8 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The search screen.
     for (unsigned id : {20, 21, 23, 24, 30, 38, 39, 40, 41, 45, 46, 48, 50, 56, 234, 235, 419, 420, 422, 423, 432, 449, 450})
         shell.insert(id);
+    // Forwarded to it without a command of their own: taken without a beep.
+    for (unsigned id : {29, 44, 47, 1100, 1101}) shell.insert(id);
     // The hit lists and the record window.
     for (unsigned id : {59, 60, 103, 116, 123, 127, 130, 132, 136, 140, 141, 142, 163, 165, 170, 424}) shell.insert(id);
     for (unsigned id = 157; id <= 161; id++) shell.insert(id);

@@ -47,14 +47,7 @@ bool WaitTitle(HWND w, const std::string& part, DWORD timeoutMs = 5000) {
     return true;
 }
 
-bool WaitTrue(const std::function<bool()>& f, DWORD timeoutMs = 5000) {
-    const DWORD t0 = GetTickCount();
-    while (!f()) {
-        if (GetTickCount() - t0 > timeoutMs) return false;
-        Sleep(20);
-    }
-    return true;
-}
+using qvxdrv::WaitTrue;
 
 // The item windows of a bar with command `id` (a button and its alternate).
 std::vector<HWND> ItemsOf(HWND bar, int id) {

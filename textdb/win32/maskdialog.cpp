@@ -201,11 +201,7 @@ private:
 int searchformsave(HWND hDlg, const std::vector<std::string>& captions, bool bMakeDefault) {
     std::string path;
     if (!AskFile(hDlg, true, &path)) return 0;
-    char dir[kPathLen];
-    lstrcpynA(dir, path.c_str(), sizeof dir);
-    QvxPathToDir(dir);
-    lstrcpynA(InitSettings.szMaskPath, dir, sizeof InitSettings.szMaskPath);
-    writeinistring(szIniFile, "INIT", searchformkey("MaskPath").c_str(), dir);
+    rememberfolder(path, "MaskPath", InitSettings.szMaskPath, sizeof InitSettings.szMaskPath);
     if (!writesearchform(hDlg, path, captions)) return 0;
     if (bMakeDefault) writeinistring(szIniFile, "INIT", searchformkey("DefaultSearchForm").c_str(), path.c_str());
     return 1;
