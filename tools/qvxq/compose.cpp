@@ -98,7 +98,6 @@ int ComposeRecord(char** args, ComposedRecord* out) {
     qvx::nWhichList = qvx::kBitsText;
     qvx::lCurrentRec = int32_t(r);
     qvx::clickedrec = -1;
-    qvx::szEntryName[0] = 0;
     ClearMessages();
     CapturingView view(out);
     qvx::ComposerPorts old = qvx::SetComposerPorts({nullptr, nullptr, nullptr, &view});
