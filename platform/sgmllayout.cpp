@@ -789,18 +789,17 @@ void Layout::DoUser(int code, const SgmlToken& t, size_t* next) {
         creating_ = true;
         SgmlCall(X_, kSgmlCreate, &cp);
         creating_ = false;
-        if (Count() > before) {
-            SgmlTagRecord r;
-            r.tagStart = int32_t(t.pos);
-            r.tagEnd = int32_t(after);
-            r.swallowed = int32_t(swallowed);
-            for (int i = before; i < Count(); ++i) {
-                Item(i).srcStart = int32_t(t.pos);
-                Item(i).srcEnd = int32_t(after + swallowed);
-                r.items.push_back(Item(i));
-            }
-            D_->controls.push_back(std::move(r));
+        // Kept also when nothing was made: a reformat skips the same source.
+        SgmlTagRecord r;
+        r.tagStart = int32_t(t.pos);
+        r.tagEnd = int32_t(after);
+        r.swallowed = int32_t(swallowed);
+        for (int i = before; i < Count(); ++i) {
+            Item(i).srcStart = int32_t(t.pos);
+            Item(i).srcEnd = int32_t(after + swallowed);
+            r.items.push_back(Item(i));
         }
+        D_->controls.push_back(std::move(r));
     }
     *next = after + swallowed;
 

@@ -387,6 +387,27 @@ TEST_F(Controls, AccentedCharacters) {
     EXPECT_TRUE(Items(qvx::kUserAccent).empty()) << "an entity the table lacks";
 }
 
+// What a control swallowed stays hidden at the next reformat, also where
+// no control was made (a missing picture, an entity the table lacks).
+TEST_F(Controls, AReformatHidesWhatTheFormatHid) {
+    auto shown = [&] {
+        std::string t;
+        for (char c : vd_.document.text)
+            if (c != ' ') t += c;
+        return t;
+    };
+    Format({"Name <pimage>12</pimage> He<ac>l<ac>&foo;</a>lo <struc>benzene</struc> end"});
+    const std::string first = shown();
+    EXPECT_EQ(std::string::npos, first.find("12"));
+    EXPECT_EQ(std::string::npos, first.find("foo"));
+    EXPECT_EQ(std::string::npos, first.find("benzene"));
+    for (int32_t width : {120, 400, 64}) {
+        vd_.context.formatRect.right = width;
+        qvx::SgmlViewFormat(vd_);
+        EXPECT_EQ(first, shown()) << width;
+    }
+}
+
 TEST_F(Controls, BackgroundModePairs) {
     struct Bk : qvxtest::FakeUserPlatform {
         std::vector<int> modes;
