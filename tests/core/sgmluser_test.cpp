@@ -383,8 +383,13 @@ TEST_F(Controls, AccentedCharacters) {
     EXPECT_EQ(16, Items(qvx::kUserAccent)[0]->h);
     Paint();
     EXPECT_TRUE(Logged("text e at 24,0"));
+    // An entity the table lacks: the base letter alone, the entity logged.
+    platform_.log.clear();
     Format({"caf<ac>e<ac>&nosuch;</a>"});
-    EXPECT_TRUE(Items(qvx::kUserAccent).empty()) << "an entity the table lacks";
+    ASSERT_EQ(1u, Items(qvx::kUserAccent).size());
+    EXPECT_EQ(8, Items(qvx::kUserAccent)[0]->w);
+    Paint();
+    EXPECT_TRUE(Logged("text e at 24,0"));
 }
 
 // What a control swallowed stays hidden at the next reformat, also where
@@ -406,6 +411,20 @@ TEST_F(Controls, AReformatHidesWhatTheFormatHid) {
         qvx::SgmlViewFormat(vd_);
         EXPECT_EQ(first, shown()) << width;
     }
+}
+
+// Copy: escapes as their characters, a picture's number left out, an
+// accent's letter and an icon's caption kept.
+TEST_F(Controls, TheSelectionAsCopyGivesIt) {
+    platform_.icon = true;
+    Format({"a &amp; b &lt;c&gt; d&scolon; <pimage>12</pimage>caf<ac>e<ac>&nosuch;</a>",
+            "<p><icon16>Note</icon16> end"});
+    ASSERT_EQ(1, qvx::QvxSgmlSelectAll(&vd_.context, &vd_.document, 0, &vd_.selStart, &vd_.selEnd));
+    std::string text;
+    ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
+    EXPECT_EQ("a & b <c> d; cafe\r\nNote end", text);
+    vd_.selStart = vd_.selEnd = qvx::SgmlTextPos{};
+    EXPECT_FALSE(qvx::SgmlSelectionText(vd_, &text));
 }
 
 TEST_F(Controls, BackgroundModePairs) {
