@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/sgmllex.h"
 #include "platform/sgmltables.h"
@@ -163,7 +165,7 @@ private:
 
     bool creating_ = false;
     size_t recordCursor_ = 0;
-    std::vector<std::string> unknown_;
+    std::unordered_set<std::string> unknown_;  // logged once each
 
     bool paged_ = false;
     int page_ = 0;
@@ -393,13 +395,19 @@ int Layout::PlaceTail(int limit, bool blanks) {
 }
 
 // A word wider than a row: it fills rows and is cut between characters.
+// The items from a on are taken out and put back one by one as they are
+// placed, so neither a cut nor a dropped blank moves the rest of the line.
 int Layout::PlaceSplitting(int a, int b) {
+    const SgmlItem* first = Items(Line());
+    std::vector<SgmlItem> pending(first + a, first + Count());
+    Line().items.count = a;
+    const size_t word = size_t(b - a);
+    size_t next = 0;
     int i = a;
-    while (i < b) {
-        SgmlItem& it = Item(i);
+    while (next < word) {
+        SgmlItem it = pending[next];
         if (!rowHasContent_ && wrapped_ && IsBlankItem(it)) {
-            Erase(i, 1);
-            --b;
+            ++next;
             continue;
         }
         if (rowHasContent_ && curX_ + it.w > right_ && !(it.kind == kSgmlItemText && it.len > 1)) {
@@ -425,7 +433,7 @@ int Layout::PlaceSplitting(int a, int b) {
                 continue;
             }
             if (k < it.len) {
-                SgmlItem rest = it;
+                SgmlItem& rest = pending[next];  // what is left waits for the next row
                 rest.text += k;
                 rest.len -= k;
                 rest.w -= w;
@@ -433,8 +441,7 @@ int Layout::PlaceSplitting(int a, int b) {
                 it.len = k;
                 it.w = w;
                 it.srcEnd = rest.srcStart;
-                Insert(i + 1, rest);
-                ++b;
+                Append(it);
                 PlaceItem(i);
                 tail_ = i + 1;
                 BreakRow();
@@ -442,11 +449,14 @@ int Layout::PlaceSplitting(int a, int b) {
                 continue;
             }
         }
+        Append(it);
+        ++next;
         PlaceItem(i);
         ++i;
         tail_ = i;
     }
-    return b;
+    for (size_t j = word; j < pending.size(); ++j) Append(pending[j]);
+    return i;
 }
 
 void Layout::DropTailBlanks() {
@@ -625,9 +635,7 @@ void Layout::ToColumn(int32_t col) {
 
 void Layout::LogUnknown(std::string_view name, bool end) {
     std::string n = (end ? "/" : "") + std::string(name);
-    for (const std::string& u : unknown_)
-        if (u == n) return;
-    unknown_.push_back(n);
+    if (!unknown_.insert(n).second) return;
     DebugLogf("sgml: unknown control <%s>", n.c_str());
 }
 
