@@ -57,6 +57,14 @@ int32_t Clamp32(double v) {
     return int32_t(v);
 }
 
+// The top of a control's text in its font that puts it on the row's
+// baseline (the item's top before the row is laid out).
+int32_t TextTop(SgmlFormatContext* X, const SgmlItem& item) {
+    ISgmlDevice* dev = X->fontData.device.get();
+    if (!dev || item.baseline <= item.y) return item.y;
+    return item.baseline - dev->FontInfo(item.font).ascent;
+}
+
 // The placeholder of a picture without a drawing: its name in a frame.
 void PlaceholderSize(SgmlFormatContext* X, const char* name, int32_t* w, int32_t* h) {
     int32_t cx = 0, cy = 0;
@@ -513,6 +521,7 @@ void PlaceUserControl(SgmlFormatContext* X, SgmlItem* item, double extraOffset, 
 }
 
 void PaintUser(SgmlFormatContext* X, SgmlLine* line, int32_t index, SgmlItem* item) {
+    if (X && item) X->currentFont = item->font;  // a control's text is in the row's font
     if (!X || !item) return;
     SgmlUserPlatform& p = sgmluserplatform();
     const int32_t code = item->userCode;
@@ -568,7 +577,8 @@ void PaintUser(SgmlFormatContext* X, SgmlLine* line, int32_t index, SgmlItem* it
     } else if (code == kUserAccent) {
         const SgmlAccentRecord* r = Rec<SgmlAccentRecord>(item);
         if (!r) return;
-        p.DrawTextAt(X, item->x, item->y, &r->base, 1);
+        // On the row's baseline, as the letters beside it.
+        p.DrawTextAt(X, item->x, TextTop(X, *item), &r->base, 1);
         if (!r->bAccent) return;
         int old = p.SetBkMode(X, 1);
         int32_t x = item->x;

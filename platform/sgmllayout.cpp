@@ -518,6 +518,8 @@ void Layout::FinishRow() {
         } else if (it.kind != kSgmlItemUser) {
             it.y = rowTop_;
             if (it.kind == kSgmlItemRule) it.h = height;
+        } else {
+            it.baseline = rowTop_ + ascent;  // where a control's own text stands
         }
     }
 
@@ -793,6 +795,7 @@ void Layout::DoUser(int code, const SgmlToken& t, size_t* next) {
         if (sp.swallowed > 0) swallowed = std::min(size_t(sp.swallowed), src.size() - after);
         X_->currentX = curX_;
         X_->currentY = rowTop_;
+        X_->currentFont = CurrentFont(kSgmlTextFace);
         SgmlCreateParams cp{code, &Line(), src.c_str() + after};
         creating_ = true;
         SgmlCall(X_, kSgmlCreate, &cp);
@@ -1043,6 +1046,7 @@ int Layout::AddItem(SgmlLine* line, SgmlItem item, size_t size, const void* data
         D_->ownedData.push_back(std::move(b));
     }
     item.control = int32_t(D_->controls.size());
+    if (item.kind == kSgmlItemUser) item.font = CurrentFont(kSgmlTextFace);  // its text's font
     item.align = align_;
     item.naturalW = item.w;
     item.naturalH = item.h;

@@ -427,6 +427,19 @@ TEST_F(Controls, TheSelectionAsCopyGivesIt) {
     EXPECT_FALSE(qvx::SgmlSelectionText(vd_, &text));
 }
 
+// A control's text takes the font of the text it stands in and the row's
+// baseline: an accent in bold is a bold letter on the line of its neighbours.
+TEST_F(Controls, ControlTextIsInTheRowsFontOnItsBaseline) {
+    Format({"plain <b>caf<ac>e<ac>&alpha;</a></b> <i><pimage>9</pimage></i>"});
+    ASSERT_EQ(1u, Items(qvx::kUserAccent).size());
+    const qvx::SgmlItem* a = Items(qvx::kUserAccent)[0];
+    EXPECT_TRUE(a->font & qvx::kSgmlFontBold);
+    ASSERT_FALSE(vd_.document.rows.empty());
+    const qvx::SgmlRow& row = vd_.document.rows[size_t(a->row)];
+    EXPECT_EQ(row.top + row.ascent, a->baseline);
+    for (const qvx::SgmlItem* it : Items(qvx::kUserPicture)) EXPECT_TRUE(it->font & qvx::kSgmlFontItalic);
+}
+
 TEST_F(Controls, BackgroundModePairs) {
     struct Bk : qvxtest::FakeUserPlatform {
         std::vector<int> modes;
