@@ -436,12 +436,15 @@ void FitUserControl(SgmlFormatContext* X, SgmlItem* item, int32_t* result) {
     if (!X || !item) return;
     const int32_t code = item->userCode;
     const SgmlRect& ta = X->textArea;
+    const bool screen = X->flags & kSgmlFlagScreen;
+    // On a screen a picture fits one screen, wherever it starts: the room
+    // left above the first screen's end would shrink one placed near it.
+    const int32_t screenRoom = ta.bottom - ta.top;
     if (code == kUserStructure) {
-        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, ta.bottom - X->currentY);
+        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? screenRoom : ta.bottom - X->currentY);
         item->y = X->currentY;
     } else if (code == kUserPicture || code == kUserMetafile) {
-        bool screen = X->flags & kSgmlFlagScreen;
-        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? ta.bottom - X->currentY : 0);
+        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? screenRoom : 0);
         int32_t left, right;
         PictureEdges(X, &left, &right);
         item->x = SgmlCentred(left, right, item->w);

@@ -271,6 +271,26 @@ TEST_F(Controls, RecordPicturesAreScaledAndCentred) {
     EXPECT_TRUE(Logged("play 185,0 130x65"));
 }
 
+// On a screen a picture fits one screen wherever it stands: one near the
+// end of the first screen keeps its size, one taller than the screen fits it.
+TEST_F(Controls, APictureNearTheFirstScreensEndKeepsItsSize) {
+    platform_.caps.clientRight = 500;
+    platform_.pictures["C:\\PICS\\00012.WMF"] = {154, 77};   // 200 x 100 on screen
+    platform_.pictures["C:\\PICS\\00013.WMF"] = {154, 770};  // 200 x 1001
+    std::string text;
+    for (int i = 0; i < 17; ++i) text += "x<p>";
+    Format({text + "<pimage>12</pimage><p><pimage>13</pimage>"});
+    vd_.context.formatRect.bottom = 300;
+    qvx::SgmlViewFormat(vd_);
+    std::vector<const qvx::SgmlItem*> pics = Items(qvx::kUserPicture);
+    ASSERT_EQ(2u, pics.size());
+    EXPECT_GE(pics[0]->y, 250) << "near the first screen's end";
+    EXPECT_EQ(200, pics[0]->w);
+    EXPECT_EQ(100, pics[0]->h);
+    EXPECT_LE(pics[1]->h, 300) << "no taller than the screen";
+    EXPECT_GT(pics[1]->h, 200);
+}
+
 TEST_F(Controls, OnPaperAPictureIsNotFittedToTheRoomLeft) {
     platform_.pictures["C:\\PICS\\00012.WMF"] = {100, 400};
     Format({"<pimage>12</pimage>"});
