@@ -594,6 +594,7 @@ void ScrollCompoundIntoView(long lRecord, long first, long last) {
     int32_t y = SgmlCompoundMarkerY(vd->document, lRecord - first);
     // Kept within the scroll range: a marker near the end cannot come to the top.
     y = std::max(0, std::min(y, vd->documentHeight - vd->pageHeight));
+    DebugLogf("ScrollCompoundIntoView pos=%d", int(y));
     vd->vertPos = y;
     nSgmlViewPos = y;
     SetScrollPos(hSgmlViewWnd, SB_VERT, y, TRUE);

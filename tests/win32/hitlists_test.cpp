@@ -826,4 +826,67 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The position the last compound scroll from log line `from` on went to,
+// -1 when none was logged.
+int ScrolledTo(const Program& p, size_t from) {
+    WaitLogFrom(p, from, "ScrollCompoundIntoView pos=");
+    int pos = -1;
+    const std::vector<std::string> lines = p.LogLines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const size_t at = lines[i].find("ScrollCompoundIntoView pos=");
+        if (at != std::string::npos) pos = std::atoi(lines[i].c_str() + at + 27);
+    }
+    return pos;
+}
+
+// The combined sample with a long description of acetic acid, so that its
+// block runs past the record window: the hit of a sub-record (Na salt,
+// record 3) brings its compound to the top; with the picture tool on, a
+// click on the main entry's compound redisplays the block with that
+// compound marked, and the display scrolls to the mark.
+TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
+    const std::string desc = "DESC = The acid of vinegar;";
+    const size_t at = text.find(desc);
+    ASSERT_NE(std::string::npos, at);
+    std::string filler;
+    for (int i = 1; i <= 80; ++i) filler += "DESC = Note " + std::to_string(i) + "<p>\n";
+    text.insert(at, filler);
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-long")));
+    HWND list = ViewHits(p);
+    ASSERT_NE(nullptr, list);
+    HWND view = ChooseHit(p, list, "3");
+    ASSERT_NE(nullptr, view);
+    HWND sgml = nullptr;
+    DWORD t0 = GetTickCount();
+    while (!(sgml = FindWindowExA(view, nullptr, "SGML View Window", "View Entry")) && GetTickCount() - t0 < kWait)
+        Sleep(50);
+    ASSERT_NE(nullptr, sgml);
+    ASSERT_TRUE(WaitLogFrom(p, 0, "ScrollCompoundIntoView lrec=2, start=0,end=2")) << "the sub-record's compound";
+    const int naSalt = ScrolledTo(p, 0);
+    EXPECT_GT(naSalt, 100) << "the view moved down to Na salt";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_subrecord_in_view");
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Na salt").find("Sodium acetate"));
+
+    // Back to the top; clicks pick compounds while the picture tool is on.
+    PostMessageA(sgml, WM_VSCROLL, SB_TOP, 0);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    Sleep(500);
+    qvxdrv::SaveShot(view, "block_top_picture_tool");
+    const size_t from = p.LogLines().size();
+    qvxdrv::ClickAt(sgml, 150, 60);
+    ASSERT_TRUE(WaitLogFrom(p, from, "clickedrec=0,")) << "the main entry's compound";
+    EXPECT_TRUE(WaitLogFrom(p, from, "Display rec=3")) << "the block composed again";
+    // The mark, not the record shown (3), decides where the display goes.
+    EXPECT_TRUE(WaitLogFrom(p, from, "ScrollCompoundIntoView lrec=0, start=0,end=2")) << "scrolled to the mark";
+    const int main = ScrolledTo(p, from);
+    EXPECT_GE(main, 0);
+    EXPECT_LT(main, 20) << "the main entry's compound, at the top";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_compound_clicked");
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
