@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,6 +130,19 @@ TEST_F(BookLayout, FieldsPastTheRecordBoundKeepTheirEnds) {
     for (const std::string& c : Compose(0)) all += c;
     for (const char* end : {"endA", "endB", "endC"}) EXPECT_NE(std::string::npos, all.find(end)) << end;
     EXPECT_NE(std::string::npos, all.find(std::string(700, 'c')));
+}
+
+// A stray end control in a stored field: the repair closes and reopens the
+// field's data control with its numbers, so no bare "<data=" shows.
+TEST_F(BookLayout, AStrayEndControlKeepsTheDataControlWhole) {
+    std::string d = Description();
+    d += "[record]\nNAME = Stray\nNOTE = first</i> second part\n";
+    Open(d);
+    std::string all;
+    for (const std::string& c : Compose(5)) all += c;
+    EXPECT_NE(std::string::npos, all.find("second part")) << all;
+    for (size_t p = 0; (p = all.find("<data=", p)) != std::string::npos; p += 6)
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(all[p + 6]))) << all.substr(p);
 }
 
 TEST_F(BookLayout, GroupsWithLabelsInTheFullEntry) {

@@ -687,4 +687,12 @@ TEST_F(SgmlViewWin, AnAccentLetterStandsInItsRowsFont) {
     EXPECT_GT(inkE, inkH / 3);
 }
 
+// Copy puts the escapes on the clipboard as their characters.
+TEST_F(SgmlViewWin, CopyGivesEscapesAsTheirCharacters) {
+    HWND v = View({"a &amp; b &lt;c&gt; d&scolon; e"});
+    ASSERT_EQ(1, qvx::SelectAllSgml(v));
+    qvx::CopySgmlSelection(v);
+    EXPECT_EQ("a & b <c> d; e", ClipText(host_));
+}
+
 }  // namespace
