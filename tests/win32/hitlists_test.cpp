@@ -721,31 +721,45 @@ bool JumpHotSpot(const Program& p, int id, LoggedHotSpot* out) {
     return false;
 }
 
+// The combined sample's description with the text `marker` replaced by
+// `with` ("" when the marker is not there).
+std::string CombinedWith(const std::string& marker, const std::string& with) {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
+    const size_t at = text.find(marker);
+    EXPECT_NE(std::string::npos, at) << marker;
+    return at == std::string::npos ? std::string() : text.replace(at, marker.size(), with);
+}
+
+// Hit n chosen in View Hits: the record window, and its record display in
+// *sgml once it is there (nullptr after the waits).
+HWND ChooseRecordDisplay(Program& p, const std::string& n, HWND* sgml) {
+    *sgml = nullptr;
+    HWND list = ViewHits(p);
+    HWND view = list ? ChooseHit(p, list, n) : nullptr;
+    DWORD t0 = GetTickCount();
+    while (view && !(*sgml = FindWindowExA(view, nullptr, "SGML View Window", "View Entry")) &&
+           GetTickCount() - t0 < kWait)
+        Sleep(50);
+    return view;
+}
+
 // The combined sample, its Ethanol entry (record 10) with a link to acetic
 // acid (record 1) and one more to a record past the end: the view's
 // hot spots are found in the debug log; the unknown link says 1527 and
 // nothing moves; the known one shows record 1 in the record window.
 TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
-    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
     const std::string link = "Oxidised to #AC001-1(1)";
-    const size_t at = text.find(link);
-    ASSERT_NE(std::string::npos, at);
-    text.insert(at + link.size(), ", not to #ZZ999-1(99)");
+    const std::string text = CombinedWith(link, link + ", not to #ZZ999-1(99)");
+    ASSERT_FALSE(text.empty());
     Program p(qvxdrv::TestDir());
     // The special-symbol font beside the program, as installed (the hazard sign).
     ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-links")));
-    HWND list = ViewHits(p);
-    ASSERT_NE(nullptr, list);
-    HWND view = ChooseHit(p, list, "10");
-    ASSERT_NE(nullptr, view);
     HWND sgml = nullptr;
-    DWORD t0 = GetTickCount();
-    while (!(sgml = FindWindowExA(view, nullptr, "SGML View Window", nullptr)) && GetTickCount() - t0 < kWait)
-        Sleep(50);
+    HWND view = ChooseRecordDisplay(p, "10", &sgml);
     ASSERT_NE(nullptr, sgml);
     LoggedHotSpot known, unknown;
-    t0 = GetTickCount();
+    DWORD t0 = GetTickCount();
     while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
     ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
     Sleep(300);  // the logged format's paint reaches the screen
@@ -845,23 +859,15 @@ int ScrolledTo(const Program& p, size_t from) {
 // click on the main entry's compound redisplays the block with that
 // compound marked, and the display scrolls to the mark.
 TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
-    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
     const std::string desc = "DESC = The acid of vinegar;";
-    const size_t at = text.find(desc);
-    ASSERT_NE(std::string::npos, at);
     std::string filler;
     for (int i = 1; i <= 80; ++i) filler += "DESC = Note " + std::to_string(i) + "<p>\n";
-    text.insert(at, filler);
+    const std::string text = CombinedWith(desc, filler + desc);
+    ASSERT_FALSE(text.empty());
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-long")));
-    HWND list = ViewHits(p);
-    ASSERT_NE(nullptr, list);
-    HWND view = ChooseHit(p, list, "3");
-    ASSERT_NE(nullptr, view);
     HWND sgml = nullptr;
-    DWORD t0 = GetTickCount();
-    while (!(sgml = FindWindowExA(view, nullptr, "SGML View Window", "View Entry")) && GetTickCount() - t0 < kWait)
-        Sleep(50);
+    HWND view = ChooseRecordDisplay(p, "3", &sgml);
     ASSERT_NE(nullptr, sgml);
     ASSERT_TRUE(WaitLogFrom(p, 0, "ScrollCompoundIntoView lrec=2, start=0,end=2")) << "the sub-record's compound";
     const int naSalt = ScrolledTo(p, 0);
