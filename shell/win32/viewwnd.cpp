@@ -476,7 +476,8 @@ void displaycurrentrecord(HWND hWnd, int) {
 }
 
 int showblockrecord(HWND hWnd, int bFlag) {
-    if (cDataType != 2) {
+    // A followed link has closed the record display: the block is shown anew.
+    if (cDataType != 2 || !hSgmlViewWnd) {
         displaycurrentrecord(hWnd, bFlag);
         return 0;
     }

@@ -857,7 +857,8 @@ int ScrolledTo(const Program& p, size_t from) {
 // block runs past the record window: the hit of a sub-record (Na salt,
 // record 3) brings its compound to the top; with the picture tool on, a
 // click on the main entry's compound redisplays the block with that
-// compound marked, and the display scrolls to the mark.
+// compound marked, and the display scrolls to the mark; a link to another
+// record of the block shows the block anew at that record.
 TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
     const std::string desc = "DESC = The acid of vinegar;";
     std::string filler;
@@ -892,6 +893,21 @@ TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
     EXPECT_LT(main, 20) << "the main entry's compound, at the top";
     Sleep(300);
     qvxdrv::SaveShot(view, "block_compound_clicked");
+
+    // The link to the anhydride, a record of the same block: the jump closes
+    // the record display, and the block is composed anew in a new one.
+    PostMessageA(sgml, WM_VSCROLL, SB_BOTTOM, 0);
+    Sleep(300);
+    LoggedHotSpot link;
+    ASSERT_TRUE(JumpHotSpot(p, 1, &link));
+    const size_t jump = p.LogLines().size();
+    qvxdrv::ClickAt(sgml, (link.left + link.right) / 2, (link.top + link.bottom) / 2 - naSalt);
+    ASSERT_TRUE(WaitLogFrom(p, jump, "hyperjump from 2 to 1")) << "the link within the block";
+    EXPECT_TRUE(WaitLogFrom(p, jump, "Display rec=2"));
+    EXPECT_TRUE(WaitLogFrom(p, jump, "ScrollCompoundIntoView lrec=1, start=0,end=2")) << "to the anhydride";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_link_within");
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Anhydride").find("Acetyl oxide"));
     qvxdrv::ExitThroughMenu(p);
 }
 
