@@ -524,8 +524,8 @@ void PlaceUserControl(SgmlFormatContext* X, SgmlItem* item, double extraOffset, 
 }
 
 void PaintUser(SgmlFormatContext* X, SgmlLine* line, int32_t index, SgmlItem* item) {
-    if (X && item) X->currentFont = item->font;  // a control's text is in the row's font
     if (!X || !item) return;
+    X->currentFont = item->font;  // a control's text is in the row's font
     SgmlUserPlatform& p = sgmluserplatform();
     const int32_t code = item->userCode;
     if (code == kUserStructure) {

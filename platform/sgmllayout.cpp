@@ -94,7 +94,6 @@ private:
     SgmlItem& Item(int i) { return Items(Line())[i]; }
     int Count() { return Line().items.count; }
     void Append(const SgmlItem& it);
-    void Insert(int at, const SgmlItem& it);
     void Erase(int at, int n);
     void NewLine();
     void FinishLine();
@@ -207,14 +206,6 @@ int32_t Layout::CurrentShift() const {
 }
 
 void Layout::Append(const SgmlItem& it) { QvxArrayGlobalAdd(nullptr, &Line().items, &it); }
-
-void Layout::Insert(int at, const SgmlItem& it) {
-    Append(it);
-    SgmlItem* items = Items(Line());
-    int n = Count();
-    std::memmove(items + at + 1, items + at, sizeof(SgmlItem) * size_t(n - 1 - at));
-    items[at] = it;
-}
 
 void Layout::Erase(int at, int n) {
     if (n <= 0) return;
