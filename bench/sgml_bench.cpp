@@ -1,6 +1,8 @@
 // The formatter over fixed-cell metrics: laying out a 100 KB record of mixed
 // styles (aim: under 20 ms), laying it out again at another width, and
-// repainting one screen of it (aim: under 2 ms).
+// repainting one screen of it (aim: under 2 ms). Two hostile shapes at 1 and
+// 2 MB, whose times should stand near 1 to 2: many distinct unknown
+// controls, and one word without blanks made of many style runs.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -98,5 +100,44 @@ void BM_PaintOneScreen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qvx::QvxSgmlPaint(&X, &D, &L, 0, 0));
 }
 BENCHMARK(BM_PaintOneScreen)->Unit(benchmark::kMicrosecond);
+
+// The text cut into 8000-byte chunks, never inside a control.
+qvx::ListGlobal Chunks(const std::string& all) {
+    qvx::ListGlobal l;
+    for (size_t pos = 0; pos < all.size();) {
+        size_t n = std::min<size_t>(8000, all.size() - pos);
+        size_t lt = all.rfind('<', pos + n - 1);
+        if (pos + n < all.size() && lt != std::string::npos && lt > pos) n = lt - pos;
+        std::string chunk = all.substr(pos, n);
+        qvx::QvxListGlobalAdd(nullptr, &l, qvx::kGhnd, 0, chunk.c_str(), 0);
+        pos += n;
+    }
+    return l;
+}
+
+void LayOut(benchmark::State& state, const std::string& all) {
+    qvx::ListGlobal L = Chunks(all);
+    qvx::SgmlFormatContext X = Context(640);
+    for (auto _ : state) {
+        qvx::SgmlDocument D;
+        benchmark::DoNotOptimize(qvx::QvxSgmlFormat(&X, &L, &D, nullptr));
+        qvx::QvxSgmlFreeDocument(&X, &D);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(all.size()));
+}
+
+void BM_DistinctUnknownControls(benchmark::State& state) {
+    std::string all;
+    for (long k = 0; all.size() < size_t(state.range(0)); ++k) all += "<zz" + std::to_string(k) + ">x ";
+    LayOut(state, all);
+}
+BENCHMARK(BM_DistinctUnknownControls)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_OneWordOfStyleRuns(benchmark::State& state) {
+    std::string all;
+    while (all.size() < size_t(state.range(0))) all += "<b>ab</b>cd";
+    LayOut(state, all);
+}
+BENCHMARK(BM_OneWordOfStyleRuns)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,10 +33,8 @@ std::string DataControl(const MaskField& row) {
     return buf;
 }
 
-size_t Room(size_t built) {
-    const long max = long(DbSpec.lMaxRecordLen);
-    return max > long(built) ? size_t(max - long(built)) : 0;
-}
+// A field is read whole: the paragraph built before it takes no room from it.
+size_t Room() { return DbSpec.lMaxRecordLen > 0 ? size_t(DbSpec.lMaxRecordLen) : 0; }
 
 // The font digit is 1..9: the text loses the font codes 1 to 4.
 bool HasFontDigit(int iField) {
@@ -100,6 +98,7 @@ void takegroupitem(std::string& text, int nItem, int iRow) {
         if (std::atoi(num.c_str()) == nItem) {
             std::string value = line.substr(0, open);
             stripleadingtext(value, iRow);
+            if (value.find_first_not_of(' ') == std::string::npos) continue;  // no "; " for it
             if (!result.empty()) result += "; ";
             result += value;
         }
@@ -138,7 +137,7 @@ void bookdisplay(long lRecord, int bPrint, const FieldTable& table) {
         }
         if (colour & 0x08) out += "<p>";
         if (colour & 0x80) out += "<p>";
-        if (!GetFieldText(lRecord, f, work, Room(out.size()), bPrint) || work.empty()) continue;
+        if (!GetFieldText(lRecord, f, work, Room(), bPrint) || work.empty()) continue;
         stripleadingtext(work, i);
         highlightfield(work, f);
         AppendInFont(out, f, work);
@@ -152,7 +151,7 @@ void groupdisplay(long lRecord, int iField, int bPrint, const FieldTable& table,
     const int nRows = std::min<int>(table.nRows, kMaskRows);
     if (nRows <= 0) return;
     std::string work;
-    if (!GetFieldText(lRecord, iField, work, Room(0), bPrint) || work.empty()) return;
+    if (!GetFieldText(lRecord, iField, work, Room(), bPrint) || work.empty()) return;
     size_t end = work.size();
     while (end > 0 && work[end - 1] != '(') --end;
     if (!end) return;  // no item count
@@ -163,7 +162,7 @@ void groupdisplay(long lRecord, int iField, int bPrint, const FieldTable& table,
     std::set<long> tags;
     for (int i = 0; i < nRows; ++i) {
         if (!isgroupfield(table.aRows[i].aIndex[0] - 1)) continue;
-        if (!GetFieldText(lRecord, table.aRows[i].aIndex[0] - 1, texts[size_t(i)], Room(0), bPrint))
+        if (!GetFieldText(lRecord, table.aRows[i].aIndex[0] - 1, texts[size_t(i)], Room(), bPrint))
             texts[size_t(i)].clear();
         const std::string& t = texts[size_t(i)];
         for (size_t p = 0; (p = t.find('(', p)) != std::string::npos; ++p) {

@@ -190,7 +190,13 @@ void Walk::Run() {
         AddSgmlText(1, "<scl>", -1);
     else if (sgml_ && view_.hasdisplaytoolbar())
         AddSgmlText(1, "<p><p>", -1);
-    if (cDataType == 2) opentitlefiles();
+    if (cDataType == 2) {
+        // The main-field layout notes the block's picture and generics; a mask
+        // without it leaves none, not the previous block's.
+        bTalvoimageexists = 0;
+        bHasGenerics = 0;
+        opentitlefiles();
+    }
 
     if (cDataType != 2 && TitleIs("Book")) {
         bHighlightDone = 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/qvxsgml.h"
@@ -41,10 +42,19 @@ size_t Match(const std::string& text, size_t pos, bool bStart, int* pIndex) {
     return 0;
 }
 
+// A start control configured without its '>' ("<data=") runs on to the
+// '>' that closes it in the text: the whole control is what a repair
+// reopens.
+size_t WholeStart(const std::string& text, size_t pos, size_t n) {
+    if (text[pos + n - 1] == '>') return n;
+    const size_t gt = text.find_first_of("<>", pos + n);
+    return gt != std::string::npos && text[gt] == '>' ? gt - pos + 1 : n;
+}
+
 // Walks the configured controls of `in` in order: the text between them,
-// and every '<' that starts none, goes to `out` as it stands; onStart(k, c)
-// and onEnd(k, c) are told of each start and end control of pair k (c its
-// text) and write what takes its place. A callback answering false ends
+// and every '<' that starts none, goes to `out` as it stands; onStart(k, c,
+// at) and onEnd(k, c) are told of each start and end control of pair k (c
+// its text as it stands, at its place in `in`) and write what takes its place. A callback answering false ends
 // the walk, which then answers false.
 template <typename OnStart, typename OnEnd>
 bool WalkControls(const std::string& in, std::string& out, OnStart onStart, OnEnd onEnd) {
@@ -58,7 +68,8 @@ bool WalkControls(const std::string& in, std::string& out, OnStart onStart, OnEn
         i = lt;
         int k = 0;
         if (size_t n = Match(in, i, true, &k)) {
-            if (!onStart(k, PairedControls[k].start)) return false;
+            n = WholeStart(in, i, n);
+            if (!onStart(k, in.substr(i, n), i)) return false;
             i += n;
         } else if (size_t n = Match(in, i, false, &k)) {
             if (!onEnd(k, PairedControls[k].end)) return false;
@@ -189,37 +200,40 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
     // crosses them and opened again after it.
     std::string out;
     out.reserve(text.size() + 64);
-    std::vector<int> stack;
+    // The open pairs, each with its start control as it stands in the text.
+    std::vector<std::pair<int, std::string>> stack;
     bool repaired = false;
+    std::vector<size_t> reopened;  // where `out` holds a start control put back
     bool fits = WalkControls(
         text, out,
-        [&](int k, const char* c) {
-            stack.push_back(k);
+        [&](int k, const std::string& c, size_t) {
+            stack.emplace_back(k, c);
             out += c;
             return stack.size() <= size_t(kMaxOpenPairs);
         },
         [&](int k, const char* c) {
-            if (!stack.empty() && stack.back() == k) {
+            if (!stack.empty() && stack.back().first == k) {
                 stack.pop_back();
                 out += c;
                 return true;
             }
             DebugLog("reordering sgml controls");
             bool open = false;
-            for (int s : stack) open = open || s == k;
-            std::vector<int> popped;
+            for (const auto& s : stack) open = open || s.first == k;
+            std::vector<std::pair<int, std::string>> popped;
             while (!stack.empty()) {
-                int top = stack.back();
+                auto top = std::move(stack.back());
                 stack.pop_back();
-                if (open && top == k) break;
-                out += PairedControls[top].end;
-                popped.push_back(top);
+                if (open && top.first == k) break;
+                out += PairedControls[top.first].end;
+                popped.push_back(std::move(top));
             }
             if (!popped.empty()) repaired = true;
             out += c;
-            for (int s : popped) {
-                out += PairedControls[s].start;
-                stack.push_back(s);
+            for (auto& s : popped) {
+                reopened.push_back(out.size());
+                out += s.second;
+                stack.push_back(std::move(s));
             }
             return true;
         });
@@ -228,30 +242,47 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
         return 0;
     }
     for (size_t s = 0; s < stack.size(); ++s)
-        DebugLogf("CheckControlsOrder: nStartStack[%d]=%d", int(s), stack[s] + 1);
+        DebugLogf("CheckControlsOrder: nStartStack[%d]=%d", int(s), stack[s].first + 1);
 
     if (!stack.empty() || repaired) {
         for (size_t s = stack.size(); s-- > 0;) {
             DebugLog("appending end control");
-            DebugLog(PairedControls[stack[s]].end);
-            out += PairedControls[stack[s]].end;
+            DebugLog(PairedControls[stack[s].first].end);
+            out += PairedControls[stack[s].first].end;
         }
         // Second pass: an end control met while nothing is open goes.
         std::string res;
         res.reserve(out.size());
-        stack.clear();
+        // A pair put back that encloses nothing visible goes again, its
+        // start control as it was matched ("<data=" with its numbers).
+        struct Open {
+            int k;
+            size_t at;  // its start control's place in res
+            bool back;
+        };
+        std::vector<Open> open;
+        size_t nextBack = 0;
         WalkControls(
             out, res,
-            [&](int k, const char* c) {
-                stack.push_back(k);
+            [&](int k, const std::string& c, size_t at) {
+                while (nextBack < reopened.size() && reopened[nextBack] < at) ++nextBack;
+                const bool back = nextBack < reopened.size() && reopened[nextBack] == at;
+                open.push_back({k, res.size(), back});
                 res += c;
                 return true;
             },
             [&](int k, const char* c) {
-                if (!stack.empty() && stack.back() == k) {
-                    stack.pop_back();
+                if (!open.empty() && open.back().k == k) {
+                    const Open o = open.back();
+                    open.pop_back();
+                    const size_t from = o.at + std::strlen(PairedControls[k].start);
+                    const size_t inner = WholeStart(res, o.at, from - o.at);
+                    if (o.back && HoldsOnlyMarkup(res, o.at + inner, res.size())) {
+                        res.erase(o.at, inner);  // the pairs still open began before it
+                        return true;
+                    }
                     res += c;
-                } else if (stack.empty()) {
+                } else if (open.empty()) {
                     DebugLog("removing stray end");
                 } else {
                     res += c;

@@ -256,6 +256,7 @@ int readblock(long lRecord) {
         DebugLog("readblock: the record store is not open");
         return 0;
     }
+    szEntryName[0] = 0;  // a block without a name shows none, not the previous block's
     int32_t start = 0, end = 0;
     if (!getblockbounds(lRecord, &start, &end)) return 0;
     blockstart = start;

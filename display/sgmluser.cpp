@@ -57,6 +57,14 @@ int32_t Clamp32(double v) {
     return int32_t(v);
 }
 
+// The top of a control's text in its font that puts it on the row's
+// baseline (the item's top before the row is laid out).
+int32_t TextTop(SgmlFormatContext* X, const SgmlItem& item) {
+    ISgmlDevice* dev = X->fontData.device.get();
+    if (!dev || item.baseline <= item.y) return item.y;
+    return item.baseline - dev->FontInfo(item.font).ascent;
+}
+
 // The placeholder of a picture without a drawing: its name in a frame.
 void PlaceholderSize(SgmlFormatContext* X, const char* name, int32_t* w, int32_t* h) {
     int32_t cx = 0, cy = 0;
@@ -224,10 +232,17 @@ int32_t CreateAccent(SgmlFormatContext* X, SgmlLine* line, const char* source) {
     size_t semi = entity.find(';');
     if (semi != std::string::npos) entity.resize(semi + 1);
     SgmlGlyph glyph{};
-    if (!QvxSgmlFindEntity(X->hWnd, X->entityTable, &glyph, entity.c_str())) return 0;
-    uint32_t size = 0;
-    QvxSgmlMeasureEntity(X, &r.glyph, &glyph, &size);
-    int32_t gw = int32_t(size & 0xFFFF), gh = int32_t(size >> 16);
+    int32_t gw = 0, gh = 0;
+    r.bAccent = QvxSgmlFindEntity(X->hWnd, X->entityTable, &glyph, entity.c_str()) != 0;
+    if (r.bAccent) {
+        uint32_t size = 0;
+        QvxSgmlMeasureEntity(X, &r.glyph, &glyph, &size);
+        gw = int32_t(size & 0xFFFF);
+        gh = int32_t(size >> 16);
+    } else {
+        // The letter is text the reader needs: it stays, without its accent.
+        DebugLogf("accent entity unknown: %s", entity.c_str());
+    }
     int32_t cw = 0, ch = 0;
     sgmluserplatform().TextExtent(X, &r.base, 1, &cw, &ch);
     r.offset = (cw - gw) / 2;
@@ -236,6 +251,31 @@ int32_t CreateAccent(SgmlFormatContext* X, SgmlLine* line, const char* source) {
 }
 
 }  // namespace
+
+std::string SgmlShownSource(const SgmlDocument& D, int32_t from, int32_t to) {
+    const std::string& src = D.source;
+    const size_t a = std::min(size_t(std::max<int32_t>(0, std::min(from, to))), src.size());
+    const size_t b = std::min(size_t(std::max<int32_t>(0, std::max(from, to))), src.size());
+    std::string out;
+    size_t pos = a;
+    for (const SgmlTagRecord& r : D.controls) {  // in source order
+        const size_t tagEnd = size_t(r.tagEnd), end = tagEnd + size_t(std::max(0, r.swallowed));
+        if (end <= pos || tagEnd >= b || r.swallowed <= 0) continue;
+        out.append(src, pos, tagEnd > pos ? tagEnd - pos : 0);
+        int32_t code = r.items.empty() ? 0 : r.items.front().userCode;
+        for (const SgmlItem& it : r.items)
+            if (it.kind == kSgmlItemUser) code = it.userCode;
+        if (isiconcode(code)) {
+            out.append(src, std::max(pos, tagEnd), std::min(end, b) - std::max(pos, tagEnd));
+        } else if (code == kUserAccent) {
+            for (SgmlItem it : r.items)
+                if (const SgmlAccentRecord* rec = Rec<SgmlAccentRecord>(&it)) out += rec->base;
+        }
+        pos = std::max(pos, std::min(end, b));
+    }
+    if (pos < b) out.append(src, pos, b - pos);
+    return out;
+}
 
 SgmlUserPlatform& sgmluserplatform() {
     static SgmlUserPlatform none;
@@ -396,12 +436,15 @@ void FitUserControl(SgmlFormatContext* X, SgmlItem* item, int32_t* result) {
     if (!X || !item) return;
     const int32_t code = item->userCode;
     const SgmlRect& ta = X->textArea;
+    const bool screen = X->flags & kSgmlFlagScreen;
+    // On a screen a picture fits one screen, wherever it starts: the room
+    // left above the first screen's end would shrink one placed near it.
+    const int32_t screenRoom = ta.bottom - ta.top;
     if (code == kUserStructure) {
-        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, ta.bottom - X->currentY);
+        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? screenRoom : ta.bottom - X->currentY);
         item->y = X->currentY;
     } else if (code == kUserPicture || code == kUserMetafile) {
-        bool screen = X->flags & kSgmlFlagScreen;
-        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? ta.bottom - X->currentY : 0);
+        SgmlFitPicture(&item->w, &item->h, ta.right - ta.left, screen ? screenRoom : 0);
         int32_t left, right;
         PictureEdges(X, &left, &right);
         item->x = SgmlCentred(left, right, item->w);
@@ -482,6 +525,7 @@ void PlaceUserControl(SgmlFormatContext* X, SgmlItem* item, double extraOffset, 
 
 void PaintUser(SgmlFormatContext* X, SgmlLine* line, int32_t index, SgmlItem* item) {
     if (!X || !item) return;
+    X->currentFont = item->font;  // a control's text is in the row's font
     SgmlUserPlatform& p = sgmluserplatform();
     const int32_t code = item->userCode;
     if (code == kUserStructure) {
@@ -536,7 +580,9 @@ void PaintUser(SgmlFormatContext* X, SgmlLine* line, int32_t index, SgmlItem* it
     } else if (code == kUserAccent) {
         const SgmlAccentRecord* r = Rec<SgmlAccentRecord>(item);
         if (!r) return;
-        p.DrawTextAt(X, item->x, item->y, &r->base, 1);
+        // On the row's baseline, as the letters beside it.
+        p.DrawTextAt(X, item->x, TextTop(X, *item), &r->base, 1);
+        if (!r->bAccent) return;
         int old = p.SetBkMode(X, 1);
         int32_t x = item->x;
         item->x += r->offset;

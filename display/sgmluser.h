@@ -87,6 +87,7 @@ struct SgmlAccentRecord {
     char base;
     SgmlGlyph glyph;
     int32_t offset;  // of the accent, right of the item's x
+    bool bAccent;    // false: an entity the table lacks, the base character alone
 };
 
 // --- Portable rules ---------------------------------------------------------
@@ -96,6 +97,10 @@ int32_t UserControlSourceLength(int32_t code, const char* source);
 // The link text of a span begin: the source up to its first control that is
 // not "<high>" or "</high>" (those stay in it), or to its end.
 std::string SgmlLinkText(const char* source);
+// The source from..to (either order) of a formatted document as it shows:
+// what a user control swallowed goes, but for an icon's caption and an
+// accent's base character.
+std::string SgmlShownSource(const SgmlDocument& D, int32_t from, int32_t to);
 
 struct SgmlPoint {
     int32_t x, y;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "display/sgmluser.h"
+#include "platform/sgmltext.h"
 #include "support/debuglog.h"
+#include <cstring>
 
 namespace qvx {
 
@@ -148,6 +151,22 @@ SgmlDragInvert SgmlDragInversions(int c1, int c2, int c3) {
         d.startToEnd = c2 != 0;
     }
     return d;
+}
+
+bool SgmlSelectionText(SgmlViewData& vd, std::string* text) {
+    ListGlobal chunks;
+    const bool any = QvxSgmlCopyRange(&vd.context, &vd.document, &vd.source, &vd.selStart,
+                                      &vd.selEnd, &chunks) &&
+                     chunks.count != 0;
+    QvxListGlobalFree(nullptr, &chunks);
+    if (!any) return false;
+    std::string s = SgmlShownSource(vd.document, vd.selStart.source, vd.selEnd.source);
+    s.resize(size_t(std::max(0L, QvxSgmlToText(&s[0], 1, 1, 0))));
+    if (!expandsymbols(s)) return false;
+    // The escapes last: an "&amp;" before a symbol's name stays text.
+    s.resize(size_t(std::max(0L, QvxSgmlToText(&s[0], 0, 0, 1))));
+    *text = std::move(s);
+    return true;
 }
 
 }  // namespace qvx

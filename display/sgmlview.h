@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/hotspots.h"
 #include "platform/qvxsgml.h"
@@ -99,6 +100,11 @@ void SgmlViewFormat(SgmlViewData& vd);
 void SgmlViewNewLines(SgmlViewData& vd, ListGlobal* lines);
 // Everything the view owns: hot spots, document and chunks.
 void SgmlViewFree(SgmlViewData& vd);
+// The selection as Copy gives it: plain text (paragraphs as CR LF), the
+// symbols expanded and the escapes ("&amp;", "&lt;" ...) as their
+// characters; what the view does not show as text (a picture's number) is
+// left out. False when nothing is selected.
+bool SgmlSelectionText(SgmlViewData& vd, std::string* text);
 
 // The y of the n-th compound marker (user code 103, from 0) in document
 // order, -1 when there is none.

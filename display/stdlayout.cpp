@@ -106,8 +106,9 @@ void stddisplay(long lRecord, int bPrint, const FieldTable& table) {
                 continue;
             }
             if ((group == NAME && (colour & 0x08)) || (Is(group, VARD) && (colour & 0x80))) para = true;
-            const size_t room = size_t(std::max<long>(long(DbSpec.lMaxRecordLen) - long(out.size()), 0));
-            if (!GetBlockRecordText(r, f, work, room + 1)) continue;
+            // The whole field: the record's paragraph takes no room from it.
+            if (!GetBlockRecordText(r, f, work, size_t(std::max<long>(DbSpec.lMaxRecordLen, 0)) + 1))
+                continue;
             if (Is(f, DERD) || Is(f, VARD)) {
                 if (!out.empty() && out != opening) {
                     out += "</data>";

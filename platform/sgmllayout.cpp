@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/sgmllex.h"
 #include "platform/sgmltables.h"
@@ -92,7 +94,6 @@ private:
     SgmlItem& Item(int i) { return Items(Line())[i]; }
     int Count() { return Line().items.count; }
     void Append(const SgmlItem& it);
-    void Insert(int at, const SgmlItem& it);
     void Erase(int at, int n);
     void NewLine();
     void FinishLine();
@@ -163,7 +164,7 @@ private:
 
     bool creating_ = false;
     size_t recordCursor_ = 0;
-    std::vector<std::string> unknown_;
+    std::unordered_set<std::string> unknown_;  // logged once each
 
     bool paged_ = false;
     int page_ = 0;
@@ -205,14 +206,6 @@ int32_t Layout::CurrentShift() const {
 }
 
 void Layout::Append(const SgmlItem& it) { QvxArrayGlobalAdd(nullptr, &Line().items, &it); }
-
-void Layout::Insert(int at, const SgmlItem& it) {
-    Append(it);
-    SgmlItem* items = Items(Line());
-    int n = Count();
-    std::memmove(items + at + 1, items + at, sizeof(SgmlItem) * size_t(n - 1 - at));
-    items[at] = it;
-}
 
 void Layout::Erase(int at, int n) {
     if (n <= 0) return;
@@ -393,13 +386,19 @@ int Layout::PlaceTail(int limit, bool blanks) {
 }
 
 // A word wider than a row: it fills rows and is cut between characters.
+// The items from a on are taken out and put back one by one as they are
+// placed, so neither a cut nor a dropped blank moves the rest of the line.
 int Layout::PlaceSplitting(int a, int b) {
+    const SgmlItem* first = Items(Line());
+    std::vector<SgmlItem> pending(first + a, first + Count());
+    Line().items.count = a;
+    const size_t word = size_t(b - a);
+    size_t next = 0;
     int i = a;
-    while (i < b) {
-        SgmlItem& it = Item(i);
+    while (next < word) {
+        SgmlItem it = pending[next];
         if (!rowHasContent_ && wrapped_ && IsBlankItem(it)) {
-            Erase(i, 1);
-            --b;
+            ++next;
             continue;
         }
         if (rowHasContent_ && curX_ + it.w > right_ && !(it.kind == kSgmlItemText && it.len > 1)) {
@@ -425,7 +424,7 @@ int Layout::PlaceSplitting(int a, int b) {
                 continue;
             }
             if (k < it.len) {
-                SgmlItem rest = it;
+                SgmlItem& rest = pending[next];  // what is left waits for the next row
                 rest.text += k;
                 rest.len -= k;
                 rest.w -= w;
@@ -433,8 +432,7 @@ int Layout::PlaceSplitting(int a, int b) {
                 it.len = k;
                 it.w = w;
                 it.srcEnd = rest.srcStart;
-                Insert(i + 1, rest);
-                ++b;
+                Append(it);
                 PlaceItem(i);
                 tail_ = i + 1;
                 BreakRow();
@@ -442,11 +440,14 @@ int Layout::PlaceSplitting(int a, int b) {
                 continue;
             }
         }
+        Append(it);
+        ++next;
         PlaceItem(i);
         ++i;
         tail_ = i;
     }
-    return b;
+    for (size_t j = word; j < pending.size(); ++j) Append(pending[j]);
+    return i;
 }
 
 void Layout::DropTailBlanks() {
@@ -508,6 +509,8 @@ void Layout::FinishRow() {
         } else if (it.kind != kSgmlItemUser) {
             it.y = rowTop_;
             if (it.kind == kSgmlItemRule) it.h = height;
+        } else {
+            it.baseline = rowTop_ + ascent;  // where a control's own text stands
         }
     }
 
@@ -625,9 +628,7 @@ void Layout::ToColumn(int32_t col) {
 
 void Layout::LogUnknown(std::string_view name, bool end) {
     std::string n = (end ? "/" : "") + std::string(name);
-    for (const std::string& u : unknown_)
-        if (u == n) return;
-    unknown_.push_back(n);
+    if (!unknown_.insert(n).second) return;
     DebugLogf("sgml: unknown control <%s>", n.c_str());
 }
 
@@ -785,22 +786,22 @@ void Layout::DoUser(int code, const SgmlToken& t, size_t* next) {
         if (sp.swallowed > 0) swallowed = std::min(size_t(sp.swallowed), src.size() - after);
         X_->currentX = curX_;
         X_->currentY = rowTop_;
+        X_->currentFont = CurrentFont(kSgmlTextFace);
         SgmlCreateParams cp{code, &Line(), src.c_str() + after};
         creating_ = true;
         SgmlCall(X_, kSgmlCreate, &cp);
         creating_ = false;
-        if (Count() > before) {
-            SgmlTagRecord r;
-            r.tagStart = int32_t(t.pos);
-            r.tagEnd = int32_t(after);
-            r.swallowed = int32_t(swallowed);
-            for (int i = before; i < Count(); ++i) {
-                Item(i).srcStart = int32_t(t.pos);
-                Item(i).srcEnd = int32_t(after + swallowed);
-                r.items.push_back(Item(i));
-            }
-            D_->controls.push_back(std::move(r));
+        // Kept also when nothing was made: a reformat skips the same source.
+        SgmlTagRecord r;
+        r.tagStart = int32_t(t.pos);
+        r.tagEnd = int32_t(after);
+        r.swallowed = int32_t(swallowed);
+        for (int i = before; i < Count(); ++i) {
+            Item(i).srcStart = int32_t(t.pos);
+            Item(i).srcEnd = int32_t(after + swallowed);
+            r.items.push_back(Item(i));
         }
+        D_->controls.push_back(std::move(r));
     }
     *next = after + swallowed;
 
@@ -1036,6 +1037,7 @@ int Layout::AddItem(SgmlLine* line, SgmlItem item, size_t size, const void* data
         D_->ownedData.push_back(std::move(b));
     }
     item.control = int32_t(D_->controls.size());
+    if (item.kind == kSgmlItemUser) item.font = CurrentFont(kSgmlTextFace);  // its text's font
     item.align = align_;
     item.naturalW = item.w;
     item.naturalH = item.h;

@@ -219,6 +219,7 @@ struct SgmlFormatContext {
     SgmlRect visibleRect;            // program writes before Paint
     int32_t currentX = 0, currentY = 0;  // program reads during code 21
     int32_t currentUserCode = 0;     // set before code 24
+    SgmlFontKey currentFont = 0;     // the text's font where a control stands (codes 23, 25)
     SgmlFontData fontData;
     SgmlDeviceMetrics deviceMetrics;
     int32_t passValue = 0;           // program

@@ -1,5 +1,6 @@
 #include "display/win32/sgmluser_win.h"
 
+#include "platform/win32/qvxsgml_win.h"
 #include "support/debuglog.h"
 
 namespace qvx {
@@ -14,6 +15,13 @@ constexpr int kIconId = 451;
 constexpr int kChevronId = 659;
 
 HDC Dc(SgmlFormatContext* X) { return static_cast<HDC>(X->hDC); }
+
+// The formatter's font of the text a control stands in, selected into the
+// context's DC; the font it replaced (nullptr when none was selected).
+HGDIOBJ SelectRowFont(SgmlFormatContext* X) {
+    HFONT f = QvxSgmlDeviceFont(&X->fontData, X->currentFont);
+    return f ? SelectObject(Dc(X), f) : nullptr;
+}
 
 class GdiUserPlatform : public SgmlUserPlatform {
 public:
@@ -101,7 +109,11 @@ public:
     void TextExtent(SgmlFormatContext* X, const char* text, size_t n, int32_t* cx,
                     int32_t* cy) override {
         SIZE s{};
-        if (Dc(X)) GetTextExtentPoint32A(Dc(X), text, int(n), &s);
+        if (HDC dc = Dc(X)) {
+            HGDIOBJ old = SelectRowFont(X);
+            GetTextExtentPoint32A(dc, text, int(n), &s);
+            if (old) SelectObject(dc, old);
+        }
         *cx = s.cx;
         *cy = s.cy;
     }
@@ -115,7 +127,10 @@ public:
         if (Dc(X) && icon) ::DrawIcon(Dc(X), x, y, static_cast<HICON>(icon));
     }
     void DrawTextAt(SgmlFormatContext* X, int32_t x, int32_t y, const char* text, size_t n) override {
-        if (Dc(X) && n) TextOutA(Dc(X), x, y, text, int(n));
+        if (!Dc(X) || !n) return;
+        HGDIOBJ old = SelectRowFont(X);
+        TextOutA(Dc(X), x, y, text, int(n));
+        if (old) SelectObject(Dc(X), old);
     }
     void DrawStretchedBitmap(SgmlFormatContext* X, void* bitmap, int32_t x, int32_t y, int32_t w,
                              int32_t h) override {

@@ -594,6 +594,7 @@ void ScrollCompoundIntoView(long lRecord, long first, long last) {
     int32_t y = SgmlCompoundMarkerY(vd->document, lRecord - first);
     // Kept within the scroll range: a marker near the end cannot come to the top.
     y = std::max(0, std::min(y, vd->documentHeight - vd->pageHeight));
+    DebugLogf("ScrollCompoundIntoView pos=%d", int(y));
     vd->vertPos = y;
     nSgmlViewPos = y;
     SetScrollPos(hSgmlViewWnd, SB_VERT, y, TRUE);
@@ -645,20 +646,7 @@ std::string JoinSgmlChunks(const ListGlobal& list) {
 
 bool GetSgmlSelectionText(HWND hWnd, std::string* text) {
     SgmlViewData* vd = FindSgmlViewData(hWnd);
-    if (!vd) return false;
-    ListGlobal chunks;
-    if (!QvxSgmlCopyRange(&vd->context, &vd->document, &vd->source, &vd->selStart, &vd->selEnd,
-                          &chunks) ||
-        chunks.count == 0) {
-        QvxListGlobalFree(nullptr, &chunks);
-        return false;
-    }
-    std::string s = JoinSgmlChunks(chunks);
-    QvxListGlobalFree(nullptr, &chunks);
-    s.resize(size_t(std::max(0L, QvxSgmlToText(&s[0], 1, 1, 0))));
-    if (!expandsymbols(s)) return false;
-    *text = std::move(s);
-    return true;
+    return vd && SgmlSelectionText(*vd, text);
 }
 
 void CopySgmlSelection(HWND hWnd) {

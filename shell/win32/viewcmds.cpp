@@ -4,6 +4,7 @@
 
 #include "config/ini.h"
 #include "display/layouts.h"
+#include "display/recblock.h"
 #include "display/textview.h"
 #include "display/win32/generics_win.h"
 #include "display/win32/sgmlview_win.h"
@@ -158,6 +159,7 @@ void Step(const CommandCall& c) {
     const unsigned id = c.id;
     const bool next = id == IDM_NEXTHIT;
     DebugLog(next ? "NEXT" : "PREV");
+    clickedrec = -1;  // the compound picked by a click is forgotten
     restorehyperjump();
     nWhichList = int(nViewList);
     SetFocus(hViewWnd);

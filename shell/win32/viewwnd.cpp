@@ -7,6 +7,9 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "display/blocknav.h"
+#include "display/composer.h"
+#include "display/recblock.h"
 #include "display/textfeed.h"
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
@@ -23,6 +26,8 @@
 #include "shell/win32/statusbar_win.h"
 #include "structures/cttable.h"
 #include "structures/win32/hooks.h"
+#include "structures/win32/hotspot_win.h"
+#include "structures/win32/picture_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -60,6 +65,45 @@ public:
 RecordWindow gRecordWindow;
 
 long ListHits(int list) { return lRecordCount > 0 ? CountBits(list, 0, lRecordCount - 1) : 0; }
+
+// The record window as block navigation (combined edition) sees it.
+class RecordBlockWindow : public BlockWindow {
+public:
+    void displaycurrentrecord(int bFlag) override {
+        if (hViewWnd) qvx::displaycurrentrecord(hViewWnd, bFlag);
+    }
+    void closepictureviewer() override { qvx::closepictureviewer(); }
+    void closestructurewindows() override {
+        closehotspotwindows(hViewWnd);
+        freeallghstruct(0);
+    }
+    void setrecordstructure(long lRecord) override { bHasStructure = recordhasstructure(hViewWnd, lRecord); }
+    bool structurewindows() override { return bPictureTool != 0; }
+    void displayimage(long lRecord) override { qvx::displayimage(hViewWnd, 0, lRecord); }
+    void openhotspotwindows(long lRecord) override { qvx::openhotspotwindows(hViewWnd, 0, 3, 0, lRecord); }
+    bool reportshown() override { return bReportShown != 0; }
+    long hyperjumped() override { return qvx::hyperjumped; }
+    void settitle(const std::string& title) override {
+        if (hViewWnd) SetWindowTextA(hViewWnd, title.c_str());
+    }
+    void scrollcompoundintoview(long lRecord, long lStart, long lEnd) override {
+        ScrollCompoundIntoView(lRecord, lStart, lEnd);
+    }
+};
+RecordBlockWindow gBlockWindow;
+
+// A click on a compound of the record display: the redisplay marks it.
+void SelectBlockRecord(long lRecord) {
+    clickedrec = int32_t(lRecord);
+    selectblockrecord(gBlockWindow, lRecord, 0);
+    clickedrec = -1;
+}
+
+// The record display's first format of a record: the compound marked, or
+// the record shown, comes to the top.
+void FirstFormatted() {
+    ScrollCompoundIntoView(lCurrMarkRec != -1 ? lCurrMarkRec : lCurrentRec, blockstart, blockend);
+}
 
 std::vector<std::string> DisplayMaskTitles() {
     std::vector<std::string> t;
@@ -137,7 +181,13 @@ void Destroyed(HWND hWnd) {
         recordwindowstructures_destroy();
     }
     gHOffset = 0;
-    if (sgmlviewframe().hViewWnd == hWnd) setsgmlviewframe(SgmlViewFrame{});
+    if (sgmlviewframe().hViewWnd == hWnd) {
+        setsgmlviewframe(SgmlViewFrame{});
+        pfnBlockStart = nullptr;
+        pfnSelectBlockRecord = nullptr;
+    }
+    bViewFromStructures = 0;
+    lFirstStructureHit = -1;
     hViewWnd = nullptr;
     hStrucBoxOwner = nullptr;
     if (!bVugView && hMainWnd && IsIconic(MainWnd())) ShowWindow(MainWnd(), SW_SHOWNOACTIVATE);
@@ -381,8 +431,17 @@ int createviewwindow(HWND hParent) {
         frame.toolbarbutton = [](HWND bar, int command) { return GetToolBarButton(bar, unsigned(command)); };
         frame.followlink = followhyperlink;
         frame.returnfromjump = [](HWND w) { backfromhyperjump(w, 1); };
+        frame.firstformatted = FirstFormatted;
+        frame.bStructureWindows = bPictureTool != 0;
+        frame.bViewFromStructures = bVugView != 0;
         setsgmlviewframe(frame);
+        pfnBlockStart = [] { return long(blockstart); };
+        pfnSelectBlockRecord = SelectBlockRecord;
     }
+    // Records handed over by the structure program: no Copy, their
+    // structure masks apply.
+    bViewFromStructures = bVugView;
+    lFirstStructureHit = bVugView && lStrucCount > 0 ? int32_t(NextSetBit(kBitsStruc, 0)) : -1;
     closehotspotwindows(hWnd);
     hViewWnd = hWnd;
     hStrucBoxOwner = hWnd;
@@ -407,10 +466,19 @@ void displaycurrentrecord(HWND hWnd, int) {
     if (bPictureTool) showrecordpicture(hViewWnd, lCurrentRec);
 }
 
+int showblockrecord(HWND hWnd, int bFlag) {
+    // A followed link has closed the record display: the block is shown anew.
+    if (cDataType != 2 || !hSgmlViewWnd) {
+        displaycurrentrecord(hWnd, bFlag);
+        return 0;
+    }
+    return qvx::showblockrecord(gBlockWindow, bFlag);
+}
+
 void followhyperlink(HWND hWnd, long lRecord) {
     const int32_t kept = lCurrentRec;
     lCurrentRec = int32_t(lRecord);
-    displaycurrentrecord(hWnd, 1);
+    showblockrecord(hWnd, 1);
     hyperjumped = kept;
     DebugLogf("hyperjump from %ld to %ld", long(kept), lRecord);
     enableviewbuttons(hWnd);
@@ -420,7 +488,7 @@ int backfromhyperjump(HWND hWnd, int) {
     if (hyperjumped == -1) return 1;
     lCurrentRec = hyperjumped;
     DebugLogf("hyperjumped=%ld", long(hyperjumped));
-    displaycurrentrecord(hWnd, 1);
+    showblockrecord(hWnd, 1);
     hyperjumped = -1;
     enableviewbuttons(hWnd);
     return 1;

@@ -36,6 +36,10 @@ int createviewwindow(HWND hParent);
 void displaycurrentrecord(HWND hWnd, int arg);
 void finishdisplay();
 void setviewtitle();
+// Shows lCurrentRec: in the combined edition inside the block on screen when
+// it lies there and no compound is marked (scrolled to its compound), else
+// composed anew. 1 when it was shown inside the block.
+int showblockrecord(HWND hWnd, int bFlag);
 // A followed hypertext link: lRecord (0-based) becomes current and is shown;
 // the record left is kept in hyperjumped for going back.
 void followhyperlink(HWND hWnd, long lRecord);

@@ -48,6 +48,7 @@ void CopyPicture(const CommandCall& call) {
 // The picture tool: while it is on the viewer follows the record shown.
 void PictureTool(const CommandCall&) {
     bPictureTool = !bPictureTool;
+    sgmlviewframe().bStructureWindows = bPictureTool != 0;  // clicks pick compounds while it is on
     const SgmlViewFrame& f = sgmlviewframe();
     if (bPictureTool && !bReportShown && hSgmlViewWnd) displayimage(f.hViewWnd, 0, lCurrentRec);
     if (!bPictureTool) {

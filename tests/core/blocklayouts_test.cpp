@@ -8,6 +8,7 @@
 #include "recfixture.h"
 #include "config/ini.h"
 #include "display/highlight.h"
+#include "display/composer.h"
 #include "display/layouts.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
@@ -48,7 +49,10 @@ std::string Description() {
            "[subrecord]\nUKEY = A-2-0\nDERD = Hydrazone\n"
            // A last order line that is not the largest; a reference with no text.
            "[record]\nUKEY = B-1-0\nNAME = Butanone\nRSRT = (2)3\nRSRT = (1)1\nAUTH = (1)Ash P\n"
-           "AUTH = (2)Birch Q\n";
+           "AUTH = (2)Birch Q\n"
+           // A block whose main record has no name.
+           "[record]\nUKEY = C-1-0\nDERD = Nameless\n"
+           "[mask display 2 ini]\ntitle = Short\nrow NAME 0 0 0 0 18 : Name\nrow DERD 0 0 0 0 18 : Derivative\n";
 }
 
 class BlockLayouts : public ::testing::Test {
@@ -167,6 +171,29 @@ TEST_F(BlockLayouts, OnlyHitRecordsAreHighlighted) {
     ASSERT_EQ(3u, got.size());
     EXPECT_EQ(std::string::npos, got[1].find("<high>")) << got[1];
     EXPECT_NE(std::string::npos, got[2].find("<high>Hydrazone</high>")) << got[2];
+}
+
+TEST_F(BlockLayouts, EachDisplayStartsFromItsOwnBlock) {
+    ports_.pictures.pictures[0] = "acetone.wmf";
+    ASSERT_EQ(1, qvx::adl_display(0));
+    ASSERT_EQ(1u, ports_.view.strips.size());
+    EXPECT_NE(std::string::npos, ports_.view.strips[0].find("Acetone"));
+    EXPECT_EQ(1u, qvx::bTalvoimageexists);
+    // The nameless block shows no strip, not Acetone's.
+    qvx::lCurrentRec = 4;
+    ASSERT_EQ(1, qvx::adl_display(4));
+    EXPECT_EQ(1u, ports_.view.strips.size());
+    // A mask without the entry row: Acetone's picture and generics are not
+    // the next block's.
+    ASSERT_EQ(1, qvx::adl_display(0));
+    qvx::bHasGenerics = 1;
+    qvx::nDisplayMask = 2;
+    qvx::reloaddisplaymask(nullptr);
+    ASSERT_EQ(1, qvx::adl_display(3));
+    EXPECT_EQ(0u, qvx::bTalvoimageexists);
+    EXPECT_EQ(0u, qvx::bHasGenerics);
+    qvx::nDisplayMask = 1;
+    qvx::reloaddisplaymask(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,35 @@ TEST_F(BookLayout, LongParagraphIsCutAtEachBreakKeepingEveryPiece) {
     EXPECT_EQ(want, got);
 }
 
+TEST_F(BookLayout, FieldsPastTheRecordBoundKeepTheirEnds) {
+    // Every index 200 1 2: a record bound of 805; three fields of 700 run
+    // past it in the one paragraph.
+    std::string d = "[dataset]\nbase = long\ntype = wyl-talvo\nsgml = yes\n";
+    for (const char* n : {"A", "B", "C"}) d += std::string("[index ") + n + "]\nsizes = 200 1 2\ntype = N\n";
+    d += "[mask display 1 ini]\ntitle = Book\nrow A 0 0 0 0 8 : A\nrow B 0 0 0 0 8 : B\nrow C 0 0 0 0 8 : C\n"
+         "[record]\nA = " + std::string(700, 'a') + " endA\nB = " + std::string(700, 'b') +
+         " endB\nC = " + std::string(700, 'c') + " endC\n";
+    Open(d);
+    qvx::DbSpec.lMaxRecordLen = 805;  // what these indexes give (a bound read before may linger)
+    std::string all;
+    for (const std::string& c : Compose(0)) all += c;
+    for (const char* end : {"endA", "endB", "endC"}) EXPECT_NE(std::string::npos, all.find(end)) << end;
+    EXPECT_NE(std::string::npos, all.find(std::string(700, 'c')));
+}
+
+// A stray end control in a stored field: the repair closes and reopens the
+// field's data control with its numbers, so no bare "<data=" shows.
+TEST_F(BookLayout, AStrayEndControlKeepsTheDataControlWhole) {
+    std::string d = Description();
+    d += "[record]\nNAME = Stray\nNOTE = first</i> second part\n";
+    Open(d);
+    std::string all;
+    for (const std::string& c : Compose(5)) all += c;
+    EXPECT_NE(std::string::npos, all.find("second part")) << all;
+    for (size_t p = 0; (p = all.find("<data=", p)) != std::string::npos; p += 6)
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(all[p + 6]))) << all.substr(p);
+}
+
 TEST_F(BookLayout, GroupsWithLabelsInTheFullEntry) {
     Open(Description(), 2);
     V want = {"<field=0>Name  </field><data=8,0,8>Sulfur <b>S</b> </data>",
@@ -149,6 +179,8 @@ TEST(GroupItems, TakeGroupItemTable) {
         {"a (1)\r\n", 1, "a "},                 // an empty last line ends the walk
         {"a (1", 1, "a "},
         {"(1)\r\n(1)", 1, ""},        // empty values add no separator
+        {"beta (1)\r\n (1)", 1, "beta "},  // nor blank ones, last or between
+        {"b (1)\r\n(1)\r\n (1)\r\nc (1)", 1, "b ; c "},
     };
     for (const Case& c : cases) {
         std::string t = c.text;

@@ -98,6 +98,11 @@ TEST_F(PairedControls, RepairsCrossedOpenStrayAndEmptyPairs) {
         // "<data=" is a start control of its own: its numbers count as text.
         {"<data=3,3,3></data>", "<data=3,3,3></data>"},
         {"<b>&dag;</b>", "<b>&dag;</b>"},
+        // A crossing reopens "<data=" with its numbers, as it was matched.
+        {"<data=1,2,3>a</i>b</data>", "<data=1,2,3>a</data><data=1,2,3>b</data>"},
+        {"<data=1,2,3><i>a</data>b</i>", "<data=1,2,3><i>a</i></data><i>b</i>"},
+        {"<data=4,0,4><b>x<i>y</b>z</i></data>", "<data=4,0,4><b>x<i>y</i></b><i>z</i></data>"},
+        {"<data=1<b>x</b>", "<data=1<b>x</b></data>"},  // no '>' before the next control
         {"<high>benzene</i> x", "<high>benzene</high><high> x</high>"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, Check(c.in)) << c.in;

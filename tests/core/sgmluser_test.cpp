@@ -271,6 +271,26 @@ TEST_F(Controls, RecordPicturesAreScaledAndCentred) {
     EXPECT_TRUE(Logged("play 185,0 130x65"));
 }
 
+// On a screen a picture fits one screen wherever it stands: one near the
+// end of the first screen keeps its size, one taller than the screen fits it.
+TEST_F(Controls, APictureNearTheFirstScreensEndKeepsItsSize) {
+    platform_.caps.clientRight = 500;
+    platform_.pictures["C:\\PICS\\00012.WMF"] = {154, 77};   // 200 x 100 on screen
+    platform_.pictures["C:\\PICS\\00013.WMF"] = {154, 770};  // 200 x 1001
+    std::string text;
+    for (int i = 0; i < 17; ++i) text += "x<p>";
+    Format({text + "<pimage>12</pimage><p><pimage>13</pimage>"});
+    vd_.context.formatRect.bottom = 300;
+    qvx::SgmlViewFormat(vd_);
+    std::vector<const qvx::SgmlItem*> pics = Items(qvx::kUserPicture);
+    ASSERT_EQ(2u, pics.size());
+    EXPECT_GE(pics[0]->y, 250) << "near the first screen's end";
+    EXPECT_EQ(200, pics[0]->w);
+    EXPECT_EQ(100, pics[0]->h);
+    EXPECT_LE(pics[1]->h, 300) << "no taller than the screen";
+    EXPECT_GT(pics[1]->h, 200);
+}
+
 TEST_F(Controls, OnPaperAPictureIsNotFittedToTheRoomLeft) {
     platform_.pictures["C:\\PICS\\00012.WMF"] = {100, 400};
     Format({"<pimage>12</pimage>"});
@@ -383,8 +403,61 @@ TEST_F(Controls, AccentedCharacters) {
     EXPECT_EQ(16, Items(qvx::kUserAccent)[0]->h);
     Paint();
     EXPECT_TRUE(Logged("text e at 24,0"));
+    // An entity the table lacks: the base letter alone, the entity logged.
+    platform_.log.clear();
     Format({"caf<ac>e<ac>&nosuch;</a>"});
-    EXPECT_TRUE(Items(qvx::kUserAccent).empty()) << "an entity the table lacks";
+    ASSERT_EQ(1u, Items(qvx::kUserAccent).size());
+    EXPECT_EQ(8, Items(qvx::kUserAccent)[0]->w);
+    Paint();
+    EXPECT_TRUE(Logged("text e at 24,0"));
+}
+
+// What a control swallowed stays hidden at the next reformat, also where
+// no control was made (a missing picture, an entity the table lacks).
+TEST_F(Controls, AReformatHidesWhatTheFormatHid) {
+    auto shown = [&] {
+        std::string t;
+        for (char c : vd_.document.text)
+            if (c != ' ') t += c;
+        return t;
+    };
+    Format({"Name <pimage>12</pimage> He<ac>l<ac>&foo;</a>lo <struc>benzene</struc> end"});
+    const std::string first = shown();
+    EXPECT_EQ(std::string::npos, first.find("12"));
+    EXPECT_EQ(std::string::npos, first.find("foo"));
+    EXPECT_EQ(std::string::npos, first.find("benzene"));
+    for (int32_t width : {120, 400, 64}) {
+        vd_.context.formatRect.right = width;
+        qvx::SgmlViewFormat(vd_);
+        EXPECT_EQ(first, shown()) << width;
+    }
+}
+
+// Copy: escapes as their characters, a picture's number left out, an
+// accent's letter and an icon's caption kept.
+TEST_F(Controls, TheSelectionAsCopyGivesIt) {
+    platform_.icon = true;
+    Format({"a &amp; b &lt;c&gt; d&scolon; <pimage>12</pimage>caf<ac>e<ac>&nosuch;</a>",
+            "<p><icon16>Note</icon16> end"});
+    ASSERT_EQ(1, qvx::QvxSgmlSelectAll(&vd_.context, &vd_.document, 0, &vd_.selStart, &vd_.selEnd));
+    std::string text;
+    ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
+    EXPECT_EQ("a & b <c> d; cafe\r\nNote end", text);
+    vd_.selStart = vd_.selEnd = qvx::SgmlTextPos{};
+    EXPECT_FALSE(qvx::SgmlSelectionText(vd_, &text));
+}
+
+// A control's text takes the font of the text it stands in and the row's
+// baseline: an accent in bold is a bold letter on the line of its neighbours.
+TEST_F(Controls, ControlTextIsInTheRowsFontOnItsBaseline) {
+    Format({"plain <b>caf<ac>e<ac>&alpha;</a></b> <i><pimage>9</pimage></i>"});
+    ASSERT_EQ(1u, Items(qvx::kUserAccent).size());
+    const qvx::SgmlItem* a = Items(qvx::kUserAccent)[0];
+    EXPECT_TRUE(a->font & qvx::kSgmlFontBold);
+    ASSERT_FALSE(vd_.document.rows.empty());
+    const qvx::SgmlRow& row = vd_.document.rows[size_t(a->row)];
+    EXPECT_EQ(row.top + row.ascent, a->baseline);
+    for (const qvx::SgmlItem* it : Items(qvx::kUserPicture)) EXPECT_TRUE(it->font & qvx::kSgmlFontItalic);
 }
 
 TEST_F(Controls, BackgroundModePairs) {

@@ -139,4 +139,19 @@ TEST_F(StandardLayout, LongParagraphsAreCutAtTheirBreaks) {
     EXPECT_EQ(V{"<data=18,0,18>short<p>x</data>"}, ports_.sink.view);
 }
 
+TEST_F(StandardLayout, FieldsPastTheRecordBoundKeepTheirEnds) {
+    // Fields of 200 1 2: a record bound of 805, which the block's paragraph
+    // passes; a long record first, the usual blocks after it.
+    const std::string longs = "[record]\nUKEY = L1\nNAME = Long\nSYNS = " + std::string(700, 's') +
+                              " endS\nMOLF = " + std::string(700, 'm') + " endM\nEXNO = endX\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(blockset::Description("none", Mask("display", kRow0) + longs)));
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
+    qvx::freeblockbuffers(-1);
+    qvx::DbSpec.lMaxRecordLen = 805;  // what these indexes give (a bound read before may linger)
+    qvx::stddisplay(0, 0, qvx::DisplayFields[0]);
+    std::string all;
+    for (const std::string& c : ports_.sink.view) all += c;
+    for (const char* end : {"endS", "endM", "endX"}) EXPECT_NE(std::string::npos, all.find(end)) << end;
+}
+
 }  // namespace

@@ -721,31 +721,45 @@ bool JumpHotSpot(const Program& p, int id, LoggedHotSpot* out) {
     return false;
 }
 
+// The combined sample's description with the text `marker` replaced by
+// `with` ("" when the marker is not there).
+std::string CombinedWith(const std::string& marker, const std::string& with) {
+    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
+    const size_t at = text.find(marker);
+    EXPECT_NE(std::string::npos, at) << marker;
+    return at == std::string::npos ? std::string() : text.replace(at, marker.size(), with);
+}
+
+// Hit n chosen in View Hits: the record window, and its record display in
+// *sgml once it is there (nullptr after the waits).
+HWND ChooseRecordDisplay(Program& p, const std::string& n, HWND* sgml) {
+    *sgml = nullptr;
+    HWND list = ViewHits(p);
+    HWND view = list ? ChooseHit(p, list, n) : nullptr;
+    DWORD t0 = GetTickCount();
+    while (view && !(*sgml = FindWindowExA(view, nullptr, "SGML View Window", "View Entry")) &&
+           GetTickCount() - t0 < kWait)
+        Sleep(50);
+    return view;
+}
+
 // The combined sample, its Ethanol entry (record 10) with a link to acetic
 // acid (record 1) and one more to a record past the end: the view's
 // hot spots are found in the debug log; the unknown link says 1527 and
 // nothing moves; the known one shows record 1 in the record window.
 TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
-    std::string text = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/combined.qds"));
     const std::string link = "Oxidised to #AC001-1(1)";
-    const size_t at = text.find(link);
-    ASSERT_NE(std::string::npos, at);
-    text.insert(at + link.size(), ", not to #ZZ999-1(99)");
+    const std::string text = CombinedWith(link, link + ", not to #ZZ999-1(99)");
+    ASSERT_FALSE(text.empty());
     Program p(qvxdrv::TestDir());
     // The special-symbol font beside the program, as installed (the hazard sign).
     ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-links")));
-    HWND list = ViewHits(p);
-    ASSERT_NE(nullptr, list);
-    HWND view = ChooseHit(p, list, "10");
-    ASSERT_NE(nullptr, view);
     HWND sgml = nullptr;
-    DWORD t0 = GetTickCount();
-    while (!(sgml = FindWindowExA(view, nullptr, "SGML View Window", nullptr)) && GetTickCount() - t0 < kWait)
-        Sleep(50);
+    HWND view = ChooseRecordDisplay(p, "10", &sgml);
     ASSERT_NE(nullptr, sgml);
     LoggedHotSpot known, unknown;
-    t0 = GetTickCount();
+    DWORD t0 = GetTickCount();
     while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
     ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
     Sleep(300);  // the logged format's paint reaches the screen
@@ -823,6 +837,77 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
     qvxdrv::SaveShot(list, "hitlist-end");
     Program::Answer(list, IDCANCEL);
     EXPECT_TRUE(Program::WaitGone(list));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The position the last compound scroll from log line `from` on went to,
+// -1 when none was logged.
+int ScrolledTo(const Program& p, size_t from) {
+    WaitLogFrom(p, from, "ScrollCompoundIntoView pos=");
+    int pos = -1;
+    const std::vector<std::string> lines = p.LogLines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const size_t at = lines[i].find("ScrollCompoundIntoView pos=");
+        if (at != std::string::npos) pos = std::atoi(lines[i].c_str() + at + 27);
+    }
+    return pos;
+}
+
+// The combined sample with a long description of acetic acid, so that its
+// block runs past the record window: the hit of a sub-record (Na salt,
+// record 3) brings its compound to the top; with the picture tool on, a
+// click on the main entry's compound redisplays the block with that
+// compound marked, and the display scrolls to the mark; a link to another
+// record of the block shows the block anew at that record.
+TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
+    const std::string desc = "DESC = The acid of vinegar;";
+    std::string filler;
+    for (int i = 1; i <= 80; ++i) filler += "DESC = Note " + std::to_string(i) + "<p>\n";
+    const std::string text = CombinedWith(desc, filler + desc);
+    ASSERT_FALSE(text.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, BuiltIni(text, "combined-long")));
+    HWND sgml = nullptr;
+    HWND view = ChooseRecordDisplay(p, "3", &sgml);
+    ASSERT_NE(nullptr, sgml);
+    ASSERT_TRUE(WaitLogFrom(p, 0, "ScrollCompoundIntoView lrec=2, start=0,end=2")) << "the sub-record's compound";
+    const int naSalt = ScrolledTo(p, 0);
+    EXPECT_GT(naSalt, 100) << "the view moved down to Na salt";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_subrecord_in_view");
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Na salt").find("Sodium acetate"));
+
+    // Back to the top; clicks pick compounds while the picture tool is on.
+    PostMessageA(sgml, WM_VSCROLL, SB_TOP, 0);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    Sleep(500);
+    qvxdrv::SaveShot(view, "block_top_picture_tool");
+    const size_t from = p.LogLines().size();
+    qvxdrv::ClickAt(sgml, 150, 60);
+    ASSERT_TRUE(WaitLogFrom(p, from, "clickedrec=0,")) << "the main entry's compound";
+    EXPECT_TRUE(WaitLogFrom(p, from, "Display rec=3")) << "the block composed again";
+    // The mark, not the record shown (3), decides where the display goes.
+    EXPECT_TRUE(WaitLogFrom(p, from, "ScrollCompoundIntoView lrec=0, start=0,end=2")) << "scrolled to the mark";
+    const int main = ScrolledTo(p, from);
+    EXPECT_GE(main, 0);
+    EXPECT_LT(main, 20) << "the main entry's compound, at the top";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_compound_clicked");
+
+    // The link to the anhydride, a record of the same block: the jump closes
+    // the record display, and the block is composed anew in a new one.
+    PostMessageA(sgml, WM_VSCROLL, SB_BOTTOM, 0);
+    Sleep(300);
+    LoggedHotSpot link;
+    ASSERT_TRUE(JumpHotSpot(p, 1, &link));
+    const size_t jump = p.LogLines().size();
+    qvxdrv::ClickAt(sgml, (link.left + link.right) / 2, (link.top + link.bottom) / 2 - naSalt);
+    ASSERT_TRUE(WaitLogFrom(p, jump, "hyperjump from 2 to 1")) << "the link within the block";
+    EXPECT_TRUE(WaitLogFrom(p, jump, "Display rec=2"));
+    EXPECT_TRUE(WaitLogFrom(p, jump, "ScrollCompoundIntoView lrec=1, start=0,end=2")) << "to the anhydride";
+    Sleep(300);
+    qvxdrv::SaveShot(view, "block_link_within");
+    EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Anhydride").find("Acetyl oxide"));
     qvxdrv::ExitThroughMenu(p);
 }
 

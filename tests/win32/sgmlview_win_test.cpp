@@ -640,4 +640,59 @@ TEST_F(SgmlViewWin, TheReturnHotSpotTakesTheJumpBack) {
     EXPECT_EQ(nullptr, gReturnedTo);
 }
 
+// An accented letter is drawn in the font of the text around it, on its
+// baseline: its ink starts and ends on the rows of its neighbours' (small capitals,
+// and an accent entity the table lacks, so that the letter stands
+// alone).
+TEST_F(SgmlViewWin, AnAccentLetterStandsInItsRowsFont) {
+    HWND v = View({"<sm>HHHH<ac>E<ac>&nosuch;</a>HHHH</sm> <i>and</i> plain"});
+    SgmlViewData& vd = Data(v);
+    const qvx::SgmlItem* accent = nullptr;
+    const qvx::SgmlItem* before = nullptr;
+    for (const qvx::SgmlLine& l : vd.document.lines)
+        for (long i = 0; i < l.items.count; ++i) {
+            const qvx::SgmlItem* it = qvx::SgmlLineItem(&l, i);
+            if (it->kind == qvx::kSgmlItemUser && it->userCode == 32000) accent = it;
+            if (it->kind == qvx::kSgmlItemText && !accent && !before) before = it;
+        }
+    ASSERT_NE(nullptr, accent);
+    ASSERT_NE(nullptr, before);
+    int cw, ch;
+    std::vector<uint32_t> px = Capture(v, &cw, &ch);
+    SaveBmp(px, cw, ch, "sgml_view_accent.bmp");
+    // The first and last rows with ink in columns [x0, x1).
+    auto inkRows = [&](int x0, int x1, int* top, int* bottom) {
+        *top = *bottom = -1;
+        for (int y = 0; y < ch; ++y)
+            for (int x = std::max(0, x0); x < std::min(cw, x1); ++x)
+                if (Dark(px[size_t(y * cw + x)])) {
+                    if (*top < 0) *top = y;
+                    *bottom = y;
+                }
+    };
+    int ht, hb, et, eb;
+    inkRows(before->x, before->x + before->w, &ht, &hb);
+    inkRows(accent->x, accent->x + accent->w, &et, &eb);
+    ASSERT_GE(ht, 0) << "the capitals are drawn";
+    ASSERT_GE(et, 0) << "the letter is drawn";
+    EXPECT_NEAR(ht, et, 1) << "the letter's top is the capitals' top";
+    EXPECT_NEAR(hb, eb, 1) << "the letter stands on their baseline";
+    // About as heavy as one of the capitals beside it.
+    int inkE = 0, inkH = 0;
+    const int hw = before->w / 4;
+    for (int y = 0; y < ch; ++y) {
+        for (int x = accent->x; x < accent->x + accent->w && x < cw; ++x) inkE += Dark(px[size_t(y * cw + x)]);
+        for (int x = before->x; x < before->x + hw && x < cw; ++x) inkH += Dark(px[size_t(y * cw + x)]);
+    }
+    EXPECT_GT(inkE, inkH / 3);
+}
+
+// Copy puts the escapes on the clipboard as their characters.
+TEST_F(SgmlViewWin, CopyGivesEscapesAsTheirCharacters) {
+    HWND v = View({"a &amp; b &lt;c&gt; d&scolon; e"});
+    ASSERT_EQ(1, qvx::SelectAllSgml(v));
+    qvx::CopySgmlSelection(v);
+    EXPECT_EQ("a & b <c> d; e", ClipText(host_));
+}
+
 }  // namespace

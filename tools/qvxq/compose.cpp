@@ -15,6 +15,12 @@
 #include "display/recblock.h"
 #include "qvxq.h"
 #include "search/searchrun.h"
+#include "structures/recstrucs.h"
+#include "structures/strucview.h"
+#include "support/expand.h"
+#include "config/ini.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 #include "support/vubit.h"
 #include "textdb/masks.h"
 #include "textdb/zbtree.h"
@@ -36,6 +42,34 @@ struct CapturingView : qvx::RecordView {
         out->hasStrip = true;
         out->strip = strip;
         return true;
+    }
+};
+
+// The plain-text view's feed as qvxq sees it.
+struct CapturingFeed : qvx::TextFeed {
+    ComposedRecord* out;
+    long* lastStruc;
+    CapturingFeed(ComposedRecord* o, long* last) : out(o), lastStruc(last) {}
+    void feedtext(const std::string& text) override {
+        if (out->fed.empty() || out->fed.back().diagram) out->fed.emplace_back();
+        out->fed.back().text += text;
+    }
+    void feeddiagram(int nSlot) override {
+        ComposedRecord::Fed d;
+        d.diagram = true;
+        d.slot = nSlot;
+        d.struc = *lastStruc;
+        out->fed.push_back(d);
+    }
+};
+
+// The structures of the record loaded from the structure database, the
+// last one noted for its diagram line.
+struct NotingPictures : qvx::StructurePictures {
+    long last = -1;
+    int showrecordstructure(long lStruc) override {
+        last = lStruc;
+        return qvx::StructurePictures::showrecordstructure(lStruc);
     }
 };
 
@@ -98,10 +132,22 @@ int ComposeRecord(char** args, ComposedRecord* out) {
     qvx::nWhichList = qvx::kBitsText;
     qvx::lCurrentRec = int32_t(r);
     qvx::clickedrec = -1;
-    qvx::szEntryName[0] = 0;
     ClearMessages();
     CapturingView view(out);
-    qvx::ComposerPorts old = qvx::SetComposerPorts({nullptr, nullptr, nullptr, &view});
+    NotingPictures pictures;
+    CapturingFeed feed(out, &pictures.last);
+    qvx::ComposerPorts ports{nullptr, nullptr, nullptr, &view};
+    if (!qvx::bSgmlDisplay) {
+        // The plain-text view's lines, its diagrams from the structure database.
+        out->plain = true;
+        ports.feed = &feed;
+        ports.pictures = &pictures;
+        std::string ini = qvx::szIniFile;
+        size_t sep = ini.find_last_of("\\/");
+        qvx::SetExpandModelDir(sep == std::string::npos ? std::string() : ini.substr(0, sep));
+        if (qvx::lStrucCount > 0 && r < qvx::lRecordCount) qvx::getrecordsstruc(r);
+    }
+    qvx::ComposerPorts old = qvx::SetComposerPorts(ports);
     int ok = qvx::adl_display(r);
     qvx::SetComposerPorts(old);
     if (!ok || !Host().messages.empty()) return PrintError("the record cannot be composed");

@@ -47,6 +47,17 @@ struct ComposedRecord {
     std::vector<std::string> chunks;
     bool hasStrip = false;
     std::string strip;
+    // A data set without SGML: what the plain-text view is fed, in order;
+    // a piece of text (CR LF lines, highlight codes 20 and 14 in it), or a
+    // diagram line of slot `slot` drawing structure record `struc`.
+    struct Fed {
+        bool diagram = false;
+        std::string text;
+        int slot = 0;
+        long struc = -1;
+    };
+    bool plain = false;
+    std::vector<Fed> fed;
 };
 // "N [--mask D]": composes record N (0-based) with display mask D, the hit
 // list holding N and N the current record. 0, or the exit code after its
