@@ -212,7 +212,11 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     if (bDebugLog)
         DebugLogf("search2.c 1: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
 
-    if (!AllocBits(kBitsWork, lRecordCount)) {
+    // The work list: the start's copy (made at once, unless the entry file
+    // is read into it first).
+    const bool entryLevel = cDataType == 2 && input.entryLevel;
+    const bool workMade = !entryLevel && DuplicateBits(kBitsWork, start, lRecordCount);
+    if (!workMade && !AllocBits(kBitsWork, lRecordCount)) {
         ErrorBoxText(l.owner, 178, " (search work list)");
         nWhichList = savedWhich;
         l.view.waitcursor(false);
@@ -222,7 +226,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     // Entry level narrows the start list for this search only: list 0 is
     // put back afterwards (list 11 takes the result anyway).
     std::unique_ptr<SavedList> saved0;
-    if (cDataType == 2 && input.entryLevel) {
+    if (entryLevel) {
         DebugLog("ENTRY LEVEL SEARCH");
         const std::string path = mainentryfile();
         DebugLog(path.c_str());
@@ -235,7 +239,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
                 DebugLogf("ANDED LIST WITH FILE-nWhichList=%ld", Count(start));
         }
     }
-    CopyBits(kBitsWork, GetBitsHandle(start), 1);
+    if (!workMade) CopyBits(kBitsWork, GetBitsHandle(start), 1);
 
     bTextSearched = 0;
     bSearchRunning = 1;
