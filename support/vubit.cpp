@@ -253,17 +253,23 @@ void CombineBytes(const uint8_t* pa, uint8_t* pb, size_t n) {
 #undef QVX_COMBINE_BODY
 #undef QVX_OF
 
+// From byte b, past the 8-byte words of 0 that end by `end`: the first
+// word with a set bit, or where fewer than 8 bytes are left.
+inline long SkipZeroWords(const uint8_t* p, long b, long end) {
+    while (b + 8 <= end) {
+        uint64_t w;
+        std::memcpy(&w, p + b, 8);
+        if (w)
+            break;
+        b += 8;
+    }
+    return b;
+}
+
 // Cuts e's range to its first and last byte with a set bit.
 void Trim(BitListEntry& e) {
     const uint8_t* p = e.handle->data();
-    long lo = e.lo, hi = e.hi;
-    while (lo + 8 <= hi) {
-        uint64_t w;
-        std::memcpy(&w, p + lo, 8);
-        if (w)
-            break;
-        lo += 8;
-    }
+    long lo = SkipZeroWords(p, e.lo, e.hi), hi = e.hi;
     while (lo < hi && !p[lo])
         ++lo;
     while (hi - 8 >= lo) {
@@ -713,15 +719,8 @@ long NextSetBits(int list, long index, long* out, long max) {
                 x &= x - 1;
             }
         }
-        b += 8;
         // Words without a set bit, skipped eight bytes at a time.
-        while (b + 8 <= size) {
-            uint64_t w;
-            std::memcpy(&w, p + b, 8);
-            if (w)
-                break;
-            b += 8;
-        }
+        b = SkipZeroWords(p, b + 8, size);
         if (b >= size)
             return n;
         x = LoadRecordOrder(p + b, size - b);
