@@ -1,4 +1,4 @@
-// The generated data set of 100,000 records (tools/lib/searchset.h) the
+// The generated data set (100,000 records unless told) (tools/lib/searchset.h) the
 // search and query benchmarks run on: built once into a fresh folder of the
 // temporary directory, opened, and removed at the end of the run.
 #pragma once
@@ -19,13 +19,13 @@ struct GeneratedSet {
     std::string dir;
     bool ok = false;
 
-    explicit GeneratedSet(const char* name) {
+    explicit GeneratedSet(const char* name, long records = 100000) {
         qvx::SetHost(&host);
         namespace fs = std::filesystem;
         dir = (fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(std::random_device()())))
                   .string();
         std::string error;
-        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, 100000);
+        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, records);
         if (!qvxtools::BuildSearchSet(set, dir, &error)) {
             std::fprintf(stderr, "%s: %s\n", name, error.c_str());
             return;

@@ -1,18 +1,24 @@
-// The engine side by side with SQLite over the generated set of 100,000
-// records (bench/genset.h): the same records go into an SQLite table (an
+// The engine side by side with SQLite over the generated set (bench/genset.h;
+// 100,000 records unless told): the same records go into an SQLite table (an
 // index per searched column) and an FTS5 table over the two name columns.
 // Each paired query is first run on both and its hit lists compared (they
 // must be the same records); then each is timed in this process, from the
 // typed text to the list of record numbers (the engine: range rewrite and
-// runsearchline per row, the hits walked from bit list 2; SQLite: prepare,
-// step through the rows, finalize). Then whole processes: `qvxq search`
-// against the `sqlite3` tool answering the same query, output discarded.
-// Prints the times, SQLite's time over the engine's, and the geometric mean.
+// runsearchline per row, the hits counted and walked from bit list 2 in
+// batches, as qvxq prints them; SQLite: prepare, step through the rows,
+// finalize). Then whole processes: `qvxq search` against the `sqlite3` tool
+// answering the same query, output discarded, the two run in turn. Each time
+// is taken in ROUNDS rounds (at least 5) and printed as the minimum and the
+// median; the ratio (SQLite's time over the engine's) is of the medians, and
+// the geometric mean of the ratios closes each table.
 // Each SQL statement is written as SQLite answers it best (the three-row
 // query keeps the weight index out with "+wt": with it SQLite walks half the
 // table).
 //
-//   vs_sqlite [SECONDS]   time spent on each measurement (default 0.3)
+//   vs_sqlite [SECONDS [RECORDS [ROUNDS]]]
+//     SECONDS  time spent on each round of a measurement (default 0.1)
+//     RECORDS  records of the generated set (default 100000)
+//     ROUNDS   rounds of each measurement (default 5)
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -52,8 +58,8 @@ struct Pair {
     std::string sql;  // selects the matching record numbers
 };
 
-qvxbench::GeneratedSet& DataSet() {
-    static qvxbench::GeneratedSet set("qvx-vs-sqlite");
+qvxbench::GeneratedSet& DataSet(long records) {
+    static qvxbench::GeneratedSet set("qvx-vs-sqlite", records);
     return set;
 }
 
@@ -84,9 +90,14 @@ bool EngineSearch(const Pair& p, const std::vector<int>& rowNumbers, std::vector
         if (qvx::runsearchline(nullptr, text, rowNumbers[i], i ? Connector(p.rows[i].connector) : 0, &total, 0, 0) < 0)
             return false;
     }
+    // As qvxq search prints them: the count, then the records in batches.
     hits->clear();
-    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
-        hits->push_back(b);
+    const long n = qvx::lRecordCount;
+    const long count = n > 0 ? qvx::CountBits(qvx::kBitsText, 0, n - 1) : 0;
+    hits->reserve(size_t(count));
+    long batch[1024];
+    for (long k, b = 0; b < n && (k = qvx::NextSetBits(qvx::kBitsText, b, batch, 1024)) > 0; b = batch[k - 1] + 1)
+        for (long m = 0; m < k && batch[m] < n; ++m) hits->push_back(batch[m]);
     return true;
 }
 
@@ -103,6 +114,20 @@ bool SqlSearch(sqlite3* db, const std::string& sql, std::vector<long>* hits) {
     return rc == SQLITE_DONE;
 }
 
+// Minimum and median of a measurement's rounds.
+struct Spread {
+    double min = -1, median = -1;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return s;
+}
+
 // Mean microseconds of one call of fn, run for about `seconds` after one warm call.
 template <class Fn>
 double Time(double seconds, Fn fn) {
@@ -116,6 +141,18 @@ double Time(double seconds, Fn fn) {
         elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
     } while (elapsed < seconds || n < 3);
     return elapsed * 1e6 / double(n);
+}
+
+// Two measurements taken in turn, `rounds` rounds of each.
+template <class Fa, class Fb>
+void TimeBoth(int rounds, double seconds, Fa a, Fb b, Spread* sa, Spread* sb) {
+    std::vector<double> va, vb;
+    for (int r = 0; r < rounds; ++r) {
+        va.push_back(Time(seconds, a));
+        vb.push_back(Time(seconds, b));
+    }
+    *sa = SpreadOf(va);
+    *sb = SpreadOf(vb);
 }
 
 // Wall-clock microseconds of one run of a command (argv), stdin from `input`
@@ -141,17 +178,28 @@ double RunOnce(const std::vector<std::string>& argv, const char* input) {
     return std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
 }
 
-double TimeProcess(double seconds, const std::vector<std::string>& argv, const char* input) {
-    if (RunOnce(argv, input) < 0) return -1;
-    double total = 0;
-    long n = 0;
-    while (total < seconds * 1e6 || n < 5) {
-        double t = RunOnce(argv, input);
-        if (t < 0) return -1;
-        total += t;
-        ++n;
+// Two commands run in turn (each after one warm run) for about `seconds`
+// per round, `rounds` rounds; each round's time is the mean of its runs.
+bool TimeProcesses(int rounds, double seconds, const std::vector<std::string>& a, const char* inputA,
+                   const std::vector<std::string>& b, const char* inputB, Spread* sa, Spread* sb) {
+    if (RunOnce(a, inputA) < 0 || RunOnce(b, inputB) < 0) return false;
+    std::vector<double> va, vb;
+    for (int r = 0; r < rounds; ++r) {
+        double ta = 0, tb = 0;
+        long n = 0;
+        while (ta + tb < 2 * seconds * 1e6 || n < 5) {
+            double x = RunOnce(a, inputA), y = RunOnce(b, inputB);
+            if (x < 0 || y < 0) return false;
+            ta += x;
+            tb += y;
+            ++n;
+        }
+        va.push_back(ta / double(n));
+        vb.push_back(tb / double(n));
     }
-    return total / double(n);
+    *sa = SpreadOf(va);
+    *sb = SpreadOf(vb);
+    return true;
 }
 
 std::string Quote(const std::string& s) {
@@ -213,13 +261,19 @@ std::string OwnFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.3;
-    qvxbench::GeneratedSet& set = DataSet();
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.1;
+    const long recordCount = argc > 2 ? std::atol(argv[2]) : 100000;
+    const int rounds = std::max(5, argc > 3 ? std::atoi(argv[3]) : 5);
+    if (recordCount < 1000) {
+        std::fprintf(stderr, "vs_sqlite: RECORDS must be at least 1000\n");
+        return 1;
+    }
+    qvxbench::GeneratedSet& set = DataSet(recordCount);
     if (!set.ok) {
         std::fprintf(stderr, "vs_sqlite: the generated set could not be built or opened\n");
         return 1;
     }
-    qvxtools::SearchSet records = qvxtools::MakeSearchSet(2026, 100000);
+    qvxtools::SearchSet records = qvxtools::MakeSearchSet(2026, recordCount);
     // A formula that one record has, for the one-hit search.
     std::string single;
     {
@@ -260,7 +314,8 @@ int main(int argc, char** argv) {
          " EXCEPT SELECT rowid FROM names WHERE names MATCH 'syn : ACE*' ORDER BY 1"},
     };
 
-    std::printf("%-28s %7s %12s %12s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
+    std::printf("%ld records, %d rounds of each time (min / median)\n\n", recordCount, rounds);
+    std::printf("%-28s %7s %19s %19s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
     double logSum = 0;
     int counted = 0, failures = 0;
     std::vector<std::vector<int>> numbers;
@@ -282,13 +337,15 @@ int main(int argc, char** argv) {
             continue;
         }
         std::vector<long> scratch;
-        double e = Time(seconds, [&] { EngineSearch(p, rows, &scratch); });
-        double s = Time(seconds, [&] { SqlSearch(db, p.sql, &scratch); });
-        std::printf("%-28s %7zu %12.2f %12.2f %7.2fx\n", p.what, mine.size(), e, s, s / e);
-        logSum += std::log(s / e);
+        Spread e, s;
+        TimeBoth(rounds, seconds, [&] { EngineSearch(p, rows, &scratch); }, [&] { SqlSearch(db, p.sql, &scratch); },
+                 &e, &s);
+        std::printf("%-28s %7zu %9.2f %9.2f %9.2f %9.2f %7.2fx\n", p.what, mine.size(), e.min, e.median, s.min,
+                    s.median, s.median / e.median);
+        logSum += std::log(s.median / e.median);
         ++counted;
     }
-    if (counted) std::printf("%-28s %7s %12s %12s %7.2fx\n", "geometric mean", "", "", "", std::exp(logSum / counted));
+    if (counted) std::printf("%-28s %7s %19s %19s %7.2fx\n", "geometric mean", "", "", "", std::exp(logSum / counted));
 
     // Opening the data set, as qvxq does before its first search.
     double open = Time(seconds, [&] {
@@ -299,7 +356,7 @@ int main(int argc, char** argv) {
 
     // Whole processes: qvxq search against the sqlite3 tool.
     const std::string qvxq = OwnFolder() + "qvxq";
-    std::printf("\n%-28s %12s %12s %8s\n", "query (whole process)", "qvxq ms", "sqlite3 ms", "ratio");
+    std::printf("\n%-28s %15s %15s %8s\n", "query (whole process)", "qvxq ms", "sqlite3 ms", "qvxq/sq3");
     double procLog = 0;
     int procCounted = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -344,18 +401,21 @@ int main(int argc, char** argv) {
             }
             qargs[2] = ini;
         }
-        double q = TimeProcess(seconds, qargs, rowsFile.c_str());
-        double s = TimeProcess(seconds, {"sqlite3", "-readonly", dbPath, p.sql}, nullptr);
-        if (q < 0 || s < 0) {
-            std::printf("%-28s: %s did not run\n", p.what, q < 0 ? "qvxq" : "sqlite3");
+        Spread q, s;
+        if (!TimeProcesses(rounds, seconds, qargs, rowsFile.c_str(), {"sqlite3", "-readonly", dbPath, p.sql}, nullptr,
+                           &q, &s)) {
+            std::printf("%-28s: qvxq or sqlite3 did not run\n", p.what);
             ++failures;
             continue;
         }
-        std::printf("%-28s %12.2f %12.2f %7.2fx\n", p.what, q / 1000, s / 1000, s / q);
-        procLog += std::log(s / q);
+        // The ratio here is the engine's time over SQLite's (below 1: faster).
+        std::printf("%-28s %7.2f %7.2f %7.2f %7.2f %7.2f\n", p.what, q.min / 1000, q.median / 1000, s.min / 1000,
+                    s.median / 1000, q.median / s.median);
+        procLog += std::log(q.median / s.median);
         ++procCounted;
     }
-    if (procCounted) std::printf("%-28s %12s %12s %7.2fx\n", "geometric mean", "", "", std::exp(procLog / procCounted));
+    if (procCounted)
+        std::printf("%-28s %15s %15s %7.2f\n", "geometric mean", "", "", std::exp(procLog / procCounted));
     sqlite3_close(db);
     return failures ? 1 : 0;
 }

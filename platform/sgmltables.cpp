@@ -26,11 +26,21 @@ constexpr size_t kMaxControls = 1024;
 constexpr size_t kMaxEntities = 4096;
 constexpr int kMaxPages = 64;
 
+// Byte -> its lower case in the C locale (A-Z only), made at compile time:
+// names are compared many times a layout, and tolower goes through the locale.
+struct LowerTable {
+    unsigned char to[256];
+    constexpr LowerTable() : to() {
+        for (int c = 0; c < 256; ++c) to[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+constexpr LowerTable kLower;
+
 int CompareNoCase(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int x = std::tolower(static_cast<unsigned char>(a[i]));
-        int y = std::tolower(static_cast<unsigned char>(b[i]));
+        int x = kLower.to[static_cast<unsigned char>(a[i])];
+        int y = kLower.to[static_cast<unsigned char>(b[i])];
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;

@@ -47,8 +47,7 @@ std::string Number(long n) { return std::to_string(n); }
 
 // dst := src over the records.
 void CopyList(int dst, int src) {
-    AllocBits(dst, lRecordCount);
-    CopyBits(dst, GetBitsHandle(src), 1);
+    if (!DuplicateBits(dst, src, lRecordCount)) AllocBits(dst, lRecordCount);
 }
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
@@ -58,7 +57,7 @@ class SavedList {
 public:
     explicit SavedList(int list) : list_(list) {
         if (GlobalBlock* b = GetBitsHandle(list)) {
-            copy_ = GlobalBlockAlloc(b->size());
+            copy_ = GlobalBlockAlloc(0);
             if (copy_) copy_->bytes = b->bytes;
             bits_ = GetBitsCount(list);
         }
@@ -210,9 +209,14 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
 
     const int start = input.restrictToHits ? kBitsPrevious : kBitsSubset;
     nWhichList = start;
-    DebugLogf("search2.c 1: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
+    if (bDebugLog)
+        DebugLogf("search2.c 1: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
 
-    if (!AllocBits(kBitsWork, lRecordCount)) {
+    // The work list: the start's copy (made at once, unless the entry file
+    // is read into it first).
+    const bool entryLevel = cDataType == 2 && input.entryLevel;
+    const bool workMade = !entryLevel && DuplicateBits(kBitsWork, start, lRecordCount);
+    if (!workMade && !AllocBits(kBitsWork, lRecordCount)) {
         ErrorBoxText(l.owner, 178, " (search work list)");
         nWhichList = savedWhich;
         l.view.waitcursor(false);
@@ -222,18 +226,20 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     // Entry level narrows the start list for this search only: list 0 is
     // put back afterwards (list 11 takes the result anyway).
     std::unique_ptr<SavedList> saved0;
-    if (cDataType == 2 && input.entryLevel) {
+    if (entryLevel) {
         DebugLog("ENTRY LEVEL SEARCH");
         const std::string path = mainentryfile();
         DebugLog(path.c_str());
         if (loadbitfile(kBitsWork, path)) {
-            DebugLogf("AND LIST WITH FILE-list3=%ld,whichlist=%d", Count(kBitsWork), nWhichList);
+            if (bDebugLog)
+                DebugLogf("AND LIST WITH FILE-list3=%ld,whichlist=%d", Count(kBitsWork), nWhichList);
             if (start == kBitsSubset) saved0.reset(new SavedList(kBitsSubset));
             ANDBITLISTS(kBitsWork, start);
-            DebugLogf("ANDED LIST WITH FILE-nWhichList=%ld", Count(start));
+            if (bDebugLog)
+                DebugLogf("ANDED LIST WITH FILE-nWhichList=%ld", Count(start));
         }
     }
-    CopyBits(kBitsWork, GetBitsHandle(start), 1);
+    if (!workMade) CopyBits(kBitsWork, GetBitsHandle(start), 1);
 
     bTextSearched = 0;
     bSearchRunning = 1;
@@ -300,7 +306,8 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     if (!input.structureFirst) {
         const int within = input.searchOrder == kConnAnd && anyText ? kBitsText : start;
         nWhichList = within;
-        DebugLogf("search2.c 2: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
+        if (bDebugLog)
+            DebugLogf("search2.c 2: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
         strucHits = StructureSearch(l, within);
         nRowTermsDone = 0;
     }
@@ -330,15 +337,17 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     }
 
     nWhichList = start;
-    DebugLogf("search2.c 3: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
+    if (bDebugLog)
+        DebugLogf("search2.c 3: setting nwhichlist to %d,bits=%ld", nWhichList, Count(nWhichList));
     if (bRowSearchOk && start == kBitsPrevious) {
         ANDBITLISTS(kBitsPrevious, kBitsText);
         l.view.settotal(Number(Count(kBitsText)));
     }
     CopyList(kBitsPrevious, kBitsText);
     nWhichList = kBitsText;
-    DebugLogf("search2.c 4: SAVE TO BITS 11 and setting nwhichlist to %d,bits=%ld", nWhichList,
-              Count(nWhichList));
+    if (bDebugLog)
+        DebugLogf("search2.c 4: SAVE TO BITS 11 and setting nwhichlist to %d,bits=%ld", nWhichList,
+                  Count(nWhichList));
     finish();
     if (lLastRowTotal == 0) l.view.beep();
 

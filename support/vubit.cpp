@@ -1,6 +1,7 @@
 #include "support/vubit.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,37 @@ struct BitListEntry {
     BlockHandle handle;
     long byteSize = 0;
     long bitCount = 0;
+    // Bytes [lo, hi) may hold set bits; every byte outside them is 0. The
+    // operations below keep it so and touch only those bytes where they
+    // can; a pointer to the block given out (LockBits, GetBitsHandle) makes
+    // it the whole list again.
+    long lo = 0, hi = 0;
 };
+
+inline void Whole(BitListEntry& e) {
+    e.lo = 0;
+    e.hi = e.byteSize;
+}
+inline void Nothing(BitListEntry& e) { e.lo = e.hi = 0; }
+// A list still locked may be written through its pointer: all of it may be set.
+inline void Settle(BitListEntry& e) {
+    if (e.handle && e.handle->lockCount != 0)
+        Whole(e);
+}
+// Grows e's bytes to take in [lo, hi) (an empty range changes nothing).
+inline void Take(BitListEntry& e, long lo, long hi) {
+    if (lo >= hi)
+        return;
+    if (e.lo >= e.hi) {
+        e.lo = lo;
+        e.hi = hi;
+    } else {
+        if (lo < e.lo)
+            e.lo = lo;
+        if (hi > e.hi)
+            e.hi = hi;
+    }
+}
 
 BitListEntry BitListTable[kBitLists];
 
@@ -222,6 +253,56 @@ void CombineBytes(const uint8_t* pa, uint8_t* pb, size_t n) {
 #undef QVX_COMBINE_BODY
 #undef QVX_OF
 
+// From byte b, past the 8-byte words of 0 that end by `end`: the first
+// word with a set bit, or where fewer than 8 bytes are left.
+inline long SkipZeroWords(const uint8_t* p, long b, long end) {
+    while (b + 8 <= end) {
+        uint64_t w;
+        std::memcpy(&w, p + b, 8);
+        if (w)
+            break;
+        b += 8;
+    }
+    return b;
+}
+
+// Cuts e's range to its first and last byte with a set bit.
+void Trim(BitListEntry& e) {
+    const uint8_t* p = e.handle->data();
+    long lo = SkipZeroWords(p, e.lo, e.hi), hi = e.hi;
+    while (lo < hi && !p[lo])
+        ++lo;
+    while (hi - 8 >= lo) {
+        uint64_t w;
+        std::memcpy(&w, p + hi - 8, 8);
+        if (w)
+            break;
+        hi -= 8;
+    }
+    while (hi > lo && !p[hi - 1])
+        --hi;
+    if (lo >= hi)
+        lo = hi = 0;
+    e.lo = lo;
+    e.hi = hi;
+}
+
+// Zeroes bytes [lo, hi) of p that lie outside [keepLo, keepHi).
+inline void ZeroOutside(uint8_t* p, long lo, long hi, long keepLo, long keepHi) {
+    if (lo >= hi)
+        return;
+    if (keepLo >= keepHi) {
+        std::memset(p + lo, 0, size_t(hi - lo));
+        return;
+    }
+    if (keepLo > lo)
+        std::memset(p + lo, 0, size_t((keepLo < hi ? keepLo : hi) - lo));
+    if (keepHi < hi) {
+        long from = keepHi > lo ? keepHi : lo;
+        std::memset(p + from, 0, size_t(hi - from));
+    }
+}
+
 template <Op K>
 void Combine(int a, int b) {
     BitListEntry* ea = Live(a);
@@ -229,12 +310,68 @@ void Combine(int a, int b) {
     if (!ea || !eb)
         return;
     if (ea == eb) {  // a list with itself: AND and OR keep it, AND NOT empties it
-        if (K == Op::AndNot)
-            std::memset(eb->handle->data(), 0, size_t(eb->byteSize));
+        if (K == Op::AndNot) {
+            if (eb->hi > eb->lo)
+                std::memset(eb->handle->data() + eb->lo, 0, size_t(eb->hi - eb->lo));
+            Nothing(*eb);
+        }
         return;
     }
-    size_t n = size_t(ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize);
-    CombineBytes<K>(ea->handle->data(), eb->handle->data(), n);
+    const long n = ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize;
+    const uint8_t* pa = ea->handle->data();
+    uint8_t* pb = eb->handle->data();
+    // A's bytes that may be set, and B's, within the n bytes combined.
+    const long aLo = ea->lo, aHi = ea->hi < n ? ea->hi : n;
+    const long bLo = eb->lo, bHi = eb->hi < n ? eb->hi : n;
+    // B's bytes past the n keep their value.
+    const long restLo = eb->lo > n ? eb->lo : n, restHi = eb->hi;
+    long lo = 0, hi = 0;  // B's new bytes that may be set, within the n
+    if (K == Op::Or) {
+        if (aLo < aHi)
+            CombineBytes<K>(pa + aLo, pb + aLo, size_t(aHi - aLo));
+        lo = bLo;
+        hi = bHi;
+        if (lo >= hi) {
+            lo = aLo;
+            hi = aHi;
+        } else if (aLo < aHi) {
+            lo = aLo < lo ? aLo : lo;
+            hi = aHi > hi ? aHi : hi;
+        }
+    } else if (K == Op::And || K == Op::Clear) {
+        // Set bits stay only where B had them and A does (And) or may not (Clear).
+        const long cLo = K == Op::And ? (aLo > bLo ? aLo : bLo) : bLo;
+        const long cHi = K == Op::And ? (aHi < bHi ? aHi : bHi) : bHi;
+        if (K == Op::And)
+            ZeroOutside(pb, bLo, bHi, cLo, cHi);
+        if (cLo < cHi) {
+            // Clear: only where A may hold bits does B change.
+            const long xLo = K == Op::Clear ? (aLo > cLo ? aLo : cLo) : cLo;
+            const long xHi = K == Op::Clear ? (aHi < cHi ? aHi : cHi) : cHi;
+            if (xLo < xHi)
+                CombineBytes<K>(pa + xLo, pb + xLo, size_t(xHi - xLo));
+            lo = cLo;
+            hi = cHi;
+        }
+    } else {  // AndNot: B := A AND NOT B, set only where A is
+        ZeroOutside(pb, bLo, bHi, aLo, aHi);
+        if (aLo < aHi) {
+            CombineBytes<K>(pa + aLo, pb + aLo, size_t(aHi - aLo));
+            lo = aLo;
+            hi = aHi;
+        }
+    }
+    if (lo >= hi)
+        lo = hi = 0;
+    eb->lo = lo;
+    eb->hi = hi;
+    if (restLo < restHi)
+        Take(*eb, restLo, restHi);
+    // What AND and AND NOT leave is often far smaller: the range is cut to
+    // its first and last set byte (a read that stops at the first found).
+    if (K != Op::Or)
+        Trim(*eb);
+    Settle(*eb);
     // A may stand for more records than B in the same number of bytes.
     ClearPadding(*eb);
 }
@@ -242,38 +379,76 @@ void Combine(int a, int b) {
 // The blocks of freed lists, kept for the next list of the same size (a
 // search frees and makes the same lists again): at most kSpareBlocks, only
 // plain unlocked blocks.
+// plain unlocked blocks. Each keeps the bytes that may be set, as its list had them.
 constexpr int kSpareBlocks = 6;
-BlockHandle g_spare[kSpareBlocks];
+struct Spare {
+    BlockHandle h;
+    long lo = 0, hi = 0;
+};
+Spare g_spare[kSpareBlocks];
 int g_nextSpare = 0;  // the slot replaced when all are taken
 
-void KeepSpare(BlockHandle h) {
+void KeepSpare(BlockHandle h, long lo, long hi) {
     if (!h || h->lockCount != 0 || h->owner || h->flags != kGhnd)
         return;
-    for (BlockHandle& s : g_spare)
-        if (!s) {
-            s = std::move(h);
+    if (lo >= hi)
+        lo = hi = 0;
+    if (hi > long(h->size()))
+        hi = long(h->size());
+    for (Spare& s : g_spare)
+        if (!s.h) {
+            s = Spare{std::move(h), lo, hi};
             return;
         }
-    g_spare[g_nextSpare] = std::move(h);
+    g_spare[g_nextSpare] = Spare{std::move(h), lo, hi};
     g_nextSpare = (g_nextSpare + 1) % kSpareBlocks;
 }
 
-// A kept block of exactly `bytes` bytes (its contents as they were), or null.
-BlockHandle SpareOfSize(size_t bytes) {
-    for (BlockHandle& s : g_spare)
-        if (s && s->size() == bytes)
-            return std::move(s);
+// A kept block of exactly `bytes` bytes as it was (*lo, *hi: its bytes
+// that may be set), or null.
+BlockHandle SpareOfSize(size_t bytes, long* lo, long* hi) {
+    for (Spare& s : g_spare)
+        if (s.h && s.h->size() == bytes) {
+            *lo = s.lo;
+            *hi = s.hi;
+            return std::move(s.h);
+        }
     return nullptr;
+}
+
+// The same, cleared.
+BlockHandle ClearSpareOfSize(size_t bytes) {
+    long lo = 0, hi = 0;
+    BlockHandle h = SpareOfSize(bytes, &lo, &hi);
+    if (h && hi > lo)
+        std::memset(h->data() + lo, 0, size_t(hi - lo));
+    return h;
 }
 
 void FreeList(int list) {
     BitListEntry& e = BitListTable[list];
     if (e.handle) {
-        KeepSpare(std::move(e.handle));
+        KeepSpare(std::move(e.handle), e.lo, e.hi);
         DebugLogf("Free OK:vubit ClearBits %d", list);
     }
     e.handle.reset();
     e.byteSize = 0;
+    Nothing(e);
+}
+
+// Copies s's bytes that may be set into d's block (n bytes of it), d's
+// other bytes cleared where they may be set; d then has s's range.
+void CopyRange(BitListEntry& d, const BitListEntry& s, long n) {
+    uint8_t* pd = d.handle->data();
+    const long sLo = s.lo, sHi = s.hi < n ? s.hi : n;
+    ZeroOutside(pd, d.lo, d.hi < d.byteSize ? d.hi : d.byteSize, sLo, sHi);
+    if (sLo < sHi) {
+        std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+        d.lo = sLo;
+        d.hi = sHi;
+    } else {
+        Nothing(d);
+    }
 }
 
 }  // namespace
@@ -288,7 +463,9 @@ int AllocBits(int list, long lBits) {
     if (old.handle && old.handle->lockCount == 0 && bytes > 0 && old.byteSize == bytes &&
         long(old.handle->size()) == bytes) {
         // The same size again: the block is kept and cleared.
-        std::memset(old.handle->data(), 0, size_t(bytes));
+        if (old.hi > old.lo)
+            std::memset(old.handle->data() + old.lo, 0, size_t(old.hi - old.lo));
+        Nothing(old);
         old.bitCount = lBits;
         return 1;
     }
@@ -296,10 +473,8 @@ int AllocBits(int list, long lBits) {
     BitListEntry& e = BitListTable[list];
     e.byteSize = 0;
     e.bitCount = 0;
-    BlockHandle h = bytes > 0 ? SpareOfSize(size_t(bytes)) : nullptr;
-    if (h)
-        std::memset(h->data(), 0, size_t(bytes));
-    else if (lBits > 0)
+    BlockHandle h = bytes > 0 ? ClearSpareOfSize(size_t(bytes)) : nullptr;
+    if (!h && lBits > 0)
         h = GlobalBlockAlloc(size_t(bytes));
     if (!h) {
         BitsMessage(nullptr, 0);
@@ -308,6 +483,7 @@ int AllocBits(int list, long lBits) {
     e.handle = std::move(h);
     e.byteSize = lBits / 8 + (lBits % 8 != 0);
     e.bitCount = lBits;
+    Nothing(e);
     return 1;
 }
 
@@ -329,12 +505,20 @@ int DuplicateBits(int dst, int src, long lBits) {
             return s ? CopyBits(dst, GetBitsHandle(src), 1) : 0;
         }
         // A new block made from the source's bytes (written once, not
-        // cleared first).
+        // cleared first), or a kept one of the size.
         const size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
-        BlockHandle h = SpareOfSize(size_t(bytes));
+        long spareLo = 0, spareHi = 0;
+        BlockHandle h = SpareOfSize(size_t(bytes), &spareLo, &spareHi);
         if (h) {
-            std::memcpy(h->data(), s->handle->data(), n);
-            std::memset(h->data() + n, 0, size_t(bytes) - n);
+            FreeList(dst);
+            d.handle = std::move(h);
+            d.byteSize = bytes;
+            d.bitCount = lBits;
+            d.lo = spareLo;
+            d.hi = spareHi;
+            CopyRange(d, *s, long(n));
+            ClearPadding(d);
+            return 1;
         }
         try {
             if (!h) {
@@ -353,19 +537,23 @@ int DuplicateBits(int dst, int src, long lBits) {
         d.handle = std::move(h);
         d.byteSize = bytes;
         d.bitCount = lBits;
+        d.lo = s->lo < long(n) ? s->lo : long(n);
+        d.hi = s->hi < long(n) ? s->hi : long(n);
+        if (d.lo >= d.hi)
+            Nothing(d);
         ClearPadding(d);
         return 1;
     }
     d.bitCount = lBits;
     if (!s) {
         // As AllocBits then a copy from no list: cleared.
-        std::memset(d.handle->data(), 0, size_t(bytes));
+        if (d.hi > d.lo)
+            std::memset(d.handle->data() + d.lo, 0, size_t(d.hi - d.lo));
+        Nothing(d);
         return 0;
     }
     size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
-    std::memcpy(d.handle->data(), s->handle->data(), n);
-    if (size_t(bytes) > n)
-        std::memset(d.handle->data() + n, 0, size_t(bytes) - n);
+    CopyRange(d, *s, long(n));
     ClearPadding(d);
     return 1;
 }
@@ -379,7 +567,11 @@ void MoveBits(int dst, int src) {
     d.handle = std::move(s.handle);
     d.byteSize = d.handle ? s.byteSize : 0;
     d.bitCount = s.bitCount;
+    d.lo = s.lo;
+    d.hi = s.hi;
+    Settle(d);
     s.byteSize = 0;
+    Nothing(s);
 }
 
 int ReAllocBits(int list, long lBits) {
@@ -397,6 +589,7 @@ int ReAllocBits(int list, long lBits) {
         return 0;
     e.byteSize = bytes;
     e.bitCount = lBits;
+    Whole(e);
     ClearPadding(e);
     return 1;
 }
@@ -413,13 +606,25 @@ void ClearBits(int list, long first, long last, int bFree) {
 }
 
 void SetBits(int list, long first, long last) {
-    if (BitListEntry* e = Live(list))
-        FillRange(*e, first, last, true);
+    BitListEntry* e = Live(list);
+    if (!e)
+        return;
+    long l = last;
+    if (ClampRange(*e, first, l))
+        Take(*e, first / 8, l / 8 + 1);
+    FillRange(*e, first, last, true);
 }
 
 long CountBits(int list, long first, long last) {
     BitListEntry* e = Live(list);
     if (!e || !ClampRange(*e, first, last))
+        return 0;
+    // Only the bytes that may be set are counted.
+    if (first / 8 < e->lo)
+        first = e->lo * 8;
+    if (last / 8 >= e->hi)
+        last = e->hi * 8 - 1;
+    if (first > last)
         return 0;
     const uint8_t* p = e->handle->data();
     long fb = first / 8, lb = last / 8;
@@ -433,8 +638,12 @@ long NextSetBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 0 || index >= e->bitCount)
         return -1;
+    if (index / 8 < e->lo)
+        index = e->lo * 8;
+    if (index / 8 >= e->hi)
+        return -1;
     const uint8_t* p = e->handle->data();
-    long size = e->byteSize;
+    long size = e->hi;
     long b = index / 8;
     long found = -1;
     if (unsigned v = p[b] & FromMask(index)) {
@@ -484,8 +693,12 @@ long NextSetBits(int list, long index, long* out, long max) {
     BitListEntry* e = Live(list);
     if (!e || !out || max <= 0 || index < 0 || index >= e->bitCount)
         return 0;
+    if (index / 8 < e->lo)
+        index = e->lo * 8;
+    if (index / 8 >= e->hi)
+        return 0;
     const uint8_t* p = e->handle->data();
-    const long size = e->byteSize, bits = e->bitCount;
+    const long size = e->hi, bits = e->bitCount;  // bytes past hi are 0
     long n = 0;
     long b = index / 8;  // first byte of the word looked at
     uint64_t x = LoadRecordOrder(p + b, size - b) & (~uint64_t(0) << (index & 7));
@@ -506,15 +719,8 @@ long NextSetBits(int list, long index, long* out, long max) {
                 x &= x - 1;
             }
         }
-        b += 8;
         // Words without a set bit, skipped eight bytes at a time.
-        while (b + 8 <= size) {
-            uint64_t w;
-            std::memcpy(&w, p + b, 8);
-            if (w)
-                break;
-            b += 8;
-        }
+        b = SkipZeroWords(p, b + 8, size);
         if (b >= size)
             return n;
         x = LoadRecordOrder(p + b, size - b);
@@ -581,6 +787,7 @@ unsigned char* LockBits(long offset, int list) {
         BitsMessage(nullptr, 6);
         return nullptr;
     }
+    Whole(*e);
     return p + offset;
 }
 
@@ -609,11 +816,14 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList) {
     // A block written for a longer list may carry bits past our count; so
     // may another list's block that we were copied into.
     if (bIntoList) {
+        Whole(*e);
         ClearPadding(*e);
     } else {
         for (int i = 0; i < kBitLists; ++i)
-            if (BitListEntry* t = Live(i); t && t->handle.get() == block)
+            if (BitListEntry* t = Live(i); t && t->handle.get() == block) {
+                Whole(*t);
                 ClearPadding(*t);
+            }
     }
     return 1;
 }
@@ -621,7 +831,40 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList) {
 GlobalBlock* GetBitsHandle(int list) {
     if (list < 0 || list >= kBitLists)
         return nullptr;
-    return BitListTable[list].handle.get();
+    BitListEntry& e = BitListTable[list];
+    if (e.handle)
+        Whole(e);
+    return e.handle.get();
+}
+
+void NarrowBits(int list, long lo, long hi) {
+    BitListEntry* e = Live(list);
+    if (!e || e->handle->lockCount != 0)
+        return;
+    if (lo < 0)
+        lo = 0;
+    if (hi > e->byteSize)
+        hi = e->byteSize;
+    if (lo >= hi)
+        lo = hi = 0;
+#ifndef NDEBUG
+    // Checked where it costs nothing that matters: a wrong range loses hits.
+    const uint8_t* p = e->handle->data();
+    for (long i = 0; i < e->byteSize; ++i)
+        if (p[i] && (i < lo || i >= hi))
+            std::abort();
+#endif
+    if (lo < e->lo || hi > e->hi) {
+        // Only ever narrows: what the list knew already stays.
+        if (lo < e->lo)
+            lo = e->lo;
+        if (hi > e->hi)
+            hi = e->hi;
+        if (lo >= hi)
+            lo = hi = 0;
+    }
+    e->lo = lo;
+    e->hi = hi;
 }
 
 long GetBitsSize(int list) {

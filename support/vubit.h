@@ -10,7 +10,8 @@
 //
 // Indexes are 0-based; ranges are inclusive (callers pass count - 1 as the
 // last). An index out of range, or a list with no memory, changes nothing:
-// counts answer 0, searches -1. Work is done 64 bits at a time.
+// counts answer 0, searches -1. Work is done 64 bits at a time, and only
+// over the bytes of a list that may hold set bits (each list knows them).
 #pragma once
 
 #include <cstddef>
@@ -82,6 +83,10 @@ unsigned char* LockBits(long offset, int list);
 // Whole bytes between the list and `block` (bIntoList: block -> list), the
 // smaller of the two sizes. FALSE for a missing block or list.
 int CopyBits(int list, GlobalBlock* block, int bIntoList);
+// Tells the list that its bytes outside [lo, hi) are all 0 (a writer that
+// knows where it wrote, after unlocking): counts, walks and combinations
+// then skip them. A list is never widened by it. Debug builds check it.
+void NarrowBits(int list, long lo, long hi);
 // The list's block (nullptr when not allocated), byte size, bit count.
 GlobalBlock* GetBitsHandle(int list);
 long GetBitsSize(int list);

@@ -19,6 +19,7 @@ int nQuickOpIndex = 0;
 std::vector<TermInfoPair> TermInfo;
 int ncurrentsearchterm = 0;
 int nUnravelError = 0;
+int bUnravelWithinSubset = 0;
 
 // ---- quick lists ----
 
@@ -129,7 +130,10 @@ void PostingBits::Reset(long bits) {
     bytes.assign(static_cast<size_t>((bits + 7) / 8), 0);
 }
 
-void PostingBits::Set(long first, long last) {
+namespace {
+
+// Sets bits first..last (inclusive, clamped to `count`) of the bytes.
+void SetBitRange(unsigned char* bytes, long count, long first, long last) {
     if (first < 0) first = 0;
     if (last >= count) last = count - 1;
     if (first > last) return;
@@ -145,6 +149,10 @@ void PostingBits::Set(long first, long last) {
     }
     for (; i <= last; ++i) bytes[static_cast<size_t>(i >> 3)] |= static_cast<unsigned char>(0x80u >> (i & 7));
 }
+
+}  // namespace
+
+void PostingBits::Set(long first, long last) { SetBitRange(bytes.data(), count, first, last); }
 
 bool PostingBits::Test(long i) const {
     if (i < 0 || i >= count) return false;
@@ -368,6 +376,8 @@ struct Walker {
     int restriction;
     PostingBits& work;
     PostingsGroup group;
+    // Where the item's bits go when not into `work` (all 0 before; as many bits).
+    unsigned char* target = nullptr;
     // The bytes of `work` the current item set bits in: [lo, hi); work is
     // zero outside them.
     size_t lo = SIZE_MAX, hi = 0;
@@ -401,7 +411,7 @@ struct Walker {
         // Single postings set their bit here; a range pair goes through Set.
         // (Locals: the stores into the bytes could otherwise alias them.)
         const unsigned char* e = group.entries.data();
-        unsigned char* bytes = work.bytes.data();
+        unsigned char* bytes = target ? target : work.bytes.data();
         const uint32_t records = work.count > 0 ? static_cast<uint32_t>(work.count) : 0;
         const uint32_t n = group.count;
         const bool mainOnly = restriction == -1;
@@ -423,7 +433,7 @@ struct Walker {
                 if (mainOnly && flag != 1) continue;
                 if (first < 1) first = 1;
                 if (last < first) continue;
-                work.Set(static_cast<long>(first) - 1, static_cast<long>(last) - 1);
+                SetBitRange(bytes, work.count, static_cast<long>(first) - 1, static_cast<long>(last) - 1);
                 low = std::min(low, static_cast<size_t>(first - 1) / 8);
                 high = std::max(high, static_cast<size_t>(last - 1) / 8 + 1);
                 continue;
@@ -467,9 +477,13 @@ PostingBits& WorkBits(long bits) {
     return work;
 }
 
-// The items into `bits` bits at `out`, which holds the start (the subset).
+// The items into `bits` bits at `out`, which holds the start (the subset);
+// or, with `start`, `out` is all 0 and stands for the bytes at `start` until
+// the first item joins (an AND then reads only the bytes it set). *rangeLo
+// and *rangeHi get the bytes of `out` that may be set (outside them all 0).
 int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction, unsigned char* out,
-                long bits) {
+                long bits, const unsigned char* start = nullptr, size_t* rangeLo = nullptr,
+                size_t* rangeHi = nullptr, bool* withinStart = nullptr) {
     const std::vector<int32_t>& P = hQuickPointers;
     const std::vector<int32_t>& O = hQuickOperators;
     PostingBits& work = WorkBits(bits);
@@ -483,6 +497,12 @@ int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction
     };
     size_t count = static_cast<size_t>(nQuickCount);
     if (count > P.size()) count = P.size();
+    bool pending = start != nullptr;  // `out` still stands for `start`
+    size_t rlo = 0, rhi = nbytes;     // the bytes of `out` that may be set
+    auto begin = [&] {                // `out` takes the start whole
+        if (pending && nbytes) std::memcpy(out, start, nbytes);
+        pending = false;
+    };
     auto word = [&](size_t i) -> int32_t { return i < count ? P[i] : kQuickEnd; };
     size_t i = 0;
     while (i < count && P[i] != kQuickEnd) {
@@ -526,27 +546,61 @@ int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction
         }
         if (read && (s < 0 || (v != -2 && e < 0))) read = false;
         DebugLogf("lQuickStart %li lQuickEnd %li", static_cast<long>(s), static_cast<long>(e));
+        if (pending && code != 1 && code != 2) {
+            // The start ANDed with the first item: the item's bits go
+            // straight into `out` (all 0), then keep only the start's.
+            w.target = out;
+            const bool ok = !read || w.Stretch(s, e, pair, v >= 0);
+            w.target = nullptr;
+            const size_t lo = std::min(w.lo, nbytes), hi = std::min(w.hi, nbytes);
+            const size_t n = hi > lo ? hi - lo : 0;
+            w.lo = SIZE_MAX;
+            w.hi = 0;
+            if (!ok) return 0;
+            if (n) CombineBitBytes(kBytesAnd, start + lo, out + lo, n);
+            pending = false;
+            rlo = n ? lo : 0;
+            rhi = n ? hi : 0;
+            continue;
+        }
         if (read && !w.Stretch(s, e, pair, v >= 0)) return fail();
         if (bDebugLog) DebugLogf("Before joining bit list 5 has %ld,op=%d", work.Count(), code);
         // The item's bits join over the bytes it set (outside them work is
         // empty: AND clears the result there, OR and NOT keep it).
         const size_t lo = std::min(w.lo, nbytes), hi = std::min(w.hi, nbytes);
         const size_t n = hi > lo ? hi - lo : 0;
+        if (code == 1 || code == 2) begin();
+        if (code == 1 && withinStart) *withinStart = false;
         if (code == 1) {
             CombineBitBytes(kBytesOr, work.bytes.data() + lo, out + lo, n);
+            if (n) {
+                rlo = rlo < rhi ? std::min(rlo, lo) : lo;
+                rhi = std::max(rhi, hi);
+            }
         } else if (code == 2) {
             CombineBitBytes(kBytesClear, work.bytes.data() + lo, out + lo, n);
-        } else if (n == 0) {
-            std::memset(out, 0, nbytes);
         } else {
-            std::memset(out, 0, lo);
-            std::memset(out + hi, 0, nbytes - hi);
-            CombineBitBytes(kBytesAnd, work.bytes.data() + lo, out + lo, n);
+            // Cleared outside the item's bytes, where `out` may be set.
+            const size_t keepLo = n ? lo : rhi, keepHi = n ? hi : rhi;
+            if (rlo < rhi) {
+                if (keepLo > rlo) std::memset(out + rlo, 0, std::min(keepLo, rhi) - rlo);
+                if (keepHi < rhi) {
+                    const size_t from = std::max(keepHi, rlo);
+                    std::memset(out + from, 0, rhi - from);
+                }
+            }
+            if (n) CombineBitBytes(kBytesAnd, work.bytes.data() + lo, out + lo, n);
+            const size_t nlo = std::max(rlo, lo), nhi = std::min(rhi, hi);
+            rlo = n && nlo < nhi ? nlo : 0;
+            rhi = n && nlo < nhi ? nhi : 0;
         }
         if (n) std::memset(work.bytes.data() + lo, 0, n);
         w.lo = SIZE_MAX;
         w.hi = 0;
     }
+    begin();
+    if (rangeLo) *rangeLo = rlo < rhi ? rlo : 0;
+    if (rangeHi) *rangeHi = rlo < rhi ? rhi : 0;
     DebugLog("close b file for unravel");
     return 1;
 }
@@ -629,14 +683,31 @@ int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRest
     // List 7 starts as the subset (list 0) and takes the items in place.
     long bits = GetBitsCount(kBitsSubset);
     if (bits < 0) bits = 0;
+    bUnravelWithinSubset = 0;
     int start = UnravelStart(in);
     if (start < 0) return 0;
-    if (start == 0) return AllocBits(kBitsTerm, bits > 0 ? bits : 1);
-    DuplicateBits(kBitsTerm, kBitsSubset, bits > 0 ? bits : 1);
+    if (start == 0) return bUnravelWithinSubset = AllocBits(kBitsTerm, bits > 0 ? bits : 1);
+    // List 7 starts cleared and stands for the subset until the first item
+    // joins: an AND item then touches only the bytes it sets.
+    if (!AllocBits(kBitsTerm, bits > 0 ? bits : 1)) return 0;
     unsigned char* p = LockBits(0, kBitsTerm);
     if (!p) return 0;
-    int ok = UnravelInto(*in, layout, nRestriction, p, bits);
+    const unsigned char* subset =
+        GetBitsSize(kBitsSubset) >= GetBitsSize(kBitsTerm) ? LockBits(0, kBitsSubset) : nullptr;
+    if (!subset && GetBitsSize(kBitsSubset) > 0) {
+        // A shorter subset list: its bytes and zeros past them, as a copy.
+        UnlockBlock(GetBitsHandle(kBitsTerm));
+        DuplicateBits(kBitsTerm, kBitsSubset, bits > 0 ? bits : 1);
+        p = LockBits(0, kBitsTerm);
+        if (!p) return 0;
+    }
+    size_t lo = 0, hi = 0;
+    bool within = true;
+    int ok = UnravelInto(*in, layout, nRestriction, p, bits, subset, &lo, &hi, &within);
+    if (subset) UnlockBlock(GetBitsHandle(kBitsSubset));
     UnlockBlock(GetBitsHandle(kBitsTerm));
+    if (ok) NarrowBits(kBitsTerm, long(lo), long(hi));
+    bUnravelWithinSubset = ok && within;
     return ok;
 }
 

@@ -142,6 +142,9 @@ struct PostingsLayout {
 
 // Why an unravel failed (0 none); the log names the place as "quickunravel error N".
 extern int nUnravelError;
+// Whether the last quickunravelinput's answer holds records of the subset
+// only (no OR item joined it): a row may then take it as it is.
+extern int bUnravelWithinSubset;
 
 // The leftover tail of the split-key group at data word lData (1 + its
 // offset); false when it cannot be read.

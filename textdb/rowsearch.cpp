@@ -6,6 +6,7 @@
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
+#include "textdb/postings.h"
 #include "textdb/thermometer.h"
 
 namespace qvx {
@@ -78,13 +79,50 @@ long Count(int list) {
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 
+// Whether list 7 holds records of the subset only (set with its records).
+bool gTermWithinSubset = false;
+// Whether the row's list (10) still stands for a copy of the subset, not
+// made yet: searchline starts each index so, and the first fold makes it.
+bool gRowPending = false;
+
 // A term's records in list 7 after its lookup: the postings reader in quick
 // mode; in direct mode term lookup has set them in list 5 already.
 int TermRecords(const RowLevelContext& ctx, int iIndex, int bQuick) {
-    if (bQuick) return ctx.source->quickunravel(iIndex, ctx.plan->nRestriction);
+    gTermWithinSubset = false;
+    if (bQuick) {
+        bUnravelWithinSubset = 0;
+        const int r = ctx.source->quickunravel(iIndex, ctx.plan->nRestriction);
+        gTermWithinSubset = r && bUnravelWithinSubset;
+        return r;
+    }
     CopyList(kBitsTerm, kBitsLookup, ctx.plan->lRecordCount);
     ANDBITLISTS(kBitsSubset, kBitsTerm);
+    gTermWithinSubset = GetBitsSize(kBitsTerm) == GetBitsSize(kBitsSubset);
     return 1;
+}
+
+// The row's list made (a copy of the subset) if it is still pending.
+void MakeRow(long lRecords) {
+    if (!gRowPending) return;
+    gRowPending = false;
+    CopyList(kBitsRow, kBitsSubset, lRecords);
+}
+
+// Folds list 7 into `level` by `op`. A pending row ANDed with records of the
+// subset only is those records: list 7's block becomes the row's.
+void FoldTerm(int level, int op, long lRecords) {
+    if (level == kBitsRow && gRowPending) {
+        const int code = op & 0x0F;
+        if (code != kOpOr && code != kOpNot && gTermWithinSubset && GetBitsCount(kBitsTerm) == lRecords &&
+            GetBitsCount(kBitsSubset) == lRecords) {
+            gRowPending = false;
+            DebugLog("ANDBITLISTS 2");
+            MoveBits(kBitsRow, kBitsTerm);
+            return;
+        }
+        MakeRow(lRecords);
+    }
+    Fold(kBitsTerm, level, op, "2");
 }
 
 struct TermKept {
@@ -204,6 +242,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 --nNestDepth;
                 return -1;
             }
+            if (level == kBitsRow) MakeRow(plan.lRecordCount);
             Fold(kBitsGroup, level, int(op), "3");
             nLastOperator = op;
         } else {
@@ -262,6 +301,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                         --nNestDepth;
                         return -1;
                     }
+                    gTermWithinSubset = false;  // two answers ORed
                 }
                 // A range folds by the operator before its lower bound, not by
                 // the AND written between its bounds.
@@ -269,7 +309,7 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                 if (relation == kRelUpper && rangeOperator >= 0) op = rangeOperator;
                 rangeOperator = -1;
                 lowerText.clear();
-                Fold(kBitsTerm, level, op, "2");
+                FoldTerm(level, op, plan.lRecordCount);
             }
         }
 
@@ -320,9 +360,14 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
         source.clearterms();
         nLastOperator = 0;
         nNestDepth = 0;
-        CopyList(kBitsRow, kBitsSubset, n);
+        // The row starts as the subset (made when its first fold needs it).
+        FreeList(kBitsRow);
+        gRowPending = true;
         RowLevelContext ctx{owner, &plan, &source, iIndex, source.quickindex(iIndex)};
-        if (evalterms(ctx, text) < 0) {
+        const long evaluated = evalterms(ctx, text);
+        if (evaluated >= 0) MakeRow(n);
+        gRowPending = false;
+        if (evaluated < 0) {
             FreeList(kBitsRow);
             if (!bSearchErrorShown) {
                 DebugLog("search error 1");

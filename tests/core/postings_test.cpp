@@ -16,7 +16,7 @@ using qvxtools::PostingRecord;
 using qvxtools::PostingsFileLayout;
 using qvxtools::PostingsGroupSpec;
 
-std::vector<PostingRecord> Recs(std::initializer_list<uint32_t> rs, bool main = false) {
+std::vector<PostingRecord> Recs(const std::vector<uint32_t>& rs, bool main = false) {
     std::vector<PostingRecord> v;
     for (uint32_t r : rs) v.push_back({r, main});
     return v;
@@ -350,6 +350,65 @@ TEST(Postings, WordPositions) {
         }
         at = count + 4 + 4 * n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The items into list 7 from a subset that is not every record, by every
+// order of operators: the same records as the reader's own bits give, and
+// the answer is said to lie within the subset exactly when no OR joined.
+TEST(Postings, ListFromAPartialSubsetAgreesWithTheBits) {
+    qvxtest::ScopedPortableHost host;
+    Fixture f;
+    f.layout.filler = f.read.filler = true;
+    // Spread over many bytes, and a few close together at the end.
+    std::vector<uint32_t> wide, late = {1990, 1995, 1999};
+    for (uint32_t r = 3; r < 2000; r += 37) wide.push_back(r);
+    const int32_t a = f.Group(Recs(wide)), b = f.Group(Recs(late)), none = f.Group(Recs({}));
+    std::string path = qvxtest::MakeTestDir() + "/s.b00";
+    qvxtest::WriteFile(path, std::string(f.file.begin(), f.file.end()));
+    const long bits = 2000;
+    PostingBits subset;
+    subset.Reset(bits);
+    subset.Set(100, 1500);
+    subset.Set(1994, 1999);
+    const struct {
+        std::vector<std::pair<int, int32_t>> items;  // operator, data word
+        bool within;
+    } cases[] = {
+        {{{0, a}}, true},
+        {{{0, b}}, true},
+        {{{0, none}}, true},
+        {{{0, a}, {0, b}}, true},
+        {{{0, a}, {2, b}}, true},
+        {{{0, b}, {1, a}}, false},
+        {{{1, b}}, false},
+        {{{2, a}}, true},
+        {{{2, a}, {0, b}}, true},
+        {{{0, none}, {1, b}, {0, a}}, false},
+    };
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const auto& c = cases[k];
+        Items it;
+        for (const auto& [op, word] : c.items) it.Op(op).Add(word);
+        PostingBits want;
+        want.Reset(bits);
+        PostingsInput mem;
+        mem.SetMemory(f.file.data(), f.file.size());
+        ASSERT_EQ(1, unravelquicklists(mem, f.read, 0, &subset, want)) << k;
+        ASSERT_TRUE(AllocBits(kBitsSubset, bits));
+        ASSERT_TRUE(copytobitlist(subset, kBitsSubset));
+        ASSERT_EQ(1, quickunravelfile(path, f.read, 0)) << k;
+        PostingBits got;
+        copyfrombitlist(kBitsTerm, got);
+        EXPECT_EQ(want.bytes, got.bytes) << k;
+        EXPECT_EQ(want.Count(), CountBits(kBitsTerm, 0, bits - 1)) << k;
+        EXPECT_EQ(c.within, bUnravelWithinSubset != 0) << k;
+    }
+    ClearBits(kBitsSubset, 0, 0, 1);
+    ClearBits(kBitsTerm, 0, 0, 1);
 }
 
 }  // namespace

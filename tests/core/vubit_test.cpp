@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -279,6 +280,121 @@ TEST_F(BitsTest, AgreesWithModel) {
                 if (b[size_t(i)]) want[size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
             ASSERT_EQ(want, Bytes(3)) << "op " << op << " n " << n << " m " << m;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every list operation in random order over a few lists of a few sizes,
+// against a model; each list is read back by count and walk (which skip
+// the bytes a list knows to be 0) after every step, and whole now and then.
+TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
+    std::mt19937 rng(4242);
+    constexpr int kLists = 5;
+    const long sizes[] = {1, 9, 200, 1031, 4099};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::vector<bool>> model(kLists);
+        std::vector<bool> live(kLists, false);
+        std::string trace;  // the steps so far, for a failure's message
+        auto pick = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); };
+        const long common = sizes[size_t(pick(0, 4))];
+        for (int step = 0; step < 120; ++step) {
+            const int a = int(pick(0, kLists - 1)), b = int(pick(0, kLists - 1));
+            const int op = int(pick(0, 11));
+            trace += " " + std::to_string(op) + ":" + std::to_string(a) + "," + std::to_string(b);
+            if (op == 0) {  // most lists share one size, as a search's lists do
+                const long n = pick(0, 3) ? common : sizes[size_t(pick(0, 4))];
+                ASSERT_TRUE(AllocBits(a, n));
+                model[size_t(a)].assign(size_t(n), false);
+                live[size_t(a)] = true;
+            } else if (!live[size_t(a)]) {
+                continue;
+            } else if (op == 1 || op == 2) {  // a few bits, or a range
+                const long n = long(model[size_t(a)].size());
+                const long f = pick(0, n - 1), l = op == 1 ? f : pick(f, std::min(n - 1, f + pick(0, 300)));
+                SetBits(a, f, l);
+                for (long i = f; i <= l; ++i) model[size_t(a)][size_t(i)] = true;
+            } else if (op == 3) {
+                const long n = long(model[size_t(a)].size());
+                const long f = pick(0, n - 1), l = pick(f, n - 1);
+                ClearBits(a, f, l, 0);
+                for (long i = f; i <= l; ++i) model[size_t(a)][size_t(i)] = false;
+            } else if (op == 4) {
+                ClearBits(a, 0, 0, 1);
+                live[size_t(a)] = false;
+                model[size_t(a)].clear();
+            } else if (op == 5 && a != b) {  // a copy sized as the copy's own count
+                const long n = pick(0, 1) ? long(model[size_t(a)].size()) : common;
+                DuplicateBits(b, a, n);
+                std::vector<bool> m(size_t(n), false);
+                const size_t bytes = std::min((model[size_t(a)].size() + 7) / 8, size_t(n + 7) / 8);
+                for (size_t i = 0; i < size_t(n) && i / 8 < bytes && i < model[size_t(a)].size(); ++i)
+                    m[i] = model[size_t(a)][i];
+                model[size_t(b)] = m;
+                live[size_t(b)] = true;
+            } else if (op == 6 && a != b) {
+                MoveBits(b, a);
+                model[size_t(b)] = model[size_t(a)];
+                live[size_t(b)] = true;
+                live[size_t(a)] = false;
+                model[size_t(a)].clear();
+            } else if (op >= 7 && op <= 9 && live[size_t(b)]) {  // b := a AND / OR / AND NOT b
+                std::vector<bool>& x = model[size_t(a)];
+                std::vector<bool>& y = model[size_t(b)];
+                const size_t bytes = std::min((x.size() + 7) / 8, (y.size() + 7) / 8);
+                std::vector<bool> r = y;
+                for (size_t i = 0; i < y.size() && i / 8 < bytes; ++i) {
+                    const bool u = i < x.size() && x[i], v = y[i];
+                    r[i] = op == 7 ? (u && v) : op == 8 ? (u || v) : (a == b ? false : (u && !v));
+                }
+                if (op == 7) ANDBITLISTS(a, b); else if (op == 8) ORBITLISTS(a, b); else NOTBITLISTS(a, b);
+                y = r;
+            } else if (op == 10) {  // written through its pointer
+                const long n = long(model[size_t(a)].size());
+                uint8_t* p = LockBits(0, a);
+                ASSERT_NE(nullptr, p);
+                const long i = pick(0, n - 1);
+                p[i / 8] |= uint8_t(0x80 >> (i % 8));
+                model[size_t(a)][size_t(i)] = true;
+                UnlockBlock(GetBitsHandle(a));
+            } else if (op == 11) {  // a writer that says where it wrote
+                const long n = long(model[size_t(a)].size());
+                ASSERT_TRUE(AllocBits(a, n));
+                model[size_t(a)].assign(size_t(n), false);
+                uint8_t* p = LockBits(0, a);
+                const long i = pick(0, n - 1);
+                p[i / 8] |= uint8_t(0x80 >> (i % 8));
+                model[size_t(a)][size_t(i)] = true;
+                UnlockBlock(GetBitsHandle(a));
+                NarrowBits(a, i / 8, i / 8 + 1);
+            }
+            for (int l = 0; l < kLists; ++l) {
+                if (!live[size_t(l)]) continue;
+                const std::vector<bool>& m = model[size_t(l)];
+                const long n = long(m.size());
+                std::vector<long> want;
+                for (long i = 0; i < n; ++i)
+                    if (m[size_t(i)]) want.push_back(i);
+                ASSERT_EQ(long(want.size()), CountBits(l, 0, n - 1)) << "list " << l << " step " << step << trace;
+                std::vector<long> got(want.size() + 64);
+                long k = 0;
+                for (long j, from = 0; (j = NextSetBits(l, from, got.data() + k, 7)) > 0; from = got[size_t(k - 1)] + 1)
+                    k += j;
+                got.resize(size_t(k));
+                ASSERT_EQ(want, got) << "list " << l << " step " << step;
+                const long from = pick(0, n - 1);
+                auto it = std::lower_bound(want.begin(), want.end(), from);
+                ASSERT_EQ(it == want.end() ? -1 : *it, NextSetBit(l, from)) << "list " << l << " from " << from;
+                if (step % 17 == 0) {
+                    std::vector<uint8_t> bytes(size_t((n + 7) / 8));
+                    for (long i : want) bytes[size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
+                    ASSERT_EQ(bytes, Bytes(l)) << "list " << l << " step " << step;
+                }
+            }
+        }
+        for (int l = 0; l < kLists; ++l) ClearBits(l, 0, 0, 1);
     }
 }
 
