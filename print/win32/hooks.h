@@ -17,6 +17,12 @@ int printrunning();
 // command table (once, when the table is built).
 void printcommandrows(CommandTable& t);
 
+// The Print (100), Page Setup (102) and Print History (111) commands
+// (print/win32/printcmd.cpp).
+void print(HWND hWnd);
+void setup(HWND hWnd);
+void printhistory(HWND hWnd);
+
 // Shutdown: frees the hit-list report columns.
 void stop_freehitlistcolumns();
 

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Real printing under Wine: a PDF printer of its own (tools/cups-pdf.sh),
+# the driver tests PrintProgram.* of win_tests.exe printing through the
+# Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
+# 1-3 give three pages with " Record k of 3", the start time, the footer
+# lines centred with "Page k" and the (c) sign; continuous printing fewer
+# pages than records, each record once; the history prints as "Strategy".
+# Fails where the printer cannot be set up.
+# Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: win32
+bin="$1"
+src="$2"
+[ -f "$bin/win_tests.exe" ] || { echo "no win_tests.exe in $bin"; exit 1; }
+for t in pdfinfo pdftotext; do
+    command -v $t >/dev/null || { echo "no $t (install poppler-utils)"; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY (an X server for Wine)"; exit 1; }
+export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-printwine.XXXXXX") || exit 1
+cleanup() { bash "$src/tools/cups-pdf.sh" stop "$dir" >/dev/null 2>&1; rm -rf "$dir"; }
+trap cleanup EXIT
+printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
+queue=${printer% *}
+pdf=${printer#* }
+export PRINTER="$queue" LPDEST="$queue" QVX_PDF_DIR="Z:$(printf '%s' "$pdf" | tr / '\\')"
+"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*' >"$dir/tests.log" 2>&1
+rc=$?
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+[ $rc = 0 ] || { bad "the driver tests failed:"; grep -A8 "Failure\|FAILED\|Skipped" "$dir/tests.log" | head -40; }
+grep -q "Skipped" "$dir/tests.log" && bad "driver tests were skipped"
+out="$pdf/out"
+pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+
+f="$out/pages13.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 3 ] || bad "pages 1-3: $(pages "$f") pages"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/p13.txt"
+    for k in 1 2 3; do
+        grep -Eq "^ *Record $k of 3 +[0-9][0-9]/[0-9][0-9]/[0-9][0-9] at [0-9]{1,2}:[0-9][0-9]$" "$dir/p13.txt" ||
+            bad "pages 1-3: no header line for record $k"
+        # Each footer line centred (well right of the left edge), "Page k" at the right.
+        grep -Eq "^ {20,}Copyright © QVX Sample Press +Page $k$" "$dir/p13.txt" || bad "pages 1-3: footer of page $k"
+        grep -Eq "^ {20,}For testing only +Page $k$" "$dir/p13.txt" || bad "pages 1-3: second footer line of page $k"
+    done
+    # Labels and texts in mask order.
+    awk '/Water/ { w = NR } /Methane/ { m = NR } /Ethane/ { e = NR } END { exit !(w && m && e && w < m && m < e) }' \
+        "$dir/p13.txt" || bad "pages 1-3: records out of order"
+else
+    bad "no PDF of pages 1-3"
+fi
+
+f="$out/continuous12.pdf"
+if [ -f "$f" ]; then
+    n=$(pages "$f")
+    [ -n "$n" ] && [ "$n" -lt 12 ] || bad "continuous: $n pages for 12 records"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/cont.txt"
+    [ "$(grep -c 'Water Dihydrogen monoxide' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
+    [ "$(grep -c 'Methane Marsh gas' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
+    # Page numbers run on over the pages.
+    for k in $(seq 1 "$n"); do
+        grep -Eq "Copyright © QVX Sample Press +Page $k$" "$dir/cont.txt" || bad "continuous: no page $k"
+    done
+else
+    bad "no PDF of the continuous run"
+fi
+
+f="$out/history.pdf"
+if [ -f "$f" ]; then
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/hist.txt"
+    grep -Eq "^ *Strategy +[0-9][0-9]/[0-9][0-9]/[0-9][0-9] at " "$dir/hist.txt" || bad "history: no Strategy header"
+    grep -Eq "^ *1 +Search 1 .* 1$" "$dir/hist.txt" || bad "history: no line for the search: $(head -5 "$dir/hist.txt")"
+else
+    bad "no PDF of the history"
+fi
+[ $fail = 0 ] && echo OK
+exit $fail

@@ -1,0 +1,152 @@
+// Printing records under Wine on a PDF printer: the Print dialog answered
+// by its ids as a user fills it in; each PDF the run makes is kept as
+// $QVX_PDF_DIR/out/NAME.pdf for tests/scripts/print_wine.sh, which reads it
+// back. Without QVX_PDF_DIR (no PDF printer set up) the tests are skipped
+// with that reason; the script sets the printer up or fails.
+#include <windows.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvxdriver.h"
+#include "support/cmdids.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+constexpr DWORD kWait = 20000;
+// The Print dialog's controls.
+constexpr int kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153;
+
+std::string PdfDir() {
+    const char* d = std::getenv("QVX_PDF_DIR");
+    return d && *d ? std::string(d) : std::string();
+}
+
+std::set<std::string> Pdfs(const std::string& dir) {
+    std::set<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*.pdf").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do out.insert(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+// Waits for a PDF not in `before` whose size stays put, and moves it to
+// out/NAME.pdf; false on timeout.
+bool KeepNewPdf(const std::string& dir, const std::set<std::string>& before, const std::string& name,
+                DWORD timeoutMs = 40000) {
+    DWORD t0 = GetTickCount();
+    std::string found;
+    DWORD lastSize = 0;
+    int stable = 0;
+    while (GetTickCount() - t0 < timeoutMs) {
+        for (const std::string& f : Pdfs(dir))
+            if (!before.count(f)) found = f;
+        if (!found.empty()) {
+            WIN32_FILE_ATTRIBUTE_DATA a;
+            if (GetFileAttributesExA((dir + "\\" + found).c_str(), GetFileExInfoStandard, &a)) {
+                if (a.nFileSizeLow > 0 && a.nFileSizeLow == lastSize) {
+                    if (++stable >= 4) break;
+                } else {
+                    stable = 0;
+                    lastSize = a.nFileSizeLow;
+                }
+            }
+        }
+        Sleep(250);
+    }
+    if (found.empty() || stable < 4) return false;
+    CreateDirectoryA((dir + "\\out").c_str(), nullptr);
+    std::string to = dir + "\\out\\" + name + ".pdf";
+    DeleteFileA(to.c_str());
+    return MoveFileA((dir + "\\" + found).c_str(), to.c_str()) != 0;
+}
+
+// The sample with a footer file of two lines, the first with a (c) byte.
+std::string FooterIni(Program& p, const std::string& extra = "") {
+    std::string footer = p.dir() + "footer.txt";
+    qvxdrv::WriteText(footer, "Copyright \xA9 QVX Sample Press\r\nFor testing only\r\n");
+    return qvxdrv::SampleIni("Footer=" + footer + "\r\n" + extra);
+}
+
+// Opens the Print dialog from the main window; nullptr on timeout.
+HWND OpenPrintDialog(Program& p) {
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
+    return p.WaitDialog(kPages, kWait);
+}
+
+// Chooses pages FROM to TO and presses OK.
+void PrintPages(Program& p, HWND dlg, const char* from, const char* to) {
+    qvxdrv::Click(GetDlgItem(dlg, kPages));
+    ASSERT_TRUE(p.SetItemText(dlg, kFrom, from));
+    ASSERT_TRUE(p.SetItemText(dlg, kTo, to));
+    qvxdrv::Click(GetDlgItem(dlg, kPages));
+    ASSERT_TRUE(Program::Checked(dlg, kPages));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+}
+
+class PrintProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pdf_ = PdfDir();
+        if (pdf_.empty()) GTEST_SKIP() << "no PDF printer (QVX_PDF_DIR unset): tests/scripts/print_wine.sh runs these";
+    }
+    std::string pdf_;
+};
+
+TEST_F(PrintProgram, PagesOneToThreeWithTheFooter) {
+    Program p(qvxdrv::FreshDir("print13"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    EXPECT_EQ("All", Program::Text(GetDlgItem(dlg, kAll)));
+    EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kFrom)));
+    EXPECT_EQ("196", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::SaveShot(dlg, "printdialog");
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(p.WaitLog("Printing: pi.lAllRecords=3,", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "pages13")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, ContinuousPrintsEachRecordOnce) {
+    Program p(qvxdrv::FreshDir("printcont"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_CONTINUOUS, 0);
+    ASSERT_TRUE(p.WaitLog("continuous printing 1", kWait));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "12");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "continuous12")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
+    Program p(qvxdrv::FreshDir("printhist"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    // One search, so that the history has a line.
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "water");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    // The search's completion box.
+    p.AnswerNextBox(IDOK, 5000);
+    std::set<std::string> before = Pdfs(pdf_);
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTHISTORY, 0);
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "history")) << "no PDF in " << pdf_;
+    qvxdrv::SaveShot(nullptr, "printhistory");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
