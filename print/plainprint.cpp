@@ -8,6 +8,7 @@
 #include "config/ini.h"
 #include "config/prefs.h"
 #include "display/sgmlglobals.h"
+#include "display/sgmluser.h"
 #include "platform/qvxsgml.h"
 #include "platform/sgmlcell.h"
 #include "platform/sgmltables.h"
@@ -177,6 +178,8 @@ std::vector<std::string> plainlines(const std::vector<std::string>& chunks, int 
     X.entityTable = &SgmlEntityTable;
     X.fontTable = &SgmlFontTable;
     X.pageTable = &SgmlPageTable;
+    // User controls (pictures) take their source and print no text.
+    X.userCallback = SgmlUserCallback;
     SgmlDocument D;
     if (QvxSgmlFormat(&X, &L, &D, nullptr)) {
         for (const SgmlRow& row : D.rows) {

@@ -2,6 +2,8 @@
 // printer's formatting context and the SGML print run.
 #include <windows.h>
 #include <commdlg.h>
+// PlainPrinter::StartDoc is no Windows name.
+#undef StartDoc
 
 #include <ctime>
 #include <string>
@@ -11,6 +13,7 @@
 #include "display/sgmluser.h"
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/qvxdll_win.h"
+#include "print/plainprint.h"
 #include "print/printrange.h"
 #include "print/recordprint.h"
 #include "print/sgmlprint.h"
@@ -29,6 +32,8 @@
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
+#include "textdb/specfile.h"
+#include "config/ini.h"
 
 namespace qvx {
 
@@ -93,14 +98,51 @@ bool MakePrintContext(HWND hWnd, HDC hDC, SgmlFormatContext* X) {
     return true;
 }
 
-// Prints records first..last of nWhichList on hDC through the SGML engine.
+// The plain path's printer: the DC's own font, lines with its pen.
+class DcPrinter : public PlainPrinter {
+public:
+    explicit DcPrinter(HDC dc) : dc_(dc) {}
+    void Text(int32_t x, int32_t y, const std::string& s) override {
+        TextOutA(dc_, x, y, s.c_str(), int(s.size()));
+    }
+    void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+        MoveToEx(dc_, x0, y0, nullptr);
+        LineTo(dc_, x1, y1);
+    }
+    bool StartDoc(const std::string& name) override {
+        DOCINFOA di{};
+        di.cbSize = sizeof di;
+        di.lpszDocName = name.c_str();
+        return ::StartDocA(dc_, &di) > 0;
+    }
+    bool StartPage() override { return ::StartPage(dc_) > 0; }
+    int EndPage() override { return ::EndPage(dc_); }
+    void EndDoc() override { ::EndDoc(dc_); }
+    void AbortDoc() override { ::AbortDoc(dc_); }
+
+private:
+    HDC dc_;
+};
+
+void PrintPlain(HWND hWnd, HDC hDC, long first, long last) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hDC, &tm);
+    DcPrinter printer(hDC);
+    printplainrecords(nWhichList, first, last, GetDeviceCaps(hDC, HORZRES), GetDeviceCaps(hDC, VERTRES),
+                      tm.tmHeight + tm.tmExternalLeading, tm.tmAveCharWidth, printer, hWnd);
+}
+
+// Prints records first..last of nWhichList on hDC: through the SGML engine,
+// or as plain lines while SGML display is off.
 void PrintRecords(HWND hWnd, HDC hDC, long first, long last, bool jump) {
     if (first < 0 || last >= lRecordCount || first > last || !hDC) return;
     bPrintCancel = 0;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     CtSnapshot(0, kCtPrintTag);
     SgmlFormatContext X;
-    if (MakePrintContext(hWnd, hDC, &X)) {
+    if (!bSgmlDisplay) {
+        PrintPlain(hWnd, hDC, first, last);
+    } else if (MakePrintContext(hWnd, hDC, &X)) {
         AbortBoxProgress progress(hWnd);
         WinPrintHost host(hWnd);
         int whole = printsgmlrecords(&X, nWhichList, first, last, jump, host, &progress);
@@ -170,7 +212,23 @@ void print(HWND hWnd) {
         first = nthhit(nWhichList, 1, lRecordCount);
         last = nthhit(nWhichList, hits, lRecordCount);
     }
+    PrintPage.nLogPixelsX = GetDeviceCaps(pdPrint.hDC, LOGPIXELSX);
+    PrintPage.nLogPixelsY = GetDeviceCaps(pdPrint.hDC, LOGPIXELSY);
+    readprintmargins();
+    // [INIT] "PrintMethod" for this run: 1 and 4 the structure program
+    // paints structures, 2 and 3 the program; 3 and 4 plain text.
+    const int savedVug = InitSettings.bVugPaintStructures;
+    const uint32_t savedSgml = bSgmlDisplay;
+    switch (InitSettings.nPrintMethod) {
+        case 1: InitSettings.bVugPaintStructures = 1; break;
+        case 2: InitSettings.bVugPaintStructures = 0; break;
+        case 3: InitSettings.bVugPaintStructures = 0; bSgmlDisplay = 0; break;
+        case 4: InitSettings.bVugPaintStructures = 1; bSgmlDisplay = 0; break;
+        default: break;
+    }
     PrintRecords(hWnd, pdPrint.hDC, first, last, jump);
+    InitSettings.bVugPaintStructures = savedVug;
+    bSgmlDisplay = savedSgml;
     finish();
 }
 

@@ -4,7 +4,8 @@
 # Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
 # 1-3 give three pages with " Record k of 3", the start time, the footer
 # lines centred with "Page k" and the (c) sign; continuous printing fewer
-# pages than records, each record once; the history prints as "Strategy".
+# pages than records, each record once; [INIT] "PrintMethod" 3 plain pages
+# with "-Page k-"; the history prints as "Strategy".
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -63,6 +64,19 @@ if [ -f "$f" ]; then
     done
 else
     bad "no PDF of the continuous run"
+fi
+
+f="$out/plain12.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 2 ] || bad "plain: $(pages "$f") pages for 2 records"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/plain.txt"
+    for k in 1 2; do grep -Eq "^ +-Page $k-$" "$dir/plain.txt" || bad "plain: no page line $k"; done
+    grep -Eq "^ {4,}Copyright © QVX Sample Press$" "$dir/plain.txt" || bad "plain: no centred footer line"
+    grep -Eq "^1$" "$dir/plain.txt" && bad "plain: a picture printed as its name"
+    grep -q "Record 1 of" "$dir/plain.txt" && bad "plain: an SGML page header"
+    grep -q "Water" "$dir/plain.txt" || bad "plain: no record text"
+else
+    bad "no PDF of the plain pages"
 fi
 
 f="$out/history.pdf"

@@ -132,6 +132,17 @@ TEST_F(PrintProgram, ContinuousPrintsEachRecordOnce) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
+    Program p(qvxdrv::FreshDir("printplain"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "2");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "plain12")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     Program p(qvxdrv::FreshDir("printhist"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
