@@ -4,7 +4,8 @@
 # Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
 # 1-3 give three pages with " Record k of 3", the start time, the footer
 # lines centred with "Page k" and the (c) sign; continuous printing fewer
-# pages than records, each record once; [INIT] "PrintMethod" 3 plain pages
+# pages than records, each record once; marked records alone, the
+# selection the current record; [INIT] "PrintMethod" 3 plain pages
 # with "-Page k-"; the history prints as "Strategy".
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
@@ -65,6 +66,20 @@ if [ -f "$f" ]; then
 else
     bad "no PDF of the continuous run"
 fi
+
+# Marked records alone (the third hit), the selection the current record
+# (the second, stepped back to).
+for pair in "marked:Ethane Dimethyl" "selection:Methane Marsh gas"; do
+    f="$out/${pair%%:*}.pdf"
+    if [ -f "$f" ]; then
+        [ "$(pages "$f")" = 1 ] || bad "${pair%%:*}: $(pages "$f") pages"
+        pdftotext -layout "$f" - | tr -d "\f" >"$dir/one.txt"
+        grep -q "${pair#*:}" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
+        grep -Eq "^ *Record 1 of 1 " "$dir/one.txt" || bad "${pair%%:*}: header not 'Record 1 of 1'"
+    else
+        bad "no PDF of the ${pair%%:*} print"
+    fi
+done
 
 f="$out/plain12.pdf"
 if [ -f "$f" ]; then

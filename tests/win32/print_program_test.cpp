@@ -132,6 +132,39 @@ TEST_F(PrintProgram, ContinuousPrintsEachRecordOnce) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
+    Program p(qvxdrv::FreshDir("printmarked"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "3", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_MARK, 0);
+    ASSERT_TRUE(p.WaitLog("command 127", kWait));
+    // The marked records: the range buttons say so, and only they print.
+    std::set<std::string> before = Pdfs(pdf_);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("Marked records", Program::Text(GetDlgItem(dlg, kAll)));
+    EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "marked")) << "no PDF in " << pdf_;
+    // The selection prints the current record of the hit list.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PREVHIT, 0);
+    ASSERT_TRUE(p.WaitLog("PREV", kWait));
+    before = Pdfs(pdf_);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    qvxdrv::Click(GetDlgItem(dlg, kSelection));
+    ASSERT_TRUE(Program::Checked(dlg, kSelection));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "selection")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
     Program p(qvxdrv::FreshDir("printplain"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
