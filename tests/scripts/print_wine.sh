@@ -5,7 +5,7 @@
 # 1-3 give three pages with " Record k of 3", the start time, the footer
 # lines centred with "Page k" and the (c) sign; continuous printing fewer
 # pages than records, each record once; marked records alone, the
-# selection the current record; [INIT] "PrintMethod" 3 plain pages
+# selection the current record; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
 # with "-Page k-"; the history prints as "Strategy".
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
@@ -80,6 +80,9 @@ for pair in "marked:Ethane Dimethyl" "selection:Methane Marsh gas"; do
         bad "no PDF of the ${pair%%:*} print"
     fi
 done
+
+f="$out/aftercancel.pdf"
+[ -f "$f" ] && [ "$(pages "$f")" = 2 ] || bad "after a cancelled run: not a PDF of 2 pages"
 
 f="$out/plain12.pdf"
 if [ -f "$f" ]; then

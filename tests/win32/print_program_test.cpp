@@ -165,6 +165,30 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
+    Program p(qvxdrv::FreshDir("printcancel"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    // The progress box of the 196-record run: its Cancel button.
+    HWND box = p.WaitWindow("QvxAbortBox", kWait);
+    ASSERT_NE(nullptr, box) << "no progress box";
+    EXPECT_TRUE(p.WaitLog("Print rec=3,", kWait));
+    qvxdrv::Click(GetDlgItem(box, IDCANCEL));
+    EXPECT_TRUE(p.WaitLog("print run stopped early", kWait));
+    EXPECT_FALSE(KeepNewPdf(pdf_, before, "cancelled", 8000)) << "a cancelled run made a PDF";
+    // The next run prints all its pages.
+    dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "2");
+    EXPECT_TRUE(p.WaitLog("print run ended", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "aftercancel")) << "no PDF after the cancelled run";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
     Program p(qvxdrv::FreshDir("printplain"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
