@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,23 +120,6 @@ struct RunHost : qvx::RecordPrintHost {
     std::tm now() override { return start; }
 };
 
-bool ReadRowsFile(const char* file, std::vector<qvx::SearchRowInput>* rows) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "qvxq: cannot read the rows file %s\n", file);
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.empty()) continue;
-        qvx::SearchRowInput r;
-        if (!ParseRowLine(line, &r)) return false;
-        rows->push_back(r);
-    }
-    return true;
-}
-
 }  // namespace
 
 int Print(char** args) {
@@ -174,7 +156,7 @@ int Print(char** args) {
     }
     if (rowsFile) {
         std::vector<qvx::SearchRowInput> rows;
-        if (!ReadRowsFile(rowsFile, &rows)) return 1;
+        if (!ReadRows(rowsFile, &rows)) return 1;
         if (int rc = RunRowsForRecord(rows)) return rc;
     } else {
         qvx::AllocBits(qvx::kBitsText, qvx::lRecordCount);
