@@ -5,7 +5,7 @@
 # 1-3 give three pages with " Record k of 3", the start time, the footer
 # lines centred with "Page k" and the (c) sign; continuous printing fewer
 # pages than records, each record once; marked records alone, the
-# selection the current record; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
+# selection the current record; landscape from Page Setup a wide page; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
 # with "-Page k-"; the history prints as "Strategy".
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
@@ -83,6 +83,22 @@ done
 
 f="$out/aftercancel.pdf"
 [ -f "$f" ] && [ "$(pages "$f")" = 2 ] || bad "after a cancelled run: not a PDF of 2 pages"
+
+f="$out/landscape.pdf"
+if [ -f "$f" ]; then
+    # A wide page: wider than high, or upright paper turned a quarter.
+    size=$(pdfinfo -f 1 -l 1 "$f" | sed -n 's/^Page *1 size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
+    rot=$(pdfinfo -f 1 -l 1 "$f" | sed -n 's/^Page *1 rot: *//p')
+    w=${size% *}
+    h=${size#* }
+    awk -v w="$w" -v h="$h" -v r="${rot:-0}" 'BEGIN { t = (r % 180) != 0; exit !((w + 0 > h + 0) != t) }' ||
+        bad "landscape: page $size turned ${rot:-0} is not wide"
+    # Its lines are longer than a portrait page holds.
+    pdftotext -layout "$f" - | awk 'length > 130 { n++ } END { exit !n }' || bad "landscape: no long lines"
+else
+    bad "no PDF of the landscape print"
+fi
+pdfinfo -f 1 -l 1 "$out/pages13.pdf" 2>/dev/null | grep -q "rot: *0" || bad "portrait: pages 1-3 turned"
 
 f="$out/plain12.pdf"
 if [ -f "$f" ]; then

@@ -189,6 +189,27 @@ TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
+    Program p(qvxdrv::FreshDir("printlandscape"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PAGESETUP, 0);
+    // Page Setup's orientation buttons: 1056 portrait, 1057 landscape.
+    HWND dlg = p.WaitDialog(1057, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Page Setup dialog";
+    qvxdrv::Click(GetDlgItem(dlg, 1057));
+    EXPECT_TRUE(Program::Checked(dlg, 1057));
+    qvxdrv::SaveShot(dlg, "pagesetup");
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(p.WaitLog("print.c setup: devnames=1,devmode=1", kWait));
+    std::set<std::string> before = Pdfs(pdf_);
+    dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "1");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "landscape")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
     Program p(qvxdrv::FreshDir("printplain"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
