@@ -294,6 +294,7 @@ void printcommandrows(CommandTable& t) {
     t.Serve(IDM_PRINT, PrintCommand);
     t.Serve(IDM_PAGESETUP, PageSetupCommand);
     t.Serve(IDM_PRINTHISTORY, PrintHistoryCommand);
+    printsetupcommandrows(t);
 }
 
 }  // namespace qvx

@@ -5,7 +5,8 @@
 # 1-3 give three pages with " Record k of 3", the start time, the footer
 # lines centred with "Page k" and the (c) sign; continuous printing fewer
 # pages than records, each record once; marked records alone, the
-# selection the current record; landscape from Page Setup a wide page; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
+# selection the current record; Print Setup's left margin 0 then 1 inch
+# moves the first word 72 pt; landscape from Page Setup a wide page; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
 # with "-Page k-"; the history prints as "Strategy".
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
@@ -99,6 +100,20 @@ else
     bad "no PDF of the landscape print"
 fi
 pdfinfo -f 1 -l 1 "$out/pages13.pdf" 2>/dev/null | grep -q "rot: *0" || bad "portrait: pages 1-3 turned"
+
+# Left margin 0 then 1 inch: the first word of the record moves 72 points.
+xof() {  # the x of the first "Water" on page 1
+    pdftotext -f 1 -l 1 -bbox "$1" - 2>/dev/null |
+        sed -n 's/.*xMin="\([0-9.]*\)".*>Water<.*/\1/p' | head -1
+}
+if [ -f "$out/left0.pdf" ] && [ -f "$out/left1.pdf" ]; then
+    x0=$(xof "$out/left0.pdf")
+    x1=$(xof "$out/left1.pdf")
+    awk -v a="$x0" -v b="$x1" 'BEGIN { d = b - a; exit !(a != "" && b != "" && d > 70 && d < 74) }' ||
+        bad "left margin 0 -> 1 inch moved the first word from $x0 to $x1, not 72 pt"
+else
+    bad "no PDFs of the margin prints"
+fi
 
 f="$out/plain12.pdf"
 if [ -f "$f" ]; then

@@ -77,6 +77,13 @@ std::string FooterIni(Program& p, const std::string& extra = "") {
     return qvxdrv::SampleIni("Footer=" + footer + "\r\n" + extra);
 }
 
+// Waits until button `id` of the dialog is checked (clicks are posted).
+bool WaitChecked(HWND dlg, int id, DWORD timeoutMs = 5000) {
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < timeoutMs; Sleep(20))
+        if (Program::Checked(dlg, id)) return true;
+    return false;
+}
+
 // Opens the Print dialog from the main window; nullptr on timeout.
 HWND OpenPrintDialog(Program& p) {
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
@@ -89,7 +96,7 @@ void PrintPages(Program& p, HWND dlg, const char* from, const char* to) {
     ASSERT_TRUE(p.SetItemText(dlg, kFrom, from));
     ASSERT_TRUE(p.SetItemText(dlg, kTo, to));
     qvxdrv::Click(GetDlgItem(dlg, kPages));
-    ASSERT_TRUE(Program::Checked(dlg, kPages));
+    ASSERT_TRUE(WaitChecked(dlg, kPages));
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
 }
@@ -147,6 +154,7 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     EXPECT_EQ("Marked records", Program::Text(GetDlgItem(dlg, kAll)));
     EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kTo)));
     qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_TRUE(KeepNewPdf(pdf_, before, "marked")) << "no PDF in " << pdf_;
@@ -158,7 +166,7 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     dlg = p.WaitDialog(kPages, kWait);
     ASSERT_NE(nullptr, dlg);
     qvxdrv::Click(GetDlgItem(dlg, kSelection));
-    ASSERT_TRUE(Program::Checked(dlg, kSelection));
+    ASSERT_TRUE(WaitChecked(dlg, kSelection));
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_TRUE(KeepNewPdf(pdf_, before, "selection")) << "no PDF in " << pdf_;
@@ -172,6 +180,7 @@ TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
     HWND dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     // The progress box of the 196-record run: its Cancel button.
     HWND box = p.WaitWindow("QvxAbortBox", kWait);
@@ -197,7 +206,7 @@ TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
     HWND dlg = p.WaitDialog(1057, kWait);
     ASSERT_NE(nullptr, dlg) << "no Page Setup dialog";
     qvxdrv::Click(GetDlgItem(dlg, 1057));
-    EXPECT_TRUE(Program::Checked(dlg, 1057));
+    EXPECT_TRUE(WaitChecked(dlg, 1057));
     qvxdrv::SaveShot(dlg, "pagesetup");
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
@@ -207,6 +216,64 @@ TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
     ASSERT_NE(nullptr, dlg);
     PrintPages(p, dlg, "1", "1");
     EXPECT_TRUE(KeepNewPdf(pdf_, before, "landscape")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Print Setup (command 115): margins typed in inches; OK brings them into
+// the formatter's printed page.
+void SetMargins(Program& p, const char* left, bool inch = true) {
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTSETUP, 0);
+    HWND dlg = p.WaitDialog(101, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print Setup dialog";
+    qvxdrv::Click(GetDlgItem(dlg, inch ? 121 : 120));
+    ASSERT_TRUE(WaitChecked(dlg, inch ? 121 : 120));
+    for (int id : {101, 102, 103, 104}) ASSERT_TRUE(p.SetItemText(dlg, id, id == 101 ? left : "0.5"));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    ASSERT_TRUE(p.WaitLog("print page margins set", kWait));
+}
+
+// The record margins live in WIN.INI (the sample's preferences file),
+// shared by the prefix: removed before and after.
+void ForgetMargins() {
+    for (const char* key : {"Units", "Left", "Right", "Top", "Bottom"})
+        WriteProfileStringA("QVX - TextSearchPrefs", key, nullptr);
+}
+
+TEST_F(PrintProgram, PrintSetupMarginsMoveThePrintedText) {
+    ForgetMargins();
+    struct Forget {
+        ~Forget() { ForgetMargins(); }
+    } forget;
+    Program p(qvxdrv::FreshDir("printmargins"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    // A margin that is no number is refused and the dialog stays.
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTSETUP, 0);
+    HWND dlg = p.WaitDialog(101, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print Setup dialog";
+    EXPECT_EQ("1.0", Program::Text(GetDlgItem(dlg, 101)));  // no stored margins
+    EXPECT_TRUE(Program::Checked(dlg, 121));
+    // Centimetres convert the typed inches.
+    qvxdrv::Click(GetDlgItem(dlg, 120));
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(dlg, 101), "2.54")) << Program::Text(GetDlgItem(dlg, 101));
+    qvxdrv::Click(GetDlgItem(dlg, 121));
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(dlg, 101), "1.00")) << Program::Text(GetDlgItem(dlg, 101));
+    qvxdrv::SaveShot(dlg, "printsetup");
+    ASSERT_TRUE(p.SetItemText(dlg, 101, "1.2.3"));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ("Field must be numeric", p.AnswerBoxText("numeric", IDOK, kWait));
+    ASSERT_TRUE(IsWindow(dlg));
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+
+    for (const char* left : {"0", "1"}) {
+        SetMargins(p, left);
+        std::set<std::string> before = Pdfs(pdf_);
+        HWND pd = OpenPrintDialog(p);
+        ASSERT_NE(nullptr, pd);
+        PrintPages(p, pd, "1", "1");
+        EXPECT_TRUE(KeepNewPdf(pdf_, before, std::string("left") + left)) << "no PDF in " << pdf_;
+    }
     qvxdrv::ExitThroughMenu(p);
 }
 
