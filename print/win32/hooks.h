@@ -28,6 +28,11 @@ void printhistory(HWND hWnd);
 // it has no such page). print/win32/printsetup.cpp.
 int printsetup(HWND hWnd, BOOL bReport);
 void printsetupcommandrows(CommandTable& t);
+// The print range dialog of report output (starting on all hits) and record
+// export (bCurrentRecord: on the current record); 1 OK with the choice in
+// gPrintRange (print/printrange.h), 0 cancelled. OK stays off while the
+// hits typed are no range of the list. print/win32/printrangedlg.cpp.
+int printrangedialog(HWND hWnd, BOOL bCurrentRecord);
 
 // Shutdown: frees the hit-list report columns.
 void stop_freehitlistcolumns();

@@ -18,12 +18,20 @@ for t in pdfinfo pdftotext; do
     command -v $t >/dev/null || { echo "no $t (install poppler-utils)"; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY (an X server for Wine)"; exit 1; }
-export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-printwine.XXXXXX") || exit 1
-cleanup() { bash "$src/tools/cups-pdf.sh" stop "$dir" >/dev/null 2>&1; rm -rf "$dir"; }
+# A Wine prefix of its own: Wine takes its printers and the default one from
+# CUPS when its server starts, and other tests keep the build's prefix busy.
+export QVX_WINEPREFIX="$dir/wineprefix"
+cleanup() {
+    WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1
+    bash "$src/tools/cups-pdf.sh" stop "$dir" >/dev/null 2>&1
+    rm -rf "$dir"
+}
 trap cleanup EXIT
 printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
 queue=${printer% *}
+PRINTER="$queue" LPDEST="$queue" bash "$src/tools/wine-prefix.sh" "$bin/.." >/dev/null ||
+    { echo "the Wine prefix cannot be made"; exit 1; }
 pdf=${printer#* }
 export PRINTER="$queue" LPDEST="$queue" QVX_PDF_DIR="Z:$(printf '%s' "$pdf" | tr / '\\')"
 "$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*' >"$dir/tests.log" 2>&1
