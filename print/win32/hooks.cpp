@@ -3,8 +3,6 @@
 
 namespace qvx {
 
-int printrunning() { return 0; }
-void printcommandrows(CommandTable&) {}
 void stop_freehitlistcolumns() {}
 
 }  // namespace qvx

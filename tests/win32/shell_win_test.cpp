@@ -142,6 +142,9 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The structure program: the hits sent to it, 415, the query and the
     // record's structure shown in it.
     for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
+    // Printing: Print, Page Setup, Print History, Print Setup of records and
+    // of reports.
+    for (unsigned id : {100, 102, 111, 115, 283}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;

@@ -33,6 +33,7 @@
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
 //                               a bookmark file read, or saved from standard input
+//   qvxq [-m DIR] print INIT [...]  the record print run (cmd_print.cpp)
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
 //
@@ -75,6 +76,7 @@ int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
+int Print(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -102,6 +104,8 @@ const qvxq::Command kCommands[] = {
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
     {"generics", "generics INIT N", 1, qvxq::Generics},
+    {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]",
+     0, qvxq::Print, true, 14},
 };
 
 int Usage() {
