@@ -17,8 +17,11 @@ src="$2"
 for t in pdfinfo pdftotext; do
     command -v $t >/dev/null || { echo "no $t (install poppler-utils)"; exit 1; }
 done
-[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY (an X server for Wine)"; exit 1; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-printwine.XXXXXX") || exit 1
+# A display of its own: the window tests that run beside this one take
+# screenshots of theirs, which the print dialogs here would cover.
+xvfb=$(bash "$src/tools/xvfb.sh") || { echo "no X server for Wine (Xvfb)"; rm -rf "$dir"; exit 1; }
+export DISPLAY="${xvfb% *}"
 # A Wine prefix of its own: Wine takes its printers and the default one from
 # CUPS when its server starts, and other tests keep the build's prefix busy.
 export QVX_WINEPREFIX="$dir/wineprefix"
@@ -26,6 +29,7 @@ cleanup() {
     WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1
     bash "$src/tools/cups-pdf.sh" stop "$dir" >/dev/null 2>&1
     rm -rf "$dir"
+    kill "${xvfb#* }" 2>/dev/null
 }
 trap cleanup EXIT
 printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
