@@ -36,27 +36,8 @@ std::string Title(HWND w) { return Program::Text(w); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
-// The record shown, as the user copies it: Select All and Copy in the
-// record window, then the clipboard's text ("" when nothing came).
-std::string RecordText(Program& p, HWND view) {
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    if (!p.Chord({VK_CONTROL, 'A'}, view) || !p.Chord({VK_CONTROL, 'C'}, view)) return "";
-    std::string copied;
-    DWORD t0 = GetTickCount();
-    while ((copied = qvxdrv::ClipboardText()).empty() && GetTickCount() - t0 < 3000) Sleep(30);
-    return copied;
-}
-
-// The record text once it holds `part` (within a few seconds); the last copy.
-std::string WaitRecordText(Program& p, HWND view, const std::string& part) {
-    std::string t;
-    DWORD t0 = GetTickCount();
-    while ((t = RecordText(p, view)).find(part) == std::string::npos && GetTickCount() - t0 < 5000) Sleep(50);
-    return t;
-}
+using qvxdrv::RecordText;
+using qvxdrv::WaitRecordText;
 
 // The sample's first display mask is the book layout, which composes
 // nothing yet: the record checks use "Full entry" (command 322).
@@ -123,8 +104,8 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_NE(nullptr, view) << "no record window";
     EXPECT_EQ("Dictionary Entry: Record 3 of 196", Title(view));
     PostMessageA(view, WM_COMMAND, kFullEntry, 0);
-    std::string text = WaitRecordText(p, view, "Name  Ethane Synonyms");
-    EXPECT_NE(std::string::npos, text.find("Name  Ethane Synonyms  Dimethyl Formula  C2H6")) << text;
+    std::string text = WaitRecordText(p, view, "Synonyms");
+    EXPECT_NE(std::string::npos, text.find("Name  Ethane \r\nSynonyms  Dimethyl \r\nFormula  C2H6")) << text;
     EXPECT_NE(std::string::npos, text.find("Description  Colourless, odourless gas")) << text;
     qvxdrv::SaveShot(view, "recordwindow");
 

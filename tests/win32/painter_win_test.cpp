@@ -24,6 +24,8 @@
 #include "structures/ctcoord.h"
 #include "structures/drawgeom.h"
 #include "structures/drawmetrics.h"
+#include "structures/metafilecanvas.h"
+#include "structures/picformat.h"
 #include "structures/painter.h"
 #include "structures/qslots.h"
 #include "structures/win32/gdicanvas.h"
@@ -403,6 +405,47 @@ TEST_F(PainterWin, CaffeineMetafileReplaysAsPainted) {
         }
     EXPECT_GT(ink, 300);
     EXPECT_EQ(differ, 0);
+}
+
+// The placeable metafile the builder stores for a record, played back one to
+// one, draws what GDI paints, pixel for pixel.
+TEST_F(PainterWin, StoredStructurePicturesPlayBackAsPainted) {
+    for (const char* title : {"Benzene", "Cholesterol", "Caffeine"}) {
+        SCOPED_TRACE(title);
+        ConnectionTable& ct = Sample(title);
+        const Shot direct = Paint(ct, nullptr);
+        // Measured as GDI measures the label font, the labels sit where GDI
+        // puts them (the builder measures fixed cells).
+        MetafileCanvas mc;
+        {
+            DibCanvas probe(1, 1);
+            GdiCanvas gdi(probe.dc());
+            StrucTextMetrics tm;
+            ASSERT_TRUE(gdi.PushFont(paintlabelfont(0), &tm));
+            mc.SetFontMetrics(paintlabelfont(0), tm);
+        }
+        paintstructure(ct, mc, 0, 0);
+        const std::vector<uint8_t> bytes = mc.Finish(8);
+        PlaceableInfo info;
+        ASSERT_EQ(PicCheck::kOk, ReadPlaceable(bytes.data(), bytes.size(), info));
+        HMETAFILE mf = SetMetaFileBitsEx(UINT(info.MetaBytes()), bytes.data() + kPlaceableSize);
+        ASSERT_TRUE(mf);
+        DibCanvas dib(direct.w, direct.h);
+        // One to one: the metafile's window origin lands on its own place.
+        SetViewportOrgEx(dib.dc(), info.left, info.top, nullptr);
+        EXPECT_TRUE(PlayMetaFile(dib.dc(), mf));
+        DeleteMetaFile(mf);
+        const Shot played = dib.shot();
+        qvxtest::SaveBmp(played, qvxdrv::BinDir() + "wmf_" + title + ".bmp");
+        int ink = 0, differ = 0;
+        for (int y = 0; y < direct.h; ++y)
+            for (int x = 0; x < direct.w; ++x) {
+                ink += direct.ink(x, y);
+                differ += direct.ink(x, y) != played.ink(x, y);
+            }
+        EXPECT_GT(ink, 200);
+        EXPECT_EQ(0, differ);
+    }
 }
 
 }  // namespace
