@@ -59,14 +59,19 @@ for f in qvx.exe vug.exe wylengl32.dll qvxspec.ttf; do put "$build/bin/$f" "$f";
 # The welcome picture (off until [INIT] "WelcomeBmp800" names it; see the README).
 convert tools/sample/welcome.xpm -type TrueColor BMP3:"$demo/.welcome.bmp.new" && mv -f "$demo/.welcome.bmp.new" "$demo/welcome.bmp"
 winpath() { echo "Z:$1" | tr / '\\'; }
-rm -rf "$demo/data.new"
-mkdir -p "$demo/data.new"
-wine "$build/bin/qvxbuild.exe" "$(winpath "$(readlink -f tools/sample/compounds.qds)")" \
-  "$(winpath "$demo/data.new")" </dev/null >"$demo/build.log" 2>&1 ||
-  { cat "$demo/build.log" >&2; rm -rf "$demo/data.new"; echo "demo: the sample dictionary did not build" >&2; exit 1; }
+# The data set names its own folder in its INIT file: it is built in place,
+# the previous one moved aside first (and back when the build fails).
 rm -rf "$demo/data.old"
 [ -d "$demo/data" ] && mv "$demo/data" "$demo/data.old"
-mv "$demo/data.new" "$demo/data"
+mkdir -p "$demo/data"
+if ! wine "$build/bin/qvxbuild.exe" "$(winpath "$(readlink -f tools/sample/compounds.qds)")" \
+  "$(winpath "$demo/data")" </dev/null >"$demo/build.log" 2>&1; then
+  cat "$demo/build.log" >&2
+  rm -rf "$demo/data"
+  [ -d "$demo/data.old" ] && mv "$demo/data.old" "$demo/data"
+  echo "demo: the sample dictionary did not build" >&2
+  exit 1
+fi
 rm -rf "$demo/data.old"
 
 # The INIT file beside the program: the data set's, with the debug log on,

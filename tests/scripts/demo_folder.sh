@@ -40,6 +40,10 @@ for f in qvx.exe vug.exe wylengl32.dll qvxspec.ttf welcome.bmp qvx.ini data/comp
     [ -s "$demo/$f" ] || bad "no $f in the demo folder"
 done
 [ -d "$demo/saved" ] || bad "no save folder"
+data=$(echo "Z:$demo/data/" | tr / '\\')
+for key in Text SpecFile Structures; do
+    tr -d '\r' <"$demo/qvx.ini" | grep -i "^$key=" | grep -qiF "=$data" || bad "$key is not in the data folder $data"
+done
 saved=$(echo "Z:$demo/saved/" | tr / '\\')
 for line in "NameSearch=No" "ShowSearchCompleteMsg=No" "HistoryPath=$saved" "BookmarkPath=$saved" \
     "MaskPath=$saved" "ExportPath=$saved" "Debug=yes"; do
