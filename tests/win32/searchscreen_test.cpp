@@ -401,6 +401,8 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ(expected, Program::ListItems(rows));
         CheckDlgButton(d, 325, BST_UNCHECKED);
         Program::Answer(d, IDOK);
+        // The Name row no longer searches the synonyms: a box says so.
+        EXPECT_NE(std::string::npos, s.p.AnswerBoxText("first index only", IDOK, kWait).find("Name"));
         Sleep(800);
         s.rows = qvxdrv::SearchRows(s.main());
         ASSERT_EQ(expected.size(), s.rows.size());
@@ -425,6 +427,41 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ("CAS number", Program::Text(rows[1].name));
         qvxdrv::ExitThroughMenu(p);
     }
+}
+
+// An OR on a row stays on its field when the search mask dialog removes a
+// row above it, and the search gives what qvxq gives for the new rows.
+TEST(SearchScreen, AConnectorStaysWithItsFieldWhenRowsChange) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    // Boiling point (row 6) gets OR.
+    qvxdrv::Click(s.rows[5].connector);
+    ASSERT_TRUE(qvxdrv::WaitText(s.rows[5].connector, "OR"));
+    ASSERT_TRUE(s.p.Command(235));
+    HWND d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    HWND rows = GetDlgItem(d, 360);
+    SendMessageA(rows, LB_SETSEL, TRUE, 1);  // Formula, above it
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
+    Program::Answer(d, IDOK);
+    const std::string box = s.p.AnswerBoxText("first index only", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("Name")) << box;
+    Sleep(800);
+    s.rows = qvxdrv::SearchRows(s.main());
+    ASSERT_EQ(kCaptions.size() - 1, s.rows.size());
+    for (size_t r = 1; r < s.rows.size(); ++r) {  // the first row shows no connector
+        const bool boiling = Program::Text(s.rows[r].name) == "Boiling point";
+        EXPECT_EQ(boiling ? "OR" : "AND", Program::Text(s.rows[r].connector)) << Program::Text(s.rows[r].name);
+    }
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-connector-moved").empty());
+    // Melting point below 0 OR boiling point below 0.
+    qvxdrv::TypeText(s.rows[3].edit, "< 0");
+    qvxdrv::TypeText(s.rows[4].edit, "< 0");
+    ASSERT_TRUE(Search(s.p));
+    const Counts want = QvxqRows(QvxqCounts("and\tMelting point\t< 0\nor\tBoiling point\t< 0\n"));
+    EXPECT_EQ(want.total, Program::Text(s.total()));
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 TEST(SearchScreen, ScrollingAndResizing) {
