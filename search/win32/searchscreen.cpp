@@ -260,6 +260,18 @@ SearchLayout Layout(HWND hWnd) {
     in.cxVScroll = GetSystemMetrics(SM_CXVSCROLL);
     in.structurePanel = nCurrentDatabase == 1;
     in.rows = bSearchScreenOn == 1 ? nMaskRows : 0;
+    // The panel's controls draw in the system font.
+    if (HDC dc = GetDC(hWnd)) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        SIZE z{};
+        GetTextExtentPoint32A(dc, "Structure Drawing", 17, &z);
+        SelectObject(dc, old);
+        ReleaseDC(hWnd, dc);
+        in.labelHeight = tm.tmHeight + 2;
+        in.drawingTextWidth = z.cx + 4 * GetSystemMetrics(SM_CXEDGE) + 8;
+    }
     return layoutsearchscreen(in);
 }
 

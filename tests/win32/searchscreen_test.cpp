@@ -5,6 +5,7 @@
 // build's shots folder (searchscreen-*.bmp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ using qvxdrv::SearchScreenRow;
 const DWORD kWait = 15000;
 // The search-complete message stays away; the dialogs are asked for.
 const char kExtra[] = "ShowSearchCompleteMsg=No\r\n";
+
+// The first window among `parent`'s descendants whose text is `text`.
+HWND FindDescendant(HWND parent, const std::string& text) {
+    for (HWND w : qvxdrv::Children(parent)) {
+        if (Program::Text(w) == text) return w;
+        if (HWND in = FindDescendant(w, text)) return in;
+    }
+    return nullptr;
+}
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
@@ -131,6 +141,24 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     Same(s.total(), L.hitCount, s.main(), "total");
     RECT cr = qvxdrv::RectIn(c, s.main());
     EXPECT_EQ(L.header.y + L.header.cy + 2, cr.top) << "the container starts below the statics";
+    // The structure panel's labels and button hold their texts in the
+    // system font they are drawn in.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    for (const char* text : {"Search Mode", "Structure Query", "Structure Drawing", "Substructure"}) {
+        HWND w = FindDescendant(s.main(), text);
+        ASSERT_NE(nullptr, w) << text;
+        RECT r;
+        GetClientRect(w, &r);
+        SIZE z{};
+        GetTextExtentPoint32A(dc, text, int(strlen(text)), &z);
+        EXPECT_GE(r.bottom, tm.tmHeight) << text << " is cut at its foot";
+        EXPECT_GE(r.right, z.cx) << text << " is cut at its sides";
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
     Sleep(300);
     EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-start").empty());
     qvxdrv::ExitThroughMenu(s.p);
