@@ -90,8 +90,12 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     EXPECT_EQ("196 hits", Program::Text(GetDlgItem(list, kHitCount)));
     std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_GT(lines.size(), 3u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Water")) << lines[0];
-    EXPECT_TRUE(StartsWith(lines[2], "  #3       Ethane")) << lines[2];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tWater")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[2], "  #3\tEthane")) << lines[2];
+    // Every title starts at the list's tab stop, the ninth as the tenth.
+    ASSERT_GT(lines.size(), 11u);
+    for (size_t n = 0; n + 1 < lines.size(); ++n)
+        EXPECT_EQ("  #" + std::to_string(n + 1) + "\t", lines[n].substr(0, lines[n].find('\t') + 1)) << lines[n];
     EXPECT_TRUE(StartsWith(lines.back(), ".....")) << "one placeholder after the page";
     EXPECT_TRUE(Program::Enabled(list, IDOK));
     qvxdrv::SaveShot(list, "hitlist");
@@ -123,7 +127,7 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_NE(nullptr, list);
     lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(StartsWith(lines[0], "\xBB #3       Ethane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "\xBB #3\tEthane")) << lines[0];
     Program::Answer(list, IDOK);  // the selected first line
     Program::WaitGone(list);
     view = p.WaitWindow("VIEW", kWait);
@@ -137,7 +141,7 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     EXPECT_EQ("1 hits", Program::Text(GetDlgItem(list, kHitCount)));
     lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_EQ(1u, lines.size());
-    EXPECT_TRUE(StartsWith(lines[0], "\xBB #1       Ethane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "\xBB #1\tEthane")) << lines[0];
     Program::Answer(list, IDCANCEL);
     Program::WaitGone(list);
 
@@ -659,10 +663,10 @@ TEST(HitLists, WithoutATitleIndexHitsShowTheirStructureTitles) {
     EXPECT_EQ("3 hits", Program::Text(GetDlgItem(list, kHitCount)));
     std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Oxidane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tOxidane")) << lines[0];
     EXPECT_EQ("  #2", lines[1].substr(0, 4)) << "no structure, no title";
     EXPECT_EQ(std::string::npos, lines[1].find("Ammonia")) << lines[1];
-    EXPECT_TRUE(StartsWith(lines[2], "  #3       Carbane")) << lines[2];
+    EXPECT_TRUE(StartsWith(lines[2], "  #3\tCarbane")) << lines[2];
     qvxdrv::SaveShot(list, "hitlist_structure_titles");
     Program::Answer(list, IDCANCEL);
     EXPECT_TRUE(Program::WaitGone(list));
@@ -791,7 +795,7 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
     HWND box = GetDlgItem(list, kHitList);
     std::vector<std::string> lines = Program::ListItems(box);
     ASSERT_GT(lines.size(), 2u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Compound 1 ")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tCompound 1 ")) << lines[0];
     ASSERT_TRUE(p.Key(VK_END, box));
     DWORD t0 = GetTickCount();
     while (GetTickCount() - t0 < 5000) {
@@ -800,7 +804,7 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
         Sleep(50);
     }
     ASSERT_GT(lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "  #100000  Compound 100000")) << lines[lines.size() - 2];
+    EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "  #100000\tCompound 100000")) << lines[lines.size() - 2];
     qvxdrv::SaveShot(list, "hitlist-end");
     Program::Answer(list, IDCANCEL);
     EXPECT_TRUE(Program::WaitGone(list));
