@@ -190,6 +190,7 @@ void LanguageFollowUp(LPARAM lParam) {
 }
 
 constexpr UINT kKeepHistoryAbove = WM_APP + 1;
+constexpr UINT_PTR kKeepHistoryAboveTimer = 0x4B48;
 
 }  // namespace
 
@@ -220,7 +221,9 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
             break;
         case kKeepHistoryAbove:
+            // Now, and once more when Wine's own raise has come through.
             keephistoryabove(hWnd);
+            SetTimer(hWnd, kKeepHistoryAboveTimer, 300, nullptr);
             return 0;
         case WM_KILLFOCUS:
         case WM_NCLBUTTONDOWN:
@@ -253,6 +256,11 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_TIMER:
+            if (wParam == kKeepHistoryAboveTimer) {
+                KillTimer(hWnd, kKeepHistoryAboveTimer);
+                keephistoryabove(hWnd);
+                return 0;
+            }
             DebugLog("cd.c timer");
             pollstructuresearch();
             return 0;

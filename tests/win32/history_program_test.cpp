@@ -259,7 +259,7 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     Sleep(200);
     // A click on a row of the search screen, as the user's mouse gives it.
     ASSERT_TRUE(qvxdrv::ClickHolding(rows[0].edit, {}));
-    Sleep(500);
+    Sleep(1000);
     const RECT r = Program::ScreenRect(window);
     const POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     HWND under = WindowFromPoint(mid);

@@ -75,6 +75,18 @@ private:
     ConnectionTable ct_;
 };
 
+// Pixels inked in one shot but not the other (same sizes); the first's ink in *ink.
+int InkDiffers(const Shot& a, const Shot& b, int* ink) {
+    int differ = 0;
+    *ink = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            *ink += a.ink(x, y);
+            differ += a.ink(x, y) != b.ink(x, y);
+        }
+    return differ;
+}
+
 bool Starts(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
 
 // What GDI was asked to draw, read back from an enhanced metafile in the
@@ -397,14 +409,9 @@ TEST_F(PainterWin, CaffeineMetafileReplaysAsPainted) {
     DeleteEnhMetaFile(emf);
     const Shot played = dib.shot();
     qvxtest::SaveBmp(played, qvxdrv::BinDir() + "caffeine_emf.bmp");
-    int ink = 0, differ = 0;
-    for (int y = 0; y < direct.h; ++y)
-        for (int x = 0; x < direct.w; ++x) {
-            ink += direct.ink(x, y);
-            differ += direct.ink(x, y) != played.ink(x, y);
-        }
+    int ink = 0;
+    EXPECT_EQ(0, InkDiffers(direct, played, &ink));
     EXPECT_GT(ink, 300);
-    EXPECT_EQ(differ, 0);
 }
 
 // The placeable metafile the builder stores for a record, played back one to
@@ -437,14 +444,9 @@ TEST_F(PainterWin, StoredStructurePicturesPlayBackAsPainted) {
         DeleteMetaFile(mf);
         const Shot played = dib.shot();
         qvxtest::SaveBmp(played, qvxdrv::BinDir() + "wmf_" + title + ".bmp");
-        int ink = 0, differ = 0;
-        for (int y = 0; y < direct.h; ++y)
-            for (int x = 0; x < direct.w; ++x) {
-                ink += direct.ink(x, y);
-                differ += direct.ink(x, y) != played.ink(x, y);
-            }
+        int ink = 0;
+        EXPECT_EQ(0, InkDiffers(direct, played, &ink));
         EXPECT_GT(ink, 200);
-        EXPECT_EQ(0, differ);
     }
 }
 
