@@ -8,6 +8,7 @@
 #include "display/composer.h"
 #include "display/fieldfmt.h"
 #include "display/highlight.h"
+#include "display/specialfmt.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
 #include "display/stdlayout.h"
@@ -139,6 +140,13 @@ void bookdisplay(long lRecord, int bPrint, const FieldTable& table) {
         if (colour & 0x80) out += "<p>";
         if (!GetFieldText(lRecord, f, work, Room(), bPrint) || work.empty()) continue;
         stripleadingtext(work, i);
+        // A row that names a [DISPLAY SPECIAL] format gets it and its links;
+        // the stored blank that parts it from the next field stays.
+        if (table.abDisplaySpecial[i]) {
+            const bool blank = work.back() == ' ';
+            markhyperlinks(work, table.abDisplaySpecial[i], 1, f);
+            if (blank && (work.empty() || work.back() != ' ')) work += ' ';
+        }
         highlightfield(work, f);
         AppendInFont(out, f, work);
     }

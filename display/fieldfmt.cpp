@@ -7,6 +7,7 @@
 #include "display/composer.h"
 #include "display/highlight.h"
 #include "display/linelist.h"
+#include "display/specialfmt.h"
 #include "platform/sgmltext.h"
 #include "support/debuglog.h"
 #include "support/vuutil.h"
@@ -162,6 +163,10 @@ int displayfield(int iRow, long lRecord) {
     std::string text;
     if (!GetFieldText(lRecord, field, text, Room(head.size() + std::strlen(font.prefix)), 0)) return 0;
     stripleadingtext(text, iRow);
+    // A row that names a [DISPLAY SPECIAL] format gets it and its links
+    // marked, as the block layouts write them (a code above 12: links only).
+    if (t.abDisplaySpecial[iRow])
+        markhyperlinks(text, t.abDisplaySpecial[iRow], 1, field);
     markfieldcrlf(text);
     highlightfield(text, field);
     std::string markup = head + font.prefix + text + font.suffix + "</data>";

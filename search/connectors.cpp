@@ -1,7 +1,10 @@
 #include "search/connectors.h"
 
+#include <algorithm>
+
 #include "search/searchstate.h"
 #include "support/resource.h"
+#include "textdb/masks.h"
 
 namespace qvx {
 
@@ -22,6 +25,57 @@ int cycleconnector(void* owner, int nRow) {
     unsigned char& c = ghMaskOps->data()[nRow];
     c = (unsigned char)Next(c);
     return 1;
+}
+
+namespace {
+bool CoversASecondIndex(int r) { return SearchFields[nCurrentSlave].aRows[r].aIndex[1] > 0; }
+}  // namespace
+
+RowConnectors saverowconnectors() {
+    RowConnectors s;
+    if (!ghMaskOps) return s;
+    const int rows = std::min(searchfieldcount(), kMaskRows);
+    for (int r = 0; r < rows && size_t(r) < ghMaskOps->size(); ++r) {
+        s.index.push_back(searchfieldindex(r));
+        s.code.push_back(Valid(ghMaskOps->data()[r]));
+        s.second.push_back(CoversASecondIndex(r));
+        s.label.push_back(searchfieldlabel(r));
+    }
+    return s;
+}
+
+std::vector<std::string> rowslosingasecondindex(const RowConnectors& saved) {
+    std::vector<std::string> out;
+    const int rows = std::min(searchfieldcount(), kMaskRows);
+    for (size_t k = 0; k < saved.index.size(); ++k) {
+        if (!saved.second[k]) continue;
+        for (int r = 0; r < rows; ++r)
+            if (searchfieldindex(r) == saved.index[k]) {
+                if (!CoversASecondIndex(r)) out.push_back(saved.label[k]);
+                break;
+            }
+    }
+    return out;
+}
+
+int restorerowconnectors(const RowConnectors& saved) {
+    if (!ghMaskOps) return 0;
+    std::vector<bool> used(saved.index.size(), false);
+    const int rows = std::min(searchfieldcount(), kMaskRows);
+    for (int r = 0; r < kMaskOpsSize && size_t(r) < ghMaskOps->size(); ++r) {
+        int code = kConnAnd;
+        const int index = r < rows ? searchfieldindex(r) : -1;
+        for (size_t k = 0; index >= 0 && k < saved.index.size(); ++k)
+            if (!used[k] && saved.index[k] == index) {
+                code = saved.code[k];
+                used[k] = true;
+                break;
+            }
+        ghMaskOps->data()[r] = (unsigned char)code;
+    }
+    int lost = 0;
+    for (size_t k = 0; k < saved.code.size(); ++k) lost += !used[k] && saved.code[k] != kConnAnd;
+    return lost;
 }
 
 std::string rowconnectorword(int code) {

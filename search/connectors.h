@@ -37,6 +37,26 @@ private:
     std::vector<std::string> labels_;
 };
 
+// The rows' connectors by the row's first index, taken before the search
+// mask's rows change (the search mask dialog, another search mask), so that
+// each connector moves with its field as the rows' texts do.
+struct RowConnectors {
+    // One entry a row: its first index, connector, whether it covers a
+    // second index, and its label.
+    std::vector<int> index, code;
+    std::vector<bool> second;
+    std::vector<std::string> label;
+};
+RowConnectors saverowconnectors();
+// Each row of the new mask gets the connector of the old row with its first
+// index, AND when none had it; the count of OR and NOT connectors whose
+// field is no longer a row.
+int restorerowconnectors(const RowConnectors& saved);
+// The labels of the old rows that covered a second index which the new row
+// of their first index no longer covers (a name row that also searched the
+// synonyms, say).
+std::vector<std::string> rowslosingasecondindex(const RowConnectors& saved);
+
 // A colour component after a scroll-bar code of the appearance dialog: line
 // steps 1, page steps 16, the thumb's position, the ends 0 and 255; always
 // within 0 .. 255.

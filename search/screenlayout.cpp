@@ -37,9 +37,11 @@ SearchLayout layoutsearchscreen(const SearchLayoutInput& in) {
     if (in.structurePanel) {
         const int P = sy(20);
         const int labelW = L.wConn + L.wName;
-        L.labelMode = R(0, sy(5), labelW - 1, 12);
-        L.labelQuery = R(L.xEdit, sy(5), L.wEdit, 12);
-        L.labelHits = R(L.xHits, sy(5), L.wHits, 12);
+        // Labels and buttons no smaller than their texts.
+        const int lh = in.labelHeight > 12 ? in.labelHeight : 12;
+        L.labelMode = R(0, sy(5), labelW - 1, lh);
+        L.labelQuery = R(L.xEdit, sy(5), L.wEdit, lh);
+        L.labelHits = R(L.xHits, sy(5), L.wHits, lh);
         L.vline[0] = R(L.xEdit, 0, 1, sy(20));
         L.vline[1] = R(L.xEdit0 + L.wArea, 0, 1, sy(20));
         const int lineW = L.right + in.cxVScroll;
@@ -47,12 +49,13 @@ SearchLayout layoutsearchscreen(const SearchLayoutInput& in) {
         L.hline[1] = R(0, 190 + sy(20), lineW, 1);
         L.hline[2] = R(0, 190 + sy(20) + sy(19), lineW, 1);
         L.queryWindow = R(L.xEdit, P, L.wEdit, 190);
-        L.drawingButton = R(L.xEdit0 + L.h - 8, P + 2, 160 - (L.h - 10), 30);
+        const int drawingW = 160 - (L.h - 10);
+        L.drawingButton = R(L.xEdit0 + L.h - 8, P + 2, in.drawingTextWidth > drawingW ? in.drawingTextWidth : drawingW, 30);
         L.strucHits = R(L.xHits, P + 10, L.wHits, L.h);
         L.stopButton = R(L.x1, P + 10, 130, 30);
-        L.substructure = R(L.x1, P + 190 / 4, labelW, 12);
-        L.exact = R(L.x1, P + 190 / 2 - 12, labelW, 12);
-        L.viewHits = R(L.x1, P + 190 * 3 / 4 - 12, labelW, 12);
+        L.substructure = R(L.x1, P + 190 / 4, labelW, lh);
+        L.exact = R(L.x1, P + 190 / 2 - 12, labelW, lh);
+        L.viewHits = R(L.x1, P + 190 * 3 / 4 - 12, labelW, lh);
         const int yConn = 190 + sy(21) + sy(1);
         L.strucConnector = R((lineW - (L.wConn - 5)) / 2, yConn, L.wConn - 5, sy(16));
         L.structureFirst = R(L.xEdit, yConn, L.h - 2, sy(16));

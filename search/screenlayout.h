@@ -43,6 +43,10 @@ struct SearchLayoutInput {
     int cxVScroll = 16;           // SM_CXVSCROLL
     bool structurePanel = true;   // database 1
     int rows = 0;                 // rows of the search mask (at most 100)
+    // The panel's texts as their font draws them: a label's height and the
+    // width "Structure Drawing" needs on its button (0: the sizes above fit).
+    int labelHeight = 0;
+    int drawingTextWidth = 0;
 };
 
 struct SearchRowLayout {

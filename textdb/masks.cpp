@@ -465,10 +465,11 @@ void readrangewarnings(const std::string& szMaskFile) {
     }
 }
 
+// The form is that of the mask file the load takes (INI when its file
+// exists), not the table's, which may still hold the previous mask.
 void readdisplaymasktitle() {
-    if (DisplayFields[Slot()].bIniMask) {
-        std::string file = maskfilename(kMaskDisplay, nDisplayMask, true);
-        if (!host().FileExists(datapath(file))) return;
+    std::string file = maskfilename(kMaskDisplay, nDisplayMask, true);
+    if (host().FileExists(datapath(file))) {
         std::string scheme = Ini(file, "TITLE", "Scheme", 79);
         if (scheme.empty()) bDisplayScheme = 0;
         else if (strcasecmp(scheme.c_str(), "yes") == 0) bDisplayScheme = 1;
@@ -479,7 +480,7 @@ void readdisplaymasktitle() {
             CopyText(szDisplayMaskTitle, sizeof szDisplayMaskTitle, title.c_str());
         return;
     }
-    std::string file = maskfilename(kMaskDisplay, nDisplayMask, false);
+    file = maskfilename(kMaskDisplay, nDisplayMask, false);
     if (!FileOpens(file)) return;
     std::string title;
     if (TextMaskTitle(file, &title))

@@ -15,7 +15,9 @@ cleanup() {
   kill "$xpid" 2>/dev/null || true
 }
 trap cleanup EXIT
-demo=$(QVX_WINEPREFIX="$WINEPREFIX" bash tools/demo.sh --prepare | tail -1)
+# A demo folder of its own, so that a running demo keeps its files.
+demo=$(QVX_DEMO_WINEPREFIX="$WINEPREFIX" QVX_DEMO_DIR="$(readlink -f build/win32)/screenshot-demo" \
+  bash tools/demo.sh --prepare | tail -1)
 export WINEDLLOVERRIDES="mscoree,mshtml="
 (cd "$demo" && exec wine qvx.exe </dev/null >/dev/null 2>&1) &
 pid=$!

@@ -111,7 +111,8 @@ public:
                 SendDlgItemMessageA(hDlg, kListId, LB_SETHORIZONTALEXTENT, 2000, 0);
                 SendDlgItemMessageA(hDlg, kListId, WM_SETFONT, WPARAM(fixed), FALSE);
                 SendDlgItemMessageA(hDlg, kHeadId, WM_SETFONT, WPARAM(fixed), FALSE);
-                if (InitSettings.iNameSearch != 3) SetDlgItemTextA(hDlg, kHeadId, "");
+                // The columns of the lines: number, hits, title.
+                SetDlgItemTextA(hDlg, kHeadId, LangString(1532));
                 DebugLog("select into list1 for history");
                 return FALSE;
             }
@@ -195,13 +196,26 @@ void togglehistorywindow(HWND hWnd) {
     DebugLogf("history window %s", shown ? "hidden" : "shown");
 }
 
+void keephistoryabove(HWND hWnd) {
+    if (!hHistoryWnd || !Floating() || !IsWindowVisible(hHistoryWnd) || GetWindow(hHistoryWnd, GW_OWNER) != hWnd)
+        return;
+    // Right above the owner: a box the owner shows stays above both.
+    HWND above = GetWindow(hWnd, GW_HWNDPREV);
+    if (above == hHistoryWnd) return;
+    DebugLog("history window raised above its owner");
+    SetWindowPos(hHistoryWnd, above ? above : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
 void loadhistorylist(HWND hWnd) {
     if (!hHistoryList) return;
     std::vector<std::string> lines;
     historylistlines(hWnd, &lines);
     SendMessageA(hHistoryList, WM_SETREDRAW, FALSE, 0);
     SendMessageA(hHistoryList, LB_RESETCONTENT, 0, 0);
-    for (const std::string& l : lines) SendMessageA(hHistoryList, LB_ADDSTRING, 0, LPARAM(l.c_str()));
+    // Each line with its entry number, as the combination asks for them.
+    for (size_t n = 0; n < lines.size(); ++n)
+        SendMessageA(hHistoryList, LB_ADDSTRING, 0, LPARAM(combinelistline(int(n) + 1, lines[n]).c_str()));
     if (nHistorySel >= 0 && nHistorySel < int(lines.size())) SendMessageA(hHistoryList, LB_SETCURSEL, nHistorySel, 0);
     SendMessageA(hHistoryList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hHistoryList, nullptr, TRUE);

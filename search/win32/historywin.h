@@ -18,6 +18,9 @@ HWND createhistorywindow(HWND hWndMain, int nArg, BOOL bShow);
 void destroyhistorywindow(HWND hWnd);
 // Command 27: shows a hidden floating window, hides a shown one.
 void togglehistorywindow(HWND hWnd);
+// The floating window just above its owner `hWnd` again, when it is shown
+// (the owner was raised or activated over it).
+void keephistoryabove(HWND hWnd);
 // Refills the list from the working history (loadhistorylist).
 void loadhistorylist(HWND hWnd);
 // The main window's command 360: a selected line loads its entry.

@@ -20,6 +20,18 @@ namespace qvx {
 namespace {
 
 constexpr int kHitListTemplate = 3;
+constexpr int kTitleTabStop = 44;  // dialog units: past "  #100000"
+
+// A hit-list line as the list shows it: the number, then a tab to the
+// title's stop in place of the blanks that pad it to column 11 (blanks
+// align in a fixed font only).
+std::string TabbedLine(const std::string& line) {
+    constexpr size_t kTitleColumn = 11;
+    if (line.size() <= kTitleColumn) return line;
+    std::string number = line.substr(0, kTitleColumn);
+    number.erase(number.find_last_not_of(' ') + 1);
+    return number + "\t" + line.substr(kTitleColumn);
+}
 constexpr int kGoToTemplate = 22;
 constexpr int kHitList = 317;
 constexpr int kGoToButton = 320;
@@ -127,6 +139,8 @@ void HitListDialog::Init(HWND hDlg) {
     inithitlist(s_, nWhichList, lCurrentRec, lRecordCount, PageLines(list_));
     SetDlgItemTextA(hDlg, kHitCount, hitcounttext(s_.lHits, bCatalogue != 0).c_str());
     SendDlgItemMessageA(hDlg, kHitNumber, EM_LIMITTEXT, kHitNumberChars, 0);
+    const int stop = kTitleTabStop;
+    SendMessageA(list_, LB_SETTABSTOPS, 1, LPARAM(&stop));
     listProc_ = WNDPROC(SetWindowLongPtrA(list_, GWLP_WNDPROC, LONG_PTR(HitListBoxProc)));
     PostMessageA(hDlg, WM_USER, 0, 0);
     Fill();
@@ -143,7 +157,7 @@ void HitListDialog::Fill() {
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     fillhitlistpage(s_, titles_);
     for (const std::string& line : hitlistlines(s_, kBitsMarked)) {
-        LRESULT r = SendMessageA(list_, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+        LRESULT r = SendMessageA(list_, LB_ADDSTRING, 0, LPARAM(TabbedLine(line).c_str()));
         if (r == LB_ERR || r == LB_ERRSPACE) break;
     }
     if (!s_.page.empty()) SendMessageA(list_, LB_SETCURSEL, 0, 0);

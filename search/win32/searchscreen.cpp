@@ -260,6 +260,18 @@ SearchLayout Layout(HWND hWnd) {
     in.cxVScroll = GetSystemMetrics(SM_CXVSCROLL);
     in.structurePanel = nCurrentDatabase == 1;
     in.rows = bSearchScreenOn == 1 ? nMaskRows : 0;
+    // The panel's controls draw in the system font.
+    if (HDC dc = GetDC(hWnd)) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        SIZE z{};
+        GetTextExtentPoint32A(dc, "Structure Drawing", 17, &z);
+        SelectObject(dc, old);
+        ReleaseDC(hWnd, dc);
+        in.labelHeight = tm.tmHeight + 2;
+        in.drawingTextWidth = z.cx + 4 * GetSystemMetrics(SM_CXEDGE) + 8;
+    }
     return layoutsearchscreen(in);
 }
 
@@ -475,16 +487,28 @@ void EditCommand(HWND hWnd, unsigned id) {
     }
 }
 
+// After the rows changed: each connector back on its field's row, and a box
+// for what could not follow (a connector whose field is gone, a row that no
+// longer searches its second index).
+void ConnectorsToNewRows(HWND hWnd, const RowConnectors& before) {
+    const int lost = restorerowconnectors(before);
+    relabelconnectors();
+    for (const std::string& label : rowslosingasecondindex(before)) ErrorBoxText(hWnd, 93, label.c_str());
+    if (lost) ErrorBox(hWnd, 92);
+}
+
 // Command 48: another search mask from the mask chooser.
 void ChooseMask(HWND hWnd) {
     lHelpContext = 20008;
     if (choosemaskdialog(hWnd, kMaskSearch)) {
         lHelpContext = 20000;
+        const RowConnectors connectors = saverowconnectors();
         if (reloadmask(hWnd, kMaskSearch)) {
             setfirstsearchindex();
             setcurrentindex(nCurrentIndex);
             resetsearchmask(1);
             recreatesearchscreen(hWnd);
+            ConnectorsToNewRows(hWnd, connectors);
         }
     }
     lHelpContext = 20000;
@@ -503,7 +527,8 @@ void MaskDialog(HWND hWnd) {
     link.rowtexts = rowtexts;
     link.setrowtexts = setrowtexts;
     link.rebuild = [] { return recreatesearchscreen(TheMainWindow()); };
-    searchmaskdialog(hWnd, link);
+    const RowConnectors connectors = saverowconnectors();
+    if (searchmaskdialog(hWnd, link)) ConnectorsToNewRows(hWnd, connectors);
 }
 
 }  // namespace

@@ -27,23 +27,34 @@ HWND hMainToolBar = nullptr;
 
 namespace {
 
+// A command the dispatcher lists but nobody serves yet: its button stays
+// disabled, as the menus grey its item.
+bool Unserved(unsigned id) {
+    const CommandRow* r = maincommands().Find(id);
+    return r && !r->handler;
+}
+
 HWND BuildBar(HWND owner, const char* name, HWND statusBar, const std::vector<ToolButtonEntry>& table) {
     ToolBarInfo info = toolbarstart(name, szIniFile, hLangInst, statusBar);
     ReadToolBarSettings(owner, info);
     info.items = toolbaritems(table);
-    return CreateToolBar(hInst, owner, std::move(info));
+    HWND bar = CreateToolBar(hInst, owner, std::move(info));
+    for (const ToolButtonEntry& e : table)
+        if (bar && !e.text && Unserved(e.command))
+            if (HWND w = GetToolBarButton(bar, e.command)) EnableWindow(w, FALSE);
+    return bar;
 }
 
 void Apply(HWND bar, const ViewButtons& b) {
     if (!bar) return;
     for (const auto& e : b.enabled)
-        if (HWND w = GetToolBarButton(bar, e.first)) EnableWindow(w, e.second);
+        if (HWND w = GetToolBarButton(bar, e.first)) EnableWindow(w, e.second && !Unserved(e.first));
     for (const auto& e : b.images) SetToolBarButtonState(bar, e.first, e.second);
 }
 
 // The search screen's query text enables 30 and 38.
 void SearchScreenButton(unsigned id, bool enabled) {
-    if (HWND w = GetToolBarButton(hMainToolBar, id)) EnableWindow(w, enabled);
+    if (HWND w = GetToolBarButton(hMainToolBar, id)) EnableWindow(w, enabled && !Unserved(id));
 }
 
 }  // namespace

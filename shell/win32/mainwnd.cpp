@@ -9,6 +9,7 @@
 #include "config/win32/mainback_win.h"
 #include "platform/win32/wndclass.h"
 #include "search/searchstate.h"
+#include "search/win32/historywin.h"
 #include "search/win32/hooks.h"
 #include "search/win32/searchscreen.h"
 #include "shell/language.h"
@@ -190,6 +191,9 @@ void LanguageFollowUp(LPARAM lParam) {
     if (n != nLanguage && languagedllexists(n) && loadlanguage(n, TRUE)) nLanguage = n;
 }
 
+constexpr UINT kKeepHistoryAbove = WM_APP + 1;
+constexpr UINT_PTR kKeepHistoryAboveTimer = 0x4B48;
+
 }  // namespace
 
 LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -204,6 +208,24 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) Layout(hWnd, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        // Raised, activated or clicked: the floating history window goes
+        // above it again once the change is done (Wine raises an owner over
+        // the windows it owns).
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
+            break;
+        case WM_WINDOWPOSCHANGED:
+            if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+                PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
+            break;
+        case WM_MOUSEACTIVATE:
+            PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
+            break;
+        case kKeepHistoryAbove:
+            // Now, and once more when Wine's own raise has come through.
+            keephistoryabove(hWnd);
+            SetTimer(hWnd, kKeepHistoryAboveTimer, 300, nullptr);
             return 0;
         case WM_KILLFOCUS:
         case WM_NCLBUTTONDOWN:
@@ -236,6 +258,11 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_TIMER:
+            if (wParam == kKeepHistoryAboveTimer) {
+                KillTimer(hWnd, kKeepHistoryAboveTimer);
+                keephistoryabove(hWnd);
+                return 0;
+            }
             DebugLog("cd.c timer");
             pollstructuresearch();
             return 0;

@@ -104,19 +104,23 @@ private:
         }
         if (help.options & kStatusBarWindow) windowText = StatusWindowText(LangText(hLangInst, 1245, 80), window);
         StatusPanes p = LayStatusPanes(c.right, c.bottom, help.options, Width(dc, clockText), Width(dc, windowText));
+        // The panes are painted whole each time: the clock's tick repaints
+        // without erasing, and transparent text must not land on the last.
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
         if (help.options & kStatusBarClock) {
             RECT r = ToRECT(p.clock);
+            FillRect(dc, &r, face);
             Sunken(dc, r);
             RECT t{r.left + 1, r.top + 1, r.right, r.bottom};
             DrawTextA(dc, clockText.c_str(), -1, &t, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
         }
         RECT h = ToRECT(p.help);
+        FillRect(dc, &h, face);
         Sunken(dc, h);
         RECT ht{h.left + 7, h.top + 1, h.right, h.bottom};
         DrawTextA(dc, help.text.c_str(), -1, &ht, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         if (help.options & kStatusBarWindow) {
             RECT r = ToRECT(p.window);
-            HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
             FillRect(dc, &r, face);
             Sunken(dc, r);
             DrawTextA(dc, windowText.c_str(), -1, &r, DT_CENTER | DT_SINGLELINE | DT_VCENTER);

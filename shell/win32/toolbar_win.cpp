@@ -218,8 +218,15 @@ void PaintButton(HWND hWnd) {
             HGDIOBJ old = SelectObject(mem, b);
             BITMAP bm{};
             GetObjectA(b, sizeof bm, &bm);
-            BitBlt(dc, 0, 0, std::min(int(bm.bmWidth), it.width), std::min(int(bm.bmHeight), it.height), mem, 0, 0,
-                   SRCCOPY);
+            const int w = std::min(int(bm.bmWidth), it.width), h = std::min(int(bm.bmHeight), it.height);
+            BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+            // A disabled button without a picture of its own shows its normal
+            // one behind a veil of every other pixel in the face colour.
+            if (state == kPaintDisabled && i == 0) {
+                const COLORREF face = GetSysColor(COLOR_BTNFACE);
+                for (int y = 2; y < h - 2; ++y)
+                    for (int x = 2 + (y & 1); x < w - 2; x += 2) SetPixel(dc, x, y, face);
+            }
             SelectObject(mem, old);
             DeleteDC(mem);
         } else {

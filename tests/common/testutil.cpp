@@ -27,6 +27,14 @@ ScopedLog::ScopedLog(const std::string& dir) : path_(dir + "log.zzz") {
 
 ScopedLog::~ScopedLog() { qvx::bDebugLog = 0; }
 
+std::string ProcessWinIni() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "qvx-tests" / std::to_string(QVX_GETPID());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return (dir / "win.ini").string();
+}
+
 std::string MakeTestDir() {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

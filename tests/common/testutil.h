@@ -25,10 +25,17 @@ private:
     std::string path_;
 };
 
+// The WIN.INI of a test's hosts: one per process under the temporary
+// folder, so that a test run leaves nothing in the folder it runs from.
+std::string ProcessWinIni();
+
 // Installs a fresh PortableHost for the scope of a test.
 class ScopedPortableHost {
 public:
-    ScopedPortableHost() { old_ = qvx::SetHost(&host_); }
+    ScopedPortableHost() {
+        host_.winIniPath = ProcessWinIni();
+        old_ = qvx::SetHost(&host_);
+    }
     ~ScopedPortableHost() { qvx::SetHost(old_); }
     qvx::PortableHost* operator->() { return &host_; }
     qvx::PortableHost& get() { return host_; }

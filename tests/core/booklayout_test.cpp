@@ -106,6 +106,21 @@ TEST_F(BookLayout, OneParagraphGroupsInterleavedPictureBetween) {
     for (const Case& c : cases) EXPECT_EQ(c.chunks, Compose(c.record)) << c.record;
 }
 
+// Rows that name a special format get it and their links in the book
+// paragraph, each still parted from the next field by its blank.
+TEST_F(BookLayout, SpecialFormatsAndLinksKeepTheFieldsApart) {
+    Open("[dataset]\nbase = book\ntype = wyl-talvo\nsgml = yes\n"
+         "[index NAME]\nsizes = 200 1 2\ntype = N\n[index MOLF]\nsizes = 200 1 2\ntype = N\n"
+         "[index NOTE]\nsizes = 200 1 2\ntype = N\n"
+         "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 0 8 : Name\nrow MOLF 0 0 0 0 8 : Formula\n"
+         "row NOTE 0 0 0 0 8 : Note\nset [DISPLAY SPECIAL] 02 = 4\nset [DISPLAY SPECIAL] 03 = 20\n"
+         "[record]\nNAME = Phenol\nMOLF = C6H6O\nNOTE = See #Benzene(2).\n"
+         "[record]\nNAME = Benzene\n");
+    const V got = Compose(0);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ("<data=8,0,8>Phenol C<d>6</d>H<d>6</d>O See <ht>Benzene</ht>. </data>", got[0]);
+}
+
 TEST_F(BookLayout, LongParagraphIsCutAtEachBreakKeepingEveryPiece) {
     Open(Description());
     V got = Compose(4);

@@ -98,6 +98,26 @@ TEST_F(Composer, SeparatorsStructuresAndFields) {
     EXPECT_TRUE(qvx::HtLinkTable.empty());  // edition 1 rows mark no links
 }
 
+// A row that names a special format gets it and its links marked; a code
+// above 12 marks the links alone; rows without one stay as stored.
+TEST_F(Composer, EditionOneRowsWithASpecialFormat) {
+    Open(std::string("[dataset]\nbase = one\ntype = wyl-talvo\nsgml = yes\n") +
+         "[index NAME]\nsizes = 200 1 2\ntype = N\n[index MOLF]\nsizes = 200 1 2\ntype = N\n"
+         "[index NOTE]\nsizes = 200 1 2\ntype = N\n"
+         "[mask display 1 ini]\ntitle = Full entry\nrow NAME 0 0 0 0 8 : Name\n"
+         "row MOLF 0 0 0 0 8 : Formula\nrow NOTE 0 0 0 0 8 : Note\n"
+         "set [DISPLAY SPECIAL] 02 = 4\nset [DISPLAY SPECIAL] 03 = 99\n"
+         "[record]\nNAME = #Benzene(2)\nMOLF = C6H12O6\nNOTE = See #Toluene(2).\n"
+         "[record]\nNAME = Toluene\nMOLF = C7H8\n");
+    const V want = {"<field=0>Name  </field><data=8,0,8>#Benzene(2) </data>",
+                    "<field=0>Formula  </field><data=8,0,8>C<d>6</d>H<d>12</d>O<d>6</d></data>",
+                    "<field=0>Note  </field><data=8,0,8>See <ht>Toluene</ht>.</data>"};
+    EXPECT_EQ(want, Compose(0));
+    ASSERT_EQ(1u, qvx::HtLinkTable.size());
+    EXPECT_STREQ("Tolue", qvx::HtLinkTable[0].code);
+    EXPECT_EQ(2, qvx::HtLinkTable[0].target);
+}
+
 TEST_F(Composer, NoStructuresNoPictures) {
     Open(EditionOne());
     V got = Compose(0);

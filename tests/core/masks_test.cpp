@@ -428,4 +428,31 @@ TEST(Masks, ReloadDisplayMaskAndPrintFollowing) {
     nDisplayMask = nPrintMask = 1;
 }
 
+// Switching between INI and text display masks reads each mask's own title,
+// whichever form the mask before it had.
+TEST(Masks, SwitchingMaskFormsReadsTheNewTitle) {
+    qvxtest::ScopedPortableHost h;
+    std::string masks =
+        "[mask display 1 ini]\ntitle = Book\nrow 1 : A\n"
+        "[mask display 2 text]\ntitle = Short entry\nrow 1 0 10 : A\n"
+        "[mask display 3 ini]\ntitle = Full entry\nrow 1 : A\nrow 2 : B\n"
+        "[mask display 4 text]\nrow 2 0 10 : B\n";
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(2, masks)));
+    const struct {
+        int mask;
+        const char* title;
+        int ini, rows;
+    } steps[] = {{3, "Full entry", 1, 2}, {2, "Short entry", 0, 1}, {1, "Book", 1, 1},
+                 {2, "Short entry", 0, 1}, {4, "Mask 4", 0, 1}, {3, "Full entry", 1, 2}, {1, "Book", 1, 1}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.mask);
+        ASSERT_EQ(1, applymaskchoice(kMaskDisplay, s.mask));
+        reloaddisplaymask(nullptr);
+        EXPECT_STREQ(s.title, szDisplayMaskTitle);
+        EXPECT_EQ(s.ini, DisplayFields[0].bIniMask);
+        EXPECT_EQ(s.rows, DisplayFields[0].nRows);
+    }
+    nDisplayMask = 1;
+}
+
 }  // namespace

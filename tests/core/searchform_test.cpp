@@ -3,11 +3,14 @@
 // their index when the search mask changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "builtset.h"
 #include "config/ini.h"
+#include "search/connectors.h"
+#include "search/searchstate.h"
 #include "support/host.h"
 
 namespace {
@@ -137,6 +140,54 @@ TEST_F(SearchForms, TypedTextsFollowTheirIndex) {
     freesavetext(1);
     ASSERT_EQ(1, restoresavetext(&texts));
     EXPECT_EQ((Strings{"", "", "", ""}), texts);
+}
+
+// Connectors follow their field when the search mask dialog changes the
+// rows, as the typed texts do; a connector whose field is gone is counted,
+// and a row that covered a second index and now does not is named.
+TEST(SearchMaskConnectors, FollowTheirFieldThroughTheDialog) {
+    qvxtest::ScopedPortableHost h;
+    qvxtools::BuiltDataSet built;
+    // Name also searches index 4 (the synonyms), then Formula and Weight.
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(
+                     qvxtest::SmallSet(4, "[mask search 1 ini]\nrow 1 : Name\nrow2@01 4 : Name\nrow 2 : Formula\n"
+                                          "row 3 : Weight\n"),
+                     &built));
+    ASSERT_EQ(3, buildmaskindexnames());
+    ASSERT_GT(SearchFields[0].aRows[0].aIndex[1], 0) << "the Name row covers two indexes";
+    ghMaskOps = GlobalBlockAlloc(kMaskOpsSize);
+    const struct {
+        Strings captions;
+        std::vector<int> codes;  // of the new rows
+        int lost;
+    } cases[] = {
+        {{"Formula", "Weight"}, {kConnOr, kConnNot}, 0},             // a row removed above the OR
+        {{"Weight", "Name", "Formula"}, {kConnNot, kConnAnd, kConnOr}, 0},
+        {{"Name", "Weight"}, {kConnAnd, kConnNot}, 1},               // the OR's field is gone
+        {{"Name"}, {kConnAnd}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captions[0] + " ...");
+        resetsearchmask(1);
+        ASSERT_EQ(3, searchfieldcount());
+        const unsigned char before[] = {kConnAnd, kConnOr, kConnNot};
+        for (int r = 0; r < kMaskOpsSize; ++r) ghMaskOps->data()[r] = r < 3 ? before[r] : kConnAnd;
+        const RowConnectors saved = saverowconnectors();
+        ASSERT_EQ(int(c.captions.size()), applysearchformcaptions(c.captions));
+        EXPECT_EQ(c.lost, restorerowconnectors(saved));
+        std::vector<int> codes;
+        for (int r = 0; r < searchfieldcount(); ++r) codes.push_back(ghMaskOps->data()[r]);
+        EXPECT_EQ(c.codes, codes);
+        EXPECT_EQ(kConnAnd, ghMaskOps->data()[searchfieldcount()]) << "rows past the mask start as AND";
+        const bool nameKept = std::find(c.captions.begin(), c.captions.end(), "Name") != c.captions.end();
+        EXPECT_EQ(nameKept ? Strings{"Name"} : Strings{}, rowslosingasecondindex(saved));
+    }
+    // The same mask again keeps everything, the second index included.
+    resetsearchmask(1);
+    const RowConnectors saved = saverowconnectors();
+    EXPECT_EQ(0, restorerowconnectors(saved));
+    EXPECT_TRUE(rowslosingasecondindex(saved).empty());
+    ghMaskOps.reset();
 }
 
 }  // namespace

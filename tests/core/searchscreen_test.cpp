@@ -111,6 +111,18 @@ TEST(SearchLayout, StructurePanelAndOneRow) {
     // One row: the container still steps a row's pitch.
     ASSERT_EQ(1u, L.rows.size());
     EXPECT_EQ(31, L.lineStep);
+    // Texts taller or wider than the sizes get their room.
+    SearchLayoutInput big = In(640, 480, 632, 150, 0, true, 1);
+    big.labelHeight = 18;
+    big.drawingTextWidth = 170;
+    const SearchLayout B = layoutsearchscreen(big);
+    for (const LayoutRect* r : {&B.labelMode, &B.labelQuery, &B.labelHits, &B.substructure, &B.exact, &B.viewHits})
+        EXPECT_EQ(18, r->cy);
+    EXPECT_EQ(Show(R(185, 22, 170, 30)), Show(B.drawingButton));
+    big.labelHeight = 10;
+    big.drawingTextWidth = 100;
+    EXPECT_EQ(Show(L.labelMode), Show(layoutsearchscreen(big).labelMode)) << "never smaller";
+    EXPECT_EQ(Show(L.drawingButton), Show(layoutsearchscreen(big).drawingButton));
     // More rows than a screen holds are cut to 100.
     EXPECT_EQ(100u, layoutsearchscreen(In(640, 480, 632, 150, 0, true, 150)).rows.size());
 }

@@ -111,5 +111,25 @@ for want in "index 1 NAME type B 3 file 0 key 30 postings" "index 5 MW type FP02
 done
 [ "$(grep -c '^mask ' info.txt)" = 6 ] || bad "qvxq info lists $(grep -c '^mask ' info.txt) masks, not the six built"
 
+# ---- every command on the sample, run from an empty folder, leaves it empty
+mkdir "$dir/empty" && cd "$dir/empty" || exit 1
+ini="$dir/sample/compounds.ini"
+rows=$(printf 'and\tName\tbenz*')
+for cmd in "info $ini" "info $ini 1" "title $ini 0" "record $ini 16 --mask 3" "text $ini 16 --mask 1" \
+    "hitlist $ini 1 5" "structure $ini 115" "paint $ini 115" "picture $ini 115" "browse $ini Name benz 3" \
+    "generics $ini 0" "toc $ini"; do
+    # shellcheck disable=SC2086
+    echo "$rows" | "$bin/qvxq" $cmd >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    "$bin/qvxq" $cmd </dev/null >/dev/null 2>&1
+done
+echo "$rows" | "$bin/qvxq" search "$ini" --counts >/dev/null 2>&1
+echo "$rows" | "$bin/qvxq" record "$ini" 16 --rows - >/dev/null 2>&1
+echo "NAME = benz*" | "$bin/qvxq" query "$ini" >/dev/null 2>&1
+printf 'x\n' | "$bin/qvxq" layout "$ini" 200 >/dev/null 2>&1
+echo "$rows" | "$bin/qvxq" history "$ini" "$dir/h.hit" add >/dev/null 2>&1
+"$bin/qvxinfo" "$ini" >/dev/null 2>&1
+[ -z "$(ls -A "$dir/empty")" ] || bad "files written into the current folder: $(ls -A "$dir/empty")"
+
 [ $fail = 0 ] && echo OK
 exit $fail

@@ -61,6 +61,45 @@ TEST(StatusBars, MainBarAlongTheBottomShowsMenuHelp) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The clock's digits as time goes on: each tick paints the pane afresh, so
+// the ink stays that of one time (no digits over the last ones, no blocks).
+TEST(StatusBars, TheClockRepaintsItsDigitsEachSecond) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni()));
+    HWND bar = qvxdrv::FindChild(p.mainWindow(), "StatusBar");
+    ASSERT_NE(nullptr, bar);
+    // The clock pane (the right end of the bar): its dark pixels, and those
+    // inside a dark 3 x 3 square, which thin strokes of digits never fill.
+    auto ink = [bar] {
+        const qvxdrv::Shot s = qvxdrv::CaptureOnScreen(bar);
+        auto dark = [&s](int x, int y) {
+            const uint32_t px = s.at(x, y);
+            return int(px & 0xFF) + int((px >> 8) & 0xFF) + int((px >> 16) & 0xFF) < 3 * 128;
+        };
+        int n = 0, solid = 0;
+        for (int y = 3; y < s.h - 3; ++y)
+            for (int x = s.w - s.w / 8; x < s.w - 4; ++x) {
+                if (!dark(x, y)) continue;
+                ++n;
+                bool all = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) all = all && dark(x + dx, y + dy);
+                solid += all;
+            }
+        return std::vector<int>{n, solid};
+    };
+    Sleep(10500);  // every digit in the seconds' last place once
+    const std::vector<int> later = ink();
+    EXPECT_FALSE(qvxdrv::SaveShot(bar, "statusbar-clock").empty());
+    // The same pane painted afresh (erased first).
+    InvalidateRect(bar, nullptr, TRUE);
+    Sleep(150);
+    const std::vector<int> fresh = ink();
+    EXPECT_GT(fresh[0], 20) << "the clock shows its time";
+    EXPECT_LE(later[1], fresh[1] + 2) << "digits painted over the last ones make blocks";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST(StatusBars, TheRecordWindowHasItsOwnWithMenuHelp) {
     Program p(TestDir());
     // The record window has its bars with the tool-bar layout.

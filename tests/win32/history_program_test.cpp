@@ -178,7 +178,7 @@ TEST(History, TheDockedListShowsEachSearch) {
     ASSERT_EQ(2u, lines.size());
     const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
     const std::string count = one.substr(5, one.find('\n') - 5);
-    EXPECT_EQ(0u, lines[0].find(count)) << lines[0];
+    EXPECT_EQ(0u, lines[0].find("  1. " + count)) << "the entry's number, then its hits: " << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find("Search 1 / (database compounds)")) << lines[0];
     EXPECT_NE(std::string::npos, lines[1].find("Search 2 / (database compounds)")) << lines[1];
     EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-docked").empty());
@@ -229,6 +229,53 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
     EXPECT_EQ(at.left, again.left);
     EXPECT_EQ(at.top, again.top);
     // Hidden again, so that the exit question is the only dialog shown.
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The floating window is owned by the main window and stays above it when
+// the user clicks on the search screen; its list has a header line, and each
+// entry shows its number (Combine asks for numbers).
+TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    qvxdrv::TypeText(rows[0].edit, "meth*");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(p.mainWindow(), GetWindow(window, GW_OWNER));
+    const RECT main = Program::ScreenRect(p.mainWindow());
+    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(200);
+    // A click on a row of the search screen, as the user's mouse gives it.
+    ASSERT_TRUE(qvxdrv::ClickHolding(rows[0].edit, {}));
+    Sleep(1000);
+    const RECT r = Program::ScreenRect(window);
+    const POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND under = WindowFromPoint(mid);
+    EXPECT_TRUE(under == window || IsChild(window, under)) << "the history window is covered";
+    // A header over the lines, each entry with its number, in columns.
+    const std::string head = Program::Text(GetDlgItem(window, 501));
+    EXPECT_EQ(0u, head.find("No.")) << head;
+    const std::vector<std::string> lines = Program::ListItems(GetDlgItem(window, 360));
+    ASSERT_EQ(2u, lines.size());
+    for (size_t n = 0; n < lines.size(); ++n) {
+        EXPECT_EQ(std::to_string(n + 1), lines[n].substr(0, 5).substr(lines[n].find_first_not_of(' '), 1))
+            << lines[n];
+        EXPECT_NE(' ', lines[n][head.find("Hits")]) << lines[n];
+        EXPECT_NE(' ', lines[n][head.find("Search")]) << lines[n];
+    }
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-floating-above").empty());
     ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
     for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
     qvxdrv::ExitThroughMenu(p);

@@ -36,27 +36,8 @@ std::string Title(HWND w) { return Program::Text(w); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
-// The record shown, as the user copies it: Select All and Copy in the
-// record window, then the clipboard's text ("" when nothing came).
-std::string RecordText(Program& p, HWND view) {
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    if (!p.Chord({VK_CONTROL, 'A'}, view) || !p.Chord({VK_CONTROL, 'C'}, view)) return "";
-    std::string copied;
-    DWORD t0 = GetTickCount();
-    while ((copied = qvxdrv::ClipboardText()).empty() && GetTickCount() - t0 < 3000) Sleep(30);
-    return copied;
-}
-
-// The record text once it holds `part` (within a few seconds); the last copy.
-std::string WaitRecordText(Program& p, HWND view, const std::string& part) {
-    std::string t;
-    DWORD t0 = GetTickCount();
-    while ((t = RecordText(p, view)).find(part) == std::string::npos && GetTickCount() - t0 < 5000) Sleep(50);
-    return t;
-}
+using qvxdrv::RecordText;
+using qvxdrv::WaitRecordText;
 
 // The sample's first display mask is the book layout, which composes
 // nothing yet: the record checks use "Full entry" (command 322).
@@ -109,8 +90,12 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     EXPECT_EQ("196 hits", Program::Text(GetDlgItem(list, kHitCount)));
     std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_GT(lines.size(), 3u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Water")) << lines[0];
-    EXPECT_TRUE(StartsWith(lines[2], "  #3       Ethane")) << lines[2];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tWater")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[2], "  #3\tEthane")) << lines[2];
+    // Every title starts at the list's tab stop, the ninth as the tenth.
+    ASSERT_GT(lines.size(), 11u);
+    for (size_t n = 0; n + 1 < lines.size(); ++n)
+        EXPECT_EQ("  #" + std::to_string(n + 1) + "\t", lines[n].substr(0, lines[n].find('\t') + 1)) << lines[n];
     EXPECT_TRUE(StartsWith(lines.back(), ".....")) << "one placeholder after the page";
     EXPECT_TRUE(Program::Enabled(list, IDOK));
     qvxdrv::SaveShot(list, "hitlist");
@@ -123,8 +108,8 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_NE(nullptr, view) << "no record window";
     EXPECT_EQ("Dictionary Entry: Record 3 of 196", Title(view));
     PostMessageA(view, WM_COMMAND, kFullEntry, 0);
-    std::string text = WaitRecordText(p, view, "Name  Ethane Synonyms");
-    EXPECT_NE(std::string::npos, text.find("Name  Ethane Synonyms  Dimethyl Formula  C2H6")) << text;
+    std::string text = WaitRecordText(p, view, "Synonyms");
+    EXPECT_NE(std::string::npos, text.find("Name  Ethane \r\nSynonyms  Dimethyl \r\nFormula  C2H6")) << text;
     EXPECT_NE(std::string::npos, text.find("Description  Colourless, odourless gas")) << text;
     qvxdrv::SaveShot(view, "recordwindow");
 
@@ -142,7 +127,7 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     ASSERT_NE(nullptr, list);
     lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(StartsWith(lines[0], "\xBB #3       Ethane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "\xBB #3\tEthane")) << lines[0];
     Program::Answer(list, IDOK);  // the selected first line
     Program::WaitGone(list);
     view = p.WaitWindow("VIEW", kWait);
@@ -156,7 +141,7 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     EXPECT_EQ("1 hits", Program::Text(GetDlgItem(list, kHitCount)));
     lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_EQ(1u, lines.size());
-    EXPECT_TRUE(StartsWith(lines[0], "\xBB #1       Ethane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "\xBB #1\tEthane")) << lines[0];
     Program::Answer(list, IDCANCEL);
     Program::WaitGone(list);
 
@@ -678,10 +663,10 @@ TEST(HitLists, WithoutATitleIndexHitsShowTheirStructureTitles) {
     EXPECT_EQ("3 hits", Program::Text(GetDlgItem(list, kHitCount)));
     std::vector<std::string> lines = Program::ListItems(GetDlgItem(list, kHitList));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Oxidane")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tOxidane")) << lines[0];
     EXPECT_EQ("  #2", lines[1].substr(0, 4)) << "no structure, no title";
     EXPECT_EQ(std::string::npos, lines[1].find("Ammonia")) << lines[1];
-    EXPECT_TRUE(StartsWith(lines[2], "  #3       Carbane")) << lines[2];
+    EXPECT_TRUE(StartsWith(lines[2], "  #3\tCarbane")) << lines[2];
     qvxdrv::SaveShot(list, "hitlist_structure_titles");
     Program::Answer(list, IDCANCEL);
     EXPECT_TRUE(Program::WaitGone(list));
@@ -824,7 +809,7 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
     HWND box = GetDlgItem(list, kHitList);
     std::vector<std::string> lines = Program::ListItems(box);
     ASSERT_GT(lines.size(), 2u);
-    EXPECT_TRUE(StartsWith(lines[0], "  #1       Compound 1 ")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[0], "  #1\tCompound 1 ")) << lines[0];
     ASSERT_TRUE(p.Key(VK_END, box));
     DWORD t0 = GetTickCount();
     while (GetTickCount() - t0 < 5000) {
@@ -833,7 +818,7 @@ TEST(HitLists, AHundredThousandRecordsPageToTheEnd) {
         Sleep(50);
     }
     ASSERT_GT(lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "  #100000  Compound 100000")) << lines[lines.size() - 2];
+    EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "  #100000\tCompound 100000")) << lines[lines.size() - 2];
     qvxdrv::SaveShot(list, "hitlist-end");
     Program::Answer(list, IDCANCEL);
     EXPECT_TRUE(Program::WaitGone(list));

@@ -24,6 +24,8 @@
 #include "structures/ctcoord.h"
 #include "structures/drawgeom.h"
 #include "structures/drawmetrics.h"
+#include "structures/metafilecanvas.h"
+#include "structures/picformat.h"
 #include "structures/painter.h"
 #include "structures/qslots.h"
 #include "structures/win32/gdicanvas.h"
@@ -72,6 +74,18 @@ protected:
 private:
     ConnectionTable ct_;
 };
+
+// Pixels inked in one shot but not the other (same sizes); the first's ink in *ink.
+int InkDiffers(const Shot& a, const Shot& b, int* ink) {
+    int differ = 0;
+    *ink = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            *ink += a.ink(x, y);
+            differ += a.ink(x, y) != b.ink(x, y);
+        }
+    return differ;
+}
 
 bool Starts(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
 
@@ -395,14 +409,45 @@ TEST_F(PainterWin, CaffeineMetafileReplaysAsPainted) {
     DeleteEnhMetaFile(emf);
     const Shot played = dib.shot();
     qvxtest::SaveBmp(played, qvxdrv::BinDir() + "caffeine_emf.bmp");
-    int ink = 0, differ = 0;
-    for (int y = 0; y < direct.h; ++y)
-        for (int x = 0; x < direct.w; ++x) {
-            ink += direct.ink(x, y);
-            differ += direct.ink(x, y) != played.ink(x, y);
-        }
+    int ink = 0;
+    EXPECT_EQ(0, InkDiffers(direct, played, &ink));
     EXPECT_GT(ink, 300);
-    EXPECT_EQ(differ, 0);
+}
+
+// The placeable metafile the builder stores for a record, played back one to
+// one, draws what GDI paints, pixel for pixel.
+TEST_F(PainterWin, StoredStructurePicturesPlayBackAsPainted) {
+    for (const char* title : {"Benzene", "Cholesterol", "Caffeine"}) {
+        SCOPED_TRACE(title);
+        ConnectionTable& ct = Sample(title);
+        const Shot direct = Paint(ct, nullptr);
+        // Measured as GDI measures the label font, the labels sit where GDI
+        // puts them (the builder measures fixed cells).
+        MetafileCanvas mc;
+        {
+            DibCanvas probe(1, 1);
+            GdiCanvas gdi(probe.dc());
+            StrucTextMetrics tm;
+            ASSERT_TRUE(gdi.PushFont(paintlabelfont(0), &tm));
+            mc.SetFontMetrics(paintlabelfont(0), tm);
+        }
+        paintstructure(ct, mc, 0, 0);
+        const std::vector<uint8_t> bytes = mc.Finish(8);
+        PlaceableInfo info;
+        ASSERT_EQ(PicCheck::kOk, ReadPlaceable(bytes.data(), bytes.size(), info));
+        HMETAFILE mf = SetMetaFileBitsEx(UINT(info.MetaBytes()), bytes.data() + kPlaceableSize);
+        ASSERT_TRUE(mf);
+        DibCanvas dib(direct.w, direct.h);
+        // One to one: the metafile's window origin lands on its own place.
+        SetViewportOrgEx(dib.dc(), info.left, info.top, nullptr);
+        EXPECT_TRUE(PlayMetaFile(dib.dc(), mf));
+        DeleteMetaFile(mf);
+        const Shot played = dib.shot();
+        qvxtest::SaveBmp(played, qvxdrv::BinDir() + "wmf_" + title + ".bmp");
+        int ink = 0;
+        EXPECT_EQ(0, InkDiffers(direct, played, &ink));
+        EXPECT_GT(ink, 200);
+    }
 }
 
 }  // namespace

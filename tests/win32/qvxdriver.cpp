@@ -1029,6 +1029,25 @@ HWND RecordDisplay(HWND view, DWORD timeoutMs) {
     }
 }
 
+std::string RecordText(Program& p, HWND view) {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    if (!p.Chord({VK_CONTROL, 'A'}, view) || !p.Chord({VK_CONTROL, 'C'}, view)) return "";
+    std::string copied;
+    DWORD t0 = GetTickCount();
+    while ((copied = ClipboardText()).empty() && GetTickCount() - t0 < 3000) Sleep(30);
+    return copied;
+}
+
+std::string WaitRecordText(Program& p, HWND view, const std::string& part) {
+    std::string t;
+    DWORD t0 = GetTickCount();
+    while ((t = RecordText(p, view)).find(part) == std::string::npos && GetTickCount() - t0 < 5000) Sleep(50);
+    return t;
+}
+
 bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes) {
     const size_t before = p.LogLines().size();
     if (!p.Command(30)) return false;

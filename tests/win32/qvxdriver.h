@@ -283,6 +283,12 @@ HWND OpenHit(Program& p, const std::string& n, DWORD timeoutMs = 15000);
 // entry-name strip is one too), waited for up to `timeoutMs`; nullptr when none.
 HWND RecordDisplay(HWND view, DWORD timeoutMs = 0);
 
+// The record shown, as the user copies it: Select All and Copy in the
+// record window, then the clipboard's text ("" when nothing came).
+std::string RecordText(Program& p, HWND view);
+// The record text once it holds `part` (within a few seconds); the last copy.
+std::string WaitRecordText(Program& p, HWND view, const std::string& part);
+
 // Presses Search (command 30) and waits for the search's last log line,
 // answering the boxes it shows with OK (their texts in *boxes); false on timeout.
 bool RunSearch(Program& p, DWORD timeoutMs, std::vector<std::string>* boxes = nullptr);

@@ -5,6 +5,7 @@
 // build's shots folder (searchscreen-*.bmp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ using qvxdrv::SearchScreenRow;
 const DWORD kWait = 15000;
 // The search-complete message stays away; the dialogs are asked for.
 const char kExtra[] = "ShowSearchCompleteMsg=No\r\n";
+
+// The first window among `parent`'s descendants whose text is `text`.
+HWND FindDescendant(HWND parent, const std::string& text) {
+    for (HWND w : qvxdrv::Children(parent)) {
+        if (Program::Text(w) == text) return w;
+        if (HWND in = FindDescendant(w, text)) return in;
+    }
+    return nullptr;
+}
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
@@ -131,6 +141,24 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     Same(s.total(), L.hitCount, s.main(), "total");
     RECT cr = qvxdrv::RectIn(c, s.main());
     EXPECT_EQ(L.header.y + L.header.cy + 2, cr.top) << "the container starts below the statics";
+    // The structure panel's labels and button hold their texts in the
+    // system font they are drawn in.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    for (const char* text : {"Search Mode", "Structure Query", "Structure Drawing", "Substructure"}) {
+        HWND w = FindDescendant(s.main(), text);
+        ASSERT_NE(nullptr, w) << text;
+        RECT r;
+        GetClientRect(w, &r);
+        SIZE z{};
+        GetTextExtentPoint32A(dc, text, int(strlen(text)), &z);
+        EXPECT_GE(r.bottom, tm.tmHeight) << text << " is cut at its foot";
+        EXPECT_GE(r.right, z.cx) << text << " is cut at its sides";
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
     Sleep(300);
     EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-start").empty());
     qvxdrv::ExitThroughMenu(s.p);
@@ -401,6 +429,8 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ(expected, Program::ListItems(rows));
         CheckDlgButton(d, 325, BST_UNCHECKED);
         Program::Answer(d, IDOK);
+        // The Name row no longer searches the synonyms: a box says so.
+        EXPECT_NE(std::string::npos, s.p.AnswerBoxText("first index only", IDOK, kWait).find("Name"));
         Sleep(800);
         s.rows = qvxdrv::SearchRows(s.main());
         ASSERT_EQ(expected.size(), s.rows.size());
@@ -425,6 +455,41 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ("CAS number", Program::Text(rows[1].name));
         qvxdrv::ExitThroughMenu(p);
     }
+}
+
+// An OR on a row stays on its field when the search mask dialog removes a
+// row above it, and the search gives what qvxq gives for the new rows.
+TEST(SearchScreen, AConnectorStaysWithItsFieldWhenRowsChange) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    // Boiling point (row 6) gets OR.
+    qvxdrv::Click(s.rows[5].connector);
+    ASSERT_TRUE(qvxdrv::WaitText(s.rows[5].connector, "OR"));
+    ASSERT_TRUE(s.p.Command(235));
+    HWND d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    HWND rows = GetDlgItem(d, 360);
+    SendMessageA(rows, LB_SETSEL, TRUE, 1);  // Formula, above it
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
+    Program::Answer(d, IDOK);
+    const std::string box = s.p.AnswerBoxText("first index only", IDOK, kWait);
+    EXPECT_NE(std::string::npos, box.find("Name")) << box;
+    Sleep(800);
+    s.rows = qvxdrv::SearchRows(s.main());
+    ASSERT_EQ(kCaptions.size() - 1, s.rows.size());
+    for (size_t r = 1; r < s.rows.size(); ++r) {  // the first row shows no connector
+        const bool boiling = Program::Text(s.rows[r].name) == "Boiling point";
+        EXPECT_EQ(boiling ? "OR" : "AND", Program::Text(s.rows[r].connector)) << Program::Text(s.rows[r].name);
+    }
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-connector-moved").empty());
+    // Melting point below 0 OR boiling point below 0.
+    qvxdrv::TypeText(s.rows[3].edit, "< 0");
+    qvxdrv::TypeText(s.rows[4].edit, "< 0");
+    ASSERT_TRUE(Search(s.p));
+    const Counts want = QvxqRows(QvxqCounts("and\tMelting point\t< 0\nor\tBoiling point\t< 0\n"));
+    EXPECT_EQ(want.total, Program::Text(s.total()));
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 TEST(SearchScreen, ScrollingAndResizing) {

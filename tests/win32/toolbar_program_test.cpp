@@ -17,7 +17,7 @@ using qvxdrv::Program;
 
 const DWORD kWait = 15000;
 constexpr int kClear = 38, kNextHit = 141, kPrevHit = 142, kHitList = 317, kHitNumber = 400;
-constexpr int kFrontScreen = 70, kKeypad = 425, kToolbox = 447;
+constexpr int kFrontScreen = 70, kKeypad = 425, kToolbox = 447, kPrint = 100;
 
 // The docked tool bar of a window, nullptr when none.
 HWND BarOf(HWND owner) { return qvxdrv::FindChild(owner, "Tool Bar Class"); }
@@ -228,6 +228,13 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     EXPECT_TRUE(WaitTitle(view, "Record 4 of 196")) << Program::Text(view);
     Sleep(200);
     qvxdrv::SaveShot(view, "toolbar-display");
+    // Printing is served by nobody yet: its buttons stay disabled, as the
+    // menus grey the item, also after the buttons' states are set again.
+    HWND print = GetDlgItem(bar, kPrint);
+    ASSERT_NE(nullptr, print);
+    EXPECT_FALSE(IsWindowEnabled(print));
+    HWND mainPrint = GetDlgItem(BarOf(p.mainWindow()), kPrint);
+    if (mainPrint) EXPECT_FALSE(IsWindowEnabled(mainPrint));
     // The record window's bar explains its buttons too: bubble and status help.
     const RECT v = Program::ScreenRect(view);
     ExpectButtonHelp(p, next, "1354: Shows the next hit.", "toolbar-display-bubble",

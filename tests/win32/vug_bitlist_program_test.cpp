@@ -74,6 +74,16 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Whether `front` comes before `behind` among the top-level windows, within a few seconds.
+bool InFront(HWND front, HWND behind) {
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 3000; Sleep(50))
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == front) return true;
+            if (w == behind) break;
+        }
+    return false;
+}
+
 bool WaitTitle(HWND w, const std::string& text, DWORD ms = kWait) {
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < ms; Sleep(50))
         if (Program::Text(w).find(text) != std::string::npos) return true;
@@ -211,6 +221,8 @@ TEST_F(VugBitLists, HitsStructureDrawingAndViewHitsReachTheStandIn) {
     EXPECT_EQ(executed[1], "EXECUTE [restore]");
     for (int k = 0; k < 50 && SendMessageA(list, LB_GETCOUNT, 0, 0) != 4; ++k) Sleep(100);
     ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 4);
+    // The list names each structure by its title.
+    EXPECT_EQ(Program::ListItems(list), (std::vector<std::string>{"Benzene", "Toluene", "o-Xylene", "Caffeine"}));
     Sleep(300);
     qvxdrv::SaveShot(vug, "vug_standin_shows_hits");
 
@@ -237,6 +249,9 @@ TEST_F(VugBitLists, HitsStructureDrawingAndViewHitsReachTheStandIn) {
     executed = VugLines(from, "EXECUTE ");
     EXPECT_EQ(executed, (std::vector<std::string>{"EXECUTE [restore]", "EXECUTE [restore]"}));
     EXPECT_TRUE(VugLines(from, "POKE ").empty());
+    // Restored, the stand-in stands in front of the main window.
+    EXPECT_TRUE(InFront(vug, p->mainWindow())) << "the stand-in stays behind the main window";
+    qvxdrv::SaveShot(nullptr, "vug_standin_in_front");
 
     // The record's structure in the stand-in (435): it opens structure 16,
     // benzene, between two "[restore]".

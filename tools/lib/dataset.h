@@ -132,6 +132,10 @@
 //     picturemethod = 0 | 1 | 2 | 3  [INIT] "WMFImagesCompressed" (store)
 //     zolmethod = 1 | 2 | 3          [INIT] "ZOLImagesCompressed"
 //     usebitmaps = yes | no          [INIT] "UseBitmaps"
+//     structurepictures = yes | no   (store) each record without a metafile
+//                                  of its own gets its first structure's
+//                                  drawing, painted as the program paints
+//                                  it, as a placeable metafile (96 an inch)
 //   files: edition 1 names a record's file by the digits of its "002MONO"
 //   field ("%05ld"), edition 2 by its "ENTR" field; ".BMP" with usebitmaps
 //   (the default), else ".WMF"; the kind must fit the extension. store:

@@ -7,6 +7,10 @@
 #include <sstream>
 #include <strings.h>
 
+#include "structures/cttable.h"
+#include "structures/labelgeom.h"
+#include "structures/metafilecanvas.h"
+#include "structures/painter.h"
 #include "structures/picformat.h"
 #include "support/profile.h"
 #include "tools/lib/dataset.h"
@@ -146,6 +150,9 @@ std::string Field(const DsRecord& r, const std::string& name) {
     return "";
 }
 
+// Blank units around a structure's drawing in its picture.
+constexpr int kStructureMargin = 8;
+
 const char* MethodWord(int m) { return m == 1 ? "huff" : m == 2 ? "wholezlib" : "zlib"; }
 
 bool Save(BuiltDataSet* b, const std::string& path, const PicBytes& bytes, std::string* error) {
@@ -196,8 +203,21 @@ bool PictureBytes(const DsPicture& p, std::vector<uint8_t>* bytes, std::string* 
     return Err(why, "kind = wmf, bmp, zol or raw expected");
 }
 
+bool StructurePicture(const DsStructure& s, PicBytes* out, std::string* why) {
+    static qvx::ConnectionTable* ct = new qvx::ConnectionTable();
+    if (!LoadStructureDrawing(s, *ct, qvx::DeviceStrucMetrics(), why)) return false;
+    qvx::MetafileCanvas canvas;
+    qvx::paintstructure(*ct, canvas, 0, 0);
+    if (!canvas.Drawn()) return Err(why, "the structure draws nothing");
+    *out = canvas.Finish(kStructureMargin);
+    return true;
+}
+
 bool WritePictures(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
-    bool any = !d.pictures.empty();
+    const std::string fromStructures = d.Setting("structurepictures", "no");
+    if (fromStructures != "yes" && fromStructures != "no") return Err(error, "structurepictures = yes or no expected");
+    const bool drawn = fromStructures == "yes" && !d.structures.empty();
+    bool any = !d.pictures.empty() || drawn;
     for (const DsRecord& r : d.records) any = any || !r.pictures.empty();
     if (!any) return true;
     std::map<std::string, const DsPicture*> byName;
@@ -266,6 +286,15 @@ bool WritePictures(const DataSetDescription& d, BuiltDataSet* b, std::string* er
                 wmfs[i] = bytes;
                 if (wmfs[i].empty()) wmfs[i].push_back(0);
             }
+        }
+    }
+    if (drawn) {
+        if (mode != "store") return Err(error, "structure pictures lie in the store");
+        for (const DsStructure& s : d.structures) {
+            if (s.record < 0 || size_t(s.record) >= wmfs.size() || !wmfs[size_t(s.record)].empty()) continue;
+            std::string why;
+            if (!StructurePicture(s, &wmfs[size_t(s.record)], &why))
+                return Err(error, "structure at line " + std::to_string(s.line) + ": " + why);
         }
     }
     const std::string& ini = b->iniFile;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/vug/core/library.h"
 #include "tools/vug/core/server.h"
 
 namespace vughits {
@@ -11,6 +12,12 @@ namespace {
 constexpr int kTop = 30, kWidth = 150;
 HWND gList = nullptr;
 std::vector<uint32_t> gRecords;
+const vug::Library* gLibrary = nullptr;
+
+std::string Title(uint32_t r) {
+    if (gLibrary && r < gLibrary->Count() && !gLibrary->Entry(r).title.empty()) return gLibrary->Entry(r).title;
+    return "Structure " + std::to_string(r);
+}
 
 }  // namespace
 
@@ -30,12 +37,14 @@ int Layout(int cx, int cy) {
     return left;
 }
 
+void SetLibrary(const vug::Library* lib) { gLibrary = lib; }
+
 void Show(const std::vector<uint32_t>& records) {
     gRecords = records;
     if (!gList) return;
     SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
     SendMessageA(gList, LB_RESETCONTENT, 0, 0);
-    for (uint32_t r : records) SendMessageA(gList, LB_ADDSTRING, 0, LPARAM(("Structure " + std::to_string(r)).c_str()));
+    for (uint32_t r : records) SendMessageA(gList, LB_ADDSTRING, 0, LPARAM(Title(r).c_str()));
     SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(gList, nullptr, TRUE);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace vug {
+class Library;
 class VugServer;
 }
 
@@ -21,7 +22,10 @@ void Create(HWND parent, HMENU bar);
 // Where the list goes in a client of cx x cy; the drawing keeps the rest
 // (its width is returned).
 int Layout(int cx, int cy);
-// Shows these records (selection cleared).
+// The library whose titles the list shows (the server's, which stays).
+void SetLibrary(const vug::Library* lib);
+// Shows these records by their titles ("Structure N" for one without), the
+// selection cleared.
 void Show(const std::vector<uint32_t>& records);
 // The menu's commands; false for any other id.
 bool Command(UINT id, vug::VugServer& server);

@@ -273,13 +273,19 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
     hooks.copy = CopyPicture;
     hooks.paint = PaintWindow;
     hooks.changed = ShowLine;
-    hooks.restore = [](bool) { ShowWindow(app.wnd, SW_RESTORE); };
+    // Restored by the program: shown and brought in front of it.
+    hooks.restore = [](bool) {
+        ShowWindow(app.wnd, SW_RESTORE);
+        SetWindowPos(app.wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(app.wnd);
+    };
     hooks.quit = [] { DestroyWindow(app.wnd); };
     hooks.shown = vughits::Show;
     hooks.found = vughits::Show;
     app.server.reset(new vug::VugServer(*app.dde, hooks));
     vugwin::LoadTestFaults(*app.server, Log);
     if (!library.empty()) app.server->Execute("[open][!][" + library + "]");
+    vughits::SetLibrary(&app.server->Lib());
     std::vector<uint32_t> all(app.server->Lib().Count());
     for (size_t k = 0; k < all.size(); ++k) all[k] = uint32_t(k);
     vughits::Show(all);
