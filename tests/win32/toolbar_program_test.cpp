@@ -228,13 +228,13 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     EXPECT_TRUE(WaitTitle(view, "Record 4 of 196")) << Program::Text(view);
     Sleep(200);
     qvxdrv::SaveShot(view, "toolbar-display");
-    // Printing is served by nobody yet: its buttons stay disabled, as the
-    // menus grey the item, also after the buttons' states are set again.
+    // Printing is served: its buttons stay enabled, as the menus offer the
+    // item, also after the buttons' states are set again.
     HWND print = GetDlgItem(bar, kPrint);
     ASSERT_NE(nullptr, print);
-    EXPECT_FALSE(IsWindowEnabled(print));
+    EXPECT_TRUE(IsWindowEnabled(print));
     HWND mainPrint = GetDlgItem(BarOf(p.mainWindow()), kPrint);
-    if (mainPrint) EXPECT_FALSE(IsWindowEnabled(mainPrint));
+    if (mainPrint) EXPECT_TRUE(IsWindowEnabled(mainPrint));
     // The record window's bar explains its buttons too: bubble and status help.
     const RECT v = Program::ScreenRect(view);
     ExpectButtonHelp(p, next, "1354: Shows the next hit.", "toolbar-display-bubble",
