@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "support/debuglog.h"
+#include "support/host.h"
 
 namespace qvx {
 
@@ -178,11 +179,10 @@ int QvxWordCreate(const char* path) {
     gDoc = WordDoc();
     if (!path || !*path)
         return 0;
-    // Make sure the file can be written now, so the caller can say so.
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
+    // Make sure the save can be made now, so the caller can say so; the
+    // target keeps its content until the close replaces it.
+    if (!host().CanSaveFile(path))
         return 0;
-    std::fclose(f);
     gDoc.open = true;
     gDoc.path = path;
     gDoc.font = FontIndex("Times New Roman");
@@ -299,13 +299,10 @@ int QvxWordClose() {
     std::string text = QvxWordDocumentText();
     std::string path = gDoc.path;
     gDoc = WordDoc();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok) {
+    // A new file beside the target, then put in its place: a failure
+    // leaves the target as it was and no partial file.
+    if (!host().SaveFileSafely(path, text.data(), text.size())) {
         DebugLogf("Error writing file %s", path.c_str());
-        std::remove(path.c_str());
         return 0;
     }
     return 1;

@@ -34,7 +34,8 @@ struct QvxPicture {
     std::vector<uint8_t> grey;
 };
 
-// Non-zero: the document is open (the file could be created).
+// Non-zero: the document is open (a file can be saved at `path`; the
+// target itself is not touched until the close).
 int QvxWordCreate(const char* path);
 void QvxWordPageSetup(long width, long height, long left, long top, long right, long bottom);
 void QvxWordFont(const char* face, int points, int style);
@@ -47,8 +48,10 @@ void QvxWordEndTable();
 void QvxWordText(const char* text);
 // A picture in the running text, `width` twips wide (height in proportion).
 void QvxWordPicture(const QvxPicture* picture, long width);
-// Non-zero: written. 0: the write failed ("Error writing file" for the
-// caller to show) and the file is deleted; also 0 when nothing is open.
+// Non-zero: written, through the host's safe save (a new file beside the
+// target, flushed, then put in its place). 0: the write failed ("Error
+// writing file" for the caller to show); the target is as it was before the
+// export and no partial file is left. Also 0 when nothing is open.
 int QvxWordClose();
 
 // The document so far as RTF (for tests and previews); empty when none.

@@ -175,6 +175,19 @@ std::string PortableHost::TempFileName(const std::string& prefix) {
     return path;
 }
 
+bool Host::CanSaveFile(const std::string& path) {
+    int fd = -1;
+    std::string temp = CreateNumbered(path + ".~qvx", &fd);
+    if (fd < 0) return false;
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
+    std::remove(temp.c_str());
+    return true;
+}
+
 bool PortableHost::SaveFileSafely(const std::string& path, const void* data, size_t size) {
     int fd = -1;
     std::string temp = CreateNumbered(path + ".~qvx", &fd);

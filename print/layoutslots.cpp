@@ -1,0 +1,193 @@
+#include "print/layoutslots.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qvx {
+
+namespace {
+
+bool SameNoCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+std::string Format(const char* fmt, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+}  // namespace
+
+bool unitsarecm(const std::string& units) { return SameNoCase(units, "cm"); }
+
+LayoutSlot ReportLayout::emptyslot() const {
+    LayoutSlot s;
+    s.face = wordFace;
+    s.points = wordPoints;
+    return s;
+}
+
+void ReportLayout::load(const std::function<std::string(const std::string&)>& get,
+                        const std::function<void(const std::string&)>& unknown) {
+    std::vector<std::string> names;
+    for (const LayoutField& f : fields) names.push_back(f.name);
+    std::vector<RptColumn> cols = rptcolumns(get, names, unknown);
+    for (int i = 0; i < kLayoutSlots; ++i) {
+        slots[i] = emptyslot();
+        if (size_t(i) >= cols.size()) continue;
+        const RptColumn& c = cols[size_t(i)];
+        slots[i].field = c.field;
+        slots[i].face = c.face;
+        slots[i].points = int(c.points);
+        slots[i].width = c.width;
+        slots[i].style = c.style;
+        slots[i].sort = int(c.sort);
+        slots[i].heading = c.heading;
+    }
+    std::string units = get("Units");
+    if (units.size() > 19) units.resize(19);
+    inch = !unitsarecm(units);
+    current = 0;
+}
+
+std::string ReportLayout::entry(int i) const {
+    if (i < 0 || i >= kLayoutSlots || empty(i) || size_t(slots[i].field) >= fields.size()) return "";
+    return fields[size_t(slots[i].field)].name;
+}
+
+int ReportLayout::findfield(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i].name.empty() && SameNoCase(name, fields[i].name.c_str())) return int(i);
+    return -1;
+}
+
+std::string ReportLayout::widthtext(int i) const {
+    double v = slots[i].width / 1440.0;
+    if (!inch) v *= 2.54;
+    return Format("%.2f", v);
+}
+
+std::string ReportLayout::presetwidth(int i, const std::string& name) const {
+    int f = findfield(name);
+    if (f < 0 || !empty(i)) return "";
+    double v = fields[size_t(f)].defaultInches;
+    if (!inch) v *= 2.54;
+    return Format("%.2f", v);
+}
+
+bool ReportLayout::store(int i, const std::string& widthText, const std::string& fieldName, int align, int sort) {
+    if (i < 0 || i >= kLayoutSlots) return true;
+    LayoutSlot& s = slots[i];
+    bool ok = true;
+    double v = 1.0;
+    if (widthText.find_first_not_of(" \t") != std::string::npos) v = std::strtod(widthText.c_str(), nullptr);
+    if (!inch) v /= 2.54;
+    double twips = v * 1440.0;
+    if (twips > 20.0 && twips < 14400.0) s.width = long(twips);
+    else ok = false;
+    int f = findfield(fieldName);
+    if (f >= 0 && f != s.field) {
+        s.field = f;
+        s.heading.clear();  // a heading belongs to the field it was given for
+    }
+    s.style &= ~(kStyleCentre | kStyleRight);
+    if (align == 1) s.style |= kStyleCentre;
+    else if (align == 2) s.style |= kStyleRight;
+    s.sort = sort >= 0 && sort <= 4 ? sort : 0;
+    if (s.sort)
+        for (int k = 0; k < kLayoutSlots; ++k)
+            if (k != i && slots[k].sort && slots[k].sort % 2 == s.sort % 2) slots[k].sort = 0;
+    return ok;
+}
+
+void ReportLayout::remove(int i) {
+    if (i < 0 || i >= kLayoutSlots) return;
+    for (int k = i; k + 1 < kLayoutSlots; ++k) slots[k] = slots[k + 1];
+    slots[kLayoutSlots - 1] = emptyslot();
+}
+
+bool ReportLayout::insert(int i) {
+    if (i < 0 || i >= kLayoutSlots - 1 || !empty(kLayoutSlots - 1)) return false;
+    for (int k = kLayoutSlots - 1; k > i; --k) slots[k] = slots[k - 1];
+    slots[i] = emptyslot();
+    return true;
+}
+
+bool ReportLayout::move(int step) {
+    int j = current + step;
+    if (current < 0 || j < 0 || j >= kLayoutSlots) return false;
+    std::swap(slots[current], slots[j]);
+    current = j;
+    return true;
+}
+
+int ReportLayout::alignment(long style) {
+    if (style & kStyleCentre) return 1;
+    if (style & kStyleRight) return 2;
+    return 0;
+}
+
+long ReportLayout::reportwidth() const {
+    long sum = 0;
+    for (int i = 0; i < kLayoutSlots; ++i)
+        if (!entry(i).empty()) sum += slots[i].width;
+    return sum;
+}
+
+std::string ReportLayout::reportwidthtext() const {
+    double v = reportwidth() / 1440.0;
+    if (!inch) v *= 2.54;
+    return Format("Report Width %.2f", v);
+}
+
+std::vector<KeyValue> ReportLayout::savereportlayout(const std::function<std::string(const std::string&)>& get,
+                                                     bool ignoreCase) const {
+    std::vector<KeyValue> out;
+    out.emplace_back("Units", inch ? "inch" : "cm");
+    int n = 0;
+    for (int i = 0; i < kLayoutSlots; ++i) {
+        std::string name = entry(i);
+        if (name.empty()) continue;
+        const LayoutSlot& s = slots[i];
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%s,%s,%d,%ld,%ld,%d", name.c_str(), s.face.c_str(), s.points, s.width,
+                      s.style, s.sort);
+        std::string v = buf;
+        if (!s.heading.empty() && s.heading != name) v += "," + s.heading;
+        out.emplace_back("Field" + std::to_string(++n), v);
+    }
+    for (int k = n + 1; k <= kLayoutSlots; ++k) {
+        if (get("Field" + std::to_string(k)).empty()) break;
+        out.emplace_back("Field" + std::to_string(k), "");
+    }
+    out.emplace_back("IgnoreCase", ignoreCase ? "1" : "0");
+    return out;
+}
+
+double printablewidthinches(long physicalWidth, long horzRes, long logPixelsX,
+                            const std::function<std::string(const std::string&)>& get) {
+    if (logPixelsX <= 0) return 0;
+    std::string units = get("Units");
+    const bool inchUnits = units.empty() || SameNoCase(units, "inch");
+    auto margin = [&](const char* key) {
+        std::string v = get(key);
+        double m = std::strtod(v.empty() ? "1.0" : v.c_str(), nullptr);
+        return long((inchUnits ? m : m / 2.54) * logPixelsX);
+    };
+    long width = physicalWidth - margin("Left") - margin("Right");
+    if (width > horzRes) width = horzRes;
+    return double(width) / logPixelsX;
+}
+
+std::string printablewidthtext(double inches, bool inch) {
+    return Format("Printable Width %.1f", inch ? inches : inches * 2.54);
+}
+
+}  // namespace qvx

@@ -1,0 +1,199 @@
+#include "print/rptfile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/ini.h"
+#include "support/host.h"
+
+namespace qvx {
+
+namespace {
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string TrimBlanks(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// The named database for a "Database" value: its number from 1, 0 for none.
+int NamedDatabase(const std::string& value, const RptDatabases& dbs) {
+    const std::string name = TrimBlanks(value);
+    if (name.empty()) return 0;
+    for (size_t i = 0; i < dbs.names.size(); ++i)
+        if (SameNoCase(name, dbs.names[i])) return int(i) + 1;
+    return 0;
+}
+
+// Splits a column definition at its commas.
+std::vector<std::string> SplitCommas(const std::string& s) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t c = s.find(',', start);
+        parts.push_back(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
+        if (c == std::string::npos) break;
+        start = c + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+const std::string* KeySection::find(const std::string& key) const {
+    for (const KeyValue& kv : keys)
+        if (SameNoCase(kv.first, key)) return &kv.second;
+    return nullptr;
+}
+
+std::string KeySection::get(const std::string& key, const std::string& def) const {
+    const std::string* v = find(key);
+    return v ? *v : def;
+}
+
+void KeySection::set(const std::string& key, const std::string& value) {
+    for (KeyValue& kv : keys)
+        if (SameNoCase(kv.first, key)) {
+            kv.second = value;
+            return;
+        }
+    keys.emplace_back(key, value);
+}
+
+RptDatabases currentrptdatabases() {
+    RptDatabases d;
+    int n = InitSettings.nNumDatabases;
+    if (n < 1) n = 1;
+    if (n > kMaxDatabases) n = kMaxDatabases;
+    for (int i = 0; i < n; ++i) d.names.push_back(InitSettings.szDatabaseName[i]);
+    d.current = nCurrentDatabase > 0 ? nCurrentDatabase : 1;
+    return d;
+}
+
+int readreportdefinition(const std::string& bytes, const RptDatabases& dbs, std::vector<KeyValue>* keys) {
+    keys->clear();
+    if (bytes.find('\0') != std::string::npos) return kMsgRptNotDefinition;
+    std::vector<KeyValue> found;
+    int named = 1;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        if (line.size() > size_t(kRptLineMax)) line.resize(kRptLineMax);
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        KeyValue kv(line.substr(0, eq), line.substr(eq + 1));
+        if (SameNoCase(kv.first, "Database")) named = NamedDatabase(kv.second, dbs);
+        if (named != dbs.current) return kMsgRptOtherDatabase;
+        found.push_back(std::move(kv));
+    }
+    if (found.empty()) return kMsgRptNotDefinition;
+    *keys = std::move(found);
+    return 0;
+}
+
+void applyreportdefinition(const std::vector<KeyValue>& keys,
+                           const std::function<void(const std::string&, const std::string&)>& write) {
+    for (int n = 1; n <= kRptColumns; ++n) write("Field" + std::to_string(n), "");
+    for (const KeyValue& kv : keys) write(kv.first, kv.second);
+}
+
+std::vector<RptColumn> rptcolumns(const std::function<std::string(const std::string&)>& get,
+                                  const std::vector<std::string>& fieldNames,
+                                  const std::function<void(const std::string&)>& unknown) {
+    std::vector<RptColumn> cols;
+    for (int n = 1; n <= kRptColumns; ++n) {
+        std::string def = get("Field" + std::to_string(n));
+        if (def.size() > 99) def.resize(99);
+        if (def.empty()) break;
+        std::vector<std::string> parts = SplitCommas(def);
+        int field = -1;
+        for (size_t i = 0; i < fieldNames.size() && field < 0; ++i)
+            if (!fieldNames[i].empty() && SameNoCase(fieldNames[i], parts[0])) field = int(i);
+        if (field < 0) {
+            if (unknown) unknown(parts[0]);
+            continue;
+        }
+        if (parts.size() < 6) continue;
+        RptColumn c;
+        c.name = fieldNames[field];
+        c.face = parts[1];
+        c.points = std::atol(parts[2].c_str());
+        c.width = std::atol(parts[3].c_str());
+        c.style = std::atol(parts[4].c_str());
+        c.sort = std::atol(parts[5].c_str());
+        c.field = field;
+        if (parts.size() > 6) {
+            size_t at = 0;
+            for (int k = 0; k < 6; ++k) at = def.find(',', at) + 1;
+            c.heading = def.substr(at);
+        }
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+std::string formatreportdefinition(const std::string& databaseName, const std::vector<RptColumn>& columns,
+                                   const std::function<std::string(const std::string&)>& get,
+                                   const std::string& wordFont, int wordPoints) {
+    auto page = [&](const char* key, const std::string& def) {
+        std::string v = get(key);
+        if (v.empty()) v = def;
+        if (v.size() > 79) v.resize(79);
+        return std::string(key) + "=" + v + "\r\n";
+    };
+    std::string out = "Database=" + databaseName + "\r\n";
+    int n = 0;
+    for (const RptColumn& c : columns) {
+        char line[256];
+        std::snprintf(line, sizeof line, "Field%d=%s,%s,%ld,%ld,%ld,%ld\r\n", ++n, c.name.c_str(),
+                      c.face.c_str(), c.points, c.width, c.style, c.sort);
+        out += line;
+    }
+    out += page("Left", "1.0");
+    out += page("Right", "1.0");
+    out += page("Top", "1.0");
+    out += page("Bottom", "1.0");
+    out += page("Units", "inch");
+    out += page("Header", "");
+    out += page("HeadNums", "");
+    out += page("WordFont", wordFont);
+    std::string points = get("WordPoints");
+    int p = points.empty() ? wordPoints : std::atoi(points.c_str());
+    out += "WordPoints=" + std::to_string(p) + "\r\n";
+    return out;
+}
+
+std::string savewholefile(const std::string& path, const std::string& bytes) {
+    if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
+    if (!host().SaveFileSafely(path, bytes.data(), bytes.size())) return "Error writing file";
+    return "";
+}
+
+bool readwholefile(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace qvx
