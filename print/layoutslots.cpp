@@ -1,5 +1,7 @@
 #include "print/layoutslots.h"
 
+#include "print/units.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,6 @@ std::string Format(const char* fmt, double v) {
 }
 
 }  // namespace
-
-bool unitsarecm(const std::string& units) { return SameNoCase(units, "cm"); }
 
 LayoutSlot ReportLayout::emptyslot() const {
     LayoutSlot s;
@@ -52,7 +52,7 @@ void ReportLayout::load(const std::function<std::string(const std::string&)>& ge
     }
     std::string units = get("Units");
     if (units.size() > 19) units.resize(19);
-    inch = !unitsarecm(units);
+    inch = ParseUnits(units.c_str(), PrintUnits::kInch) == PrintUnits::kInch;
     current = 0;
 }
 
@@ -174,12 +174,10 @@ std::vector<KeyValue> ReportLayout::savereportlayout(const std::function<std::st
 double printablewidthinches(long physicalWidth, long horzRes, long logPixelsX,
                             const std::function<std::string(const std::string&)>& get) {
     if (logPixelsX <= 0) return 0;
-    std::string units = get("Units");
-    const bool inchUnits = units.empty() || SameNoCase(units, "inch");
+    const PrintUnits u = ParseUnits(get("Units").c_str(), PrintUnits::kInch);
     auto margin = [&](const char* key) {
         std::string v = get(key);
-        double m = std::strtod(v.empty() ? "1.0" : v.c_str(), nullptr);
-        return long((inchUnits ? m : m / 2.54) * logPixelsX);
+        return long(MarginPixels(ParseMargin(v.empty() ? "1.0" : v.c_str()), u, int(logPixelsX)));
     };
     long width = physicalWidth - margin("Left") - margin("Right");
     if (width > horzRes) width = horzRes;

@@ -105,7 +105,4 @@ double printablewidthinches(long physicalWidth, long horzRes, long logPixelsX,
 // "Printable Width %.1f" in inches or centimetres.
 std::string printablewidthtext(double inches, bool inch);
 
-// Whether a units value means centimetres ("cm" in any case).
-bool unitsarecm(const std::string& units);
-
 }  // namespace qvx

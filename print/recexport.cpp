@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "print/pagesize.h"
 #include "print/rptfile.h"
+#include "print/units.h"
 #include "support/host.h"
 #include "textdb/flatstore.h"
 
@@ -149,14 +151,10 @@ ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
         page.width = paperWidth;
         page.height = paperHeight;
     }
-    std::string units = get("Units");
-    for (char& c : units) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const bool inch = units.empty() || units == "inch";
+    const PrintUnits u = ParseUnits(get("Units").c_str(), PrintUnits::kInch);
     auto margin = [&](const char* key) {
         std::string v = get(key);
-        double m = std::strtod(v.empty() ? "1.0" : v.c_str(), nullptr);
-        long t = long((inch ? m : m / 2.54) * 1440);
-        return t < 0 ? 0 : t;
+        return long(MarginPixels(ParseMargin(v.empty() ? "1.0" : v.c_str()), u, int(kTwipsPerInch)));
     };
     page.left = margin("Left");
     page.right = margin("Right");

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/qvxword.h"
+#include "print/pagesize.h"
 
 namespace qvx {
 
@@ -103,7 +104,7 @@ void exportcolumnwidths(long pageWidth, long left, long right, long fieldWidth, 
 // the default), else centimetres; the label column "ExportFieldWidth".
 // The paper (twips) is the printer's, or A4 without one.
 struct ExportPage {
-    long width = 11906, height = 16838;
+    long width = kA4WidthTwips, height = kA4HeightTwips;
     long left = 1440, top = 1440, right = 1440, bottom = 1440;
 };
 ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
