@@ -134,7 +134,9 @@ std::string RtfEscape(const char* text) {
         } else if (c == '\n') {
             out += "\\par\n";
         } else if (c == '\f') {
-            out += "\\page\n";
+            // The break ends its paragraph: word processors drop a page
+            // break in a paragraph a table follows.
+            out += "\\par\\page\n";
         } else if (c == '\t') {
             out += "\\tab ";
         } else if (c < 32) {

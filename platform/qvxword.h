@@ -9,7 +9,7 @@
 //
 // RTF written: {\rtf1\ansi\ansicpg1252\deff0 {\fonttbl ...} \paperw \paperh
 // \margl.. {\header ..} {\footer ..} body}. Text bytes: "\", "{", "}" are
-// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed a page
+// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed the paragraph's end and a page
 // break, tab \tab, other control bytes are dropped.
 #pragma once
 

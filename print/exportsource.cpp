@@ -1,6 +1,10 @@
 #include "print/exportsource.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "config/ini.h"
+#include "config/prefs.h"
 #include "structures/recstrucs.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -76,6 +80,59 @@ std::vector<long> exporthits(int nList, long lFirst, long lLast) {
     if (lFirst < 0) lFirst = 0;
     for (long r = NextSetBit(nList, lFirst); r >= 0 && r <= lLast; r = NextSetBit(nList, r + 1)) out.push_back(r);
     return out;
+}
+
+int exportlistof(int whichList) {
+    const long n = GetBitsCount(kBitsMarked);
+    return n > 0 && CountBits(kBitsMarked, 0, n - 1) > 0 ? int(kBitsMarked) : whichList;
+}
+
+std::vector<long> exportrecordsof(int list, int whichList, bool currentOnly, long current, long first,
+                                  long last) {
+    if (currentOnly) {
+        if (current < 0 || current >= lRecordCount || !CountBits(whichList, current, current)) return {};
+        return {current};
+    }
+    if (first < 0 || last >= lRecordCount || first > last) return {};
+    return exporthits(list, first, last);
+}
+
+std::string exportfooter() {
+    std::string out;
+    if (!InitSettings.szFooterFile[0]) return out;
+    std::FILE* f = std::fopen(InitSettings.szFooterFile, "rb");
+    if (!f) return out;
+    std::string line;
+    for (int c; (c = std::fgetc(f)) != EOF || !line.empty();) {
+        if (c == EOF || c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out += line.substr(0, 144) + "\r\n";
+            line.clear();
+            if (c == EOF) break;
+        } else {
+            line += char(c);
+        }
+    }
+    std::fclose(f);
+    return out;
+}
+
+ExportDocument exportdocument(long paperWidth, long paperHeight, bool portrait, ExportPage* page) {
+    ExportDocument doc;
+    const char* report = InitSettings.szReportSection[0] ? InitSettings.szReportSection : "QVX REPORT2";
+    char face[64];
+    getinistring(nullptr, report, "WordFont", "Arial", face, sizeof face, 0);
+    doc.wordFont = face[0] ? face : "Arial";
+    int points = 10;
+    getiniint(nullptr, report, "WordPoints", 10, &points);
+    doc.wordPoints = points > 0 ? points : 10;
+    auto get = [](const std::string& key) {
+        char buf[80];
+        getinistring(nullptr, kTsPrefsSection, key.c_str(), "", buf, sizeof buf, 0);
+        return std::string(buf);
+    };
+    *page = exportpage(paperWidth, paperHeight, portrait, get, &doc);
+    return doc;
 }
 
 }  // namespace qvx

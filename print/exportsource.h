@@ -34,4 +34,21 @@ private:
 // The hits of bit list nList from lFirst to lLast, in record order.
 std::vector<long> exporthits(int nList, long lFirst, long lLast);
 
+// The list Export Records takes: the marked records (bit list 6) when it
+// holds any, else `whichList`.
+int exportlistof(int whichList);
+// The records of a run: the hits of `list` from first to last, or with
+// `currentOnly` the current record of `whichList` (the ordinary hit list)
+// when it is one of its hits. Empty when there is nothing to export.
+std::vector<long> exportrecordsof(int list, int whichList, bool currentOnly, long current, long first,
+                                  long last);
+
+// The footer file's text ([INIT] "Footer"): each line (at most 144
+// characters of it) with CR LF; "" without a file.
+std::string exportfooter();
+// The word font of the report section ("WordFont", "WordPoints") and the
+// page of "QVX - TextSearchPrefs" for a document on paper of the given
+// size (0: A4).
+ExportDocument exportdocument(long paperWidth, long paperHeight, bool portrait, ExportPage* page);
+
 }  // namespace qvx

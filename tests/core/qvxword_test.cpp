@@ -86,7 +86,7 @@ TEST(QvxWord, Escapes) {
     struct { const char* in; const char* want; } cases[] = {
         {"plain", "plain"},          {"a\\b", "a\\\\b"},       {"{x}", "\\{x\\}"},
         {"\xe9\xff\x80", "\\'e9\\'ff\\'80"}, {"a\r\nb", "a\\par\nb"}, {"a\nb", "a\\par\nb"},
-        {"r1\fr2", "r1\\page\nr2"},  {"a\tb", "a\\tab b"},      {"a\x01\x1f" "b", "ab"},
+        {"r1\fr2", "r1\\par\\page\nr2"},{"a\tb", "a\\tab b"},      {"a\x01\x1f" "b", "ab"},
         {"", ""},
     };
     for (auto& c : cases)

@@ -35,6 +35,8 @@
 //                               a bookmark file read, or saved from standard input
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
+//   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)
+//                               what Export Records writes (cmd_export.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -75,6 +77,7 @@ int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
+int Export(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -102,6 +105,8 @@ const qvxq::Command kCommands[] = {
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
     {"generics", "generics INIT N", 1, qvxq::Generics},
+    {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)", 2,
+     qvxq::Export, true, 6},
 };
 
 int Usage() {
