@@ -55,6 +55,7 @@
 #endif
 
 #include "qvxq.h"
+#include "print/reportfields.h"
 #include "structures/strucopen.h"
 #include "support/expand.h"
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
     qvx::InstallStructureSide();
+    qvx::installreportfieldhook();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - a - (c.dataset ? 2 : 1);
         if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;
