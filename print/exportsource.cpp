@@ -5,6 +5,8 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "print/exporttext.h"
+#include "print/reportfields.h"
 #include "structures/recstrucs.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -13,13 +15,6 @@
 #include "textdb/specfile.h"
 
 namespace qvx {
-
-namespace {
-
-// Record export reads fields in the plain form of report output.
-constexpr int kReportForm = 3;
-
-}  // namespace
 
 DataSetExportSource::DataSetExportSource() {
     ok_ = true;
@@ -35,37 +30,18 @@ DataSetExportSource::~DataSetExportSource() {
 
 std::vector<ExportRow> DataSetExportSource::rows() {
     std::vector<ExportRow> out;
-    fields_.clear();
     const FieldTable& t = PrintFields[nCurrentSlave];
-    for (int p = 0; p < t.nRows && p < kMaskRows; ++p) {
-        ExportRow row;
-        row.label = printfieldlabel(p);
-        int r = t.anOrder[p] - 1;
-        int field = -1;
-        if (r >= 0 && r < t.nRows) {
-            const MaskField& m = t.aRows[r];
-            row.labelColumn = m.aLayout[2];
-            row.dataColumn = m.aLayout[4];
-            row.colour = t.abColourField[r];
-            field = m.aIndex[0] - 1;
-        }
-        fields_.push_back(field);
-        out.push_back(row);
-    }
+    for (int p = 0; p < t.nRows && p < kMaskRows; ++p) out.push_back({printfieldlabel(p)});
     return out;
 }
 
 bool DataSetExportSource::loadrecord(long r) {
     if (r < 0 || r >= lRecordCount) return false;
-    return !bFlatData || readflat(r) != 0;
+    return !bFlatData || getcachedrecord(r, 0) != 0;
 }
 
-std::string DataSetExportSource::fieldtext(long r, int p) {
-    std::string text;
-    if (p < 0 || size_t(p) >= fields_.size() || fields_[size_t(p)] < 0) return text;
-    size_t max = DbSpec.lMaxRecordLen > 0 ? size_t(DbSpec.lMaxRecordLen) : 0;
-    GetFieldText(r, fields_[size_t(p)], text, max, kReportForm);
-    return text;
+bool DataSetExportSource::writefield(long r, int p, bool document) {
+    return (document ? exportfieldword(p, r) : exportfieldtext(p, r)) != 0;
 }
 
 bool DataSetExportSource::hasstructure(long r) {
@@ -117,22 +93,14 @@ std::string exportfooter() {
     return out;
 }
 
-ExportDocument exportdocument(long paperWidth, long paperHeight, bool portrait, ExportPage* page) {
-    ExportDocument doc;
-    const char* report = InitSettings.szReportSection[0] ? InitSettings.szReportSection : "QVX REPORT2";
-    char face[64];
-    getinistring(nullptr, report, "WordFont", "Arial", face, sizeof face, 0);
-    doc.wordFont = face[0] ? face : "Arial";
-    int points = 10;
-    getiniint(nullptr, report, "WordPoints", 10, &points);
-    doc.wordPoints = points > 0 ? points : 10;
+ExportPage exportdocumentpage(long paperWidth, long paperHeight, bool portrait) {
+    loadwordfont();
     auto get = [](const std::string& key) {
         char buf[80];
         getinistring(nullptr, kTsPrefsSection, key.c_str(), "", buf, sizeof buf, 0);
         return std::string(buf);
     };
-    *page = exportpage(paperWidth, paperHeight, portrait, get, &doc);
-    return doc;
+    return exportpage(paperWidth, paperHeight, portrait, get);
 }
 
 }  // namespace qvx

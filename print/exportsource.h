@@ -1,6 +1,6 @@
 // The records of the open data set as the record export reads them: the
-// print mask of the current database, each field in the plain form of
-// report output (style codes kept), the structure records of a record.
+// print mask of the current database, each field written by the report
+// field writers, the structure records of a record.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,7 @@ public:
 
     std::vector<ExportRow> rows() override;
     bool loadrecord(long r) override;
-    std::string fieldtext(long r, int p) override;
+    bool writefield(long r, int p, bool document) override;
     bool hasstructure(long r) override;
     bool structurepicture(long r, QvxPicture* out) override;
 
@@ -28,7 +28,6 @@ public:
 private:
     bool ok_ = false;
     bool opened_ = false;
-    std::vector<int> fields_;  // per position: the 0-based field, -1 none
 };
 
 // The hits of bit list nList from lFirst to lLast, in record order.
@@ -46,9 +45,8 @@ std::vector<long> exportrecordsof(int list, int whichList, bool currentOnly, lon
 // The footer file's text ([INIT] "Footer"): each line (at most 144
 // characters of it) with CR LF; "" without a file.
 std::string exportfooter();
-// The word font of the report section ("WordFont", "WordPoints") and the
-// page of "QVX - TextSearchPrefs" for a document on paper of the given
-// size (0: A4).
-ExportDocument exportdocument(long paperWidth, long paperHeight, bool portrait, ExportPage* page);
+// The word font of the report section (loadwordfont) and the page of
+// "QVX - TextSearchPrefs" for a document on paper of the given size (0: A4).
+ExportPage exportdocumentpage(long paperWidth, long paperHeight, bool portrait);
 
 }  // namespace qvx

@@ -10,6 +10,7 @@ namespace qvx {
 
 int nExportKind = kExportText;
 std::FILE* hExportFile = nullptr;
+std::string* pExportBuffer = nullptr;
 int bExportWriteError = 0;
 int bWordFontProportional = 0;
 long nExportLabelWidth = 1440, nExportValueWidth = 1440;
@@ -52,6 +53,10 @@ std::string blankrunstotabs(const std::string& text) {
 
 void writeexporttext(const std::string& text) {
     if (nExportKind == kExportText) {
+        if (pExportBuffer) {
+            pExportBuffer->append(text);
+            return;
+        }
         if (!hExportFile || bExportWriteError) return;
         if (std::fwrite(text.data(), 1, text.size(), hExportFile) != text.size()) bExportWriteError = 1;
         return;

@@ -11,6 +11,8 @@ namespace qvx {
 enum : int { kExportDocument = 1, kExportText = 2 };
 extern int nExportKind;
 extern std::FILE* hExportFile;   // the open text file, null when none
+// When set, a text file's bytes go here instead, to be saved whole at the end.
+extern std::string* pExportBuffer;
 extern int bExportWriteError;    // a write to the target failed
 // Record exports with a proportional word font turn blank runs into tabs.
 extern int bWordFontProportional;

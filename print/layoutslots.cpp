@@ -1,5 +1,6 @@
 #include "print/layoutslots.h"
 
+#include "print/reportfields.h"
 #include "print/units.h"
 
 #include <cctype>
@@ -33,25 +34,28 @@ LayoutSlot ReportLayout::emptyslot() const {
     return s;
 }
 
-void ReportLayout::load(const std::function<std::string(const std::string&)>& get,
-                        const std::function<void(const std::string&)>& unknown) {
-    std::vector<std::string> names;
-    for (const LayoutField& f : fields) names.push_back(f.name);
-    std::vector<RptColumn> cols = rptcolumns(get, names, unknown);
+std::vector<LayoutField> reportlayoutfields() {
+    std::vector<LayoutField> out;
+    for (int i = 0; i < kMaxReportFields; ++i)
+        out.push_back({ReportFields[i].szName, ReportFields[i].bKind, int(ReportFields[i].nC)});
+    return out;
+}
+
+void ReportLayout::load(const std::vector<ReportColumn>& columns, const std::string& unitsValue) {
     for (int i = 0; i < kLayoutSlots; ++i) {
         slots[i] = emptyslot();
-        if (size_t(i) >= cols.size()) continue;
-        const RptColumn& c = cols[size_t(i)];
-        slots[i].field = c.field;
-        slots[i].face = c.face;
-        slots[i].points = int(c.points);
-        slots[i].width = c.width;
-        slots[i].style = c.style;
-        slots[i].sort = int(c.sort);
-        slots[i].heading = c.heading;
+        if (size_t(i) >= columns.size()) continue;
+        const ReportColumn& c = columns[size_t(i)];
+        LayoutSlot& s = slots[i];
+        s.field = c.iField;
+        s.face = c.szFace;
+        s.points = int(c.nPoints);
+        s.width = long(c.nWidth);
+        s.style = long(c.fStyle);
+        s.sort = int(c.nSort);
+        if (!SameNoCase(c.szHeading, entry(i).c_str())) s.heading = c.szHeading;
     }
-    std::string units = get("Units");
-    if (units.size() > 19) units.resize(19);
+    std::string units = unitsValue.substr(0, 19);
     inch = ParseUnits(units.c_str(), PrintUnits::kInch) == PrintUnits::kInch;
     current = 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "print/reportcols.h"
 #include "print/rptfile.h"
 
 namespace qvx {
@@ -35,6 +36,9 @@ struct LayoutSlot {
 };
 
 constexpr int kLayoutSlots = 15;
+
+// The report field table as the dialog uses it.
+std::vector<LayoutField> reportlayoutfields();
 constexpr long kStyleCentre = 0x100, kStyleRight = 0x200;
 
 class ReportLayout {
@@ -46,12 +50,10 @@ public:
     std::string wordFace = "Arial";
     int wordPoints = 10;
 
-    // Fills the slots from the report section (`get` reads a key, "" when
-    // absent): its columns as a definition loads them (`unknown` is told
-    // unknown names), then empty slots; the unit is centimetres only when
-    // "Units" is "cm" (any case). The current slot becomes 0.
-    void load(const std::function<std::string(const std::string&)>& get,
-              const std::function<void(const std::string&)>& unknown);
+    // Fills the slots from the columns of the report section as the layout
+    // copy loads them, then empty slots; the unit is centimetres only when
+    // `units` ("Units") is "cm" (any case). The current slot becomes 0.
+    void load(const std::vector<ReportColumn>& columns, const std::string& units);
 
     LayoutSlot emptyslot() const;
     bool empty(int i) const { return slots[i].field < 0; }

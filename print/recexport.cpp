@@ -1,108 +1,37 @@
 #include "print/recexport.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "print/exporttext.h"
 #include "print/pagesize.h"
 #include "print/rptfile.h"
 #include "print/units.h"
 #include "support/host.h"
-#include "textdb/flatstore.h"
 
 namespace qvx {
 
 namespace {
 
-constexpr size_t kWordPiece = 32000;
-constexpr size_t kTabbedTextMax = 100;
 constexpr int kBold = 0x80;
 
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 
-std::string PlainText(const std::string& text) {
-    std::string s = text;
-    dropstylecontrols(&s[0]);
-    s.resize(std::char_traits<char>::length(s.c_str()));
-    return s;
+void ExportStructure(const QvxPicture* picture) {
+    if (nExportKind == kExportText) {
+        writeexporttext("\r\nStructure\r\n");
+        return;
+    }
+    QvxWordFont(szWordFont, nWordPoints, kBold);
+    QvxWordCell("Structure", nExportLabelWidth, 0, 0, nullptr);
+    QvxWordFont(szWordFont, nWordPoints, 0);
+    QvxWordCell("", nExportValueWidth, 1, 0, picture);
+    QvxWordEndTable();
 }
 
 }  // namespace
 
-std::string exporttabs(const std::string& text, bool proportional) {
-    if (!proportional || text.size() > kTabbedTextMax) return text;
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] != ' ') {
-            out += text[i++];
-            continue;
-        }
-        size_t run = text.find_first_not_of(' ', i);
-        if (run == std::string::npos) run = text.size();
-        size_t n = run - i;
-        if (n >= 4) out.append((n + 7) / 8, '\t');
-        else out.append(n, ' ');
-        i = run;
-    }
-    return out;
-}
-
-void ExportWriter::write(const std::string& text) {
-    if (!doc_) {
-        bytes_ += text;
-        return;
-    }
-    std::string t = exporttabs(text, doc_->proportional);
-    for (size_t at = 0; at < t.size(); at += kWordPiece) QvxWordText(t.substr(at, kWordPiece).c_str());
-}
-
-bool ExportWriter::fieldtext(const ExportRow& row, const std::string& text) {
-    std::string plain = PlainText(text);
-    if (plain.empty()) return false;
-    std::string out;
-    if (row.colour & 0x08) out += "\r\n";
-    if (row.colour & 0x80) {
-        std::string label = row.label;
-        size_t width = size_t(std::max(row.labelColumn, 0)) + 2;
-        if (label.size() < width) label.resize(width, ' ');
-        out += label + "\r\n";
-    }
-    std::string line = row.colour & 0x80 ? "" : row.label;
-    size_t at = size_t(std::max(row.dataColumn, 0));
-    if (line.size() < at) line.resize(at, ' ');
-    line.replace(at, std::string::npos, plain);
-    size_t end = line.find_last_not_of(' ');
-    line.resize(end == std::string::npos ? 0 : end + 1);
-    out += line + "\r\n";
-    write(out);
-    return true;
-}
-
-bool ExportWriter::fieldword(const ExportRow& row, const std::string& text) {
-    if (text.empty() || !doc_) return false;
-    const bool ownLine = (row.colour & 0x80) != 0;
-    const long both = doc_->labelWidth + doc_->valueWidth;
-    QvxWordFont(doc_->wordFont.c_str(), doc_->wordPoints, kBold);
-    QvxWordCell(row.label.c_str(), ownLine ? both : doc_->labelWidth, ownLine ? 1 : 0, 0, nullptr);
-    QvxWordFont(doc_->wordFont.c_str(), doc_->wordPoints, 0);
-    QvxWordCell((text + "\r\n").c_str(), ownLine ? both : doc_->valueWidth, 1, 0, nullptr);
-    QvxWordEndTable();
-    return true;
-}
-
-void ExportWriter::structure(const QvxPicture* picture) {
-    if (!doc_) {
-        write("\r\nStructure\r\n");
-        return;
-    }
-    QvxWordFont(doc_->wordFont.c_str(), doc_->wordPoints, kBold);
-    QvxWordCell("Structure", doc_->labelWidth, 0, 0, nullptr);
-    QvxWordFont(doc_->wordFont.c_str(), doc_->wordPoints, 0);
-    QvxWordCell("", doc_->valueWidth, 1, 0, picture);
-    QvxWordEndTable();
-}
-
-int exportrecordrange(ExportSource& source, const std::vector<long>& records, ExportWriter& out) {
+int exportrecordrange(ExportSource& source, const std::vector<long>& records) {
+    const bool document = nExportKind != kExportText;
     const std::vector<ExportRow> rows = source.rows();
     bool separatorDone = false;
     for (long r : records) {
@@ -114,38 +43,36 @@ int exportrecordrange(ExportSource& source, const std::vector<long>& records, Ex
                 if (structureDone) continue;
                 structureDone = true;
                 if (!source.hasstructure(r)) continue;
-                if (!out.document()) {
-                    out.structure(nullptr);
+                if (!document) {
+                    ExportStructure(nullptr);
                 } else {
                     QvxPicture pic;
-                    if (source.structurepicture(r, &pic)) out.structure(&pic);
+                    if (source.structurepicture(r, &pic)) ExportStructure(&pic);
                 }
             } else if (Contains(row.label, "[SEPARATOR]")) {
                 if (separatorDone) continue;
-                out.write("\r\n");
-                out.write(std::string(70, '-'));
-                out.write("\r\n");
+                writeexporttext("\r\n");
+                writeexporttext(std::string(70, '-'));
+                writeexporttext("\r\n");
                 separatorDone = true;
             } else {
-                std::string text = source.fieldtext(r, int(p));
-                bool wrote = out.document() ? out.fieldword(row, text) : out.fieldtext(row, text);
-                if (wrote) separatorDone = false;
+                if (source.writefield(r, int(p), document)) separatorDone = false;
             }
         }
-        out.write("\f");
+        writeexporttext("\f");
         source.releaserecord();
     }
     return 1;
 }
 
-void exportcolumnwidths(long pageWidth, long left, long right, long fieldWidth, ExportDocument* doc) {
-    doc->labelWidth = fieldWidth;
+void exportcolumnwidths(long pageWidth, long left, long right, long fieldWidth) {
+    nExportLabelWidth = fieldWidth;
     long value = pageWidth - fieldWidth - left - right;
-    doc->valueWidth = value <= 1440 ? 1440 : value;
+    nExportValueWidth = value <= 1440 ? 1440 : value;
 }
 
 ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
-                      const std::function<std::string(const std::string&)>& get, ExportDocument* doc) {
+                      const std::function<std::string(const std::string&)>& get) {
     ExportPage page;
     if (paperWidth > 0 && paperHeight > 0) {
         page.width = paperWidth;
@@ -161,31 +88,37 @@ ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
     page.top = margin("Top");
     page.bottom = margin("Bottom");
     std::string fw = get("ExportFieldWidth");
-    exportcolumnwidths(page.width, page.left, page.right, fw.empty() ? 1440 : std::atol(fw.c_str()), doc);
+    exportcolumnwidths(page.width, page.left, page.right, fw.empty() ? 1440 : std::atol(fw.c_str()));
     if (!portrait) std::swap(page.width, page.height);
     return page;
 }
 
 std::string exportrecordfile(const std::string& path, bool document, ExportSource& source,
-                             const std::vector<long>& records, const ExportDocument& doc,
-                             const ExportPage& page, const std::string& footer) {
+                             const std::vector<long>& records, const ExportPage& page,
+                             const std::string& footer) {
+    bExportWriteError = 0;
     if (!document) {
         if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
-        ExportWriter out;
-        exportrecordrange(source, records, out);
-        return savewholefile(path, out.bytes());
+        std::string bytes;
+        nExportKind = kExportText;
+        pExportBuffer = &bytes;
+        exportrecordrange(source, records);
+        pExportBuffer = nullptr;
+        return savewholefile(path, bytes);
     }
     if (!QvxWordCreate(path.c_str())) return "Unable to create word file";
+    nExportKind = kExportDocument;
     QvxWordPageSetup(page.width, page.height, page.left, page.top, page.right, page.bottom);
-    QvxWordFont(doc.wordFont.c_str(), doc.wordPoints, 0);
-    ExportWriter out(&doc);
-    exportrecordrange(source, records, out);
-    out.write("\r\n");
+    QvxWordFont(szWordFont, nWordPoints, 0);
+    exportrecordrange(source, records);
+    writeexporttext("\r\n");
     if (!footer.empty()) {
-        QvxWordFont(doc.wordFont.c_str(), doc.wordPoints, 0xC0);
+        QvxWordFont(szWordFont, nWordPoints, 0xC0);
         QvxWordFooter(("\r\n" + footer).c_str());
     }
-    return QvxWordClose() ? "" : "Error writing file";
+    const bool ok = QvxWordClose() != 0;
+    nExportKind = kExportText;
+    return ok ? "" : "Error writing file";
 }
 
 }  // namespace qvx

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "config/ini.h"
+#include "config/prefs.h"
+#include "print/exporttext.h"
+#include "print/reportfields.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -33,19 +36,6 @@ int NamedDatabase(const std::string& value, const RptDatabases& dbs) {
     for (size_t i = 0; i < dbs.names.size(); ++i)
         if (SameNoCase(name, dbs.names[i])) return int(i) + 1;
     return 0;
-}
-
-// Splits a column definition at its commas.
-std::vector<std::string> SplitCommas(const std::string& s) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t c = s.find(',', start);
-        parts.push_back(s.substr(start, c == std::string::npos ? std::string::npos : c - start));
-        if (c == std::string::npos) break;
-        start = c + 1;
-    }
-    return parts;
 }
 
 }  // namespace
@@ -112,42 +102,7 @@ void applyreportdefinition(const std::vector<KeyValue>& keys,
     for (const KeyValue& kv : keys) write(kv.first, kv.second);
 }
 
-std::vector<RptColumn> rptcolumns(const std::function<std::string(const std::string&)>& get,
-                                  const std::vector<std::string>& fieldNames,
-                                  const std::function<void(const std::string&)>& unknown) {
-    std::vector<RptColumn> cols;
-    for (int n = 1; n <= kRptColumns; ++n) {
-        std::string def = get("Field" + std::to_string(n));
-        if (def.size() > 99) def.resize(99);
-        if (def.empty()) break;
-        std::vector<std::string> parts = SplitCommas(def);
-        int field = -1;
-        for (size_t i = 0; i < fieldNames.size() && field < 0; ++i)
-            if (!fieldNames[i].empty() && SameNoCase(fieldNames[i], parts[0])) field = int(i);
-        if (field < 0) {
-            if (unknown) unknown(parts[0]);
-            continue;
-        }
-        if (parts.size() < 6) continue;
-        RptColumn c;
-        c.name = fieldNames[field];
-        c.face = parts[1];
-        c.points = std::atol(parts[2].c_str());
-        c.width = std::atol(parts[3].c_str());
-        c.style = std::atol(parts[4].c_str());
-        c.sort = std::atol(parts[5].c_str());
-        c.field = field;
-        if (parts.size() > 6) {
-            size_t at = 0;
-            for (int k = 0; k < 6; ++k) at = def.find(',', at) + 1;
-            c.heading = def.substr(at);
-        }
-        cols.push_back(c);
-    }
-    return cols;
-}
-
-std::string formatreportdefinition(const std::string& databaseName, const std::vector<RptColumn>& columns,
+std::string formatreportdefinition(const std::string& databaseName, const std::vector<ReportColumn>& columns,
                                    const std::function<std::string(const std::string&)>& get,
                                    const std::string& wordFont, int wordPoints) {
     auto page = [&](const char* key, const std::string& def) {
@@ -158,10 +113,11 @@ std::string formatreportdefinition(const std::string& databaseName, const std::v
     };
     std::string out = "Database=" + databaseName + "\r\n";
     int n = 0;
-    for (const RptColumn& c : columns) {
+    for (const ReportColumn& c : columns) {
+        if (c.iField < 0 || c.iField >= kMaxReportFields) continue;
         char line[256];
-        std::snprintf(line, sizeof line, "Field%d=%s,%s,%ld,%ld,%ld,%ld\r\n", ++n, c.name.c_str(),
-                      c.face.c_str(), c.points, c.width, c.style, c.sort);
+        std::snprintf(line, sizeof line, "Field%d=%s,%s,%u,%u,%u,%u\r\n", ++n, ReportFields[c.iField].szName,
+                      c.szFace, unsigned(c.nPoints), unsigned(c.nWidth), unsigned(c.fStyle), unsigned(c.nSort));
         out += line;
     }
     out += page("Left", "1.0");
@@ -176,6 +132,39 @@ std::string formatreportdefinition(const std::string& databaseName, const std::v
     int p = points.empty() ? wordPoints : std::atoi(points.c_str());
     out += "WordPoints=" + std::to_string(p) + "\r\n";
     return out;
+}
+
+namespace {
+
+std::string SectionKey(const std::string& key) {
+    char buf[128];
+    getinistring(nullptr, lpszReportSection, key.c_str(), "", buf, sizeof buf, 0);
+    return buf;
+}
+
+}  // namespace
+
+std::string savereportdefinitionfile(const std::string& path) {
+    ColumnList kept = LayoutColumns;
+    loadreportcolumns(1);
+    std::vector<ReportColumn> columns = LayoutColumns.columns;
+    LayoutColumns = kept;
+    loadwordfont();
+    const int db = nCurrentDatabase >= 1 && nCurrentDatabase <= kMaxDatabases ? nCurrentDatabase : 1;
+    return savewholefile(path, formatreportdefinition(InitSettings.szDatabaseName[db - 1], columns, SectionKey,
+                                                      szWordFont, nWordPoints));
+}
+
+int loadreportdefinitionfile(const std::string& path,
+                             const std::function<void(const std::string&, const std::string&)>& write) {
+    std::string bytes;
+    if (!readwholefile(path, &bytes)) return -1;
+    std::vector<KeyValue> keys;
+    if (int msg = readreportdefinition(bytes, currentrptdatabases(), &keys)) return msg;
+    applyreportdefinition(keys, write ? write : [](const std::string& k, const std::string& v) {
+        writeinistring(nullptr, lpszReportSection, k.c_str(), v.c_str());
+    });
+    return 0;
 }
 
 std::string savewholefile(const std::string& path, const std::string& bytes) {

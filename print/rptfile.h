@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "print/reportcols.h"
+
 namespace qvx {
 
 using KeyValue = std::pair<std::string, std::string>;
@@ -75,28 +77,23 @@ int readreportdefinition(const std::string& bytes, const RptDatabases& dbs,
 void applyreportdefinition(const std::vector<KeyValue>& keys,
                            const std::function<void(const std::string&, const std::string&)>& write);
 
-// One column as a definition file writes it.
-struct RptColumn {
-    std::string name, face;
-    long points = 0, width = 0, style = 0, sort = 0;
-    int field = -1;        // its entry in the field names
-    std::string heading;   // the seventh part (commas kept); "" when none
-};
-
-// The columns of a report section as a saved definition holds them: keys
-// "Field1" on until the first empty one; a definition with fewer than six
-// parts is left out, and one whose name is not in `fieldNames` (any case)
-// too, after `unknown` is told the name. The name is taken as the table
-// spells it; the heading (a seventh part) is kept but never written.
-std::vector<RptColumn> rptcolumns(const std::function<std::string(const std::string&)>& get,
-                                  const std::vector<std::string>& fieldNames,
-                                  const std::function<void(const std::string&)>& unknown);
-
-// The bytes of a definition file: `get` reads the report section (""
-// when a key is absent).
-std::string formatreportdefinition(const std::string& databaseName, const std::vector<RptColumn>& columns,
+// The bytes of a definition file: `columns` as the report section's
+// columns load (their names as the report field table spells them), `get`
+// reads the report section ("" when a key is absent).
+std::string formatreportdefinition(const std::string& databaseName, const std::vector<ReportColumn>& columns,
                                    const std::function<std::string(const std::string&)>& get,
                                    const std::string& wordFont, int wordPoints);
+
+// Saving a definition of the report section (its columns loaded afresh;
+// the layout dialog's copy kept and put back) to `path`: "" when saved,
+// else the box text (savewholefile).
+std::string savereportdefinitionfile(const std::string& path);
+// Loading one into the report section: 0 when loaded; -1 when the file
+// cannot be read (no message); else the refusing message (the section is
+// then as it was). `write` stores a key (null: the preferences file's
+// report section).
+int loadreportdefinitionfile(const std::string& path,
+                             const std::function<void(const std::string&, const std::string&)>& write = nullptr);
 
 // Saves `bytes` as `path` through the host's safe save: a new file beside
 // it, flushed, then put in its place. "" when saved, else the text of the

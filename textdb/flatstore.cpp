@@ -174,21 +174,6 @@ void protectstylecontrols(std::string& s) {
     }
 }
 
-void dropstylecontrols(char* text) {
-    char* out = text;
-    for (char* in = text; *in;) {
-        if (*in == '\x82') {
-            char* close = std::strchr(in + 1, '\x82');
-            if (close && close - in <= 4) {
-                in = close + 1;
-                continue;
-            }
-        }
-        *out++ = *in++;
-    }
-    *out = 0;
-}
-
 std::string flatindexname(const std::string& szBase) {
     const char* ext = InitSettings.cTextCompressed ? ".cdx" : ".rdx";
     std::string local = InitSettings.szFlatPtrLocalPath;

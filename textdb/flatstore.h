@@ -74,9 +74,6 @@ void initblockbuffers();
 // "<i>", "</i>", "<b>", "</b>", "<bi>", "</bi>") with byte 0x82 in place of
 // their '<' and '>'.
 void protectstylecontrols(std::string& text);
-// Plain text again: the protected style controls (0x82 'b' 0x82 and the
-// like) go, in place.
-void dropstylecontrols(char* text);
 
 // The form steps on a field text already cut to its buffer: trailing blank,
 // markup strip, the edition clean-ups, plain text. The result is cut to nMax

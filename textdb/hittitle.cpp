@@ -32,6 +32,23 @@ void TitleFailure(const char* why) {
         ErrorBox(nullptr, 182);
 }
 
+// A list line is plain text: the style controls that the title form keeps
+// as 0x82 'b' 0x82 and the like go.
+void DropProtectedStyles(char* text) {
+    char* out = text;
+    for (char* in = text; *in;) {
+        if (*in == '\x82') {
+            char* close = std::strchr(in + 1, '\x82');
+            if (close && close - in <= 4) {
+                in = close + 1;
+                continue;
+            }
+        }
+        *out++ = *in++;
+    }
+    *out = 0;
+}
+
 }  // namespace
 
 int opentitlesource() {
@@ -93,7 +110,7 @@ int readrecordtitle(char* szBuf, int nField, long lRecord, int nWidth, int nSlot
     }
     std::vector<char> work(4096, 0);
     GetFieldData(lRecord, nField - 1, work.data(), work.size(), 2);
-    dropstylecontrols(work.data());
+    DropProtectedStyles(work.data());
     if (strip) striptags(work.data());
     size_t n = strnlen(work.data(), size_t(nWidth) - 1);
     std::memcpy(szBuf, work.data(), n);

@@ -16,13 +16,22 @@ ReportLayout Layout(const KeySection& s) {
     l.fields = {{"Name", 0, 2}, {"Formula", 1, 1}, {"CAS Number", 0, 1}, {"[STRUCTURE]", 0, 3}};
     l.wordFace = "Garamond";
     l.wordPoints = 11;
-    l.load([&](const std::string& k) { return s.get(k); }, nullptr);
+    std::vector<qvx::ReportColumn> cols;
+    for (int n = 1; n <= qvx::kLayoutSlots; ++n) {
+        std::string def = s.get("Field" + std::to_string(n)), name;
+        if (def.empty()) break;
+        qvx::ReportColumn c;
+        if (!qvx::parsecolumndef(def.c_str(), 6, &c, &name)) continue;
+        c.iField = l.findfield(name);
+        cols.push_back(c);
+    }
+    l.load(cols, s.get("Units"));
     return l;
 }
 
 KeySection ThreeColumns() {
     KeySection s;
-    s.set("Field1", "Name,Arial,10,2880,128,1,Compound");
+    s.set("Field1", "name,Arial,10,2880,128,1,Compound");
     s.set("Field2", "Formula,Courier New,9,1440,256,0");
     s.set("Field3", "CAS Number,Arial,9,1440,512,2");
     return s;

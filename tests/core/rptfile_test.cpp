@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "config/prefs.h"
+#include "print/reportfields.h"
 #include "print/rptfile.h"
+#include "reportfixture.h"
 #include "testutil.h"
 
 namespace {
@@ -13,73 +16,98 @@ using qvx::KeySection;
 using qvx::KeyValue;
 using qvx::RptDatabases;
 
-const std::vector<std::string> kFieldNames = {"Name", "Formula", "", "CAS Number", "[STRUCTURE]"};
-
 // A report section as a user leaves it: five columns (one with a heading
-// of its own, one unknown), page keys and keys a definition does not hold.
-KeySection FiveColumnSection() {
-    KeySection s;
-    s.set("Field1", "name,Arial,10,2880,128,1,Compound name, with comma");
-    s.set("Field2", "Formula,Courier New,9,1440,256,0");
-    s.set("Field3", "Colour,Arial,9,1440,0,0");           // not a report field
-    s.set("Field4", "CAS Number,Arial,9,1440,512");        // five parts
-    s.set("Field5", "[structure],Arial,9,2000,0,2");
-    s.set("Left", "2.5");
-    s.set("Units", "cm");
-    s.set("Header", "Hits of <dd/mm/yy>");
-    s.set("HeadNums", "YES");
-    s.set("Border", "5");
-    s.set("MaxPrintRecs", "80");
-    return s;
+// of its own, one unknown, one of five parts), page keys and keys a
+// definition does not hold.
+const char kFiveColumns[] =
+    "Field1=name,Arial,10,2880,128,1,Compound name, with comma\r\n"
+    "Field2=Formula,Courier New,9,1440,256,0\r\n"
+    "Field3=Colour,Arial,9,1440,0,0\r\n"
+    "Field4=Weight,Arial,9,1440,512\r\n"
+    "Field5=[structure],Arial,9,2000,0,2\r\n"
+    "Left=2.5\r\nUnits=cm\r\nHeader=Hits of <dd/mm/yy>\r\nHeadNums=YES\r\n"
+    "Border=5\r\nMaxPrintRecs=80\r\n";
+
+// The data set's folder (the test's own; MakeTestDir would empty it).
+std::string SetDir() {
+    std::string p = qvx::szPrefsIniFile;
+    return p.substr(0, p.find_last_of('/') + 1);
 }
 
-std::string Save(const KeySection& s, std::vector<std::string>* unknown = nullptr) {
-    auto get = [&](const std::string& k) { return s.get(k); };
-    std::vector<qvx::RptColumn> cols =
-        qvx::rptcolumns(get, kFieldNames, [&](const std::string& n) { if (unknown) unknown->push_back(n); });
-    return qvx::formatreportdefinition("compounds", cols, get, "Times New Roman", 11);
+std::string SectionKey(const char* key) {
+    char buf[128];
+    qvx::getinistring(nullptr, qvx::lpszReportSection, key, "", buf, sizeof buf, 0);
+    return buf;
 }
 
 TEST(RptFile, SavedFileHasItsLinesInOrder) {
-    std::vector<std::string> unknown;
+    qvxtest::ScopedPortableHost host;
+    reportfix::Open("", kFiveColumns);
+    std::string dir = SetDir();
+    std::string path = dir + "five.rpt";
+    qvx::LayoutColumns.columns.resize(2);  // the layout dialog's copy is put back
+    EXPECT_EQ("", qvx::savereportdefinitionfile(path));
+    EXPECT_EQ(2u, qvx::LayoutColumns.columns.size());
     EXPECT_EQ(
-        "Database=compounds\r\n"
+        "Database=t\r\n"
         "Field1=Name,Arial,10,2880,128,1\r\n"
         "Field2=Formula,Courier New,9,1440,256,0\r\n"
         "Field3=[STRUCTURE],Arial,9,2000,0,2\r\n"
         "Left=2.5\r\nRight=1.0\r\nTop=1.0\r\nBottom=1.0\r\n"
         "Units=cm\r\nHeader=Hits of <dd/mm/yy>\r\nHeadNums=YES\r\n"
-        "WordFont=Times New Roman\r\nWordPoints=11\r\n",
-        Save(FiveColumnSection(), &unknown));
-    EXPECT_EQ(std::vector<std::string>{"Colour"}, unknown);
+        "WordFont=Arial\r\nWordPoints=10\r\n",
+        qvxtest::ReadFile(path));
+    ASSERT_EQ(1u, host->boxes.size());
+    EXPECT_EQ("Colour", host->boxes[0].text);
 
-    KeySection s;
-    s.set("WordFont", "Garamond");
-    s.set("WordPoints", "14pt");  // read as a number
-    std::string out = Save(s);
-    EXPECT_NE(std::string::npos, out.find("\r\nWordFont=Garamond\r\nWordPoints=14\r\n"));
-    EXPECT_EQ(0u, out.find("Database=compounds\r\nLeft=1.0\r\n"));
+    // The page keys as text; "WordPoints" read as a number.
+    std::vector<qvx::ReportColumn> none;
+    auto get = [](const std::string& k) {
+        return k == "WordFont" ? std::string("Garamond") : k == "WordPoints" ? std::string("14pt") : std::string();
+    };
+    EXPECT_EQ("Database=t\r\nLeft=1.0\r\nRight=1.0\r\nTop=1.0\r\nBottom=1.0\r\nUnits=inch\r\nHeader=\r\n"
+              "HeadNums=\r\nWordFont=Garamond\r\nWordPoints=14\r\n",
+              qvx::formatreportdefinition("t", none, get, "Arial", 10));
 }
 
 TEST(RptFile, RoundTripGivesTheColumnsBackUnderTheirFieldNames) {
-    KeySection before = FiveColumnSection();
-    std::string file = Save(before);
-    RptDatabases dbs{{"compounds"}, 1};
-    std::vector<KeyValue> keys;
-    ASSERT_EQ(0, qvx::readreportdefinition(file, dbs, &keys));
-
-    KeySection after = before;
-    after.set("Field6", "Name,Arial,9,1440,0,0");  // a column the file does not have
-    qvx::applyreportdefinition(keys, [&](const std::string& k, const std::string& v) { after.set(k, v); });
-    EXPECT_EQ("Name,Arial,10,2880,128,1", after.get("Field1"));  // the heading is gone
-    EXPECT_EQ("[STRUCTURE],Arial,9,2000,0,2", after.get("Field3"));
-    EXPECT_EQ("", after.get("Field4"));
-    EXPECT_EQ("", after.get("Field6"));
-    for (const char* k : {"Left", "Units", "Header", "HeadNums", "Border", "MaxPrintRecs"})
-        EXPECT_EQ(before.get(k), after.get(k)) << k;
-    EXPECT_EQ("compounds", after.get("Database"));
+    qvxtest::ScopedPortableHost host;
+    reportfix::Open("", std::string(kFiveColumns) + "Field6=Name,Arial,9,1440,0,0\r\n");
+    std::string dir = SetDir();
+    std::string path = dir + "round.rpt";
+    ASSERT_EQ("", qvx::savereportdefinitionfile(path));
+    std::string file = qvxtest::ReadFile(path);
+    ASSERT_EQ(0, qvx::loadreportdefinitionfile(path));
+    EXPECT_EQ("Name,Arial,10,2880,128,1", SectionKey("Field1"));  // the heading is gone
+    EXPECT_EQ("[STRUCTURE],Arial,9,2000,0,2", SectionKey("Field3"));
+    EXPECT_EQ("Name,Arial,9,1440,0,0", SectionKey("Field4"));  // after the five-part one
+    EXPECT_EQ("", SectionKey("Field5"));
+    EXPECT_EQ("", SectionKey("Field6"));
+    EXPECT_EQ("2.5", SectionKey("Left"));
+    EXPECT_EQ("cm", SectionKey("Units"));
+    EXPECT_EQ("Hits of <dd/mm/yy>", SectionKey("Header"));
+    EXPECT_EQ("YES", SectionKey("HeadNums"));
+    EXPECT_EQ("5", SectionKey("Border"));
+    EXPECT_EQ("t", SectionKey("Database"));
+    ASSERT_EQ(1, qvx::loadreportcolumns(0));
+    ASSERT_EQ(4u, qvx::ReportColumns.columns.size());
+    EXPECT_STREQ("Name", qvx::ReportColumns.columns[0].szHeading);
+    EXPECT_EQ(1u, qvx::ReportColumns.columns[0].nSort);
     // Saving again gives the same file.
-    EXPECT_EQ(file, Save(after));
+    ASSERT_EQ("", qvx::savereportdefinitionfile(path));
+    EXPECT_EQ(file, qvxtest::ReadFile(path));
+}
+
+TEST(RptFile, RefusedFileLeavesTheSectionAsItWas) {
+    qvxtest::ScopedPortableHost host;
+    reportfix::Open("", kFiveColumns);
+    std::string dir = SetDir();
+    std::string prefs = qvxtest::ReadFile(qvx::szPrefsIniFile);
+    qvxtest::WriteFile(dir + "other.rpt", "Database=minerals\r\nField1=Name,Arial,9,1440,0,0\r\n");
+    EXPECT_EQ(204, qvx::loadreportdefinitionfile(dir + "other.rpt"));
+    EXPECT_EQ(-1, qvx::loadreportdefinitionfile(dir + "none.rpt"));
+    EXPECT_EQ(prefs, qvxtest::ReadFile(qvx::szPrefsIniFile));
+    EXPECT_NE("", SectionKey("Field5"));
 }
 
 // The loader: which files are taken, and what the section holds after.
@@ -131,7 +159,8 @@ TEST(RptFile, LoaderTable) {
 }
 
 TEST(RptFile, ThreeColumnsIntoFive) {
-    KeySection s = FiveColumnSection();
+    KeySection s;
+    for (int n = 1; n <= 5; ++n) s.set("Field" + std::to_string(n), "Name,Arial,9,1440,0,0");
     std::vector<KeyValue> keys;
     ASSERT_EQ(0, qvx::readreportdefinition("Field1=A\r\nField2=B\r\nField3=C\r\n", {{"compounds"}, 1}, &keys));
     qvx::applyreportdefinition(keys, [&](const std::string& k, const std::string& v) { s.set(k, v); });

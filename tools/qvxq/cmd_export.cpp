@@ -93,9 +93,8 @@ int Export(char** args) {
         ClearMessages();
         return PrintError("Cannot open the record store");
     }
-    qvx::ExportPage page;
-    qvx::ExportDocument doc = qvx::exportdocument(0, 0, true, &page);
-    std::string box = qvx::exportrecordfile(out, document, source, records, doc, page, qvx::exportfooter());
+    qvx::ExportPage page = qvx::exportdocumentpage(0, 0, true);
+    std::string box = qvx::exportrecordfile(out, document, source, records, page, qvx::exportfooter());
     if (!box.empty()) {
         std::printf("error 0: %s\n", box.c_str());
         return 2;
