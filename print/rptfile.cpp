@@ -60,6 +60,19 @@ void KeySection::set(const std::string& key, const std::string& value) {
     keys.emplace_back(key, value);
 }
 
+KeySection readprefssection(const char* section) {
+    KeySection out;
+    std::string names = host().ProfileString(section, nullptr, "", szPrefsIniFile);
+    for (size_t at = 0; at < names.size() && names[at];) {
+        size_t end = names.find('\0', at);
+        if (end == std::string::npos) end = names.size();
+        std::string key = names.substr(at, end - at);
+        out.set(key, host().ProfileString(section, key.c_str(), "", szPrefsIniFile));
+        at = end + 1;
+    }
+    return out;
+}
+
 RptDatabases currentrptdatabases() {
     RptDatabases d;
     int n = InitSettings.nNumDatabases;

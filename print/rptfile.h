@@ -48,6 +48,9 @@ struct KeySection {
     void set(const std::string& key, const std::string& value);
 };
 
+// The keys of `section` of the preferences file, in file order.
+KeySection readprefssection(const char* section);
+
 // The databases a definition may name: names[i] is database i + 1's name,
 // `current` the open one (from 1).
 struct RptDatabases {

@@ -37,6 +37,8 @@
 //                               (cmd_generics.cpp)
 //   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)
 //                               what Export Records writes (cmd_export.cpp)
+//   qvxq [-m DIR] rpt INIT [--prefs FILE] save OUT | load FILE
+//                               report definition files (cmd_rpt.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -79,6 +81,7 @@ int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
 int Export(char** args);
+int Rpt(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -108,6 +111,7 @@ const qvxq::Command kCommands[] = {
     {"generics", "generics INIT N", 1, qvxq::Generics},
     {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)", 2,
      qvxq::Export, true, 6},
+    {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
 };
 
 int Usage() {
