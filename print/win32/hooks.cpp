@@ -1,10 +1,12 @@
 // Stubs of the print subsystem's hooks (print/win32/hooks.h).
 #include "print/win32/hooks.h"
 
+#include "print/win32/rptcmds.h"
+
 namespace qvx {
 
 int printrunning() { return 0; }
-void printcommandrows(CommandTable&) {}
+void printcommandrows(CommandTable& t) { rptcommandrows(t); }
 void stop_freehitlistcolumns() {}
 
 }  // namespace qvx
