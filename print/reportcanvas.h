@@ -59,9 +59,9 @@ public:
 
 // Fixed metrics: a font of height h has h as tmHeight and every byte
 // (h + 1) / 2 wide; records each call as a line of its page.
-class RecordingCanvas : public ReportCanvas {
+class ReportRecorder : public ReportCanvas {
 public:
-    explicit RecordingCanvas(int dpi = 96, int structureHeight = 40);
+    explicit ReportRecorder(int dpi = 96, int structureHeight = 40);
     int LogPixelsX() override { return dpi_; }
     int LogPixelsY() override { return dpi_; }
     bool MakeFonts(const ReportFontSet& set) override;

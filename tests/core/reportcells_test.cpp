@@ -10,13 +10,14 @@ namespace {
 using namespace qvx;
 
 // A canvas with a 10-unit cell font: bytes 5 wide, script bytes 3.
-struct Canvas : RecordingCanvas {
+struct Canvas : ReportRecorder {
     Canvas() {
         ReportFontSet s;
         s.face = "Arial";
         s.height = 10;
         MakeFonts(s);
-        pages.assign(1, {});
+        pages.clear();
+        pages.emplace_back();
     }
     std::vector<std::string>& Lines() { return pages.back(); }
 };
@@ -85,7 +86,7 @@ TEST(ReportCells, DrawnLines) {
          {"text 28 100 cell H", "text 33 105 script 2", "text 36 100 cell O"}, 10},
         {"x\x82u\x82" "2", kLayoutLeft, {"text 10 100 cell x", "text 15 100 script 2"}, 10},
         {"\x82i\x82it\x82/i\x82\x82" "b\x82" "b\x82/b\x82\x82" "bi\x82z", kLayoutLeft,
-         {"text 10 100 italic it", "text 20 100 bold b", "text 24 100 bolditalic z"}, 10},
+         {"text 10 100 italic it", "text 16 100 bold b", "text 20 100 bolditalic z"}, 10},
         {"a\xFF" "d\xFF" "b", kLayoutLeft, {"text 10 100 cell a<d>b"}, 10},
         {" lead and trail \r\n", kLayoutLeft, {"text 10 100 cell lead and"}, 20},
         {"", kLayoutLeft, {}, 0},

@@ -26,12 +26,12 @@ std::string Visible(const char* p, size_t n) {
 
 }  // namespace
 
-RecordingCanvas::RecordingCanvas(int dpi, int structureHeight)
+ReportRecorder::ReportRecorder(int dpi, int structureHeight)
     : pages(1), dpi_(dpi), structureHeight_(structureHeight) {}
 
-void RecordingCanvas::Add(const std::string& line) { pages.back().push_back(line); }
+void ReportRecorder::Add(const std::string& line) { pages.back().push_back(line); }
 
-bool RecordingCanvas::MakeFonts(const ReportFontSet& set) {
+bool ReportRecorder::MakeFonts(const ReportFontSet& set) {
     set_ = set;
     font_ = kFontCell;
     if (recordLines) {
@@ -43,9 +43,9 @@ bool RecordingCanvas::MakeFonts(const ReportFontSet& set) {
     return true;
 }
 
-void RecordingCanvas::UseFont(ReportFont f) { font_ = f; }
+void ReportRecorder::UseFont(ReportFont f) { font_ = f; }
 
-int RecordingCanvas::Height(ReportFont f) const {
+int ReportRecorder::Height(ReportFont f) const {
     const int h = set_.height > 0 ? set_.height : 1;
     switch (f) {
         case kFontScript: return set_.scriptHeight > 0 ? set_.scriptHeight : (h / 2 > 0 ? h / 2 : 1);
@@ -56,42 +56,42 @@ int RecordingCanvas::Height(ReportFont f) const {
     }
 }
 
-int RecordingCanvas::FontHeight(ReportFont f) { return Height(f); }
-int RecordingCanvas::MaxCharWidth() { return (Height(kFontCell) + 1) / 2; }
-int RecordingCanvas::Extent(const char* p, size_t n) { return int(n) * ((Height(font_) + 1) / 2); }
+int ReportRecorder::FontHeight(ReportFont f) { return Height(f); }
+int ReportRecorder::MaxCharWidth() { return (Height(kFontCell) + 1) / 2; }
+int ReportRecorder::Extent(const char* p, size_t n) { return int(n) * ((Height(font_) + 1) / 2); }
 
-void RecordingCanvas::Text(int x, int y, const char* p, size_t n) {
+void ReportRecorder::Text(int x, int y, const char* p, size_t n) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "text %d %d %s ", x, y, kFontNames[font_]);
     Add(buf + Visible(p, n));
 }
 
-void RecordingCanvas::Line(int x0, int y0, int x1, int y1, int pen) {
+void ReportRecorder::Line(int x0, int y0, int x1, int y1, int pen) {
     if (!recordLines) return;
     char buf[80];
     std::snprintf(buf, sizeof buf, "line %d %d %d %d pen %d", x0, y0, x1, y1, pen);
     Add(buf);
 }
 
-void RecordingCanvas::BreakLine(int x0, int x1, int y) {
+void ReportRecorder::BreakLine(int x0, int x1, int y) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "break %d %d %d", x0, x1, y);
     Add(buf);
 }
 
-void RecordingCanvas::Invert(int l, int t, int r, int b) {
+void ReportRecorder::Invert(int l, int t, int r, int b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "invert %d %d %d %d", l, t, r, b);
     Add(buf);
 }
 
-void RecordingCanvas::Bookmark(int l, int t, int r, int b) {
+void ReportRecorder::Bookmark(int l, int t, int r, int b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "bookmark %d %d %d %d", l, t, r, b);
     Add(buf);
 }
 
-int RecordingCanvas::Structure(long lStruc, int xLeft, int xRight, int y, int lineHeight, bool bDraw) {
+int ReportRecorder::Structure(long lStruc, int xLeft, int xRight, int y, int lineHeight, bool bDraw) {
     if (lStruc < 0) return 0;
     if (bDraw) {
         char buf[80];
@@ -101,7 +101,7 @@ int RecordingCanvas::Structure(long lStruc, int xLeft, int xRight, int y, int li
     return structureHeight_ + lineHeight;
 }
 
-bool RecordingCanvas::StartPage() {
+bool ReportRecorder::StartPage() {
     if (failStartPage == started_) {
         ++started_;
         return false;
@@ -111,9 +111,9 @@ bool RecordingCanvas::StartPage() {
     return true;
 }
 
-void RecordingCanvas::EndPage() { Add("end page"); }
+void ReportRecorder::EndPage() { Add("end page"); }
 
-void RecordingCanvas::SetOrigin(int x, int y) {
+void ReportRecorder::SetOrigin(int x, int y) {
     if (!recordLines) return;
     char buf[48];
     std::snprintf(buf, sizeof buf, "origin %d %d", x, y);
