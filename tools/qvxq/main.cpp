@@ -35,6 +35,10 @@
 //                               a bookmark file read, or saved from standard input
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
+//   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
+//         [--hitlist] [--pages] [--rtf OUT]  the hits as a report: the text
+//                               export, the printed pages, or the document
+//                               (cmd_report.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -76,6 +80,7 @@ int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
+int Report(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -103,6 +108,8 @@ const qvxq::Command kCommands[] = {
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
     {"generics", "generics INIT N", 1, qvxq::Generics},
+    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
+     qvxq::Report, true, 12},
 };
 
 int Usage() {
