@@ -192,7 +192,7 @@ void setupdocumentpage(const char* szSection, const ReportDevice* d) {
     const char* keys[4] = {"Left", "Right", "Top", "Bottom"};
     for (int k = 0; k < 4; ++k) {
         double inches = MarginKey(szSection, keys[k], u);
-        if (inches < 0) inches = 1.0;  // an empty key: the default
+        if (inches < 0) inches = MarginInches(1.0, u);  // an empty key: the default
         long v = long(inches * kTwipsPerInch);
         m[k] = v < 0 ? 0 : v;
     }
