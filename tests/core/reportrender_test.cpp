@@ -303,7 +303,7 @@ TEST(ReportRender, Documents) {
     nExportKind = kExportText;
     for (const char* want : {"\\paperw11906", "\\paperh16838", "\\margl1133", "\\margr566", "\\margt566",
                              "Compounds 24/12/26", "The footer", "\\qr", "Formula", "Weight", "Water",
-                             "Methane", "18.02"})
+                             "Methane", "18.02", "H{\\sub 2}O", "CH{\\sub 4}"})
         EXPECT_NE(std::string::npos, rtf.find(want)) << want << "\n" << rtf;
     EXPECT_LT(rtf.find("Name"), rtf.find("Water"));
 }
