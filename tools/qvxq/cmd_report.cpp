@@ -20,6 +20,7 @@
 #include "platform/qvxword.h"
 #include "qvxq.h"
 #include "search/searchrun.h"
+#include "structures/recstrucs.h"
 #include "support/host.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -96,6 +97,7 @@ int Report(char** args) {
         qvx::bRangeByHits = 1;
     }
     qvx::bPrintHitList = hitList;
+    qvx::pfnReportStructure = qvx::recordtostruc;
     if (hitList)
         qvx::getreportcolumns(0);
     else
