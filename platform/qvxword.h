@@ -9,8 +9,13 @@
 //
 // RTF written: {\rtf1\ansi\ansicpg1252\deff0 {\fonttbl ...} \paperw \paperh
 // \margl.. {\header ..} {\footer ..} body}. Text bytes: "\", "{", "}" are
-// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed the paragraph's end and a page
-// break, tab \tab, other control bytes are dropped.
+// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed the
+// paragraph's end and a page break, tab \tab, other control bytes are
+// dropped. The inline codes of
+// report texts (0x82 u|d|i|b|bi 0x82 ... 0x82 /u .. 0x82) become the groups
+// {\super ..}, {\sub ..}, {\i ..}, {\b ..}, {\b\i ..} (an end without its
+// start is dropped, an unended group closed at the end of the text); the
+// escaped tags 0xFF d 0xFF ... (d /d u /u i /i) become "<d>" ...
 #pragma once
 
 #include <cstdint>

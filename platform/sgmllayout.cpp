@@ -527,6 +527,9 @@ void Layout::FinishRow() {
         shifts[1] = std::max(0, s);
     }
     if (lo[2] <= hi[2]) shifts[2] = std::max(0, right_ - hi[2]);
+    // A centred segment stays clear of the right-aligned one.
+    if (lo[1] <= hi[1] && lo[2] <= hi[2])
+        shifts[1] = std::max(0, std::min(shifts[1], lo[2] + shifts[2] - hi[1]));
     int32_t rowLeft = INT32_MAX, rowRight = INT32_MIN;
     for (int i = first; i < end; ++i) {
         SgmlItem& it = items[i];
@@ -733,10 +736,25 @@ void Layout::DoControl(const SgmlToken& t, size_t* next) {
             break;
         case kSgmlFnLeft:
         case kSgmlFnRight:
-        case kSgmlFnCentre:
+        case kSgmlFnCentre: {
             PlaceAll();
-            align_ = end || fn == kSgmlFnLeft ? 0 : fn == kSgmlFnCentre ? 1 : 2;
+            uint8_t next = end || fn == kSgmlFnLeft ? 0 : fn == kSgmlFnCentre ? 1 : 2;
+            // Segments keep their order along a row: one that belongs left
+            // of a segment already on the row starts a new row.
+            uint8_t highest = 0;
+            bool any = false;
+            for (int i = rowFirst_; i < Count(); ++i) {
+                highest = std::max<uint8_t>(highest, Item(i).align < 3 ? Item(i).align : 0);
+                any = true;
+            }
+            if (any && next < highest) {
+                // Not a wrap: the new row keeps its leading blanks.
+                FinishRow();
+                StartRow(wrapX_ + indent_, false);
+            }
+            align_ = next;
             break;
+        }
         case kSgmlFnHeader:
             if (!end) D_->footer = false;
             break;

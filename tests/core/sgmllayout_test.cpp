@@ -118,6 +118,26 @@ const Golden kGolden[] = {
      "0.0 text b 8 0 8 16 \"b\"\n"
      "0.0 text - 16 0 8 16 \"c\"\n"},
     {"nothing", {""}, 200, ""},
+    // Footer lines: each "<centre>" after a "<right>" starts a row, and a
+    // centred text long enough to reach the right-aligned one stops before it.
+    {"footer lines", {"<FOOTER><p>", "<centre>First line<right>Page 1", "<centre>Second<right>Page 1"}, 200,
+     "0.0 empty 952 16\n"
+     "1.1 text - 60 968 80 16 \"First line\"\n"
+     "1.1 text - 152 968 48 16 \"Page 1\"\n"
+     "1.2 text - 76 984 48 16 \"Second\"\n"
+     "1.2 text - 152 984 48 16 \"Page 1\"\n"},
+    {"long centred line", {"<centre>abcdefghijklmnopq<right>Page 12"}, 200,
+     "0.0 text - 8 0 136 16 \"abcdefghijklmnopq\"\n"
+     "0.0 text - 144 0 56 16 \"Page 12\"\n"},
+    {"history lines", {"<left>  1 benzene<right>12", "<left>  2 water<right>3"}, 200,
+     "0.0 text - 0 0 88 16 \"  1 benzene\"\n"
+     "0.0 text - 184 0 16 16 \"12\"\n"
+     "0.1 text - 0 16 72 16 \"  2 water\"\n"
+     "0.1 text - 192 16 8 16 \"3\"\n"},
+    {"centre after right", {"<right>R<centre>C<left>L"}, 200,
+     "0.0 text - 192 0 8 16 \"R\"\n"
+     "0.1 text - 96 16 8 16 \"C\"\n"
+     "0.2 text - 0 32 8 16 \"L\"\n"},
 };
 
 TEST(SgmlLayout, GoldenDocuments) {
@@ -131,6 +151,19 @@ TEST(SgmlLayout, GoldenDocuments) {
         SgmlDocument D;
         ASSERT_EQ(1, qvx::QvxSgmlFormat(&X, &L, &D, nullptr)) << g.name;
         EXPECT_EQ(g.dump, qvx::SgmlDumpDocument(D)) << g.name;
+        // Items of different alignment segments never share a pixel
+        // (stacked scripts within a segment may).
+        for (const qvx::SgmlRow& row : D.rows) {
+            const qvx::SgmlLine* line = &D.lines[size_t(row.line)];
+            for (int a = row.first; a < row.first + row.count; ++a)
+                for (int b = a + 1; b < row.first + row.count; ++b) {
+                    const qvx::SgmlItem &p = *qvx::SgmlLineItem(line, a), &q = *qvx::SgmlLineItem(line, b);
+                    if (p.w <= 0 || q.w <= 0 || p.align == q.align) continue;
+                    EXPECT_TRUE(p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y ||
+                                q.y + q.h <= p.y)
+                        << g.name << ": items " << a << " and " << b << " overlap";
+                }
+        }
     }
 }
 

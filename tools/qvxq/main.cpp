@@ -39,6 +39,10 @@
 //                               what Export Records writes (cmd_export.cpp)
 //   qvxq [-m DIR] rpt INIT [--prefs FILE] save OUT | load FILE
 //                               report definition files (cmd_rpt.cpp)
+//   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
+//         [--hitlist] [--pages] [--rtf OUT]  the hits as a report: the text
+//                               export, the printed pages, or the document
+//                               (cmd_report.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -82,6 +86,7 @@ int Bookmarks(char** args);
 int Generics(char** args);
 int Export(char** args);
 int Rpt(char** args);
+int Report(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -112,6 +117,8 @@ const qvxq::Command kCommands[] = {
     {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)", 2,
      qvxq::Export, true, 6},
     {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
+    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
+     qvxq::Report, true, 12},
 };
 
 int Usage() {
