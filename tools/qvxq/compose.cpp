@@ -69,8 +69,6 @@ bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows) {
 
 }  // namespace
 
-bool ReadRowsFile(const char* file, std::vector<qvx::SearchRowInput>* rows) { return ReadRows(file, rows); }
-
 int ComposeRecord(char** args, ComposedRecord* out) {
     long r = 0, mask = 0;
     if (!Number(args[0], 0, 0x7FFFFFFF, &r)) {

@@ -82,10 +82,6 @@ void Out(const char* fmt, ...)
 void OutNumbers(const long* v, long n);
 void Flush();
 
-// The rows of FILE ("-": standard input), one a line, as `search` reads
-// them; false after a line on stderr.
-bool ReadRowsFile(const char* file, std::vector<qvx::SearchRowInput>* rows);
-
 // A search row as the search commands read it from standard input:
 //   CONNECTOR <TAB> CAPTION <TAB> TEXT
 // (and / or / not, any case; CAPTION a row caption of search mask 1). False
