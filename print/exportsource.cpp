@@ -73,34 +73,4 @@ std::vector<long> exportrecordsof(int list, int whichList, bool currentOnly, lon
     return exporthits(list, first, last);
 }
 
-std::string exportfooter() {
-    std::string out;
-    if (!InitSettings.szFooterFile[0]) return out;
-    std::FILE* f = std::fopen(InitSettings.szFooterFile, "rb");
-    if (!f) return out;
-    std::string line;
-    for (int c; (c = std::fgetc(f)) != EOF || !line.empty();) {
-        if (c == EOF || c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            out += line.substr(0, 144) + "\r\n";
-            line.clear();
-            if (c == EOF) break;
-        } else {
-            line += char(c);
-        }
-    }
-    std::fclose(f);
-    return out;
-}
-
-ExportPage exportdocumentpage(long paperWidth, long paperHeight, bool portrait) {
-    loadwordfont();
-    auto get = [](const std::string& key) {
-        char buf[80];
-        getinistring(nullptr, kTsPrefsSection, key.c_str(), "", buf, sizeof buf, 0);
-        return std::string(buf);
-    };
-    return exportpage(paperWidth, paperHeight, portrait, get);
-}
-
 }  // namespace qvx

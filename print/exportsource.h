@@ -42,11 +42,4 @@ int exportlistof(int whichList);
 std::vector<long> exportrecordsof(int list, int whichList, bool currentOnly, long current, long first,
                                   long last);
 
-// The footer file's text ([INIT] "Footer"): each line (at most 144
-// characters of it) with CR LF; "" without a file.
-std::string exportfooter();
-// The word font of the report section (loadwordfont) and the page of
-// "QVX - TextSearchPrefs" for a document on paper of the given size (0: A4).
-ExportPage exportdocumentpage(long paperWidth, long paperHeight, bool portrait);
-
 }  // namespace qvx

@@ -1,11 +1,8 @@
 #include "print/recexport.h"
 
-#include <cstdlib>
-
+#include "config/prefs.h"
 #include "print/exporttext.h"
-#include "print/pagesize.h"
 #include "print/rptfile.h"
-#include "print/units.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -65,37 +62,8 @@ int exportrecordrange(ExportSource& source, const std::vector<long>& records) {
     return 1;
 }
 
-void exportcolumnwidths(long pageWidth, long left, long right, long fieldWidth) {
-    nExportLabelWidth = fieldWidth;
-    long value = pageWidth - fieldWidth - left - right;
-    nExportValueWidth = value <= 1440 ? 1440 : value;
-}
-
-ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
-                      const std::function<std::string(const std::string&)>& get) {
-    ExportPage page;
-    if (paperWidth > 0 && paperHeight > 0) {
-        page.width = paperWidth;
-        page.height = paperHeight;
-    }
-    const PrintUnits u = ParseUnits(get("Units").c_str(), PrintUnits::kInch);
-    auto margin = [&](const char* key) {
-        std::string v = get(key);
-        return long(MarginPixels(ParseMargin(v.empty() ? "1.0" : v.c_str()), u, int(kTwipsPerInch)));
-    };
-    page.left = margin("Left");
-    page.right = margin("Right");
-    page.top = margin("Top");
-    page.bottom = margin("Bottom");
-    std::string fw = get("ExportFieldWidth");
-    exportcolumnwidths(page.width, page.left, page.right, fw.empty() ? 1440 : std::atol(fw.c_str()));
-    if (!portrait) std::swap(page.width, page.height);
-    return page;
-}
-
 std::string exportrecordfile(const std::string& path, bool document, ExportSource& source,
-                             const std::vector<long>& records, const ExportPage& page,
-                             const std::string& footer) {
+                             const std::vector<long>& records, const ReportDevice* device) {
     bExportWriteError = 0;
     if (!document) {
         if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
@@ -108,14 +76,16 @@ std::string exportrecordfile(const std::string& path, bool document, ExportSourc
     }
     if (!QvxWordCreate(path.c_str())) return "Unable to create word file";
     nExportKind = kExportDocument;
-    QvxWordPageSetup(page.width, page.height, page.left, page.top, page.right, page.bottom);
+    setupdocumentpage(kTsPrefsSection, device);
     QvxWordFont(szWordFont, nWordPoints, 0);
     exportrecordrange(source, records);
     writeexporttext("\r\n");
-    if (!footer.empty()) {
+    loadreportfooter();
+    if (!szReportFooter.empty()) {
         QvxWordFont(szWordFont, nWordPoints, 0xC0);
-        QvxWordFooter(("\r\n" + footer).c_str());
+        QvxWordFooter(("\r\n" + szReportFooter).c_str());
     }
+    freereportfooter();
     const bool ok = QvxWordClose() != 0;
     nExportKind = kExportText;
     return ok ? "" : "Error writing file";

@@ -18,12 +18,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/qvxword.h"
-#include "print/pagesize.h"
+#include "print/reportrender.h"
 
 namespace qvx {
 
@@ -54,34 +53,16 @@ public:
 // nExportKind says which): 1.
 int exportrecordrange(ExportSource& source, const std::vector<long>& records);
 
-// The two widths of a record export document (nExportLabelWidth and
-// nExportValueWidth): the label column from "ExportFieldWidth" (1440 when
-// absent), the value column the rest of the page between the margins, 1440
-// when that is 1440 or less.
-void exportcolumnwidths(long pageWidth, long left, long right, long fieldWidth);
-
-// The page of a record export document from the keys `get` reads
-// ("QVX - TextSearchPrefs"): margins "Left", "Right", "Top", "Bottom"
-// (1.0 when absent or empty) in inches when "Units" is "inch" (any case,
-// the default), else centimetres; the label column "ExportFieldWidth".
-// The paper (twips) is the printer's, or A4 without one.
-struct ExportPage {
-    long width = kA4WidthTwips, height = kA4HeightTwips;
-    long left = 1440, top = 1440, right = 1440, bottom = 1440;
-};
-ExportPage exportpage(long paperWidth, long paperHeight, bool portrait,
-                      const std::function<std::string(const std::string&)>& get);
-
 // The whole export once its dialogs are done: the records written to
-// `path` as a text file or a document (with `page` and `footer`, the
-// footer file's text, "" for none). "" when written, else the text of the
+// `path` as a text file or a document (its page from "QVX -
+// TextSearchPrefs" on `device`, the printer, or A4 without one; the footer
+// file's text as its footer). "" when written, else the text of the
 // box to show (the path its caption): "Unable to create file", "Unable to
 // create word file" or "Error writing file". The target is replaced only
 // by a complete file; a failure leaves it as it was.
 // The document's font is the word font (szWordFont, nWordPoints); with
 // bWordFontProportional short running texts get tabs for blank runs.
 std::string exportrecordfile(const std::string& path, bool document, ExportSource& source,
-                             const std::vector<long>& records, const ExportPage& page,
-                             const std::string& footer);
+                             const std::vector<long>& records, const ReportDevice* device);
 
 }  // namespace qvx

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/qvxword.h"
+#include "config/ini.h"
+#include "config/prefs.h"
 #include "print/exporttext.h"
 #include "print/recexport.h"
 #include "testutil.h"
@@ -64,7 +67,7 @@ TEST(RecordExport, RecordLoopInText) {
     qvxtest::ScopedPortableHost host;
     std::string dir = qvxtest::MakeTestDir();
     FixtureSource src;
-    EXPECT_EQ("", qvx::exportrecordfile(dir + "x.txt", false, src, kRecords, qvx::ExportPage(), ""));
+    EXPECT_EQ("", qvx::exportrecordfile(dir + "x.txt", false, src, kRecords, nullptr));
     EXPECT_EQ(kRecords, src.loaded);
     const std::string rule = "\r\n" + std::string(70, '-') + "\r\n";
     EXPECT_EQ(
@@ -82,10 +85,16 @@ TEST(RecordExport, RecordLoopInADocument) {
     qvxtest::ScopedPortableHost host;
     std::string dir = qvxtest::MakeTestDir();
     FixtureSource src;
-    qvx::ExportPage page = qvx::exportpage(0, 0, true, [](const std::string&) { return std::string(); });
+    qvxtest::WriteFile(dir + "footer.txt", "Printed by QVX\n");
+    std::snprintf(qvx::InitSettings.szFooterFile, sizeof qvx::InitSettings.szFooterFile, "%s",
+                  (dir + "footer.txt").c_str());
+    const std::string prefs = qvx::szPrefsIniFile;
+    std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", (dir + "prefs.ini").c_str());
+    EXPECT_EQ("", qvx::exportrecordfile(dir + "x.rtf", true, src, kRecords, nullptr));
+    qvx::InitSettings.szFooterFile[0] = 0;
+    std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
     EXPECT_EQ(1440, qvx::nExportLabelWidth);
     EXPECT_EQ(11906 - 3 * 1440, qvx::nExportValueWidth);
-    EXPECT_EQ("", qvx::exportrecordfile(dir + "x.rtf", true, src, kRecords, page, "Printed by QVX\r\n"));
     std::string rtf = qvxtest::ReadFile(dir + "x.rtf");
     EXPECT_NE(std::string::npos, rtf.find("\\paperw11906\\paperh16838\\margl1440"));
     EXPECT_NE(std::string::npos, rtf.find("{\\footer"));
@@ -99,7 +108,7 @@ TEST(RecordExport, RecordLoopInADocument) {
     EXPECT_EQ(3u, count);
     // Without a picture there is no structure row.
     src.pictures = false;
-    EXPECT_EQ("", qvx::exportrecordfile(dir + "y.rtf", true, src, kRecords, page, ""));
+    EXPECT_EQ("", qvx::exportrecordfile(dir + "y.rtf", true, src, kRecords, nullptr));
     EXPECT_EQ(std::string::npos, qvxtest::ReadFile(dir + "y.rtf").find("Structure"));
 }
 
@@ -126,28 +135,6 @@ TEST(RecordExport, BlankRunsBecomeTabsWithAProportionalFontOnly) {
     }
 }
 
-TEST(RecordExport, PageAndColumnWidths) {
-    std::map<std::string, std::string> keys = {
-        {"Units", "CM"}, {"Left", "2.54"}, {"Right", ""}, {"Top", "-1"}, {"ExportFieldWidth", "2000"}};
-    auto get = [&](const std::string& k) { return keys.count(k) ? keys[k] : std::string(); };
-    qvx::ExportPage p = qvx::exportpage(12240, 15840, true, get);
-    EXPECT_EQ(1440, p.left);
-    EXPECT_EQ(566, p.right);
-    EXPECT_EQ(0, p.top);
-    EXPECT_EQ(566, p.bottom);
-    EXPECT_EQ(2000, qvx::nExportLabelWidth);
-    EXPECT_EQ(12240 - 2000 - 1440 - 566, qvx::nExportValueWidth);
-    p = qvx::exportpage(12240, 15840, false, get);
-    EXPECT_EQ(15840, p.width);
-    EXPECT_EQ(12240, p.height);
-    keys["ExportFieldWidth"] = "11000";
-    qvx::exportpage(12240, 15840, true, get);
-    EXPECT_EQ(1440, qvx::nExportValueWidth);
-    keys["Units"] = "inch";
-    keys["Left"] = "0.5";
-    EXPECT_EQ(720, qvx::exportpage(0, 0, true, get).left);
-}
-
 // A failed export leaves the file it was to replace as it was, and no
 // partial file beside it.
 TEST(RecordExport, FailuresKeepTheEarlierFile) {
@@ -159,7 +146,6 @@ TEST(RecordExport, FailuresKeepTheEarlierFile) {
         for (auto& e : std::filesystem::directory_iterator(dir)) n += e.path().filename() != keep;
         return n;
     };
-    qvx::ExportPage page;
     for (bool document : {false, true}) {
         SCOPED_TRACE(document ? "document" : "text");
         std::string name = document ? "old.rtf" : "old.txt";
@@ -167,13 +153,13 @@ TEST(RecordExport, FailuresKeepTheEarlierFile) {
         qvxtest::WriteFile(path, before);
         FixtureSource src;
         EXPECT_EQ(document ? "Unable to create word file" : "Unable to create file",
-                  qvx::exportrecordfile(dir + "no/such/dir/" + name, document, src, kRecords, page, ""));
+                  qvx::exportrecordfile(dir + "no/such/dir/" + name, document, src, kRecords, nullptr));
         host->saveFailsAfter = 100;
-        EXPECT_EQ("Error writing file", qvx::exportrecordfile(path, document, src, kRecords, page, ""));
+        EXPECT_EQ("Error writing file", qvx::exportrecordfile(path, document, src, kRecords, nullptr));
         EXPECT_EQ(before, qvxtest::ReadFile(path));
         EXPECT_EQ(0, others(name));
         host->saveFailsAfter = -1;
-        EXPECT_EQ("", qvx::exportrecordfile(path, document, src, kRecords, page, ""));
+        EXPECT_EQ("", qvx::exportrecordfile(path, document, src, kRecords, nullptr));
         EXPECT_NE(before, qvxtest::ReadFile(path));
         EXPECT_EQ(0, others(name));
         std::filesystem::remove(path);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "print/exporttext.h"
 #include "print/exportsource.h"
 #include "qvxq.h"
 #include "support/vubit.h"
@@ -93,8 +94,8 @@ int Export(char** args) {
         ClearMessages();
         return PrintError("Cannot open the record store");
     }
-    qvx::ExportPage page = qvx::exportdocumentpage(0, 0, true);
-    std::string box = qvx::exportrecordfile(out, document, source, records, page, qvx::exportfooter());
+    qvx::loadwordfont();
+    std::string box = qvx::exportrecordfile(out, document, source, records, nullptr);
     if (!box.empty()) {
         std::printf("error 0: %s\n", box.c_str());
         return 2;
