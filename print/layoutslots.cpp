@@ -1,23 +1,16 @@
 #include "print/layoutslots.h"
 
+#include "config/ini.h"
+
 #include "print/reportfields.h"
 #include "print/units.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 namespace qvx {
 
 namespace {
-
-bool SameNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && !b[i];
-}
 
 std::string Format(const char* fmt, double v) {
     char buf[64];
@@ -53,7 +46,7 @@ void ReportLayout::load(const std::vector<ReportColumn>& columns, const std::str
         s.width = long(c.nWidth);
         s.style = long(c.fStyle);
         s.sort = int(c.nSort);
-        if (!SameNoCase(c.szHeading, entry(i).c_str())) s.heading = c.szHeading;
+        if (!EqualIgnoringCase(c.szHeading, entry(i).c_str())) s.heading = c.szHeading;
     }
     std::string units = unitsValue.substr(0, 19);
     inch = ParseUnits(units.c_str(), PrintUnits::kInch) == PrintUnits::kInch;
@@ -68,7 +61,7 @@ std::string ReportLayout::entry(int i) const {
 int ReportLayout::findfield(const std::string& name) const {
     if (name.empty()) return -1;
     for (size_t i = 0; i < fields.size(); ++i)
-        if (!fields[i].name.empty() && SameNoCase(name, fields[i].name.c_str())) return int(i);
+        if (!fields[i].name.empty() && EqualIgnoringCase(name, fields[i].name.c_str())) return int(i);
     return -1;
 }
 

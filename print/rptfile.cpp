@@ -1,6 +1,5 @@
 #include "print/rptfile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,14 +13,6 @@ namespace qvx {
 
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string TrimBlanks(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
@@ -34,7 +25,7 @@ int NamedDatabase(const std::string& value, const RptDatabases& dbs) {
     const std::string name = TrimBlanks(value);
     if (name.empty()) return 0;
     for (size_t i = 0; i < dbs.names.size(); ++i)
-        if (SameNoCase(name, dbs.names[i])) return int(i) + 1;
+        if (EqualIgnoringCase(name, dbs.names[i].c_str())) return int(i) + 1;
     return 0;
 }
 
@@ -42,7 +33,7 @@ int NamedDatabase(const std::string& value, const RptDatabases& dbs) {
 
 const std::string* KeySection::find(const std::string& key) const {
     for (const KeyValue& kv : keys)
-        if (SameNoCase(kv.first, key)) return &kv.second;
+        if (EqualIgnoringCase(kv.first, key.c_str())) return &kv.second;
     return nullptr;
 }
 
@@ -53,7 +44,7 @@ std::string KeySection::get(const std::string& key, const std::string& def) cons
 
 void KeySection::set(const std::string& key, const std::string& value) {
     for (KeyValue& kv : keys)
-        if (SameNoCase(kv.first, key)) {
+        if (EqualIgnoringCase(kv.first, key.c_str())) {
             kv.second = value;
             return;
         }
@@ -100,7 +91,7 @@ int readreportdefinition(const std::string& bytes, const RptDatabases& dbs, std:
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         KeyValue kv(line.substr(0, eq), line.substr(eq + 1));
-        if (SameNoCase(kv.first, "Database")) named = NamedDatabase(kv.second, dbs);
+        if (EqualIgnoringCase(kv.first, "Database")) named = NamedDatabase(kv.second, dbs);
         if (named != dbs.current) return kMsgRptOtherDatabase;
         found.push_back(std::move(kv));
     }

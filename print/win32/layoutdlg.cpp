@@ -396,17 +396,11 @@ namespace {
 // cancelled or the filter is missing (message 179). The chosen folder
 // becomes the export folder.
 std::string AskRptFile(HWND owner, bool save) {
-    char buf[256];
-    int n = LangString900(kRptFilter, buf, sizeof buf);
-    if (n <= 0) {
+    const std::string filter = LangFilter900(kRptFilter);
+    if (filter.empty()) {
         ErrorBox(owner, 179);
         return "";
     }
-    const char sep = buf[n - 1];
-    std::string filter(buf, size_t(n));
-    for (char& c : filter)
-        if (c == sep) c = '\0';
-    filter.push_back('\0');
     std::string path = AskFileName(owner, save, filter, InitSettings.szExportPath, "RPT", 20019);
     if (path.empty()) return path;
     char dir[MAX_PATH];

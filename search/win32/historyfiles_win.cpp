@@ -25,17 +25,11 @@ constexpr int kBookmarkExists = 63;
 // The file dialog of the history or bookmark files: the chosen path, ""
 // when cancelled (or the filter is missing: message 179).
 std::string AskFile(HWND owner, bool save, bool bookmarks = false) {
-    char buf[256];
-    int n = LangString900(bookmarks ? kBookmarkFilter : kHistoryFilter, buf, sizeof buf);
-    if (n <= 0) {
+    const std::string filter = LangFilter900(bookmarks ? kBookmarkFilter : kHistoryFilter);
+    if (filter.empty()) {
         ErrorBox(owner, 179);
         return "";
     }
-    const char sep = buf[n - 1];
-    std::string filter(buf, size_t(n));
-    for (char& c : filter)
-        if (c == sep) c = '\0';
-    filter.push_back('\0');
     return AskFileName(owner, save, filter, bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath,
                        bookmarks ? "LST" : "HIT", bookmarks ? (save ? 20044 : 20045) : 20003);
 }
