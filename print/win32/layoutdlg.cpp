@@ -15,6 +15,7 @@
 #include "print/reportfields.h"
 #include "print/rptfile.h"
 #include "print/win32/printer.h"
+#include "print/win32/reportout.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/win32/langdialog.h"
@@ -392,16 +393,16 @@ void reportlayout(HWND hWnd) {
 
 namespace {
 
-// The file dialog of report definition files (filter string 904); "" when
+// The open dialog of report definition files (filter string 904); "" when
 // cancelled or the filter is missing (message 179). The chosen folder
 // becomes the export folder.
-std::string AskRptFile(HWND owner, bool save) {
+std::string AskRptFile(HWND owner) {
     const std::string filter = LangFilter900(kRptFilter);
     if (filter.empty()) {
         ErrorBox(owner, 179);
         return "";
     }
-    std::string path = AskFileName(owner, save, filter, InitSettings.szExportPath, "RPT", 20019);
+    std::string path = AskFileName(owner, false, filter, InitSettings.szExportPath, "RPT", 20019);
     if (path.empty()) return path;
     char dir[MAX_PATH];
     std::snprintf(dir, sizeof dir, "%s", path.c_str());
@@ -417,15 +418,19 @@ std::string AskRptFile(HWND owner, bool save) {
 }  // namespace
 
 void savereportdefinition(HWND hWnd) {
-    const std::string path = AskRptFile(hWnd, true);
-    if (path.empty()) return;
+    char file[MAX_PATH] = "";
+    lHelpContext = 20019;
+    const int chosen = savefiledialog(hWnd, file, kRptFilter);
+    lHelpContext = 20000;
+    if (!chosen) return;
+    const std::string path = file;
     const std::string box = savereportdefinitionfile(path);
     DebugLogf("report definition %s %s", path.c_str(), box.empty() ? "saved" : box.c_str());
     if (!box.empty()) BeepMessageBox(hWnd, box.c_str(), path.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 int loadreportdefinition(HWND hWnd, int bRedisplay) {
-    const std::string path = AskRptFile(hWnd, false);
+    const std::string path = AskRptFile(hWnd);
     if (path.empty()) return 0;
     const int msg = loadreportdefinitionfile(path);
     DebugLogf("report definition %s loaded %d", path.c_str(), msg);

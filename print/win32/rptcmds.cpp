@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "print/exporttext.h"
+#include "print/win32/exportcmd.h"
 #include "print/win32/layoutdlg.h"
 #include "print/win32/printer.h"
 #include "support/cmdids.h"
@@ -17,6 +19,7 @@ void ReportLayoutCommand(const CommandCall& c) {
 }
 void LoadDefinitionCommand(const CommandCall& c) { loadreportdefinition(Owner(c), 1); }
 void SaveDefinitionCommand(const CommandCall& c) { savereportdefinition(Owner(c)); }
+void ExportRecordsCommand(const CommandCall& c) { exportrecords(Owner(c)); }
 
 }  // namespace
 
@@ -24,6 +27,7 @@ void rptcommandrows(CommandTable& t) {
     t.Serve(IDM_REPORTLAYOUT, ReportLayoutCommand);
     t.Serve(IDM_LOADREPORT, LoadDefinitionCommand);
     t.Serve(IDM_SAVEREPORT, SaveDefinitionCommand);
+    t.Serve(IDM_EXPORTRECORDS, ExportRecordsCommand);
 }
 
 }  // namespace qvx

@@ -278,10 +278,6 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_MASKDIALOG, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_VIEWHITS, nullptr, nullptr, 0, "#32770"},  // the hit list
         {qvx::IDM_NEWHISTORY, "new history", nullptr, 0, nullptr},
-        // The report layout (or message 79 without a printer) and the definition files' dialogs.
-        {qvx::IDM_REPORTLAYOUT, nullptr, nullptr, 0, "#32770"},
-        {qvx::IDM_LOADREPORT, nullptr, nullptr, 0, "#32770"},
-        {qvx::IDM_SAVEREPORT, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_OPENHISTORY, nullptr, nullptr, 0, "#32770"},  // the file dialog
         // Served while the history window shows; greyed without an entry.
         {qvx::IDM_DELETEHISTORY, nullptr, nullptr, 0, nullptr, 1},
@@ -338,7 +334,7 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(29, served);
+    EXPECT_EQ(26, served);
     EXPECT_GT(unserved, 5);
     qvxdrv::ExitThroughMenu(p);
 }

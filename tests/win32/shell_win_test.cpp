@@ -80,8 +80,10 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The structure program: the hits sent to it, 415, the query and the
     // record's structure shown in it.
     for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
-    // Report layouts and definition files.
-    for (unsigned id : {280, 286, 287}) shell.insert(id);
+    // Report layouts, definition files and Export Records.
+    for (unsigned id : {280, 284, 286, 287}) shell.insert(id);
+    // Report output: Print Hit List, Print Report, Export Report.
+    for (unsigned id : {112, 281, 282}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;
