@@ -8,7 +8,7 @@ namespace qvx {
 
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext) {
-    char file[256] = "";
+    char file[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
