@@ -1,7 +1,8 @@
 // The report layout dialog runs for real from the language DLL's template
 // over the export fixture's report fields, driven from a second thread as a
 // user drives it: entries chosen, a field, a width and a sort set, OK; a
-// definition saved and opened again through the file dialogs; one of
+// definition saved and opened again through the file dialogs (a path of
+// over 128 characters); one of
 // another data set refused with its message.
 #include <windows.h>
 
@@ -178,7 +179,11 @@ TEST_F(ReportLayoutDialog, CancelChangesNothingAndUnitsSwitch) {
 
 TEST_F(ReportLayoutDialog, SaveAndOpenRoundTripAndAnotherDataSetIsRefused) {
     const DWORD tid = GetCurrentThreadId();
-    const std::string rpt = dir + "layout.rpt";
+    // A path longer than 128 characters goes through the dialogs whole.
+    const std::string deep = dir + std::string(70, 'd') + "\\";
+    CreateDirectoryA(deep.c_str(), nullptr);
+    const std::string rpt = deep + std::string(60, 'l') + ".rpt";
+    ASSERT_GT(rpt.size(), 140u);
     std::vector<std::string> afterOpen;
     std::string refused;
     qvxtest::WriteFile(dir + "other.rpt", "Database=minerals\r\nField1=Name,Arial,9,1440,0,0\r\n");
