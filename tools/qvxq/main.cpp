@@ -33,6 +33,7 @@
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
 //                               a bookmark file read, or saved from standard input
+//   qvxq [-m DIR] print INIT [...]  the record print run (cmd_print.cpp)
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
 //   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
@@ -81,6 +82,7 @@ int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
 int Report(char** args);
+int Print(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -110,6 +112,8 @@ const qvxq::Command kCommands[] = {
     {"generics", "generics INIT N", 1, qvxq::Generics},
     {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
      qvxq::Report, true, 12},
+    {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]",
+     0, qvxq::Print, true, 14},
 };
 
 int Usage() {
