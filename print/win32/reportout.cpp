@@ -14,6 +14,7 @@
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
 #include "print/printrange.h"
+#include "print/recordprint.h"
 #include "print/reportcols.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
