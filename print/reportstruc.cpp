@@ -1,14 +1,30 @@
 #include "print/reportstruc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "structures/strucdb.h"
+#include "support/hostfile.h"
 
 namespace qvx {
 
+namespace {
+
+bool Readable(const std::string& path) {
+    std::FILE* f = HostFopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
 int loadreportstructure(long lStruc) {
     if (lStruc < 0) return 0;
+    // Missing structure files leave the cell empty, without a box per row.
+    if (!Readable(StrucDatPath()) || !Readable(StrucIdxPath())) return 0;
     if (!OpenDatFile(0)) return 0;
     if (!OpenIdxFile(0)) {
         CloseDatFile();
