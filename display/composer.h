@@ -123,4 +123,18 @@ bool structuremaskshows(const MaskField& row, const std::string& title);
 // be read, 178 memory).
 int adl_display(long lRecord);
 
+// Composes record lRecord (0-based) for printing into the print list: the
+// print mask's rows with the print toggles (bPrintText, bPrintPictures); a
+// "[STRUCTURE]" row gives the record's picture whenever pictures are on,
+// with the entry name too when text is off. In edition 2 a block prints for
+// its first hit only (a later hit of it adds nothing). 1 when composed or
+// skipped, 0 after its message (as adl_display).
+int adl_print(long lRecord);
+// First record of the block printed last (edition 2); -1 when a print
+// command starts.
+extern int32_t lLastPrintedBlock;
+// Plain (non-SGML) printing of one record per page: the page footer after
+// each record (set by the printing side).
+extern void (*pfnPlainPrintFooter)();
+
 }  // namespace qvx

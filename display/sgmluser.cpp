@@ -573,13 +573,17 @@ void FreeUserControl(SgmlFormatContext* X, SgmlItem* item) {
     }
 }
 
+int (*pfnSgmlPageCallback)(SgmlFormatContext* X, int code, void* params) = nullptr;
+
 int SgmlUserCallback(SgmlFormatContext* X, int code, void* params) {
     switch (code) {
         case 2: case 9: case 26: case 28:
             return 1;
         case kSgmlPageHeader: case kSgmlPageFlags: case kSgmlPagePaint: case kSgmlPagePaint2:
         case kSgmlPageFree:
-            return 1;  // page headers and footers: printing's
+            // Page headers and footers: printing's.
+            if (pfnSgmlPageCallback) pfnSgmlPageCallback(X, code, params);
+            return 1;
         case kSgmlFit: {
             auto* p = static_cast<SgmlFitParams*>(params);
             if (p) FitUserControl(X, p->item, &p->result);

@@ -200,8 +200,10 @@ SgmlUserPlatform* SetSgmlUserPlatform(SgmlUserPlatform* p);
 extern int nSavedBkMode;
 
 // The formatter's callback for every context (view windows and printing).
-// 1 for codes 2 to 6, 9, 10 and 21 to 28, else 0.
+// 1 for codes 2 to 6, 9, 10 and 21 to 28, else 0. The page codes 3 to 6 and
+// 10 go to pfnSgmlPageCallback when printing has installed it.
 int SgmlUserCallback(SgmlFormatContext* X, int code, void* params);
+extern int (*pfnSgmlPageCallback)(SgmlFormatContext* X, int code, void* params);
 
 // The handlers, as the callback calls them.
 int32_t UserControl(SgmlFormatContext* X, SgmlLine* line, int32_t code, const char* source);

@@ -58,7 +58,8 @@ public:
 };
 
 // Fixed metrics: a font of height h has h as tmHeight and every byte
-// (h + 1) / 2 wide; records each call as a line of its page.
+// (h + 1) / 2 wide; records each call as a line of its page. Structure
+// cells are placed as on a printer (a 96-dpi screen's drawing).
 class ReportRecorder : public ReportCanvas {
 public:
     explicit ReportRecorder(int dpi = 96, int structureHeight = 40);
@@ -83,6 +84,9 @@ public:
     std::vector<std::vector<std::string>> pages;
     int failStartPage = -1;  // >= 0: the start of that page (from 0) fails
     bool recordLines = true; // false: only text is recorded
+    // Structure cells read the structure record (else a square of the
+    // structure height stands for every structure).
+    bool readStructures = false;
 
 private:
     void Add(const std::string& line);

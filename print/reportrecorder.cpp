@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "print/reportcanvas.h"
+#include "print/reportstruc.h"
 
 namespace qvx {
 
@@ -93,12 +94,21 @@ void ReportRecorder::Bookmark(int l, int t, int r, int b) {
 
 int ReportRecorder::Structure(long lStruc, int xLeft, int xRight, int y, int lineHeight, bool bDraw) {
     if (lStruc < 0) return 0;
+    StrucRect bounds;
+    if (readStructures) {
+        // The record's own drawing, at the screen's size of 96 dots an inch.
+        if (!loadreportstructure(lStruc) || !reportstructurebounds(CurrentStructure(), 1, &bounds)) return 0;
+    } else {
+        bounds.right = bounds.bottom = structureHeight_;
+    }
+    StructureCell cell = placestructurecell(bounds, xLeft, xRight, y, lineHeight, dpi_, 96);
     if (bDraw) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "structure %ld %d %d %d", lStruc, xLeft, xRight, y + lineHeight / 2);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "structure %ld %d %d %d %d", lStruc, cell.picture.left, cell.picture.top,
+                      cell.picture.right, cell.picture.bottom);
         Add(buf);
     }
-    return structureHeight_ + lineHeight;
+    return cell.height;
 }
 
 bool ReportRecorder::StartPage() {

@@ -11,6 +11,7 @@
 #include "print/pagesize.h"
 #include "print/reportcells.h"
 #include "print/reportfields.h"
+#include "print/recordprint.h"
 #include "print/reportsort.h"
 #include "print/units.h"
 #include "support/host.h"
@@ -25,7 +26,7 @@ namespace qvx {
 int cReportMode = kReportExport;
 ReportCanvas* pReportCanvas = nullptr;
 ReportCanvas* pMeasureCanvas = nullptr;
-int bPreviewShown = 0, bPrintHitList = 0, bRangeByHits = 0, bInReportRun = 0, bPrintCancel = 0;
+int bPreviewShown = 0, bPrintHitList = 0, bRangeByHits = 0, bInReportRun = 0;
 int bPageFailed = 0;
 ReportMetrics ReportPage;
 int yReport = 0, nReportLineHeight = 0, yPageLimit = 0, nPrintableWidth = 0, nPrintableHeight = 0;

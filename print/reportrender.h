@@ -20,7 +20,7 @@ extern ReportCanvas* pMeasureCanvas;  // the preview's printer metrics
 extern int bPreviewShown;             // the print preview is the screen target
 extern int bPrintHitList;             // Print Hit List: the hit-list print columns
 extern int bRangeByHits, bInReportRun;
-extern int bPrintCancel;              // set by the printing dialog's Cancel
+
 extern int bPageFailed;               // a page could not be started: the run stops
 
 // What GetDeviceCaps tells of the report device.

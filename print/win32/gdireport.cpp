@@ -1,6 +1,9 @@
 #include "print/win32/gdireport.h"
 
 #include "print/exporttext.h"
+#include "print/reportstruc.h"
+#include "print/structfit.h"
+#include "structures/win32/gdicanvas.h"
 #include "support/resource.h"
 
 namespace qvx {
@@ -118,9 +121,24 @@ void GdiReportCanvas::Bookmark(int left, int top, int right, int bottom) {
     StretchDIBits(dc_, left, top, dw, dh, 0, 0, w, h, p + fh->bfOffBits, bi, DIB_RGB_COLORS, MERGECOPY);
 }
 
-int GdiReportCanvas::Structure(long lStruc, int, int, int, int, bool) {
-    // Structure cells are not drawn on paper yet: they stay empty.
-    return 0;
+int GdiReportCanvas::Structure(long lStruc, int xLeft, int xRight, int y, int lineHeight, bool bDraw) {
+    StrucRect bounds;
+    const bool printer = GetDeviceCaps(dc_, TECHNOLOGY) == DT_RASPRINTER;
+    if (!loadreportstructure(lStruc) || !reportstructurebounds(CurrentStructure(), printer, &bounds)) return 0;
+    HDC screen = GetDC(nullptr);
+    const int screenDpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    StructureCell cell = placestructurecell(bounds, xLeft, xRight, y, lineHeight, LogPixelsX(), screenDpi);
+    if (bDraw) {
+        GdiCanvas canvas(dc_);
+        PrinterCaps caps;
+        caps.horzRes = GetDeviceCaps(dc_, HORZRES);
+        caps.vertRes = GetDeviceCaps(dc_, VERTRES);
+        caps.horzSize = GetDeviceCaps(dc_, HORZSIZE);
+        caps.vertSize = GetDeviceCaps(dc_, VERTSIZE);
+        printstructure(canvas, cell.picture, caps);
+    }
+    return cell.height;
 }
 
 bool GdiReportCanvas::StartPage() { return ::StartPage(dc_) > 0; }

@@ -14,12 +14,16 @@
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
 #include "print/printrange.h"
+#include "print/recordprint.h"
+#include "print/reportstruc.h"
 #include "print/reportcols.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
 #include "print/win32/gdireport.h"
 #include "print/win32/printer.h"
+#include "structures/painter.h"
 #include "structures/recstrucs.h"
+#include "structures/win32/gdicanvas.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -118,6 +122,65 @@ int savefiledialog(HWND hWnd, char* szPath, int nType) {
 
 namespace {
 
+// The structure as a picture of a document cell: drawn at screen size into
+// a monochrome bitmap; its width in twips.
+bool StructurePicture(long lStruc, QvxPicture* pic, long* widthTwips) {
+    StrucRect b;
+    if (!loadreportstructure(lStruc) || !reportstructurebounds(CurrentStructure(), 0, &b)) return false;
+    const int w = b.right - b.left, h = b.bottom - b.top;
+    if (w <= 0 || h <= 0 || w > 4000 || h > 4000) return false;
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HBITMAP bmp = CreateBitmap(w, h, 1, 1, nullptr);
+    if (!mem || !bmp) {
+        if (bmp) DeleteObject(bmp);
+        if (mem) DeleteDC(mem);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PatBlt(mem, 0, 0, w, h, WHITENESS);
+    SetMapMode(mem, MM_TEXT);
+    SetBkMode(mem, OPAQUE);
+    SetROP2(mem, R2_COPYPEN);
+    SetWindowOrgEx(mem, 0, 0, nullptr);
+    SetViewportOrgEx(mem, -b.left, -b.top, nullptr);
+    {
+        GdiCanvas canvas(mem);
+        paintstructure(canvas, 0, 1);
+    }
+    SetViewportOrgEx(mem, 0, 0, nullptr);
+    SelectObject(mem, old);
+    // The bits, top row first, one bit a pixel (1 white), rows in 32-bit units.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[2];
+    } info = {};
+    info.h.biSize = sizeof info.h;
+    info.h.biWidth = w;
+    info.h.biHeight = -h;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = 1;
+    const size_t stride = (size_t(w) + 31) / 32 * 4;
+    std::vector<uint8_t> bits(stride * size_t(h));
+    const bool read = GetDIBits(mem, bmp, 0, UINT(h), bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS) == h;
+    const bool whiteIsOne = info.colours[1].rgbRed != 0;
+    pic->width = w;
+    pic->height = h;
+    pic->grey.assign(size_t(w) * size_t(h), 255);
+    for (int y = 0; read && y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool one = (bits[size_t(y) * stride + size_t(x) / 8] >> (7 - x % 8)) & 1;
+            if (one != whiteIsOne) pic->grey[size_t(y) * size_t(w) + size_t(x)] = 0;
+        }
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    *widthTwips = long(w) * (1440 / (dpi > 0 ? dpi : 96));
+    return true;
+}
+
 // The Print dialog: the chosen printer's context and the range as hit
 // positions; false when cancelled.
 bool PrintDialog(HWND hWnd, long hits, HDC* dc, ReportRows* rows) {
@@ -191,6 +254,7 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
     loadreportfooter();
     loadwordfont();
     pfnReportStructure = recordtostruc;
+    pfnStructurePicture = StructurePicture;
     std::FILE* file = nullptr;
     GdiReportCanvas* canvas = nullptr;
     HCURSOR cursor = nullptr;

@@ -129,3 +129,53 @@ TEST(ReportCells, CodesMatched) {
 }
 
 }  // namespace
+
+#include "print/reportstruc.h"
+
+namespace {
+
+using namespace qvx;
+
+// A structure wider than its column is scaled down to it and centred; a
+// narrow one keeps its printed size and is centred; a flat one is a line tall.
+TEST(ReportCells, StructurePlaces) {
+    struct Case {
+        StrucRect bounds;
+        int left, right, dpi;
+        StrucRect picture;
+        int height;
+    } cases[] = {
+        {{0, 0, 100, 50}, 0, 400, 96, {150, 5, 250, 55}, 60},
+        {{0, 0, 100, 50}, 0, 400, 192, {100, 5, 300, 105}, 110},
+        {{10, 10, 410, 210}, 0, 200, 96, {0, 5, 200, 105}, 110},
+        {{0, 0, 800, 100}, 100, 500, 300, {100, 5, 500, 55}, 60},
+        {{0, 0, 100, 2}, 0, 100, 96, {0, 5, 100, 15}, 20},
+    };
+    for (const Case& c : cases) {
+        StructureCell cell = placestructurecell(c.bounds, c.left, c.right, 0, 10, c.dpi, 96);
+        EXPECT_EQ(c.picture, cell.picture) << c.left << " " << c.right << " " << c.dpi << ": " << cell.picture.left
+                                           << " " << cell.picture.top << " " << cell.picture.right << " "
+                                           << cell.picture.bottom;
+        EXPECT_EQ(c.height, cell.height);
+    }
+}
+
+// Only group blocks and deleted objects: no structure to draw.
+TEST(ReportCells, StructureBoundsNeedDrawnObjects) {
+    ConnectionTable ct;
+    StrucRect r{1, 2, 3, 4};
+    EXPECT_FALSE(reportstructurebounds(ct, 1, &r));
+    ct.atno = 2;
+    ct.atoms[1].type = 200;  // a group block
+    EXPECT_FALSE(reportstructurebounds(ct, 1, &r));
+    EXPECT_EQ((StrucRect{1, 2, 3, 4}), r);
+    ct.atoms[1].type = 2;  // a carbon
+    ct.atoms[1].x = 50;
+    ct.atoms[1].y = 60;
+    EXPECT_TRUE(reportstructurebounds(ct, 1, &r));
+    EXPECT_LE(r.left, 50);
+    EXPECT_GE(r.right, 50);
+    EXPECT_EQ(0, loadreportstructure(-1));
+}
+
+}  // namespace

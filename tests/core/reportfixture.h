@@ -32,7 +32,7 @@ inline void Open(const std::string& records, const std::string& section) {
     qvxtools::BuiltDataSet built;
     ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, ReportMask() + records), &built));
     ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
-    std::string prefs = built.iniFile.substr(0, built.iniFile.find_last_of('/') + 1) + "prefs.ini";
+    std::string prefs = built.iniFile.substr(0, built.iniFile.find_last_of("/\\") + 1) + "prefs.ini";
     std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
     qvxtest::WriteFile(prefs, "[QVX REPORT2]\r\n" + section);
 }

@@ -262,6 +262,7 @@ TEST(ReportRender, HitListOnScreen) {
     yReport = 0;
     PaintLastY = 30;
     yViewTop = 0;
+    nCellMargin = 4;
     placereportcolumns(0);
     ReportRows rows = AllRows();
     renderreport(rows);
@@ -286,7 +287,7 @@ TEST(ReportRender, Documents) {
     h->time.month = 12;
     h->time.day = 24;
     Prepare(std::string(kColumns) + "Header=Compounds <dd/mm/yy>\r\nLeft=2\r\nRight=\r\nUnits=cm\r\n");
-    std::string dir = std::string(szIniFile).substr(0, std::string(szIniFile).find_last_of('/') + 1);
+    std::string dir = std::string(szIniFile).substr(0, std::string(szIniFile).find_last_of("/\\") + 1);
     qvxtest::WriteFile(dir + "footer.txt", "The footer\n");
     std::snprintf(InitSettings.szFooterFile, sizeof InitSettings.szFooterFile, "%s", (dir + "footer.txt").c_str());
     loadreportfooter();

@@ -1,7 +1,8 @@
 // Report output driven through the program on the sample: Export Report
 // asks about the 196 records, the save dialog's type box picks the text
 // file (.txt) or the document (.rtf), and the text file holds the bytes
-// qvxq.exe report gives for the same report section.
+// qvxq.exe report gives for the same report section; the document has the
+// structures as pictures.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ const char* const kSection[][2] = {
     {"Field1", "Name,Arial,10,2880,0,1"},
     {"Field2", "Formula,Arial,10,1800,0,0"},
     {"Field3", "Weight,Arial,10,1080,512,0"},
+    {"Field4", "[STRUCTURE],Arial,10,1440,256,0"},
     {"Header", "Compounds <dd/mm/yy>"},
     {"HeadNums", "YES"},
 };
@@ -75,6 +77,11 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
 TEST(Reports, ExportReportAsTextAndDocument) {
     const std::string dir = qvxdrv::FreshDir("ReportExport");
     ReportSection section(dir + "prefs.ini");
+    // The sample's structures beside the program's INIT file.
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string data = sample.substr(0, sample.find_last_of("\\/") + 1);
+    for (const char* f : {"compounds.dat", "compounds.idx"})
+        ASSERT_TRUE(CopyFileA((data + f).c_str(), (dir + f).c_str(), FALSE)) << f;
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     const std::string text = Export(p, dir, "report", 1);
@@ -88,12 +95,13 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     // The captured answer has lost its CR bytes; the file keeps them.
     const std::string got = qvxdrv::ReadText(text);
     EXPECT_EQ(want, WithoutCr(got));
-    EXPECT_EQ(0u, got.find("Name|Formula|Weight\r\n1,3-Butadiene|C4H6|54.09\r\n")) << got.substr(0, 200);
+    EXPECT_EQ(0u, got.find("Name|Formula|Weight|Structure\r\n1,3-Butadiene|C4H6|54.09|STR\r\n"))
+        << got.substr(0, 200);
 
     const std::string doc = Export(p, dir, "report", 0);
     ASSERT_GT(FileSize(doc), 0) << "no document";
     const std::string rtf = qvxdrv::ReadText(doc);
-    for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr"})
+    for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
     qvxdrv::ExitThroughMenu(p);

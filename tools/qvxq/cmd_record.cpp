@@ -13,30 +13,13 @@
 
 namespace qvxq {
 
-namespace {
-
-std::string Escaped(const std::string& s) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20 || c > 0x7E) out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-        else out += char(c);
-    }
-    return out;
-}
-
-}  // namespace
 
 int Record(char** args) {
     ComposedRecord rec;
     if (int rc = ComposeRecord(args, &rec)) return rc;
-    for (const std::string& c : rec.chunks) Out("chunk\t%s\n", Escaped(c).c_str());
-    if (rec.hasStrip) Out("entry\t%s\n", Escaped(rec.strip).c_str());
-    for (const qvx::HtLink& l : qvx::HtLinkTable) Out("link\t%s\t%ld\n", Escaped(l.code).c_str(), long(l.target));
+    for (const std::string& c : rec.chunks) Out("chunk\t%s\n", EscapedText(c).c_str());
+    if (rec.hasStrip) Out("entry\t%s\n", EscapedText(rec.strip).c_str());
+    for (const qvx::HtLink& l : qvx::HtLinkTable) Out("link\t%s\t%ld\n", EscapedText(l.code).c_str(), long(l.target));
     return 0;
 }
 

@@ -2,7 +2,8 @@
 //                  [--pages] [--rtf OUT]
 // The hits (of FILE's search rows, else every record) as a report: the
 // text export's bytes; --pages the printed pages as the report recorder
-// lists them (an A4 page at 96 dots an inch); --rtf the document written
+// lists them (an A4 page at 96 dots an inch, structures placed at their
+// screen size); --rtf the document written
 // to OUT. --prefs names the preferences file holding the report section;
 // --hits the range of hit numbers (from 1); --hitlist the printed hit
 // list's columns ([INIT] "PrintReportList").
@@ -108,6 +109,7 @@ int Report(char** args) {
     int ok = 0;
     if (pages) {
         qvx::ReportRecorder recorder(96);
+        recorder.readStructures = true;
         qvx::ReportDevice device = qvx::a4device(96);
         qvx::cReportMode = qvx::kReportPrinter;
         qvx::pReportCanvas = &recorder;

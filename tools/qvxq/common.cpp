@@ -136,4 +136,18 @@ bool ParseRowLine(const std::string& line, qvx::SearchRowInput* row) {
     return true;
 }
 
+std::string EscapedText(const std::string& s) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c > 0x7E) out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        else out += char(c);
+    }
+    return out;
+}
+
 }  // namespace qvxq

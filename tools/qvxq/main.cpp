@@ -33,6 +33,7 @@
 //                               a search history file (cmd_history.cpp)
 //   qvxq [-m DIR] bookmarks INIT FILE [save [merge]]
 //                               a bookmark file read, or saved from standard input
+//   qvxq [-m DIR] print INIT [...]  the record print run (cmd_print.cpp)
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
 //   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)
@@ -87,6 +88,7 @@ int Generics(char** args);
 int Export(char** args);
 int Rpt(char** args);
 int Report(char** args);
+int Print(char** args);
 }  // namespace qvxq
 
 namespace {
@@ -119,6 +121,8 @@ const qvxq::Command kCommands[] = {
     {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
     {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
      qvxq::Report, true, 12},
+    {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]",
+     0, qvxq::Print, true, 14},
 };
 
 int Usage() {

@@ -54,6 +54,10 @@ struct ComposedRecord {
 // was shown).
 int ComposeRecord(char** args, ComposedRecord* out);
 
+// TEXT as qvxq record writes it: "\\", tab, CR and LF as \\ \t \r \n and
+// every other byte outside 0x20-0x7E as \xHH.
+std::string EscapedText(const std::string& s);
+
 // A whole decimal number.
 bool ParseNumber(const char* s, long* v);
 // The structure records of text record `arg` (the record itself as a
