@@ -30,7 +30,7 @@ constexpr int kExportSaveType = 3;  // document or text file
 bool StructurePicture(long r, QvxPicture* pic) {
     long width = 0;
     const long s = recordtostruc(r);
-    return s >= 0 && pfnStructurePicture && pfnStructurePicture(s, pic, &width);
+    return s >= 0 && s < lStrucCount && reportstructurepicture(s, pic, &width);
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ void exportrecords(HWND hWnd) {
     }
     bWordFontProportional = 0;
     SetCursor(cursor);
-    DebugLogf("export records %s %ld %s", path, long(records.size()), box.empty() ? "written" : box.c_str());
+    DebugLogf("export records %s %ld %s (%ld structure records)", path, long(records.size()),
+              box.empty() ? "written" : box.c_str(), long(lStrucCount));
     if (!box.empty())
         BeepMessageBox(hMainWnd, box.c_str(), path,
                        MB_OK | (box == "Error writing file" ? MB_ICONEXCLAMATION : 0));

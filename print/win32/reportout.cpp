@@ -221,6 +221,10 @@ bool PrintDialog(HWND hWnd, long hits, HDC* dc, ReportRows* rows) {
 
 }  // namespace
 
+bool reportstructurepicture(long lStruc, QvxPicture* pic, long* widthTwips) {
+    return StructurePicture(lStruc, pic, widthTwips);
+}
+
 void outputreport(HWND hWnd, int bPrint, int nCmd) {
     cReportMode = bPrint ? kReportPrinter : kReportExport;
     bPrintHitList = nCmd == IDM_PRINTREPORT;

@@ -20,6 +20,11 @@ UINT_PTR CALLBACK savedialoghook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
 // The default extension of save-dialog type n ("HIT" ... "SDF").
 const char* savefileextension(int nType);
 
+// A structure record drawn as the picture of a document cell (at screen
+// size, monochrome); its width in twips. False when it has no drawing.
+struct QvxPicture;
+bool reportstructurepicture(long lStruc, QvxPicture* pic, long* widthTwips);
+
 // Serves 112, 281 and 282 in the main window's command table.
 void reportcommandrows(CommandTable& t);
 

@@ -1,12 +1,14 @@
 // Export Records (command 284) in the running program: three records marked
 // through a bookmark file are exported instead of the hit list, as a text
 // file holding exactly what qvxq.exe export writes for them, and as a
-// document with every label, the records in order, one a page; a
+// document with every label, the records in order with their structures
+// as pictures, one a page; a
 // cancelled save dialog writes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,7 +67,11 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     const std::string marks = dir + "marks.lst";
     Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
     Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    // The structures of the sample's own folder (the INIT file goes beside the program).
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
+    ASSERT_TRUE(qvxdrv::StartOnSample(
+        p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nStructures=" + strucs + "\r\n")));
     ASSERT_TRUE(p.Command(134));
     ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), marks)) << "no open dialog";
     ASSERT_TRUE(p.WaitLog("marks.lst loaded"));
@@ -80,6 +86,7 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     const std::string got = qvxdrv::ReadText(txt);
     EXPECT_EQ(qvxdrv::ReadText(want), got);
     EXPECT_EQ(0u, got.find("Name            Water\r\n"));
+    EXPECT_NE(std::string::npos, got.find("\r\nStructure\r\n\f"));
 
     // Document: every label, the records in order, one a page.
     const std::string rtf = dir + "three.rtf";
@@ -87,6 +94,8 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 1, rtf)) << "no save dialog";
     ASSERT_TRUE(p.WaitLog("export records " + rtf + " 3 written"));
     const std::string doc = qvxdrv::ReadText(rtf);
+    // tests/scripts/export_wine_pdf.sh reads the document into a PDF.
+    if (const char* keep = std::getenv("QVX_EXPORT_RTF_OUT")) CopyFileA(rtf.c_str(), keep, FALSE);
     EXPECT_EQ(0u, doc.find("{\\rtf1"));
     std::vector<std::string> parts = {"Water", "Ethanol", "Caffeine"};
     size_t at = 0;
@@ -96,6 +105,11 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     }
     for (const char* label : {"Name", "Synonyms", "Formula", "CAS number", "Reference"})
         EXPECT_NE(std::string::npos, doc.find(label)) << label;
+    // Each record's structure as a picture beside "Structure".
+    size_t pictures = 0;
+    for (size_t q = doc.find("\\pict"); q != std::string::npos; q = doc.find("\\pict", q + 1)) ++pictures;
+    EXPECT_EQ(3u, pictures);
+    EXPECT_NE(std::string::npos, doc.find("Structure}"));
     size_t pages = 0;
     for (size_t q = doc.find("\\page"); q != std::string::npos; q = doc.find("\\page", q + 1)) ++pages;
     EXPECT_EQ(3u, pages);
