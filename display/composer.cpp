@@ -140,21 +140,7 @@ void Walk::FieldRow(int i) {
     if (!RowShown(row)) return;
     const int f = row.aIndex[0] - 1;
     if (cDataType == 2) {
-        const bool standard = TitleIs("Standard Display");
-        if (!blockDone_ && !isreffield(f)) {
-            blockDone_ = true;
-            if (standard)
-                stddisplay(lRecord_, 0, table_);
-            else
-                derivsdisplay(lRecord_, 0, table_);
-        } else if (Is(f, kSpENTR)) {
-            mainfielddisplay(lRecord_, i, 0, table_, !standard, 1);
-        } else if (standard && Is(f, kSpXCAS)) {
-            mainfielddisplay(lRecord_, i, 0, table_, 0, 0);
-        } else if (isreffield(f) && !refsDone_) {
-            refsDone_ = true;
-            refsdisplay(lRecord_, 0, table_, !standard);
-        }
+        edition2row(lRecord_, i, 0, table_, &blockDone_, &refsDone_);
         return;
     }
     if (cDataType == 1 && isgroupfield(f)) {
@@ -229,6 +215,28 @@ void Walk::Run() {
 }
 
 }  // namespace
+
+void edition2row(long lRecord, int i, int bPrint, const FieldTable& table, bool* blockDone,
+                 bool* refsDone) {
+    const int f = table.aRows[i].aIndex[0] - 1;
+    const bool standard = TitleIs("Standard Display");
+    if (!*blockDone && !isreffield(f)) {
+        *blockDone = true;
+        if (standard)
+            stddisplay(lRecord, bPrint, table);
+        else
+            derivsdisplay(lRecord, bPrint, table);
+    } else if (Is(f, kSpENTR)) {
+        // In print the main field always takes both (the display only off
+        // the standard title).
+        mainfielddisplay(lRecord, i, bPrint, table, bPrint ? 1 : !standard, 1);
+    } else if (standard && Is(f, kSpXCAS)) {
+        mainfielddisplay(lRecord, i, bPrint, table, 0, 0);
+    } else if (isreffield(f) && !*refsDone) {
+        *refsDone = true;
+        refsdisplay(lRecord, bPrint, table, !standard);
+    }
+}
 
 std::string firststructuretitle() {
     std::string title;

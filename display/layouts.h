@@ -54,4 +54,13 @@ void refsdisplay(long lRecord, int bPrint, const FieldTable& table, int bNotStan
 void mainfielddisplay(long lRecord, int iRow, int bPrint, const FieldTable& table,
                       int bNotStandard, int bExtras);
 
+// Edition 2: mask row i of a record walk (display or print): the first row
+// that is no reference runs the standard layout (title "Standard Display")
+// or the derivatives layout; a later "ENTR" row the main-field layout with
+// its extras, an "XCAS" row (standard title) it without them; the first
+// reference row the references layout. `blockDone` and `refsDone` carry the
+// walk's state.
+void edition2row(long lRecord, int i, int bPrint, const FieldTable& table, bool* blockDone,
+                 bool* refsDone);
+
 }  // namespace qvx

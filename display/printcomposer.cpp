@@ -35,7 +35,6 @@ constexpr int kMsgUnreadable = 182;
 constexpr int kMsgNoStore = 186;
 
 bool TitleIs(const char* title) { return strcasecmp(szDisplayMaskTitle, title) == 0; }
-bool Is(int f, SpecialField s) { return DbSpec.anSpecial[s] >= 0 && f == DbSpec.anSpecial[s]; }
 
 class PrintWalk {
 public:
@@ -53,21 +52,7 @@ void PrintWalk::FieldRow(int i) {
     const MaskField& row = table_.aRows[i];
     const int f = row.aIndex[0] - 1;
     if (cDataType == 2) {
-        const bool standard = TitleIs("Standard Display");
-        if (!blockDone_ && !isreffield(f)) {
-            blockDone_ = true;
-            if (standard)
-                stddisplay(lRecord_, 1, table_);
-            else
-                derivsdisplay(lRecord_, 1, table_);
-        } else if (Is(f, kSpENTR)) {
-            mainfielddisplay(lRecord_, i, 1, table_, 1, 1);
-        } else if (standard && Is(f, kSpXCAS)) {
-            mainfielddisplay(lRecord_, i, 1, table_, 0, 0);
-        } else if (isreffield(f) && !refsDone_) {
-            refsDone_ = true;
-            refsdisplay(lRecord_, 1, table_, !standard);
-        }
+        edition2row(lRecord_, i, 1, table_, &blockDone_, &refsDone_);
         return;
     }
     if (cDataType == 1 && nCurrentDatabase == 1 && isgroupfield(f)) {

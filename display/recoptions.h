@@ -6,10 +6,11 @@
 
 namespace qvx {
 
-// Pictures and structures go into displayed and printed records.
-extern uint32_t bIncludePictures;
-// With bIncludePictures set and this cleared, a record prints as its structure alone.
-extern uint32_t bIncludeText;
+// The menu's names of the print toggles bPrintPictures and bPrintText
+// (display/symtrans.h): pictures go into printed records; with pictures on
+// and text off a record prints as its picture alone.
+extern uint32_t& bIncludePictures;
+extern uint32_t& bIncludeText;
 // Records print one after another on a page with a separator; 0: each on its own page.
 extern uint32_t bPrintContinuous;
 

@@ -21,6 +21,7 @@ if [ $prepare = no ] && [ -z "${DISPLAY:-}" ]; then
   export DISPLAY
 fi
 cleanup() {
+  [ -n "${printer:-}" ] && bash tools/cups-pdf.sh stop "$demo" >/dev/null 2>&1 || true
   wineserver -k </dev/null >/dev/null 2>&1 || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
 }
@@ -53,6 +54,15 @@ SDATA="$sdata" awk 'BEGIN{FS=OFS="="; d=ENVIRON["SDATA"]} /^Structures=/ && $2 !
 if [ $prepare = yes ]; then
   echo "$demo"
   exit 0
+fi
+# A PDF printer of the demo's own (CUPS with cups-pdf), the program's default.
+printer=
+if printer=$(bash tools/cups-pdf.sh start "$demo"); then
+  export PRINTER="${printer% *}" LPDEST="${printer% *}"
+  echo "Printing goes to PDF files in ${printer#* }"
+else
+  printer=
+  echo "No PDF printer could be set up: printing is not available in this run" >&2
 fi
 echo "Starting the program on the sample dictionary (debug log: $demo/qvx.zzz)"
 if [ -n "$xpid" ]; then

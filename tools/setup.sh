@@ -10,7 +10,8 @@ SUDO=""
 run_pkgs=(cmake ninja-build python3 googletest
           g++-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
           fontforge-nox python3-fontforge fonts-dejavu-core
-          wine wine32:i386 xvfb xauth x11-utils imagemagick fonts-liberation)
+          wine wine32:i386 xvfb xauth x11-utils imagemagick fonts-liberation
+          cups printer-driver-cups-pdf)
 test_pkgs=(g++ zlib1g-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
            libreoffice-writer-nogui poppler-utils libsqlite3-dev sqlite3)
 pkgs=("${run_pkgs[@]}")

@@ -17,6 +17,18 @@ int printrunning();
 // command table (once, when the table is built).
 void printcommandrows(CommandTable& t);
 
+// The Print (100), Page Setup (102) and Print History (111) commands
+// (print/win32/printcmd.cpp).
+void print(HWND hWnd);
+void setup(HWND hWnd);
+void printhistory(HWND hWnd);
+// The Print Setup dialog (1 OK, 0 cancel): record printing (command 115)
+// or reports (283, only when checkprinter finds a printer); after a
+// record-mode OK the formatter's "<print page>" takes the margins (0 when
+// it has no such page). print/win32/printsetup.cpp.
+int printsetup(HWND hWnd, BOOL bReport);
+void printsetupcommandrows(CommandTable& t);
+
 // Shutdown: frees the hit-list report columns.
 void stop_freehitlistcolumns();
 

@@ -14,6 +14,7 @@
 #include "print/reportcols.h"
 #include "print/reportfields.h"
 #include "print/rptfile.h"
+#include "print/win32/hooks.h"
 #include "print/win32/printer.h"
 #include "print/win32/reportout.h"
 #include "support/debuglog.h"
@@ -23,7 +24,6 @@
 
 namespace qvx {
 
-int (*pfnReportPrintSetup)(HWND hDlg) = nullptr;
 void (*pfnRefreshReport)() = nullptr;
 HDC (*pfnLayoutPrinterIC)(HWND owner) = getPrinterIC;
 
@@ -339,11 +339,7 @@ INT_PTR Command(HWND hDlg, int id, int code) {
         }
         return TRUE;
     case kPrintSetup:
-        if (!pfnReportPrintSetup) {
-            MessageBeep(0);
-        } else if (pfnReportPrintSetup(hDlg)) {
-            showprintablewidth(hDlg);
-        }
+        if (printsetup(hDlg, TRUE)) showprintablewidth(hDlg);
         return TRUE;
     }
     return FALSE;

@@ -23,9 +23,6 @@ void savereportdefinition(HWND hWnd);
 // A refused file shows its message and changes nothing.
 int loadreportdefinition(HWND hWnd, int bRedisplay);
 
-// The report print set-up of the dialog's button 130 (the print set-up
-// installs it); null: the button beeps.
-extern int (*pfnReportPrintSetup)(HWND hDlg);
 // Shows the print preview again after a definition was loaded (the report
 // view installs it); null: nothing to refresh.
 extern void (*pfnRefreshReport)();

@@ -51,8 +51,8 @@ HDC DefaultPrinterDC(HWND hOwner, bool ic) {
 }  // namespace
 
 void keepprinterhandles(HGLOBAL hDevMode, HGLOBAL hDevNames) {
-    if (hDevMode != hSavedDevMode && hSavedDevMode) GlobalFree(hSavedDevMode);
-    if (hDevNames != hSavedDevNames && hSavedDevNames) GlobalFree(hSavedDevNames);
+    // A dialog given the kept handles hands them back or frees them itself
+    // when it makes new ones: the kept ones are only replaced.
     hSavedDevMode = hDevMode;
     hSavedDevNames = hDevNames;
     SetOrientation();
@@ -79,6 +79,10 @@ int checkprinter(HWND hOwner) {
     return TRUE;
 }
 
-void freeprinterhandles() { keepprinterhandles(nullptr, nullptr); }
+void freeprinterhandles() {
+    if (hSavedDevMode) GlobalFree(hSavedDevMode);
+    if (hSavedDevNames) GlobalFree(hSavedDevNames);
+    keepprinterhandles(nullptr, nullptr);
+}
 
 }  // namespace qvx

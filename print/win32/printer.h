@@ -14,7 +14,7 @@ extern HGLOBAL hSavedDevMode, hSavedDevNames;
 // '}' landscape, '~' portrait (the report page set-up reads it).
 extern char cOrientation;
 
-// Keeps a dialog's returned handles (freeing the kept ones they replace)
+// Keeps a dialog's returned handles (the dialog was given the kept ones)
 // and sets cOrientation from the DEVMODE.
 void keepprinterhandles(HGLOBAL hDevMode, HGLOBAL hDevNames);
 // An information context of the chosen printer (the kept DEVNAMES and

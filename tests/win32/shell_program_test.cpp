@@ -278,6 +278,8 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         {qvx::IDM_MASKDIALOG, nullptr, nullptr, 0, "#32770"},
         {qvx::IDM_VIEWHITS, nullptr, nullptr, 0, "#32770"},  // the hit list
         {qvx::IDM_NEWHISTORY, "new history", nullptr, 0, nullptr},
+        // Greyed with an empty history, which prints nothing.
+        {qvx::IDM_PRINTHISTORY, nullptr, "There are no hits to print.", IDOK, nullptr, 1},
         {qvx::IDM_OPENHISTORY, nullptr, nullptr, 0, "#32770"},  // the file dialog
         // Served while the history window shows; greyed without an entry.
         {qvx::IDM_DELETEHISTORY, nullptr, nullptr, 0, nullptr, 1},
@@ -334,8 +336,8 @@ TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
         EXPECT_FALSE(LogHasAfter(p, before, "command " + std::to_string(e.id) + " not available"));
         EXPECT_TRUE(p.Running());
     }
-    EXPECT_EQ(26, served);
-    EXPECT_GT(unserved, 5);
+    EXPECT_EQ(27, served);
+    EXPECT_GE(unserved, 5);
     qvxdrv::ExitThroughMenu(p);
 }
 

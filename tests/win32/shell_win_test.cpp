@@ -84,6 +84,9 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {280, 284, 286, 287}) shell.insert(id);
     // Report output: Print Hit List, Print Report, Export Report.
     for (unsigned id : {112, 281, 282}) shell.insert(id);
+    // Printing: Print, Page Setup, Print History, Print Setup of records and
+    // of reports.
+    for (unsigned id : {100, 102, 111, 115, 283}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +156,7 @@ int Print(char** args) {
     }
     if (rowsFile) {
         std::vector<qvx::SearchRowInput> rows;
-        if (!ReadRowsFile(rowsFile, &rows)) return 1;
+        if (!ReadRows(rowsFile, &rows)) return 1;
         if (int rc = RunRowsForRecord(rows)) return rc;
     } else {
         qvx::AllocBits(qvx::kBitsText, qvx::lRecordCount);

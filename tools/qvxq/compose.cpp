@@ -45,7 +45,8 @@ bool Number(const char* s, long lo, long hi, long* v) {
     return end && end != s && !*end && *v >= lo && *v <= hi;
 }
 
-// The rows of FILE ("-": standard input), one a line; blank lines skipped.
+}  // namespace
+
 bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows) {
     std::ifstream in;
     if (std::strcmp(file, "-") != 0) {
@@ -66,8 +67,6 @@ bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows) {
     }
     return true;
 }
-
-}  // namespace
 
 int ComposeRecord(char** args, ComposedRecord* out) {
     long r = 0, mask = 0;

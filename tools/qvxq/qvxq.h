@@ -53,6 +53,9 @@ struct ComposedRecord {
 // line (1 for bad arguments on stderr, 2 after PrintError when a message
 // was shown).
 int ComposeRecord(char** args, ComposedRecord* out);
+// The search rows of FILE ("-": standard input), one a line, blank lines
+// skipped; false after a line on stderr.
+bool ReadRows(const char* file, std::vector<qvx::SearchRowInput>* rows);
 
 // TEXT as qvxq record writes it: "\\", tab, CR and LF as \\ \t \r \n and
 // every other byte outside 0x20-0x7E as \xHH.

@@ -1,0 +1,140 @@
+#!/bin/sh
+# Real printing under Wine: a PDF printer of its own (tools/cups-pdf.sh),
+# the driver tests PrintProgram.* of win_tests.exe printing through the
+# Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
+# 1-3 give three pages with " Record k of 3", the start time, the footer
+# lines centred with "Page k" and the (c) sign; continuous printing fewer
+# pages than records, each record once; marked records alone, the
+# selection the current record; Print Setup's left margin 0 then 1 inch
+# moves the first word 72 pt; landscape from Page Setup a wide page; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
+# with "-Page k-"; the history prints as "Strategy".
+# Fails where the printer cannot be set up.
+# Args: bin dir, source dir, 1 for the Windows build.
+# Runs in: win32
+bin="$1"
+src="$2"
+[ -f "$bin/win_tests.exe" ] || { echo "no win_tests.exe in $bin"; exit 1; }
+for t in pdfinfo pdftotext; do
+    command -v $t >/dev/null || { echo "no $t (install poppler-utils)"; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY (an X server for Wine)"; exit 1; }
+export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-printwine.XXXXXX") || exit 1
+cleanup() { bash "$src/tools/cups-pdf.sh" stop "$dir" >/dev/null 2>&1; rm -rf "$dir"; }
+trap cleanup EXIT
+printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
+queue=${printer% *}
+pdf=${printer#* }
+export PRINTER="$queue" LPDEST="$queue" QVX_PDF_DIR="Z:$(printf '%s' "$pdf" | tr / '\\')"
+"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*' >"$dir/tests.log" 2>&1
+rc=$?
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+[ $rc = 0 ] || { bad "the driver tests failed:"; grep -A8 "Failure\|FAILED\|Skipped" "$dir/tests.log" | head -40; }
+grep -q "Skipped" "$dir/tests.log" && bad "driver tests were skipped"
+out="$pdf/out"
+pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+
+f="$out/pages13.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 3 ] || bad "pages 1-3: $(pages "$f") pages"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/p13.txt"
+    for k in 1 2 3; do
+        grep -Eq "^ *Record $k of 3 +[0-9][0-9]/[0-9][0-9]/[0-9][0-9] at [0-9]{1,2}:[0-9][0-9]$" "$dir/p13.txt" ||
+            bad "pages 1-3: no header line for record $k"
+        # Each footer line centred (well right of the left edge), "Page k" at the right.
+        grep -Eq "^ {20,}Copyright © QVX Sample Press +Page $k$" "$dir/p13.txt" || bad "pages 1-3: footer of page $k"
+        grep -Eq "^ {20,}For testing only +Page $k$" "$dir/p13.txt" || bad "pages 1-3: second footer line of page $k"
+    done
+    # Labels and texts in mask order.
+    awk '/Water/ { w = NR } /Methane/ { m = NR } /Ethane/ { e = NR } END { exit !(w && m && e && w < m && m < e) }' \
+        "$dir/p13.txt" || bad "pages 1-3: records out of order"
+else
+    bad "no PDF of pages 1-3"
+fi
+
+f="$out/continuous12.pdf"
+if [ -f "$f" ]; then
+    n=$(pages "$f")
+    [ -n "$n" ] && [ "$n" -lt 12 ] || bad "continuous: $n pages for 12 records"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/cont.txt"
+    [ "$(grep -c 'Water Dihydrogen monoxide' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
+    [ "$(grep -c 'Methane Marsh gas' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
+    # Page numbers run on over the pages.
+    for k in $(seq 1 "$n"); do
+        grep -Eq "Copyright © QVX Sample Press +Page $k$" "$dir/cont.txt" || bad "continuous: no page $k"
+    done
+else
+    bad "no PDF of the continuous run"
+fi
+
+# Marked records alone (the third hit), the selection the current record
+# (the second, stepped back to).
+for pair in "marked:Ethane Dimethyl" "selection:Methane Marsh gas"; do
+    f="$out/${pair%%:*}.pdf"
+    if [ -f "$f" ]; then
+        [ "$(pages "$f")" = 1 ] || bad "${pair%%:*}: $(pages "$f") pages"
+        pdftotext -layout "$f" - | tr -d "\f" >"$dir/one.txt"
+        grep -q "${pair#*:}" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
+        grep -Eq "^ *Record 1 of 1 " "$dir/one.txt" || bad "${pair%%:*}: header not 'Record 1 of 1'"
+    else
+        bad "no PDF of the ${pair%%:*} print"
+    fi
+done
+
+f="$out/aftercancel.pdf"
+[ -f "$f" ] && [ "$(pages "$f")" = 2 ] || bad "after a cancelled run: not a PDF of 2 pages"
+
+f="$out/landscape.pdf"
+if [ -f "$f" ]; then
+    # A wide page: wider than high, or upright paper turned a quarter.
+    size=$(pdfinfo -f 1 -l 1 "$f" | sed -n 's/^Page *1 size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
+    rot=$(pdfinfo -f 1 -l 1 "$f" | sed -n 's/^Page *1 rot: *//p')
+    w=${size% *}
+    h=${size#* }
+    awk -v w="$w" -v h="$h" -v r="${rot:-0}" 'BEGIN { t = (r % 180) != 0; exit !((w + 0 > h + 0) != t) }' ||
+        bad "landscape: page $size turned ${rot:-0} is not wide"
+    # Its lines are longer than a portrait page holds.
+    pdftotext -layout "$f" - | awk 'length > 130 { n++ } END { exit !n }' || bad "landscape: no long lines"
+else
+    bad "no PDF of the landscape print"
+fi
+pdfinfo -f 1 -l 1 "$out/pages13.pdf" 2>/dev/null | grep -q "rot: *0" || bad "portrait: pages 1-3 turned"
+
+# Left margin 0 then 1 inch: the first word of the record moves 72 points.
+xof() {  # the x of the first "Water" on page 1
+    pdftotext -f 1 -l 1 -bbox "$1" - 2>/dev/null |
+        sed -n 's/.*xMin="\([0-9.]*\)".*>Water<.*/\1/p' | head -1
+}
+if [ -f "$out/left0.pdf" ] && [ -f "$out/left1.pdf" ]; then
+    x0=$(xof "$out/left0.pdf")
+    x1=$(xof "$out/left1.pdf")
+    awk -v a="$x0" -v b="$x1" 'BEGIN { d = b - a; exit !(a != "" && b != "" && d > 70 && d < 74) }' ||
+        bad "left margin 0 -> 1 inch moved the first word from $x0 to $x1, not 72 pt"
+else
+    bad "no PDFs of the margin prints"
+fi
+
+f="$out/plain12.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 2 ] || bad "plain: $(pages "$f") pages for 2 records"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/plain.txt"
+    for k in 1 2; do grep -Eq "^ +-Page $k-$" "$dir/plain.txt" || bad "plain: no page line $k"; done
+    grep -Eq "^ {4,}Copyright © QVX Sample Press$" "$dir/plain.txt" || bad "plain: no centred footer line"
+    grep -Eq "^1$" "$dir/plain.txt" && bad "plain: a picture printed as its name"
+    grep -q "Record 1 of" "$dir/plain.txt" && bad "plain: an SGML page header"
+    grep -q "Water" "$dir/plain.txt" || bad "plain: no record text"
+else
+    bad "no PDF of the plain pages"
+fi
+
+f="$out/history.pdf"
+if [ -f "$f" ]; then
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/hist.txt"
+    grep -Eq "^ *Strategy +[0-9][0-9]/[0-9][0-9]/[0-9][0-9] at " "$dir/hist.txt" || bad "history: no Strategy header"
+    grep -Eq "^ *1 +Search 1 .* 1$" "$dir/hist.txt" || bad "history: no line for the search: $(head -5 "$dir/hist.txt")"
+else
+    bad "no PDF of the history"
+fi
+[ $fail = 0 ] && echo OK
+exit $fail

@@ -1,0 +1,308 @@
+// Printing records under Wine on a PDF printer: the Print dialog answered
+// by its ids as a user fills it in; each PDF the run makes is kept as
+// $QVX_PDF_DIR/out/NAME.pdf for tests/scripts/print_wine.sh, which reads it
+// back. Without QVX_PDF_DIR (no PDF printer set up) the tests are skipped
+// with that reason; the script sets the printer up or fails.
+#include <windows.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qvxdriver.h"
+#include "support/cmdids.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+constexpr DWORD kWait = 20000;
+// The Print dialog's controls.
+constexpr int kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153;
+
+std::string PdfDir() {
+    const char* d = std::getenv("QVX_PDF_DIR");
+    return d && *d ? std::string(d) : std::string();
+}
+
+std::set<std::string> Pdfs(const std::string& dir) {
+    std::set<std::string> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*.pdf").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do out.insert(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+// Waits for a PDF not in `before` whose size stays put, and moves it to
+// out/NAME.pdf; false on timeout.
+bool KeepNewPdf(const std::string& dir, const std::set<std::string>& before, const std::string& name,
+                DWORD timeoutMs = 40000) {
+    DWORD t0 = GetTickCount();
+    std::string found;
+    DWORD lastSize = 0;
+    int stable = 0;
+    while (GetTickCount() - t0 < timeoutMs) {
+        for (const std::string& f : Pdfs(dir))
+            if (!before.count(f)) found = f;
+        if (!found.empty()) {
+            WIN32_FILE_ATTRIBUTE_DATA a;
+            if (GetFileAttributesExA((dir + "\\" + found).c_str(), GetFileExInfoStandard, &a)) {
+                if (a.nFileSizeLow > 0 && a.nFileSizeLow == lastSize) {
+                    if (++stable >= 4) break;
+                } else {
+                    stable = 0;
+                    lastSize = a.nFileSizeLow;
+                }
+            }
+        }
+        Sleep(250);
+    }
+    if (found.empty() || stable < 4) return false;
+    CreateDirectoryA((dir + "\\out").c_str(), nullptr);
+    std::string to = dir + "\\out\\" + name + ".pdf";
+    DeleteFileA(to.c_str());
+    return MoveFileA((dir + "\\" + found).c_str(), to.c_str()) != 0;
+}
+
+// The sample with a footer file of two lines, the first with a (c) byte.
+std::string FooterIni(Program& p, const std::string& extra = "") {
+    std::string footer = p.dir() + "footer.txt";
+    qvxdrv::WriteText(footer, "Copyright \xA9 QVX Sample Press\r\nFor testing only\r\n");
+    return qvxdrv::SampleIni("Footer=" + footer + "\r\n" + extra);
+}
+
+// Waits until button `id` of the dialog is checked (clicks are posted).
+bool WaitChecked(HWND dlg, int id, DWORD timeoutMs = 5000) {
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < timeoutMs; Sleep(20))
+        if (Program::Checked(dlg, id)) return true;
+    return false;
+}
+
+// Opens the Print dialog from the main window; nullptr on timeout.
+HWND OpenPrintDialog(Program& p) {
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
+    return p.WaitDialog(kPages, kWait);
+}
+
+// Chooses pages FROM to TO and presses OK.
+void PrintPages(Program& p, HWND dlg, const char* from, const char* to) {
+    qvxdrv::Click(GetDlgItem(dlg, kPages));
+    ASSERT_TRUE(p.SetItemText(dlg, kFrom, from));
+    ASSERT_TRUE(p.SetItemText(dlg, kTo, to));
+    qvxdrv::Click(GetDlgItem(dlg, kPages));
+    ASSERT_TRUE(WaitChecked(dlg, kPages));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+}
+
+class PrintProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pdf_ = PdfDir();
+        if (pdf_.empty()) GTEST_SKIP() << "no PDF printer (QVX_PDF_DIR unset): tests/scripts/print_wine.sh runs these";
+    }
+    std::string pdf_;
+};
+
+TEST_F(PrintProgram, PagesOneToThreeWithTheFooter) {
+    Program p(qvxdrv::FreshDir("print13"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    EXPECT_EQ("All", Program::Text(GetDlgItem(dlg, kAll)));
+    EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kFrom)));
+    EXPECT_EQ("196", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::SaveShot(dlg, "printdialog");
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(p.WaitLog("Printing: pi.lAllRecords=3,", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "pages13")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, ContinuousPrintsEachRecordOnce) {
+    Program p(qvxdrv::FreshDir("printcont"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_CONTINUOUS, 0);
+    ASSERT_TRUE(p.WaitLog("continuous printing 1", kWait));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "12");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "continuous12")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
+    Program p(qvxdrv::FreshDir("printmarked"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "3", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_MARK, 0);
+    ASSERT_TRUE(p.WaitLog("command 127", kWait));
+    // The marked records: the range buttons say so, and only they print.
+    std::set<std::string> before = Pdfs(pdf_);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("Marked records", Program::Text(GetDlgItem(dlg, kAll)));
+    EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "marked")) << "no PDF in " << pdf_;
+    // The selection prints the current record of the hit list.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PREVHIT, 0);
+    ASSERT_TRUE(p.WaitLog("PREV", kWait));
+    before = Pdfs(pdf_);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    qvxdrv::Click(GetDlgItem(dlg, kSelection));
+    ASSERT_TRUE(WaitChecked(dlg, kSelection));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "selection")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
+    Program p(qvxdrv::FreshDir("printcancel"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    // The progress box of the 196-record run: its Cancel button.
+    HWND box = p.WaitWindow("QvxAbortBox", kWait);
+    ASSERT_NE(nullptr, box) << "no progress box";
+    EXPECT_TRUE(p.WaitLog("Print rec=3,", kWait));
+    qvxdrv::Click(GetDlgItem(box, IDCANCEL));
+    EXPECT_TRUE(p.WaitLog("print run stopped early", kWait));
+    EXPECT_FALSE(KeepNewPdf(pdf_, before, "cancelled", 8000)) << "a cancelled run made a PDF";
+    // The next run prints all its pages.
+    dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "2");
+    EXPECT_TRUE(p.WaitLog("print run ended", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "aftercancel")) << "no PDF after the cancelled run";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
+    Program p(qvxdrv::FreshDir("printlandscape"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PAGESETUP, 0);
+    // Page Setup's orientation buttons: 1056 portrait, 1057 landscape.
+    HWND dlg = p.WaitDialog(1057, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Page Setup dialog";
+    qvxdrv::Click(GetDlgItem(dlg, 1057));
+    EXPECT_TRUE(WaitChecked(dlg, 1057));
+    qvxdrv::SaveShot(dlg, "pagesetup");
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(p.WaitLog("print.c setup: devnames=1,devmode=1", kWait));
+    std::set<std::string> before = Pdfs(pdf_);
+    dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "1");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "landscape")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Print Setup (command 115): margins typed in inches; OK brings them into
+// the formatter's printed page.
+void SetMargins(Program& p, const char* left, bool inch = true) {
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTSETUP, 0);
+    HWND dlg = p.WaitDialog(101, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print Setup dialog";
+    qvxdrv::Click(GetDlgItem(dlg, inch ? 121 : 120));
+    ASSERT_TRUE(WaitChecked(dlg, inch ? 121 : 120));
+    for (int id : {101, 102, 103, 104}) ASSERT_TRUE(p.SetItemText(dlg, id, id == 101 ? left : "0.5"));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    ASSERT_TRUE(p.WaitLog("print page margins set", kWait));
+}
+
+// The record margins live in WIN.INI (the sample's preferences file),
+// shared by the prefix: removed before and after.
+void ForgetMargins() {
+    for (const char* key : {"Units", "Left", "Right", "Top", "Bottom"})
+        WriteProfileStringA("QVX - TextSearchPrefs", key, nullptr);
+}
+
+TEST_F(PrintProgram, PrintSetupMarginsMoveThePrintedText) {
+    ForgetMargins();
+    struct Forget {
+        ~Forget() { ForgetMargins(); }
+    } forget;
+    Program p(qvxdrv::FreshDir("printmargins"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    // A margin that is no number is refused and the dialog stays.
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTSETUP, 0);
+    HWND dlg = p.WaitDialog(101, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print Setup dialog";
+    EXPECT_EQ("1.0", Program::Text(GetDlgItem(dlg, 101)));  // no stored margins
+    EXPECT_TRUE(Program::Checked(dlg, 121));
+    // Centimetres convert the typed inches.
+    qvxdrv::Click(GetDlgItem(dlg, 120));
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(dlg, 101), "2.54")) << Program::Text(GetDlgItem(dlg, 101));
+    qvxdrv::Click(GetDlgItem(dlg, 121));
+    EXPECT_TRUE(qvxdrv::WaitText(GetDlgItem(dlg, 101), "1.00")) << Program::Text(GetDlgItem(dlg, 101));
+    qvxdrv::SaveShot(dlg, "printsetup");
+    ASSERT_TRUE(p.SetItemText(dlg, 101, "1.2.3"));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ("Field must be numeric", p.AnswerBoxText("numeric", IDOK, kWait));
+    ASSERT_TRUE(IsWindow(dlg));
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+
+    for (const char* left : {"0", "1"}) {
+        SetMargins(p, left);
+        std::set<std::string> before = Pdfs(pdf_);
+        HWND pd = OpenPrintDialog(p);
+        ASSERT_NE(nullptr, pd);
+        PrintPages(p, pd, "1", "1");
+        EXPECT_TRUE(KeepNewPdf(pdf_, before, std::string("left") + left)) << "no PDF in " << pdf_;
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
+    Program p(qvxdrv::FreshDir("printplain"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
+    std::set<std::string> before = Pdfs(pdf_);
+    HWND dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "2");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "plain12")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
+    Program p(qvxdrv::FreshDir("printhist"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    // One search, so that the history has a line.
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "water");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    // The search's completion box.
+    p.AnswerNextBox(IDOK, 5000);
+    std::set<std::string> before = Pdfs(pdf_);
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTHISTORY, 0);
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "history")) << "no PDF in " << pdf_;
+    qvxdrv::SaveShot(nullptr, "printhistory");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
