@@ -95,6 +95,7 @@ protected:
                                            &built));
         dir = built.iniFile.substr(0, built.iniFile.find_last_of("\\/") + 1);
         prefs = dir + "prefs.ini";
+        keptPrefs = qvx::szPrefsIniFile;
         std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
         qvxtest::WriteFile(prefs,
                            "[QVX REPORT2]\r\nField1=Name,Arial,10,2880,128,1,Compound\r\n"
@@ -104,6 +105,8 @@ protected:
     }
     void TearDown() override {
         qvx::pfnLayoutPrinterIC = qvx::getPrinterIC;
+        std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", keptPrefs.c_str());
+        qvx::bWordFontRead = 0;
         qvx::SetHost(old);
     }
     std::string Key(const char* key) {
@@ -114,7 +117,7 @@ protected:
 
     qvx::Win32Host host;
     qvx::Host* old = nullptr;
-    std::string dir, prefs;
+    std::string dir, prefs, keptPrefs;
 };
 
 TEST_F(ReportLayoutDialog, FieldsWidthsAndASortWrittenOnOk) {
