@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "support/debuglog.h"
+#include "support/host.h"
 
 namespace qvx {
 
@@ -116,14 +117,69 @@ void FlushRow() {
 
 }  // namespace
 
+namespace {
+
+// An inline code of report text at p: 0x82, letters, 0x82. Its RTF ("" for
+// an end code) and its length; 0 when there is none.
+size_t InlineCode(const unsigned char* p, const char** rtf) {
+    static const struct {
+        const char* letters;
+        const char* rtf;
+    } kCodes[] = {{"u", "{\\super "}, {"d", "{\\sub "}, {"i", "{\\i "},   {"b", "{\\b "},
+                  {"bi", "{\\b\\i "}, {"/u", ""},         {"/d", ""},       {"/i", ""},
+                  {"/b", ""},        {"/bi", ""}};
+    if (p[0] != 0x82)
+        return 0;
+    for (const auto& c : kCodes) {
+        size_t n = std::strlen(c.letters);
+        if (std::strncmp(reinterpret_cast<const char*>(p + 1), c.letters, n) == 0 && p[n + 1] == 0x82) {
+            *rtf = c.rtf;
+            return n + 2;
+        }
+    }
+    return 0;
+}
+
+// An escaped tag at p: 0xFF, d /d u /u i /i, 0xFF. Its length, 0 when none.
+size_t EscapedTag(const unsigned char* p, std::string* tag) {
+    static const char* const kTags[] = {"d", "/d", "u", "/u", "i", "/i"};
+    if (p[0] != 0xFF)
+        return 0;
+    for (const char* t : kTags) {
+        size_t n = std::strlen(t);
+        if (std::strncmp(reinterpret_cast<const char*>(p + 1), t, n) == 0 && p[n + 1] == 0xFF) {
+            *tag = std::string("<") + t + ">";
+            return n + 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string RtfEscape(const char* text) {
     std::string out;
     if (!text)
         return out;
     static const char digits[] = "0123456789abcdef";
+    int open = 0;  // groups of inline codes not yet closed
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         unsigned char c = *p;
-        if (c == '\\' || c == '{' || c == '}') {
+        const char* rtf = nullptr;
+        std::string tag;
+        if (size_t n = InlineCode(p, &rtf)) {
+            if (*rtf) {
+                out += rtf;
+                ++open;
+            } else if (open > 0) {
+                out += '}';
+                --open;
+            }
+            p += n - 1;
+        } else if (size_t n = EscapedTag(p, &tag)) {
+            out += tag;
+            p += n - 1;
+        } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += char(c);
         } else if (c == '\r') {
@@ -133,7 +189,9 @@ std::string RtfEscape(const char* text) {
         } else if (c == '\n') {
             out += "\\par\n";
         } else if (c == '\f') {
-            out += "\\page\n";
+            // The break ends its paragraph: word processors drop a page
+            // break in a paragraph a table follows.
+            out += "\\par\\page\n";
         } else if (c == '\t') {
             out += "\\tab ";
         } else if (c < 32) {
@@ -146,6 +204,7 @@ std::string RtfEscape(const char* text) {
             out += char(c);
         }
     }
+    out.append(size_t(open), '}');
     return out;
 }
 
@@ -178,11 +237,10 @@ int QvxWordCreate(const char* path) {
     gDoc = WordDoc();
     if (!path || !*path)
         return 0;
-    // Make sure the file can be written now, so the caller can say so.
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
+    // Make sure the save can be made now, so the caller can say so; the
+    // target keeps its content until the close replaces it.
+    if (!host().CanSaveFile(path))
         return 0;
-    std::fclose(f);
     gDoc.open = true;
     gDoc.path = path;
     gDoc.font = FontIndex("Times New Roman");
@@ -299,13 +357,10 @@ int QvxWordClose() {
     std::string text = QvxWordDocumentText();
     std::string path = gDoc.path;
     gDoc = WordDoc();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok) {
+    // A new file beside the target, then put in its place: a failure
+    // leaves the target as it was and no partial file.
+    if (!host().SaveFileSafely(path, text.data(), text.size())) {
         DebugLogf("Error writing file %s", path.c_str());
-        std::remove(path.c_str());
         return 0;
     }
     return 1;

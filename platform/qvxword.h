@@ -9,8 +9,13 @@
 //
 // RTF written: {\rtf1\ansi\ansicpg1252\deff0 {\fonttbl ...} \paperw \paperh
 // \margl.. {\header ..} {\footer ..} body}. Text bytes: "\", "{", "}" are
-// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed a page
-// break, tab \tab, other control bytes are dropped.
+// escaped, bytes above 127 become \'xx, CR LF a paragraph, form feed the
+// paragraph's end and a page break, tab \tab, other control bytes are
+// dropped. The inline codes of
+// report texts (0x82 u|d|i|b|bi 0x82 ... 0x82 /u .. 0x82) become the groups
+// {\super ..}, {\sub ..}, {\i ..}, {\b ..}, {\b\i ..} (an end without its
+// start is dropped, an unended group closed at the end of the text); the
+// escaped tags 0xFF d 0xFF ... (d /d u /u i /i) become "<d>" ...
 #pragma once
 
 #include <cstdint>
@@ -34,7 +39,8 @@ struct QvxPicture {
     std::vector<uint8_t> grey;
 };
 
-// Non-zero: the document is open (the file could be created).
+// Non-zero: the document is open (a file can be saved at `path`; the
+// target itself is not touched until the close).
 int QvxWordCreate(const char* path);
 void QvxWordPageSetup(long width, long height, long left, long top, long right, long bottom);
 void QvxWordFont(const char* face, int points, int style);
@@ -47,8 +53,10 @@ void QvxWordEndTable();
 void QvxWordText(const char* text);
 // A picture in the running text, `width` twips wide (height in proportion).
 void QvxWordPicture(const QvxPicture* picture, long width);
-// Non-zero: written. 0: the write failed ("Error writing file" for the
-// caller to show) and the file is deleted; also 0 when nothing is open.
+// Non-zero: written, through the host's safe save (a new file beside the
+// target, flushed, then put in its place). 0: the write failed ("Error
+// writing file" for the caller to show); the target is as it was before the
+// export and no partial file is left. Also 0 when nothing is open.
 int QvxWordClose();
 
 // The document so far as RTF (for tests and previews); empty when none.

@@ -98,6 +98,9 @@ public:
     // file then replaces `path` in one rename. False when a step fails;
     // `path` is then as it was and the new file is gone.
     virtual bool SaveFileSafely(const std::string& path, const void* data, size_t size) = 0;
+    // Whether a save of `path` can begin: a new file beside it can be made
+    // (it is removed again). `path` itself is not touched.
+    virtual bool CanSaveFile(const std::string& path);
 };
 
 // Whether a reading of a file whose FileStamp time is `time`, made now,

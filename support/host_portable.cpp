@@ -149,6 +149,14 @@ std::string CreateNumbered(const std::string& stem, int* fd) {
     return "";
 }
 
+void CloseFd(int fd) {
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
+}
+
 bool FlushToDisc(std::FILE* fp) {
     if (std::fflush(fp) != 0) return false;
 #ifdef _WIN32
@@ -167,12 +175,17 @@ std::string PortableHost::TempFileName(const std::string& prefix) {
     int fd = -1;
     std::string path = CreateNumbered((dir / prefix).string(), &fd);
     if (fd < 0) return "";
-#ifdef _WIN32
-    ::_close(fd);
-#else
-    ::close(fd);
-#endif
+    CloseFd(fd);
     return path;
+}
+
+bool Host::CanSaveFile(const std::string& path) {
+    int fd = -1;
+    std::string temp = CreateNumbered(path + ".~qvx", &fd);
+    if (fd < 0) return false;
+    CloseFd(fd);
+    std::remove(temp.c_str());
+    return true;
 }
 
 bool PortableHost::SaveFileSafely(const std::string& path, const void* data, size_t size) {
@@ -185,11 +198,7 @@ bool PortableHost::SaveFileSafely(const std::string& path, const void* data, siz
     std::FILE* fp = ::fdopen(fd, "wb");
 #endif
     if (!fp) {
-#ifdef _WIN32
-        ::_close(fd);
-#else
-        ::close(fd);
-#endif
+        CloseFd(fd);
         std::remove(temp.c_str());
         return false;
     }

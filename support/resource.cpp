@@ -111,6 +111,18 @@ int LangString900(int n, char* buf, int size) {
     return int(len);
 }
 
+std::string LangFilter900(int n) {
+    char buf[256];
+    const int len = LangString900(n, buf, sizeof buf);
+    if (len <= 0) return "";
+    const char sep = buf[len - 1];
+    std::string filter(buf, size_t(len));
+    for (char& c : filter)
+        if (c == sep) c = '\0';
+    filter.push_back('\0');
+    return filter;
+}
+
 const char* AtomTypeString(int type, int sub) {
     if (type == 185) {
         const char* rec = pfnNameRecordText ? pfnNameRecordText(sub) : nullptr;

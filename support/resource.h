@@ -35,6 +35,10 @@ const char* LangString1100(int n);  // general texts, at most 253
 const char* LangString1500(int n);  // titles, buttons, menus, at most 253
 // String 900 + n (file-dialog filters) into the caller's buffer; its length.
 int LangString900(int n, char* buf, int size);
+// The file dialog's filter of string 900 + n (at most 255 characters): its
+// last character separates the pairs and becomes NUL, and the filter ends in
+// two NULs; "" when the string is missing.
+std::string LangFilter900(int n);
 
 // Label of a drawing object: type 185 the name record `sub`, type 152 string
 // 800 + sub, any other type (0-255) string 400 + type.

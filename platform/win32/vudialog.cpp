@@ -18,7 +18,7 @@ std::string AskFileName(HWND owner, bool save, const std::string& filter, const 
 
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext, DWORD flags) {
-    char file[256] = "";
+    char file[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;

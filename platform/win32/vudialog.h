@@ -9,8 +9,8 @@ namespace qvx {
 
 // The common Open or Save As dialog over `filter` (NUL-separated pairs ending
 // in two NULs), starting in `initialDir`, with `defExt` (may be null) and
-// help context `helpContext` while it shows; the chosen path, or "" when
-// cancelled. The owner gets the focus back.
+// help context `helpContext` while it shows; the chosen path (up to
+// MAX_PATH), or "" when cancelled. The owner gets the focus back.
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext);
 // The same with the dialog's OFN_ flags as given (a save dialog whose caller

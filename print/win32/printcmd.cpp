@@ -17,6 +17,8 @@
 #include "print/printrange.h"
 #include "print/recordprint.h"
 #include "print/sgmlprint.h"
+#include "print/win32/reportout.h"
+#include "print/win32/rptcmds.h"
 #include "print/win32/hooks.h"
 #include "print/win32/printer.h"
 #include "search/currentrec.h"
@@ -295,6 +297,8 @@ void printcommandrows(CommandTable& t) {
     t.Serve(IDM_PAGESETUP, PageSetupCommand);
     t.Serve(IDM_PRINTHISTORY, PrintHistoryCommand);
     printsetupcommandrows(t);
+    reportcommandrows(t);
+    rptcommandrows(t);
 }
 
 }  // namespace qvx

@@ -34,17 +34,11 @@ enum class FileAsk { kOpenHistory, kSaveHistory, kLoadBookmarks, kSaveBookmarks 
 std::string AskFile(HWND owner, FileAsk ask) {
     const bool bookmarks = ask == FileAsk::kLoadBookmarks || ask == FileAsk::kSaveBookmarks;
     const bool save = ask == FileAsk::kSaveHistory || ask == FileAsk::kSaveBookmarks;
-    char buf[256];
-    int n = LangString900(bookmarks ? kBookmarkFilter : kHistoryFilter, buf, sizeof buf);
-    if (n <= 0) {
+    const std::string filter = LangFilter900(bookmarks ? kBookmarkFilter : kHistoryFilter);
+    if (filter.empty()) {
         ErrorBox(owner, 179);
         return "";
     }
-    const char sep = buf[n - 1];
-    std::string filter(buf, size_t(n));
-    for (char& c : filter)
-        if (c == sep) c = '\0';
-    filter.push_back('\0');
     DWORD flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     long help = 20003;
     switch (ask) {

@@ -17,6 +17,7 @@
 #include "shell/win32/viewwnd.h"
 #include "structures/win32/hooks.h"
 #include "structures/win32/vugbits_win.h"
+#include "print/reportfields.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "textdb/zbtree.h"
@@ -25,6 +26,7 @@ namespace qvx {
 
 int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     installwin32host();
+    installreportfieldhook();
     takeprogrampaths(hInstance);
     parsecommandline(lpCmdLine, szCmdStructures);
     findinifile();

@@ -37,7 +37,7 @@ TEST(DataSetOpen, SampleDictionary) {
     EXPECT_EQ(2, SearchFields[0].aRows[0].aIndex[1]);
     EXPECT_EQ(12, DisplayFields[0].nRows);
     EXPECT_STREQ("Book", szDisplayMaskTitle);
-    EXPECT_EQ(10, PrintFields[0].nRows);  // nine fields and the picture row
+    EXPECT_EQ(10, PrintFields[0].nRows);  // the INI print mask keeps its [STRUCTURE] row
     EXPECT_EQ(10u, aMaskNames[7].nIndex);
     // The bit lists of the opened data set.
     long n = lRecordCount;

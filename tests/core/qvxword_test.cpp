@@ -86,8 +86,19 @@ TEST(QvxWord, Escapes) {
     struct { const char* in; const char* want; } cases[] = {
         {"plain", "plain"},          {"a\\b", "a\\\\b"},       {"{x}", "\\{x\\}"},
         {"\xe9\xff\x80", "\\'e9\\'ff\\'80"}, {"a\r\nb", "a\\par\nb"}, {"a\nb", "a\\par\nb"},
-        {"r1\fr2", "r1\\page\nr2"},  {"a\tb", "a\\tab b"},      {"a\x01\x1f" "b", "ab"},
+        {"r1\fr2", "r1\\par\\page\nr2"},{"a\tb", "a\\tab b"},      {"a\x01\x1f" "b", "ab"},
         {"", ""},
+        // Report texts: inline codes become groups, escaped tags their texts.
+        {"H\x82" "d\x82" "2\x82/d\x82O", "H{\\sub 2}O"},
+        {"x\x82u\x82" "2\x82/u\x82", "x{\\super 2}"},
+        {"\x82i\x82" "a\x82/i\x82\x82" "b\x82" "b\x82/b\x82\x82" "bi\x82" "c\x82/bi\x82",
+         "{\\i a}{\\b b}{\\b\\i c}"},
+        {"\x82/d\x82" "a", "a"},
+        {"\x82" "b\x82" "a\x82i\x82" "b", "{\\b a{\\i b}}"},
+        {"\xFF" "d\xFF" "x\xFF/d\xFF\xFFi\xFF", "<d>x</d><i>"},
+        {"\x82" "bx\x82", "\\'82bx\\'82"},
+        {"end\x82", "end\\'82"},
+        {"end\xFF" "d", "end\\'ffd"},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.want, RtfEscape(c.in)) << c.in;

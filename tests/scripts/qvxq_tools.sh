@@ -106,7 +106,7 @@ for want in "index 1 NAME type B 3 file 0 key 30 postings" "index 5 MW type FP02
     "index 8 DESC type WADJ 17 file 7 key 30 postings" "mask search 1 ini rows 8 Names and data" \
     "mask search 2 ini rows 7 Query pane captions" "mask display 1 ini rows 12 Book" \
     "mask display 2 text rows 3 Short entry" "mask display 3 ini rows 12 Full entry" \
-    "mask print 1 text rows 10 Printed entry"; do
+    "mask print 1 ini rows 10 Printed entry"; do
     grep -qxF "$want" info.txt || bad "qvxq info lacks: $want"
 done
 [ "$(grep -c '^mask ' info.txt)" = 6 ] || bad "qvxq info lists $(grep -c '^mask ' info.txt) masks, not the six built"

@@ -21,6 +21,6 @@ expect "Name  *NAME SYNS"
 expect "^search mask 2 (INI), Query pane captions: 7 rows"
 expect "^display mask title: Book"
 expect "^display mask 2 (text), Short entry: 3 rows"
-expect "^print mask 1 (text), Printed entry: 10 rows"
+expect "^print mask 1 (INI), Printed entry: 10 rows"
 expect "^   5  MW  *FP02    5     2 "
 exit $fail

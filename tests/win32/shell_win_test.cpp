@@ -142,6 +142,10 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The structure program: the hits sent to it, 415, the query and the
     // record's structure shown in it.
     for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
+    // Report layouts, definition files and Export Records.
+    for (unsigned id : {280, 284, 286, 287}) shell.insert(id);
+    // Report output: Print Hit List, Print Report, Export Report.
+    for (unsigned id : {112, 281, 282}) shell.insert(id);
     // Printing: Print, Page Setup, Print History, Print Setup of records and
     // of reports.
     for (unsigned id : {100, 102, 111, 115, 283}) shell.insert(id);

@@ -154,3 +154,9 @@ int ComposeRecord(char** args, ComposedRecord* out) {
 }
 
 }  // namespace qvxq
+
+namespace qvxq {
+
+bool ReadRowsFile(const char* file, std::vector<qvx::SearchRowInput>* rows) { return ReadRows(file, rows); }
+
+}  // namespace qvxq

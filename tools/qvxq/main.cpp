@@ -36,6 +36,14 @@
 //   qvxq [-m DIR] print INIT [...]  the record print run (cmd_print.cpp)
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
+//   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)
+//                               what Export Records writes (cmd_export.cpp)
+//   qvxq [-m DIR] rpt INIT [--prefs FILE] save OUT | load FILE
+//                               report definition files (cmd_rpt.cpp)
+//   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
+//         [--hitlist] [--pages] [--rtf OUT]  the hits as a report: the text
+//                               export, the printed pages, or the document
+//                               (cmd_report.cpp)
 //
 // Model files of compressed data ("comptext.dat" ...) are read from qvxq's
 // own folder, as the program reads them from its folder; -m names another.
@@ -54,6 +62,7 @@
 #endif
 
 #include "qvxq.h"
+#include "print/reportfields.h"
 #include "structures/strucopen.h"
 #include "support/expand.h"
 
@@ -76,6 +85,9 @@ int Toc(char** args);
 int History(char** args);
 int Bookmarks(char** args);
 int Generics(char** args);
+int Export(char** args);
+int Rpt(char** args);
+int Report(char** args);
 int Print(char** args);
 }  // namespace qvxq
 
@@ -104,6 +116,11 @@ const qvxq::Command kCommands[] = {
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
     {"generics", "generics INIT N", 1, qvxq::Generics},
+    {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)", 2,
+     qvxq::Export, true, 6},
+    {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
+    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
+     qvxq::Report, true, 12},
     {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]",
      0, qvxq::Print, true, 14},
 };
@@ -136,6 +153,7 @@ int main(int argc, char** argv) {
     qvx::SetHost(&qvxq::Host());
     qvx::SetExpandModelDir(models);
     qvx::InstallStructureSide();
+    qvx::installreportfieldhook();
     for (const qvxq::Command& c : kCommands) {
         const int given = argc - a - (c.dataset ? 2 : 1);
         if (std::strcmp(argv[a], c.name) != 0 || given < c.args || given > c.args + c.optional) continue;

@@ -85,6 +85,9 @@ int RunSearchesQuietly();
 // Runs the rows as one search (its hits in list 2): 0, or 2 after the
 // failing row's "error N: TEXT".
 int RunRowsForRecord(const std::vector<qvx::SearchRowInput>& rows);
+// The search rows of FILE ("-": standard input), one a line; false after a
+// line on stderr.
+bool ReadRowsFile(const char* file, std::vector<qvx::SearchRowInput>* rows);
 
 // Standard output for answers, written in blocks of 64 KB; Flush ends an
 // answer (and main flushes at the end). OutNumbers writes each number on a

@@ -1,0 +1,241 @@
+#include "print/reportcols.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "display/specialfmt.h"
+#include "display/symtrans.h"
+#include "print/exporttext.h"
+#include "print/reportfields.h"
+#include "print/reportsort.h"
+#include "support/greek.h"
+#include "support/host.h"
+#include "support/resource.h"
+#include "textdb/flatstore.h"
+#include "textdb/masks.h"
+#include "textdb/specfile.h"
+
+namespace qvx {
+
+ColumnList ReportColumns, LayoutColumns, ScreenHitListColumns, PrintHitListColumns;
+int nSubsFontSize = 0, nPrintSubsFontSize = 0;
+int32_t iSortPrimary = -1, iSortSecondary = -1;
+uint32_t bSortPrimaryDesc = 0, bSortSecondaryDesc = 0, bIgnoreCase = 0;
+int nReportBorder = 3;
+int nCellTextMode = 3;
+int bFoldSymbols = 0;
+
+namespace {
+
+std::string Trimmed(std::string s) {
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+void CopyText(char* dst, size_t size, const std::string& s) { std::snprintf(dst, size, "%s", s.c_str()); }
+
+// One column key: "" when absent.
+std::string ReadKey(const char* ini, const char* section, int n) {
+    char key[16], buf[100];
+    std::snprintf(key, sizeof key, "Field%d", n);
+    getinistring(ini, section, key, "", buf, sizeof buf, 0);
+    return buf;
+}
+
+void UnknownField(const std::string& name) { ShowTextBox(hMainWnd, name, "Unknown Field", 0); }
+
+}  // namespace
+
+bool parsecolumndef(const char* szDef, int minParts, ReportColumn* col, std::string* name) {
+    std::vector<std::string> parts;
+    std::string def = szDef;
+    size_t at = 0;
+    while (parts.size() < 6) {
+        size_t comma = def.find(',', at);
+        if (comma == std::string::npos) {
+            parts.push_back(def.substr(at));
+            at = def.size() + 1;
+            break;
+        }
+        parts.push_back(def.substr(at, comma - at));
+        at = comma + 1;
+    }
+    *name = Trimmed(parts[0]);
+    *col = ReportColumn();
+    if (int(parts.size()) < minParts) return false;
+    CopyText(col->szHeading, sizeof col->szHeading, *name);
+    CopyText(col->szFace, sizeof col->szFace, Trimmed(parts[1]));
+    auto number = [&](size_t i) -> uint32_t {
+        return i < parts.size() ? uint32_t(std::strtol(parts[i].c_str(), nullptr, 10)) : 0;
+    };
+    col->nPoints = number(2);
+    col->nWidth = number(3);
+    col->fStyle = number(4);
+    col->nSort = number(5);
+    if (parts.size() == 6 && at <= def.size()) CopyText(col->szHeading, sizeof col->szHeading, def.substr(at));
+    return true;
+}
+
+int findreportfield(const char* szName) {
+    for (int i = 0; i < kMaxReportFields; ++i) {
+        const char* a = ReportFields[i].szName;
+        const char* b = szName;
+        while (*a && *b && std::tolower(static_cast<unsigned char>(*a)) ==
+                               std::tolower(static_cast<unsigned char>(*b))) {
+            ++a;
+            ++b;
+        }
+        if (!*a && !*b && ReportFields[i].szName[0]) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+bool IsStructureName(const std::string& name) {
+    if (name.size() != 11) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "[STRUCTURE]"[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int loadreportcolumns(int bForLayout) {
+    ColumnList& list = bForLayout ? LayoutColumns : ReportColumns;
+    list = ColumnList();
+    list.loaded = true;
+    int ignore = 0;
+    getiniint(nullptr, lpszReportSection, "IgnoreCase", 0, &ignore);
+    bIgnoreCase = bPuxType ? 1 : (ignore != 0);
+    const int32_t oldPrimary = iSortPrimary;
+    iSortPrimary = iSortSecondary = -1;
+    bSortPrimaryDesc = bSortSecondaryDesc = 0;
+    for (int n = 1; n <= kMaxReportColumns; ++n) {
+        std::string def = ReadKey(nullptr, lpszReportSection, n);
+        if (def.empty()) break;
+        ReportColumn col;
+        std::string name;
+        bool complete = parsecolumndef(def.c_str(), 6, &col, &name);
+        col.iField = findreportfield(name.c_str());
+        if (col.iField < 0) {
+            UnknownField(name);
+            continue;
+        }
+        if (!complete) continue;
+        const bool structure = IsStructureName(name);
+        if (structure) list.structureColumn = int(list.columns.size());
+        if (col.nSort != 0 && !structure) {
+            if (col.nSort == 1 || col.nSort == 3) {
+                iSortPrimary = col.iField;
+                bSortPrimaryDesc = col.nSort == 3;
+            } else {
+                iSortSecondary = col.iField;
+                bSortSecondaryDesc = col.nSort != 2;
+            }
+        }
+        list.columns.push_back(col);
+    }
+    if (iSortPrimary != oldPrimary) freesorttable();
+    return 1;
+}
+
+void freereportcolumns(int bForLayout) { (bForLayout ? LayoutColumns : ReportColumns) = ColumnList(); }
+
+int getreportcolumns(int bScreen) {
+    iSortPrimary = -1;
+    ColumnList& list = bScreen ? ScreenHitListColumns : PrintHitListColumns;
+    if (list.loaded) return 1;
+    list = ColumnList();
+    list.loaded = true;
+    const char* section = bScreen ? InitSettings.szReportList : InitSettings.szPrintReportList;
+    if (!section[0]) section = bScreen ? "REPORTLIST" : "PRINTREPORTLIST";
+    getiniint(szIniFile, section, "SubsFontSize", 0, &nSubsFontSize);
+    getiniint(szIniFile, section, "PrintSubsFontSize", nSubsFontSize, &nPrintSubsFontSize);
+    for (int n = 1; n <= kMaxHitListColumns; ++n) {
+        std::string def = ReadKey(szIniFile, section, n);
+        if (def.empty()) break;
+        ReportColumn col;
+        std::string name;
+        bool complete = parsecolumndef(def.c_str(), 5, &col, &name);
+        col.iField = findreportfield(name.c_str());
+        if (col.iField < 0) {
+            UnknownField(name);
+            continue;
+        }
+        if (!complete) continue;
+        col.nSort = 0;
+        CopyText(col.szHeading, sizeof col.szHeading, name);
+        if (IsStructureName(name)) list.structureColumn = int(list.columns.size());
+        list.columns.push_back(col);
+    }
+    return 1;
+}
+
+void freehitlistcolumns() {
+    ScreenHitListColumns = ColumnList();
+    PrintHitListColumns = ColumnList();
+}
+
+int readreportint(const char* szKey, int def) {
+    int v = def;
+    getiniint(nullptr, lpszReportSection, szKey, def, &v);
+    return v;
+}
+
+void readreportborder() { nReportBorder = readreportint("Border", nReportBorder); }
+
+std::string readheadertext(const char* szKey) {
+    char buf[61];
+    getinistring(nullptr, lpszReportSection, szKey, "", buf, sizeof buf, 0);
+    std::string text = buf;
+    const char* marker = "<dd/mm/yy>";
+    size_t at = text.find(marker);
+    bool dayFirst = true;
+    if (at == std::string::npos) {
+        marker = "<mm/dd/yy>";
+        at = text.find(marker);
+        dayFirst = false;
+    }
+    if (at == std::string::npos) return text;
+    LocalTime now = host().Now();
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", dayFirst ? now.day : now.month,
+                  dayFirst ? now.month : now.day, now.year % 100);
+    return text.replace(at, std::strlen(marker), date);
+}
+
+std::string readseparator() {
+    char buf[5];
+    getinistring(nullptr, lpszReportSection, "Separator", "|", buf, sizeof buf, 0);
+    if (std::strcmp(buf, "TAB") == 0) return "\t";
+    return buf;
+}
+
+std::string getcolumntext(long lRecord, int iReportField) {
+    if (iReportField < 0 || iReportField >= kMaxReportFields) return "";
+    const ReportField& rf = ReportFields[iReportField];
+    const int field = int(rf.nField) - 1;
+    size_t room = DbSpec.lMaxRecordLen > 0 ? size_t(DbSpec.lMaxRecordLen) : 0;
+    std::vector<char> buf(room + 10, 0);
+    GetFlatRecordData(lRecord, field, buf.data(), room + 1, nCellTextMode);
+    std::string text = buf.data();
+    if (cDataType == 2) {
+        int row = findmaskrow(field, kMaskDisplay);
+        int special = row >= 0 ? DisplayFields[nCurrentSlave].abDisplaySpecial[row] : 0;
+        displayspecial(text, special, 0, 1, field);
+    }
+    std::vector<char> work(text.begin(), text.end());
+    work.push_back('\0');
+    if (bFoldSymbols || rf.bKind == 1) greektoplain(work.data());
+    cleanfieldtext(work.data());
+    return work.data();
+}
+
+}  // namespace qvx

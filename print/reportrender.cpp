@@ -1,0 +1,650 @@
+#include "print/reportrender.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "platform/qvxword.h"
+#include "print/exporttext.h"
+#include "print/pagesize.h"
+#include "print/reportcells.h"
+#include "print/reportfields.h"
+#include "print/recordprint.h"
+#include "print/reportsort.h"
+#include "print/units.h"
+#include "support/host.h"
+#include "support/resource.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+#include "textdb/flatstore.h"
+#include "textdb/specfile.h"
+
+namespace qvx {
+
+int cReportMode = kReportExport;
+ReportCanvas* pReportCanvas = nullptr;
+ReportCanvas* pMeasureCanvas = nullptr;
+int bPreviewShown = 0, bPrintHitList = 0, bRangeByHits = 0, bInReportRun = 0;
+int bPageFailed = 0;
+ReportMetrics ReportPage;
+int yReport = 0, nReportLineHeight = 0, yPageLimit = 0, nPrintableWidth = 0, nPrintableHeight = 0;
+int nCellMargin = 0, nMeasureMargin = 0, nHeaderHeight = 0, ySimulated = 0, nPageCount = 0, bRemeasure = 0;
+std::vector<long> lPageStarts;
+long lTopRow = 0;
+int yViewTop = 0, PaintLastY = 0x7FFFFFFF;
+int bHeadNums = 0, bHeadDate = 0, bHeadTime = 0, bHeadStrategy = 0, bInch = 1;
+std::string szHeaderText, szDateText, szTimeText, szReportFooter;
+int nReportFooterLines = 0;
+std::string szSeparator = "|";
+std::vector<std::string> ReportStrategyLines;
+long (*pfnReportStructure)(long lRecord) = nullptr;
+bool (*pfnStructurePicture)(long lStruc, QvxPicture* pic, long* widthTwips) = nullptr;
+
+namespace {
+
+constexpr size_t kMaxPageStarts = 100;
+
+bool OnScreen() { return cReportMode == kReportScreen; }
+bool HitListScreen() { return OnScreen() && !bPreviewShown; }
+bool Document() { return cReportMode == kReportExport && nExportKind == kExportDocument; }
+bool TextFile() { return cReportMode == kReportExport && nExportKind != kExportDocument; }
+bool Drawn() { return cReportMode != kReportExport; }
+
+ReportFontSet gFontSet;
+ReportCanvas* gFontCanvas = nullptr;
+bool gHaveFontSet = false;
+bool gFontMessageShown = false;
+
+int Align(uint32_t style) {
+    if (style & kColumnCentre) return kLayoutCentre;
+    if (style & kColumnRight) return kLayoutRight;
+    return kLayoutLeft;
+}
+
+bool SameFace(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+ReportCanvas* Canvas() { return pReportCanvas; }
+
+}  // namespace
+
+ReportDevice a4device(int dpi) {
+    ReportDevice d;
+    d.logPixelsX = d.logPixelsY = dpi;
+    d.physWidth = int(TwipsToPixels(kA4WidthTwips, dpi));
+    d.physHeight = int(TwipsToPixels(kA4HeightTwips, dpi));
+    d.horzRes = d.physWidth;
+    d.vertRes = d.physHeight;
+    return d;
+}
+
+ColumnList& reportcolumnlist() {
+    if (bPrintHitList) return PrintHitListColumns;
+    if (HitListScreen()) return ScreenHitListColumns;
+    return ReportColumns;
+}
+
+void forgetreportfont() { gHaveFontSet = false; }
+
+void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSymbolField) {
+    ReportCanvas* c = Canvas();
+    if (!c) return;
+    ReportFontSet s;
+    s.face = szFace;
+    s.height = nPoints * c->LogPixelsY() / 72;
+    s.weight = (fStyle & kColumnBold) ? 700 : 400;
+    s.italic = (fStyle & kColumnItalic) != 0;
+    s.symbol = bSymbolField != 0;
+    const int sub = cReportMode == kReportPrinter ? nPrintSubsFontSize : nSubsFontSize;
+    s.scriptHeight = sub != 0 ? sub : s.height / 2;
+    if (!s.symbol && gHaveFontSet && gFontCanvas == c && s.height == gFontSet.height &&
+        s.weight == gFontSet.weight && s.italic == gFontSet.italic && !gFontSet.symbol &&
+        SameFace(s.face, gFontSet.face)) {
+        c->UseFont(kFontCell);
+        return;
+    }
+    if (!c->MakeFonts(s) && !gFontMessageShown) {
+        gFontMessageShown = true;
+        BeepMessageBox(hMainWnd, "Unable to create font", s.face.c_str(), 0);
+    }
+    gFontSet = s;
+    gFontCanvas = c;
+    gHaveFontSet = true;
+    c->UseFont(kFontCell);
+    nReportLineHeight = c->FontHeight(kFontCell);
+}
+
+namespace {
+
+// Reads the four margin keys: value in inches, or -1 for an empty key.
+double MarginKey(const char* section, const char* key, PrintUnits u) {
+    char buf[32];
+    getinistring(nullptr, section, key, "1.0", buf, sizeof buf, 0);
+    if (!buf[0]) return -1;
+    return MarginInches(ParseMargin(buf), u);
+}
+
+PrintUnits SectionUnits(const char* section) {
+    char buf[16];
+    getinistring(nullptr, section, "Units", "inch", buf, sizeof buf, 0);
+    return ParseUnits(buf, PrintUnits::kInch);
+}
+
+bool Yes(const char* key) {
+    char buf[8];
+    getinistring(nullptr, lpszReportSection, key, "", buf, sizeof buf, 0);
+    return std::strcmp(buf, "YES") == 0;
+}
+
+}  // namespace
+
+void setupreportpage(const ReportDevice& d) {
+    LocalTime now = host().Now();
+    bHeadNums = Yes("HeadNums");
+    bHeadDate = Yes("HeadDate");
+    bHeadTime = Yes("HeadTime");
+    bHeadStrategy = Yes("HeadStrategy");
+    char buf[48];
+    // Year first for country 1, as the program always wrote it.
+    if (host().ProfileInt("intl", "iCountry", 44, "") == 1)
+        std::snprintf(buf, sizeof buf, "%d/%d/%d", now.year % 100, now.month, now.day);
+    else
+        std::snprintf(buf, sizeof buf, "%d/%d/%d", now.day, now.month, now.year % 100);
+    szDateText = buf;
+    std::snprintf(buf, sizeof buf, "%d:%02d", now.hour, now.minute);
+    szTimeText = buf;
+    const PrintUnits u = SectionUnits(lpszReportSection);
+    bInch = u == PrintUnits::kInch;
+    const int edges[4] = {d.physOffsetX, d.physWidth - nPrintableWidth - d.physOffsetX, d.physOffsetY,
+                          d.physHeight - nPrintableHeight - d.physOffsetY};
+    const char* keys[4] = {"Left", "Right", "Top", "Bottom"};
+    int* out[4] = {&ReportPage.nLeft, &ReportPage.nRight, &ReportPage.nTop, &ReportPage.nBottom};
+    for (int k = 0; k < 4; ++k) {
+        double inches = MarginKey(lpszReportSection, keys[k], u);
+        if (inches < 0) continue;
+        int dpi = k < 2 ? ReportPage.nLogPixelsX : ReportPage.nLogPixelsY;
+        int v = int(inches * dpi) - edges[k];
+        *out[k] = v < 0 ? 0 : v;
+    }
+    nPrintableWidth -= ReportPage.nRight;
+    nPrintableHeight -= ReportPage.nBottom;
+    szHeaderText = readheadertext("Header");
+}
+
+void setupdocumentpage(const char* szSection, const ReportDevice* d) {
+    long width = kA4WidthTwips, height = kA4HeightTwips;
+    bool landscape = false;
+    if (d && d->logPixelsX > 0 && d->logPixelsY > 0 && d->physWidth > 0 && d->physHeight > 0) {
+        width = long(d->physWidth) * kTwipsPerInch / d->logPixelsX;
+        height = long(d->physHeight) * kTwipsPerInch / d->logPixelsY;
+        landscape = d->landscape;
+    }
+    nPrintableWidth = int(width);
+    const PrintUnits u = SectionUnits(szSection);
+    bInch = u == PrintUnits::kInch;
+    long m[4];
+    const char* keys[4] = {"Left", "Right", "Top", "Bottom"};
+    for (int k = 0; k < 4; ++k) {
+        double inches = MarginKey(szSection, keys[k], u);
+        if (inches < 0) inches = MarginInches(1.0, u);  // an empty key: the default
+        long v = long(inches * kTwipsPerInch);
+        m[k] = v < 0 ? 0 : v;
+    }
+    int label = 1440;
+    getiniint(nullptr, szSection, "ExportFieldWidth", 1440, &label);
+    nExportLabelWidth = label;
+    nExportValueWidth = width - nExportLabelWidth - m[0] - m[1];
+    if (nExportValueWidth <= 1440) nExportValueWidth = 1440;
+    if (!landscape)
+        QvxWordPageSetup(width, height, m[0], m[2], m[1], m[3]);
+    else
+        QvxWordPageSetup(height, width, m[0], m[2], m[1], m[3]);
+    char buf[61];
+    getinistring(nullptr, szSection, "Header", "", buf, sizeof buf, 0);
+    szHeaderText = std::strcmp(szSection, lpszReportSection) == 0 ? readheadertext("Header") : buf;
+}
+
+void placereportcolumns(int bBoth) {
+    ReportCanvas* c = Canvas();
+    const int dpi = c ? c->LogPixelsX() : ReportPage.nLogPixelsX;
+    int x = HitListScreen() ? 32 : 0;
+    for (ReportColumn& col : reportcolumnlist().columns) {
+        col.xLeft = x;
+        x += int(long(col.nWidth) * dpi / 1440);
+        col.xRight = x;
+        if (bBoth) {
+            col.xMeasureLeft = col.xLeft;
+            col.xMeasureRight = col.xRight;
+        }
+    }
+}
+
+void loadreportfooter() {
+    freereportfooter();
+    if (!InitSettings.szFooterFile[0]) return;
+    std::FILE* f = std::fopen(InitSettings.szFooterFile, "rb");
+    if (!f) return;
+    std::string line;
+    int c;
+    auto endLine = [&]() {
+        if (line.size() > 144) line.resize(144);
+        szReportFooter += line + "\r\n";
+        ++nReportFooterLines;
+        line.clear();
+    };
+    while ((c = std::fgetc(f)) != EOF) {
+        if (c == '\n') {
+            endLine();
+        } else if (c != '\r') {
+            line += char(c);
+        }
+    }
+    if (!line.empty()) endLine();
+    std::fclose(f);
+}
+
+void freereportfooter() {
+    szReportFooter.clear();
+    nReportFooterLines = 0;
+}
+
+int drawreportstrategy(int y, int bDraw) {
+    if (ReportStrategyLines.empty()) return y;
+    ReportCanvas* c = Canvas();
+    for (const std::string& line : ReportStrategyLines) {
+        if (bDraw && c) c->Text(0, y, line.data(), line.size());
+        y += nReportLineHeight;
+    }
+    return y;
+}
+
+int drawpageheader() {
+    const bool flags = bHeadNums || bHeadDate || bHeadTime || bHeadStrategy;
+    if (szHeaderText.empty() && !(cReportMode != kReportExport && flags)) return 1;
+    if (Document()) {
+        QvxWordFont(szWordFont, nWordPoints, kWordBold | kWordItalic);
+        QvxWordHeader("\r\n");
+        QvxWordHeader(szHeaderText.c_str());
+        QvxWordHeader("\r\n");
+        return 1;
+    }
+    if (TextFile()) return 1;
+    selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+    ReportCanvas* c = Canvas();
+    if (cReportMode == kReportPrinter && c) {
+        CellRect r{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
+        std::string header = szHeaderText;
+        layoutmarkuptext(*c, header, &r, kLayoutCentre, nReportLineHeight);
+        if (bHeadNums) {
+            char page[32];
+            std::snprintf(page, sizeof page, "   Page %d", ++nPageCount);
+            CellRect p{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
+            layoutmarkuptext(*c, page, &p, kLayoutRight, nReportLineHeight);
+        }
+        yReport += nReportLineHeight;
+        if (bHeadStrategy || bHeadDate || bHeadTime) {
+            std::string when = bHeadDate ? szDateText : "";
+            if (bHeadTime) when += (when.empty() ? "" : " at ") + szTimeText;
+            if (!when.empty()) {
+                CellRect d{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
+                layoutmarkuptext(*c, when, &d, kLayoutRight, nReportLineHeight);
+            }
+            if (bHeadStrategy) {
+                yReport = drawreportstrategy(yReport, 1);
+                bHeadStrategy = 0;
+            } else {
+                yReport += nReportLineHeight;
+            }
+        }
+        yReport += nReportLineHeight;
+        return 1;
+    }
+    // The preview: the header's height only.
+    yReport += nReportLineHeight;
+    if (bHeadStrategy || bHeadDate || bHeadTime) {
+        if (bHeadStrategy) {
+            yReport = drawreportstrategy(yReport, 0);
+            bHeadStrategy = 0;
+        } else {
+            yReport += nReportLineHeight;
+        }
+    }
+    yReport += nReportLineHeight;
+    return 1;
+}
+
+void drawcellbox(int left, int top, int right, int bottom, int pen) {
+    ReportCanvas* c = Canvas();
+    if (!c) return;
+    c->Line(left, top, right, top, pen);
+    if (InitSettings.iHitListStyle != 2) c->Line(right, top, right, bottom, pen);
+    c->Line(right, bottom, left, bottom, pen);
+    if (InitSettings.iHitListStyle != 2) c->Line(left, bottom, left, top, pen);
+}
+
+namespace {
+
+bool IsStructureColumn(const ColumnList& list, size_t i) { return int(i) == list.structureColumn; }
+
+std::string ColumnTitle(const ColumnList& list, size_t i) {
+    const ReportColumn& col = list.columns[i];
+    std::string title;
+    const bool names = cReportMode == kReportExport || (cReportMode == kReportPrinter && !bPreviewShown);
+    if (names) {
+        if (IsStructureColumn(list, i))
+            title = "Structure";
+        else if (col.iField >= 0 && col.iField < kMaxReportFields)
+            title = ReportFields[col.iField].szName;
+    } else {
+        title = col.szHeading;
+    }
+    if (cDataType == 1 && !bPreviewShown && (cReportMode == kReportPrinter || HitListScreen()) &&
+        title.compare(0, 6, "Title:") == 0)
+        title.replace(0, 6, "Name:");
+    return title;
+}
+
+// A cell text as a text file gets it: one line, codes gone, no trailing blank.
+std::string TextFileCell(const std::string& text) {
+    std::string t = exportplaintext(text, true);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+bool RowBoxes() { return (cReportMode == kReportPrinter || bPreviewShown) && !bPrintHitList; }
+
+}  // namespace
+
+int drawheaderrow() {
+    forgetreportfont();
+    ColumnList& list = reportcolumnlist();
+    if (Document()) QvxWordSetOption(18);
+    int height = 0;
+    const int top = yReport;
+    for (size_t i = 0; i < list.columns.size(); ++i) {
+        const ReportColumn& col = list.columns[i];
+        const bool last = i + 1 == list.columns.size();
+        const std::string title = ColumnTitle(list, i);
+        if (Document()) {
+            QvxWordFont(col.szFace, int(col.nPoints), kWordBold);
+            QvxWordCell(title.c_str(), long(col.nWidth), last, int(col.fStyle & (kColumnCentre | kColumnRight)),
+                        nullptr);
+        } else if (TextFile()) {
+            writeexporttext(TextFileCell(title) + (last ? "\r\n" : szSeparator));
+        } else if (Canvas()) {
+            selectreportfont(col.szFace, int(col.nPoints), kColumnBold, 0);
+            CellRect r{col.xLeft + nCellMargin, top, col.xRight - nCellMargin, top};
+            int h = layoutmarkuptext(*Canvas(), title, &r, 0x10 + Align(col.fStyle), nReportLineHeight);
+            height = std::max(height, h);
+        }
+    }
+    if (Drawn()) {
+        yReport += height;
+        if (RowBoxes())
+            for (const ReportColumn& col : list.columns) drawcellbox(col.xLeft, top, col.xRight, yReport, 4);
+    }
+    return 1;
+}
+
+bool endreportpage(int bLast) {
+    if (cReportMode == kReportExport) {
+        if (Document() && !szReportFooter.empty()) {
+            QvxWordFont(szWordFont, nWordPoints, kWordBold | kWordItalic);
+            QvxWordFooter("\r\n");
+            QvxWordFooter(szReportFooter.c_str());
+        }
+        return true;
+    }
+    if (cReportMode != kReportPrinter || !Canvas()) return true;
+    ReportCanvas& c = *Canvas();
+    if (!szReportFooter.empty()) {
+        selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+        CellRect r{0, yPageLimit, nPrintableWidth - ReportPage.nLeft, 0};
+        layoutmarkuptext(c, szReportFooter, &r, kLayoutCentre, nReportLineHeight);
+    }
+    c.EndPage();
+    if (bLast) return true;
+    if (!c.StartPage()) {
+        bPageFailed = 1;
+        ErrorBox(hMainWnd, 76);
+        return false;
+    }
+    forgetreportfont();
+    c.SetOrigin(ReportPage.nLeft, ReportPage.nTop);
+    return true;
+}
+
+namespace {
+
+// The record of row k of the run: the next hit, or the next sorted one.
+long RowRecord(const ReportRows& rows, size_t k, bool sorted) {
+    if (!sorted) return rows.first + k < rows.hits.size() ? rows.hits[rows.first + k] : -1;
+    return nextsortedrecord();
+}
+
+struct Cell {
+    std::string text;
+    long struc = -1;
+};
+
+// The cell of column i of the loaded record.
+Cell CellOf(const ColumnList& list, size_t i, long rec, long struc) {
+    Cell cell;
+    if (IsStructureColumn(list, i)) {
+        cell.struc = struc;
+        return cell;
+    }
+    const ReportColumn& col = list.columns[i];
+    cell.text = getcolumntext(rec, col.iField);
+    return cell;
+}
+
+bool SymbolField(const ReportColumn& col) {
+    return col.iField >= 0 && col.iField < kMaxReportFields && ReportFields[col.iField].bKind == 1;
+}
+
+// The row's height on canvas c between each column's edges (measure edges
+// on the preview's printer metrics).
+int MeasureRow(ReportCanvas& c, const ColumnList& list, const std::vector<Cell>& cells, bool measureEdges,
+               int margin) {
+    ReportCanvas* saved = pReportCanvas;
+    pReportCanvas = &c;
+    int height = 0;
+    for (size_t i = 0; i < list.columns.size(); ++i) {
+        const ReportColumn& col = list.columns[i];
+        const int left = measureEdges ? col.xMeasureLeft : col.xLeft;
+        const int right = measureEdges ? col.xMeasureRight : col.xRight;
+        if (IsStructureColumn(list, i)) {
+            selectreportfont(col.szFace, int(col.nPoints), 0, 0);
+            height = std::max(height, c.Structure(cells[i].struc, left + margin, right - margin, yReport,
+                                                  nReportLineHeight, false));
+            continue;
+        }
+        selectreportfont(col.szFace, int(col.nPoints), col.fStyle & (kColumnBold | kColumnItalic), SymbolField(col));
+        CellRect r{left + margin, yReport, right - margin, yReport};
+        height = std::max(height, layoutmarkuptext(c, cells[i].text, &r, 0x410 + Align(col.fStyle),
+                                                   nReportLineHeight));
+    }
+    pReportCanvas = saved;
+    return height;
+}
+
+void BreakLine() {
+    ReportCanvas* c = Canvas();
+    yReport += 5;
+    int right = 0;
+    for (const ReportColumn& col : reportcolumnlist().columns) right = std::max(right, col.xRight);
+    if (c) c->BreakLine(0, right, yReport);
+    yReport += 5;
+    ++nPageCount;
+}
+
+}  // namespace
+
+int renderreport(const ReportRows& rows) {
+    ColumnList& list = reportcolumnlist();
+    bFoldSymbols = cReportMode == kReportExport || HitListScreen();
+    nCellTextMode = HitListScreen() || bPrintHitList ? 2 : 3;
+    if (!hFlatIndexFile && !openflatfiles(CurrentDb().szFlatPtrFile)) return 0;
+    const size_t count = std::min(rows.count, rows.hits.size() > rows.first ? rows.hits.size() - rows.first : 0);
+    const bool sorted = iSortPrimary >= 0 && !HitListScreen();
+    if (sorted) {
+        if (!bSorted) {
+            const bool whole = bRangeByHits && bInReportRun;
+            std::vector<long> keys(whole ? rows.hits.begin() : rows.hits.begin() + long(rows.first),
+                                   whole ? rows.hits.end() : rows.hits.begin() + long(rows.first + count));
+            buildsorttable(keys);
+        } else {
+            cleartakenmarks(long(SortTable.size()));
+        }
+        if (bRangeByHits && bInReportRun) takefirstentries(long(rows.first));
+        if (bPreviewShown && OnScreen()) takefirstentries(lTopRow);
+    }
+    QvxWordSetOption(9);
+    bool pageHasRow = false;
+    for (size_t k = 0; k < count; ++k) {
+        if (OnScreen() && yReport + yViewTop > PaintLastY) break;
+        const long rec = RowRecord(rows, k, sorted && bSorted);
+        if (rec < 0) break;
+        getcachedrecord(rec, 0);
+        const long struc = list.structureColumn >= 0 && pfnReportStructure ? pfnReportStructure(rec) : -1;
+        std::vector<Cell> cells;
+        for (size_t i = 0; i < list.columns.size(); ++i) cells.push_back(CellOf(list, i, rec, struc));
+        // Page breaks: the printer's own, or the preview's simulated page.
+        if (cReportMode == kReportPrinter && Canvas() && !bPuxType) {
+            int h = MeasureRow(*Canvas(), list, cells, false, nCellMargin);
+            if (pageHasRow && yReport + h > yPageLimit) {
+                if (!endreportpage(0)) break;
+                yReport = 0;
+                drawpageheader();
+                drawheaderrow();
+                pageHasRow = false;
+            }
+        } else if (bPreviewShown && OnScreen() && bRemeasure && pMeasureCanvas && !bPuxType) {
+            int h = MeasureRow(*pMeasureCanvas, list, cells, true, nMeasureMargin);
+            if (ySimulated + h > yPageLimit && ySimulated > nHeaderHeight) {
+                ySimulated = nHeaderHeight + h;
+                BreakLine();
+                if (lPageStarts.size() < kMaxPageStarts) lPageStarts.push_back(rec);
+            } else {
+                ySimulated += h;
+            }
+        } else if (bPreviewShown && OnScreen() &&
+                   std::find(lPageStarts.begin(), lPageStarts.end(), rec) != lPageStarts.end()) {
+            BreakLine();
+        }
+        const int top = yReport;
+        int height = 0;
+        for (size_t i = 0; i < list.columns.size(); ++i) {
+            const ReportColumn& col = list.columns[i];
+            const bool last = i + 1 == list.columns.size();
+            const int style = int(col.fStyle & (kColumnCentre | kColumnRight));
+            if (TextFile()) {
+                writeexporttext((IsStructureColumn(list, i) ? std::string("STR") : TextFileCell(cells[i].text)) +
+                                (last ? "\r\n" : szSeparator));
+                continue;
+            }
+            if (Document()) {
+                if (IsStructureColumn(list, i)) {
+                    QvxPicture pic;
+                    long width = 0;
+                    bool have = cells[i].struc >= 0 && pfnStructurePicture &&
+                                pfnStructurePicture(cells[i].struc, &pic, &width);
+                    QvxWordCell("", long(col.nWidth), last, style, have ? &pic : nullptr);
+                } else {
+                    QvxWordFont(col.szFace, int(col.nPoints), int(col.fStyle & (kColumnBold | kColumnItalic)));
+                    QvxWordCell(cells[i].text.c_str(), long(col.nWidth), last, style, nullptr);
+                }
+                continue;
+            }
+            if (!Canvas()) continue;
+            if (IsStructureColumn(list, i)) {
+                selectreportfont(col.szFace, int(col.nPoints), 0, 0);
+                height = std::max(height, Canvas()->Structure(cells[i].struc, col.xLeft + nCellMargin,
+                                                              col.xRight - nCellMargin, yReport,
+                                                              nReportLineHeight, true));
+                continue;
+            }
+            selectreportfont(col.szFace, int(col.nPoints), col.fStyle & (kColumnBold | kColumnItalic),
+                             SymbolField(col));
+            CellRect r{col.xLeft + nCellMargin, yReport, col.xRight - nCellMargin, yReport};
+            height = std::max(height, layoutmarkuptext(*Canvas(), cells[i].text, &r, 0x10 + Align(col.fStyle),
+                                                       nReportLineHeight, HitListScreen()));
+        }
+        releasecachedblocks();
+        if (Drawn() && Canvas()) {
+            if (!bPreviewShown && lRecordCount > 0 && CountBits(kBitsMarked, rec, rec) == 1) {
+                int side = std::min(height, 16);
+                Canvas()->Bookmark(0, yReport, side, yReport + side);
+            }
+            yReport += height;
+            if (RowBoxes())
+                for (const ReportColumn& col : list.columns) drawcellbox(col.xLeft, top, col.xRight, yReport, 1);
+            pageHasRow = true;
+            if (cReportMode == kReportPrinter && bPrintCancel) break;
+        }
+    }
+    if (Document()) QvxWordEndTable();
+    if (!bPreviewShown) freesorttable();
+    return 1;
+}
+
+int runreport(const ReportRows& rows, const ReportDevice* device) {
+    bExportWriteError = 0;
+    bPageFailed = 0;
+    bInReportRun = 1;
+    // A run sorts its own rows: a table the preview keeps is put aside.
+    std::vector<ReportSortEntry> previewTable;
+    const int previewSorted = bSorted;
+    previewTable.swap(SortTable);
+    bSorted = 0;
+    const int previewShown = bPreviewShown;
+    bPreviewShown = 0;
+    forgetreportfont();
+    if (cReportMode == kReportExport) {
+        if (TextFile()) szSeparator = readseparator();
+        setupdocumentpage(lpszReportSection, device);
+        yReport = 0;
+    } else if (cReportMode == kReportPrinter && Canvas()) {
+        const ReportDevice d = device ? *device : a4device(Canvas()->LogPixelsX());
+        ReportPage.nLogPixelsX = d.logPixelsX;
+        ReportPage.nLogPixelsY = d.logPixelsY;
+        nPrintableWidth = d.horzRes - 10;
+        nPrintableHeight = d.vertRes - 15;
+        setupreportpage(d);
+        readreportborder();
+        nCellMargin = ReportPage.nLogPixelsX * nReportBorder / 72;
+        placereportcolumns(0);
+        nPageCount = 0;
+        Canvas()->SetOrigin(ReportPage.nLeft, ReportPage.nTop);
+        selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+        yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
+        yReport = 0;
+    }
+    drawpageheader();
+    drawheaderrow();
+    int ok = bPageFailed ? 1 : renderreport(rows);
+    bRangeByHits = 0;
+    bInReportRun = 0;
+    if (cReportMode == kReportExport && Document()) {
+        QvxWordFont(szWordFont, nWordPoints, 0);
+        endreportpage(0);
+    } else if (cReportMode == kReportPrinter && !bPageFailed) {
+        endreportpage(1);
+    }
+    forgetreportfont();
+    freesorttable();
+    SortTable.swap(previewTable);
+    bSorted = previewSorted;
+    bPreviewShown = previewShown;
+    return ok;
+}
+
+}  // namespace qvx

@@ -1,0 +1,96 @@
+// Report page rendering: the rows of a hit list as a report on a canvas
+// (printer, preview, the hit list on screen), as a text file (cells
+// separated, CR LF a row) or as a document through the document writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "print/reportcanvas.h"
+#include "print/reportcols.h"
+
+namespace qvx {
+
+enum : int { kReportExport = 0, kReportPrinter = 1, kReportScreen = 2 };
+
+// Where the drawing goes (nExportKind tells the two exports apart).
+extern int cReportMode;
+extern ReportCanvas* pReportCanvas;   // printer or screen
+extern ReportCanvas* pMeasureCanvas;  // the preview's printer metrics
+extern int bPreviewShown;             // the print preview is the screen target
+extern int bPrintHitList;             // Print Hit List: the hit-list print columns
+extern int bRangeByHits, bInReportRun;
+
+extern int bPageFailed;               // a page could not be started: the run stops
+
+// What GetDeviceCaps tells of the report device.
+struct ReportDevice {
+    int logPixelsX = 96, logPixelsY = 96;
+    int horzRes = 0, vertRes = 0;
+    int physWidth = 0, physHeight = 0, physOffsetX = 0, physOffsetY = 0;
+    bool landscape = false;
+};
+// A device with the printable area of an A4 page at `dpi` (no unprintable edge).
+ReportDevice a4device(int dpi);
+
+// Run state, device units.
+struct ReportMetrics {
+    int nLogPixelsX = 96, nLogPixelsY = 96;
+    int nLeft = 0, nRight = 0, nTop = 0, nBottom = 0;
+};
+extern ReportMetrics ReportPage;
+extern int yReport, nReportLineHeight, yPageLimit, nPrintableWidth, nPrintableHeight;
+extern int nCellMargin, nMeasureMargin, nHeaderHeight, ySimulated, nPageCount, bRemeasure;
+extern std::vector<long> lPageStarts;  // records that begin a printed page (preview)
+extern long lTopRow;                   // the preview's first row shown (hit position)
+extern int yViewTop, PaintLastY;       // the screen's painted area
+
+// Page header and footer.
+extern int bHeadNums, bHeadDate, bHeadTime, bHeadStrategy, bInch;
+extern std::string szHeaderText, szDateText, szTimeText, szReportFooter;
+extern int nReportFooterLines;
+extern std::string szSeparator;
+// The saved query rows' lines of the strategy (title first), none when no
+// history entry was reloaded.
+extern std::vector<std::string> ReportStrategyLines;
+
+// The record's structure for a structure column, -1 when none.
+extern long (*pfnReportStructure)(long lRecord);
+// The structure drawn as a picture for a document cell; false when none.
+struct QvxPicture;
+extern bool (*pfnStructurePicture)(long lStruc, QvxPicture* pic, long* widthTwips);
+
+// The rows: the whole hit list in record order and the range of positions
+// in it (first, count) the run shows.
+struct ReportRows {
+    std::vector<long> hits;
+    size_t first = 0, count = 0;
+};
+
+// The columns in use: the hit-list print columns for Print Hit List, the
+// screen ones for the hit list on screen, else the report columns.
+ColumnList& reportcolumnlist();
+
+void setupreportpage(const ReportDevice& d);
+void setupdocumentpage(const char* szSection, const ReportDevice* d);
+void placereportcolumns(int bBoth);
+void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSymbolField);
+void forgetreportfont();
+int drawpageheader();
+int drawheaderrow();
+void drawcellbox(int left, int top, int right, int bottom, int pen);
+int drawreportstrategy(int y, int bDraw);
+// Ends a printed page (false when the next one cannot be started) or
+// writes the document footer.
+bool endreportpage(int bLast);
+void loadreportfooter();
+void freereportfooter();
+int renderreport(const ReportRows& rows);
+
+// A whole print or export run of the rows on the current target (the
+// columns, footer and word font loaded, the target prepared by the caller:
+// cReportMode, nExportKind and its open file or document, the canvas and
+// device). Returns 0 when it could not run.
+int runreport(const ReportRows& rows, const ReportDevice* device);
+
+}  // namespace qvx

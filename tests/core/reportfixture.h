@@ -1,0 +1,40 @@
+// A small report data set: three fields and the print mask's report field
+// table, opened with the report hook, its flat store open, and a preferences
+// file of the test's own holding the report section.
+#pragma once
+
+#include <string>
+
+#include "builtset.h"
+#include "config/ini.h"
+#include "config/prefs.h"
+#include "print/reportfields.h"
+#include "textdb/flatstore.h"
+
+namespace reportfix {
+
+inline std::string ReportMask() {
+    return "[mask print 1 ini]\n"
+           "row F1 0 0 14 0 16 : Name\n"
+           "row F2 0 0 10 0 16 : Formula\n"
+           "row F3 0 0 6 0 16 : Weight\n"
+           "set [REPORT] number = 4\n"
+           "set [REPORT] 01 = 01 00 00 02 Name\n"
+           "set [REPORT] 02 = 02 00 00 01 Formula\n"
+           "set [REPORT] 03 = 03 00 00 01 Weight\n"
+           "set [REPORT] 04 = 00 00 00 02 [STRUCTURE]\n";
+}
+
+// Builds and opens the set with `records` (and extra description text);
+// the report section [QVX REPORT2] of the preferences file is `section`.
+inline void Open(const std::string& records, const std::string& section) {
+    qvx::installreportfieldhook();
+    qvxtools::BuiltDataSet built;
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, ReportMask() + records), &built));
+    ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
+    std::string prefs = built.iniFile.substr(0, built.iniFile.find_last_of("/\\") + 1) + "prefs.ini";
+    std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
+    qvxtest::WriteFile(prefs, "[QVX REPORT2]\r\n" + section);
+}
+
+}  // namespace reportfix

@@ -1,0 +1,312 @@
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "golden.h"
+#include "platform/qvxword.h"
+#include "print/exporttext.h"
+#include "print/reportcols.h"
+#include "print/reportrender.h"
+#include "print/reportsort.h"
+#include "reportfixture.h"
+#include "support/vubit.h"
+#include "textdb/dbopen.h"
+
+namespace {
+
+using namespace qvx;
+
+const char kRecords[] =
+    "[record]\nF1 = Water\nF2 = H<d>2</d>O\nF3 = 18.02\n"
+    "[record]\nF1 = Methane\nF2 = CH<d>4</d>\nF3 = 16.04\n"
+    "[record]\nF1 = Ethanol\nF1 = (spirit)\nF2 = C<d>2</d>H<d>6</d>O\nF3 = 46.07\n"
+    "[record]\nF1 = Benzene\nF2 = C<d>6</d>H<d>6</d>\nF3 = 78.11\n"
+    "[record]\nF1 = acetone\nF2 = C<d>3</d>H<d>6</d>O\nF3 = 58.08  \n"
+    "[record]\nF1 = Urea\nF2 = CH<d>4</d>N<d>2</d>O\nF3 = 60.06\n";
+
+const char kColumns[] =
+    "Field1=Name,Arial,10,1440,0,0\r\nField2=Formula,Arial,10,1080,0,0\r\n"
+    "Field3=Weight,Arial,10,720,512,0\r\n";
+
+ReportRows AllRows() {
+    ReportRows rows;
+    for (long r = 0; r < lRecordCount; ++r) rows.hits.push_back(r);
+    rows.count = rows.hits.size();
+    return rows;
+}
+
+void Prepare(const std::string& section) {
+    reportfix::Open(kRecords, section);
+    AllocBits(kBitsMarked, lRecordCount);
+    bPrintHitList = 0;
+    bPreviewShown = 0;
+    bRangeByHits = 0;
+    nReportBorder = 3;
+    freesorttable();
+    loadreportcolumns(0);
+    freereportfooter();
+    bWordFontRead = 0;
+    loadwordfont();
+}
+
+std::string TextExport(const ReportRows& rows) {
+    std::FILE* f = std::tmpfile();
+    cReportMode = kReportExport;
+    nExportKind = kExportText;
+    hExportFile = f;
+    EXPECT_EQ(1, runreport(rows, nullptr));
+    hExportFile = nullptr;
+    std::string out;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+long Structure(long rec) { return rec == 1 ? -1 : 100 + rec; }
+
+// Text exports byte for byte: titles first (field names), the separator,
+// CR LF a row, "STR" for the structure, codes gone, sorted rows.
+TEST(ReportRender, TextExports) {
+    qvxtest::ScopedPortableHost h;
+    struct Case {
+        std::string section;
+        std::string out;
+        size_t first = 0, count = 100;
+        bool byHits = false;
+    } cases[] = {
+        {kColumns,
+         "Name|Formula|Weight\r\nWater|H2O|18.02\r\nMethane|CH4|16.04\r\nEthanol  (spirit)|C2H6O|46.07\r\n"
+         "Benzene|C6H6|78.11\r\nacetone|C3H6O|58.08\r\nUrea|CH4N2O|60.06\r\n"},
+        {"Field1=Name,Arial,10,1440,0,0,Compound\r\nField2=[structure],Arial,10,1440,0,0\r\n"
+         "Field3=Weight,Arial,10,720,0,0\r\nSeparator=TAB\r\n",
+         "Name\tStructure\tWeight\r\nWater\tSTR\t18.02\r\nMethane\tSTR\t16.04\r\n", 0, 2},
+        {"Field1=Name,Arial,10,1440,0,1\r\nSeparator=--\r\n",
+         "Name\r\nBenzene\r\nEthanol  (spirit)\r\nMethane\r\nUrea\r\nWater\r\nacetone\r\n"},
+        {"Field1=Name,Arial,10,1440,0,1\r\nField2=Weight,Arial,10,1440,0,0\r\nSeparator=--\r\nIgnoreCase=1\r\n",
+         "Name--Weight\r\nacetone--58.08\r\nBenzene--78.11\r\nEthanol  (spirit)--46.07\r\n"
+         "Methane--16.04\r\nUrea--60.06\r\nWater--18.02\r\n"},
+        {"Field1=Weight,Arial,10,1440,0,3\r\nField2=Name,Arial,10,1440,0,0\r\n",
+         "Weight|Name\r\n58.08|acetone\r\n46.07|Ethanol  (spirit)\r\n18.02|Water\r\n", 2, 3, true},
+        {"Field1=Weight,Arial,10,1440,0,3\r\nField2=Name,Arial,10,1440,0,0\r\n",
+         "Weight|Name\r\n78.11|Benzene\r\n58.08|acetone\r\n46.07|Ethanol  (spirit)\r\n", 2, 3, false},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        Prepare(c.section);
+        pfnReportStructure = Structure;
+        ReportRows rows = AllRows();
+        rows.first = c.first;
+        rows.count = std::min(c.count, rows.hits.size() - c.first);
+        bRangeByHits = c.byHits;
+        EXPECT_EQ(c.out, TextExport(rows));
+        EXPECT_EQ(0, bSorted);
+    }
+    pfnReportStructure = nullptr;
+}
+
+// A sorted export started while the preview keeps its own table sorts its
+// rows anew and leaves the preview's table as it was.
+TEST(ReportRender, ExportBesideThePreview) {
+    qvxtest::ScopedPortableHost h;
+    Prepare("Field1=Name,Arial,10,1440,0,1\r\n");
+    ReportRows rows = AllRows();
+    buildsorttable(rows.hits);
+    takefirstentries(4);
+    bPreviewShown = 1;
+    lTopRow = 4;
+    EXPECT_EQ("Name\r\nBenzene\r\nEthanol  (spirit)\r\nMethane\r\nUrea\r\nWater\r\nacetone\r\n", TextExport(rows));
+    EXPECT_EQ(1, bPreviewShown);
+    ASSERT_EQ(1, bSorted);
+    ASSERT_EQ(6u, SortTable.size());
+    EXPECT_EQ(1u, SortTable[3].bTaken);
+    EXPECT_EQ(0u, SortTable[4].bTaken);
+    bPreviewShown = 0;
+    freesorttable();
+}
+
+std::string Pages(const ReportRecorder& r) {
+    std::string out;
+    for (size_t p = 0; p < r.pages.size(); ++p) {
+        out += "page " + std::to_string(p + 1) + "\n";
+        for (const std::string& l : r.pages[p]) out += l + "\n";
+    }
+    return out;
+}
+
+const char kNoMargins[] = "Left=0\r\nRight=0\r\nTop=0\r\nBottom=0\r\n";
+
+// Printed pages as the recorder lists them, 96 dots an inch, on a page of
+// `height` pixels.
+std::string PrintPages(const std::string& section, int height, ReportRecorder& rec, size_t first = 0,
+                       size_t count = 100, bool byHits = false) {
+    Prepare(section);
+    bRangeByHits = byHits;
+    ReportRows rows = AllRows();
+    rows.first = first;
+    rows.count = std::min(count, rows.hits.size() - first);
+    ReportDevice d = a4device(96);
+    d.vertRes = d.physHeight = height;
+    cReportMode = kReportPrinter;
+    pReportCanvas = &rec;
+    runreport(rows, &d);
+    pReportCanvas = nullptr;
+    return Pages(rec);
+}
+
+TEST(ReportRender, PageLists) {
+    qvxtest::ScopedPortableHost h;
+    h->pinnedTime = true;
+    h->time.year = 2002;
+    h->time.month = 3;
+    h->time.day = 7;
+    h->time.hour = 9;
+    h->time.minute = 5;
+    qvxtest::GoldenFile golden("report_pages.txt");
+    const std::string cols = std::string(kColumns) + kNoMargins;
+    struct Case {
+        const char* name;
+        std::string section;
+        int height;
+        bool lines;
+    } cases[] = {
+        {"header, page number, date and time",
+         cols + "Header=Compounds <dd/mm/yy>\r\nHeadNums=YES\r\nHeadDate=YES\r\nHeadTime=YES\r\n", 1000, true},
+        {"rows break pages, the title row on each", cols + "Header=Short page\r\nHeadNums=YES\r\n", 100, false},
+        {"a row taller than the page left",
+         std::string("Field1=Name,Arial,10,1440,0,0\r\nField2=Formula,Arial,10,60,0,0\r\n") + kNoMargins, 120,
+         false},
+        {"a first row taller than the page", std::string("Field1=Formula,Arial,10,30,0,0\r\n") + kNoMargins, 60,
+         false},
+        {"strategy on the first page only", cols + "HeadStrategy=YES\r\n", 110, false},
+        {"margins in centimetres, a cell border",
+         std::string(kColumns) + "Units=CM\r\nLeft=2.54\r\nTop=1.27\r\nRight=0\r\nBottom=0\r\nBorder=6\r\n", 400,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportStrategyLines.clear();
+        if (std::strstr(c.name, "strategy")) ReportStrategyLines = {"Search strategy", "AND water / Name"};
+        ReportRecorder rec(96);
+        rec.recordLines = c.lines;
+        golden.Expect(c.name, PrintPages(c.section, c.height, rec));
+    }
+    ReportStrategyLines.clear();
+}
+
+// The footer's lines are kept whole and take their room from every page.
+TEST(ReportRender, Footer) {
+    qvxtest::ScopedPortableHost h;
+    std::string dir = qvxtest::MakeTestDir();
+    std::string footer = dir + "footer.txt";
+    std::string longLine(300, 'f');
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += longLine.substr(0, 140) + "\n";
+    qvxtest::WriteFile(footer, text + "last line\n");
+    std::snprintf(InitSettings.szFooterFile, sizeof InitSettings.szFooterFile, "%s", footer.c_str());
+    loadreportfooter();
+    EXPECT_EQ(5, nReportFooterLines);
+    EXPECT_EQ(4 * 142 + 11u, szReportFooter.size());
+    InitSettings.szFooterFile[0] = 0;
+    loadreportfooter();
+    EXPECT_EQ(0, nReportFooterLines);
+}
+
+// A page that cannot be started: message 76, the run stops there.
+TEST(ReportRender, StartPageFails) {
+    qvxtest::ScopedPortableHost h;
+    ReportRecorder rec(96);
+    rec.recordLines = false;
+    rec.failStartPage = 1;
+    std::string pages = PrintPages(std::string(kColumns) + kNoMargins, 60, rec);
+    ASSERT_EQ(1u, rec.pages.size()) << pages;
+    ASSERT_FALSE(h->messages.empty());
+    EXPECT_EQ(76, h->messages.back().number);
+    EXPECT_EQ(1, bPageFailed);
+}
+
+// With a sort and hit numbers 3 to 5 the third to fifth rows of the whole
+// sorted list are printed.
+TEST(ReportRender, SortedRangeByHits) {
+    qvxtest::ScopedPortableHost h;
+    ReportRecorder rec(96);
+    rec.recordLines = false;
+    std::string pages = PrintPages(std::string("Field1=Name,Arial,10,1440,0,1\r\n") + kNoMargins, 1000, rec, 2, 3, true);
+    EXPECT_EQ("page 1\ntext 4 0 cell Name\ntext 4 13 cell Methane\ntext 4 26 cell Urea\ntext 4 39 cell Water\n"
+              "end page\n",
+              pages);
+}
+
+// The hit list on screen: columns from x = 32, the bookmark icon of marked
+// records, no boxes, never sorted, its last lines room for a subscript.
+TEST(ReportRender, HitListOnScreen) {
+    qvxtest::ScopedPortableHost h;
+    reportfix::Open(kRecords, "");
+    installreportfieldhook();
+    std::string ini = qvxtest::ReadFile(szIniFile);
+    qvxtest::WriteFile(szIniFile, ini + "\r\n[REPORTLIST]\r\nField1=Name,Arial,10,1440,0,1\r\n"
+                                        "Field2=Formula,Arial,10,1080,0,1\r\n");
+    freehitlistcolumns();
+    ASSERT_EQ(1, getreportcolumns(1));
+    ASSERT_EQ(2u, ScreenHitListColumns.columns.size());
+    AllocBits(kBitsMarked, lRecordCount);
+    SetBits(kBitsMarked, 1, 1);
+    ReportRecorder rec(96);
+    cReportMode = kReportScreen;
+    bPreviewShown = 0;
+    pReportCanvas = &rec;
+    yReport = 0;
+    PaintLastY = 30;
+    yViewTop = 0;
+    nCellMargin = 4;
+    placereportcolumns(0);
+    ReportRows rows = AllRows();
+    renderreport(rows);
+    pReportCanvas = nullptr;
+    PaintLastY = 0x7FFFFFFF;
+    std::string got = Pages(rec);
+    EXPECT_EQ("page 1\nfont Arial 13 400\ntext 36 0 cell Water\ntext 132 0 cell H\ntext 139 6 script 2\n"
+              "text 142 0 cell O\ntext 36 13 cell Methane\ntext 132 13 cell CH\ntext 146 19 script 4\n"
+              "bookmark 0 13 13 26\ntext 36 26 cell Ethanol\ntext 36 39 cell (spirit)\ntext 132 26 cell C\n"
+              "text 139 32 script 2\ntext 142 26 cell H\ntext 149 32 script 6\ntext 152 26 cell O\n",
+              got);
+    freehitlistcolumns();
+    cReportMode = kReportExport;
+}
+
+// Documents: the printer-less page is A4 with the section's margins; the
+// title row, alignments, the header and the footer.
+TEST(ReportRender, Documents) {
+    qvxtest::ScopedPortableHost h;
+    h->pinnedTime = true;
+    h->time.year = 2026;
+    h->time.month = 12;
+    h->time.day = 24;
+    Prepare(std::string(kColumns) + "Header=Compounds <dd/mm/yy>\r\nLeft=2\r\nRight=\r\nUnits=cm\r\n");
+    std::string dir = std::string(szIniFile).substr(0, std::string(szIniFile).find_last_of("/\\") + 1);
+    qvxtest::WriteFile(dir + "footer.txt", "The footer\n");
+    std::snprintf(InitSettings.szFooterFile, sizeof InitSettings.szFooterFile, "%s", (dir + "footer.txt").c_str());
+    loadreportfooter();
+    InitSettings.szFooterFile[0] = 0;
+    cReportMode = kReportExport;
+    nExportKind = kExportDocument;
+    ASSERT_NE(0, QvxWordCreate((dir + "r.rtf").c_str()));
+    ReportRows rows = AllRows();
+    rows.count = 2;
+    EXPECT_EQ(1, runreport(rows, nullptr));
+    std::string rtf = QvxWordDocumentText();
+    EXPECT_EQ(1, QvxWordClose());
+    freereportfooter();
+    nExportKind = kExportText;
+    for (const char* want : {"\\paperw11906", "\\paperh16838", "\\margl1133", "\\margr566", "\\margt566",
+                             "Compounds 24/12/26", "The footer", "\\qr", "Formula", "Weight", "Water",
+                             "Methane", "18.02", "H{\\sub 2}O", "CH{\\sub 4}"})
+        EXPECT_NE(std::string::npos, rtf.find(want)) << want << "\n" << rtf;
+    EXPECT_LT(rtf.find("Name"), rtf.find("Water"));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Export Records (command 284) in the running program: three records marked
+// through a bookmark file are exported instead of the hit list, as a text
+// file holding exactly what qvxq.exe export writes for them, and as a
+// document with every label, the records in order with their structures
+// as pictures, one a page; a
+// cancelled save dialog writes nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qvxdriver.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+std::string Qvxq(const std::string& args, const std::string& input = "") {
+    DWORD code = 99;
+    std::string out = qvxdrv::RunCapture(
+        "\"" + qvxdrv::BinDir() + "qvxq.exe\" " + args, input, &code);
+    EXPECT_EQ(0u, code) << args << ": " << out;
+    return out;
+}
+
+// The save dialog of the export: file type `type` (1 document, 2 text) and
+// the name, then OK.
+bool AnswerSave(HWND owner, int type, const std::string& path) {
+    HWND f = nullptr;
+    for (int i = 0; i < 200 && !f; ++i) {
+        Sleep(50);
+        f = qvxdrv::FileDialogOf(owner);
+    }
+    if (!f) return false;
+    Sleep(300);
+    HWND types = GetDlgItem(f, 0x470);
+    if (types) {
+        SendMessageA(types, CB_SETCURSEL, WPARAM(type - 1), 0);
+        SendMessageA(f, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), LPARAM(types));
+    }
+    HWND name = GetDlgItem(f, 0x47c);
+    if (!name) name = GetDlgItem(f, 0x480);
+    if (!name) return false;
+    SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
+    Sleep(100);
+    qvxdrv::SaveShot(f, type == 2 ? "export_records_text" : "export_records_document");
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);
+    return !IsWindow(f);
+}
+
+bool WaitFile(const std::string& path, DWORD timeoutMs = 10000) {
+    const DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < timeoutMs) {
+        DWORD a = GetFileAttributesA(path.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ExportRecords");
+    const std::string marks = dir + "marks.lst";
+    Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
+    Program p(dir);
+    // The structures of the sample's own folder (the INIT file goes beside the program).
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
+    ASSERT_TRUE(qvxdrv::StartOnSample(
+        p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nStructures=" + strucs + "\r\n")));
+    ASSERT_TRUE(p.Command(134));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), marks)) << "no open dialog";
+    ASSERT_TRUE(p.WaitLog("marks.lst loaded"));
+
+    // Text: the bytes of qvxq.exe export for the same marks.
+    const std::string txt = dir + "three.txt";
+    ASSERT_TRUE(p.Command(284));
+    ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, txt)) << "no save dialog";
+    ASSERT_TRUE(p.WaitLog("export records " + txt + " 3 written"));
+    const std::string want = dir + "want.txt";
+    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,29,115 --text \"" + want + "\"");
+    const std::string got = qvxdrv::ReadText(txt);
+    EXPECT_EQ(qvxdrv::ReadText(want), got);
+    EXPECT_EQ(0u, got.find("Name            Water\r\n"));
+    EXPECT_NE(std::string::npos, got.find("\r\nStructure\r\n\f"));
+
+    // Document: every label, the records in order, one a page.
+    const std::string rtf = dir + "three.rtf";
+    ASSERT_TRUE(p.Command(284));
+    ASSERT_TRUE(AnswerSave(p.mainWindow(), 1, rtf)) << "no save dialog";
+    ASSERT_TRUE(p.WaitLog("export records " + rtf + " 3 written"));
+    const std::string doc = qvxdrv::ReadText(rtf);
+    // tests/scripts/export_wine_pdf.sh reads the document into a PDF.
+    if (const char* keep = std::getenv("QVX_EXPORT_RTF_OUT")) CopyFileA(rtf.c_str(), keep, FALSE);
+    EXPECT_EQ(0u, doc.find("{\\rtf1"));
+    std::vector<std::string> parts = {"Water", "Ethanol", "Caffeine"};
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        at = doc.find(part, at);
+        EXPECT_NE(std::string::npos, at) << part;
+    }
+    for (const char* label : {"Name", "Synonyms", "Formula", "CAS number", "Reference"})
+        EXPECT_NE(std::string::npos, doc.find(label)) << label;
+    // Each record's structure as a picture beside "Structure".
+    size_t pictures = 0;
+    for (size_t q = doc.find("\\pict"); q != std::string::npos; q = doc.find("\\pict", q + 1)) ++pictures;
+    EXPECT_EQ(3u, pictures);
+    EXPECT_NE(std::string::npos, doc.find("Structure}"));
+    size_t pages = 0;
+    for (size_t q = doc.find("\\page"); q != std::string::npos; q = doc.find("\\page", q + 1)) ++pages;
+    EXPECT_EQ(3u, pages);
+
+    // Cancelled: nothing written.
+    const std::string none = dir + "cancelled.txt";
+    ASSERT_TRUE(p.Command(284));
+    HWND f = nullptr;
+    for (int i = 0; i < 200 && !f; ++i) {
+        Sleep(50);
+        f = qvxdrv::FileDialogOf(p.mainWindow());
+    }
+    ASSERT_NE(nullptr, f);
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(Program::WaitGone(f));
+    EXPECT_TRUE(p.WaitLog("command 284"));
+    EXPECT_FALSE(WaitFile(none, 500));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Report output driven through the program on the sample: Export Report
+// asks about the 196 records, the save dialog's type box picks the text
+// file (.txt) or the document (.rtf), and the text file holds the bytes
+// qvxq.exe report gives for the same report section; the document has the
+// structures as pictures.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "qvxdriver.h"
+#include "support/cmdids.h"
+
+namespace {
+
+using qvxdrv::Program;
+
+const char* const kSection[][2] = {
+    {"Field1", "Name,Arial,10,2880,0,1"},
+    {"Field2", "Formula,Arial,10,1800,0,0"},
+    {"Field3", "Weight,Arial,10,1080,512,0"},
+    {"Field4", "[STRUCTURE],Arial,10,1440,256,0"},
+    {"Header", "Compounds <dd/mm/yy>"},
+    {"HeadNums", "YES"},
+};
+
+// The report section in the preferences file the program reads (WIN.INI
+// beside an INIT file of its own) and in `file` for qvxq.exe; removed again
+// at the end.
+struct ReportSection {
+    explicit ReportSection(const std::string& file) {
+        for (const auto& kv : kSection) {
+            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], "win.ini");
+            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], file.c_str());
+        }
+    }
+    ~ReportSection() { WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini"); }
+};
+
+std::string WithoutCr(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+long FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
+    return long(a.nFileSizeLow);
+}
+
+// Export Report to `name` (no extension) with the file type at `type` of
+// the save dialog's type box; the path the program wrote, "" when none.
+std::string Export(Program& p, const std::string& dir, const std::string& name, int type) {
+    if (!p.Command(qvx::IDM_REPORTEXPORT)) return "";
+    const std::string box = p.AnswerBoxText("records", IDYES, 15000);
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", box);
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i) {
+        Sleep(50);
+        f = qvxdrv::FileDialogOf(p.mainWindow());
+    }
+    if (!f) return "";
+    HWND types = GetDlgItem(f, 1136);
+    EXPECT_NE(nullptr, types);
+    EXPECT_EQ(2, SendMessageA(types, CB_GETCOUNT, 0, 0)) << "a document type and a text type";
+    SendMessageA(types, CB_SETCURSEL, type, 0);
+    SendMessageA(f, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), LPARAM(types));
+    EXPECT_FALSE(qvxdrv::SaveShot(f, "report-export-" + name + std::to_string(type)).empty());
+    if (!qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + name)) return "";
+    const std::string path = dir + name + (type == 0 ? ".rtf" : ".txt");
+    for (int i = 0; i < 100 && FileSize(path) <= 0; ++i) Sleep(100);
+    return path;
+}
+
+TEST(Reports, ExportReportAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ReportExport");
+    ReportSection section(dir + "prefs.ini");
+    // The sample's structures beside the program's INIT file.
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string data = sample.substr(0, sample.find_last_of("\\/") + 1);
+    for (const char* f : {"compounds.dat", "compounds.idx"})
+        ASSERT_TRUE(CopyFileA((data + f).c_str(), (dir + f).c_str(), FALSE)) << f;
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    const std::string text = Export(p, dir, "report", 1);
+    ASSERT_GT(FileSize(text), 0) << "no text file";
+    DWORD code = 99;
+    const std::string want =
+        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
+                               "\" --prefs \"" + dir + "prefs.ini\"",
+                           "", &code);
+    EXPECT_EQ(0u, code);
+    // The captured answer has lost its CR bytes; the file keeps them.
+    const std::string got = qvxdrv::ReadText(text);
+    EXPECT_EQ(want, WithoutCr(got));
+    EXPECT_EQ(0u, got.find("Name|Formula|Weight|Structure\r\n1,3-Butadiene|C4H6|54.09|STR\r\n"))
+        << got.substr(0, 200);
+
+    const std::string doc = Export(p, dir, "report", 0);
+    ASSERT_GT(FileSize(doc), 0) << "no document";
+    const std::string rtf = qvxdrv::ReadText(doc);
+    for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
+        EXPECT_NE(std::string::npos, rtf.find(part)) << part;
+    EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
