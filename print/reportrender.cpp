@@ -277,40 +277,27 @@ int drawpageheader() {
     }
     if (TextFile()) return 1;
     selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+    // Printed: the lines drawn; the preview measures the same lines only.
     ReportCanvas* c = Canvas();
-    if (cReportMode == kReportPrinter && c) {
-        CellRect r{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-        std::string header = szHeaderText;
-        layoutmarkuptext(*c, header, &r, kLayoutCentre, nReportLineHeight);
-        if (bHeadNums) {
-            char page[32];
-            std::snprintf(page, sizeof page, "   Page %d", ++nPageCount);
-            CellRect p{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-            layoutmarkuptext(*c, page, &p, kLayoutRight, nReportLineHeight);
-        }
-        yReport += nReportLineHeight;
-        if (bHeadStrategy || bHeadDate || bHeadTime) {
-            std::string when = bHeadDate ? szDateText : "";
-            if (bHeadTime) when += (when.empty() ? "" : " at ") + szTimeText;
-            if (!when.empty()) {
-                CellRect d{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-                layoutmarkuptext(*c, when, &d, kLayoutRight, nReportLineHeight);
-            }
-            if (bHeadStrategy) {
-                yReport = drawreportstrategy(yReport, 1);
-                bHeadStrategy = 0;
-            } else {
-                yReport += nReportLineHeight;
-            }
-        }
-        yReport += nReportLineHeight;
-        return 1;
+    const bool draw = cReportMode == kReportPrinter && c;
+    const int width = nPrintableWidth - ReportPage.nLeft;
+    auto line = [&](std::string text, int align) {
+        CellRect r{0, yReport, width, 0};
+        if (draw && !text.empty()) layoutmarkuptext(*c, text, &r, align, nReportLineHeight);
+    };
+    line(szHeaderText, kLayoutCentre);
+    if (draw && bHeadNums) {
+        char page[32];
+        std::snprintf(page, sizeof page, "   Page %d", ++nPageCount);
+        line(page, kLayoutRight);
     }
-    // The preview: the header's height only.
     yReport += nReportLineHeight;
     if (bHeadStrategy || bHeadDate || bHeadTime) {
+        std::string when = bHeadDate ? szDateText : "";
+        if (bHeadTime) when += (when.empty() ? "" : " at ") + szTimeText;
+        line(when, kLayoutRight);
         if (bHeadStrategy) {
-            yReport = drawreportstrategy(yReport, 0);
+            yReport = drawreportstrategy(yReport, draw);
             bHeadStrategy = 0;
         } else {
             yReport += nReportLineHeight;

@@ -37,4 +37,15 @@ inline void Open(const std::string& records, const std::string& section) {
     qvxtest::WriteFile(prefs, "[QVX REPORT2]\r\n" + section);
 }
 
+// What the temporary file holds; closes it.
+inline std::string ReadAndClose(std::FILE* f) {
+    std::string out;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
 }  // namespace reportfix

@@ -57,13 +57,7 @@ std::string TextExport(const ReportRows& rows) {
     hExportFile = f;
     EXPECT_EQ(1, runreport(rows, nullptr));
     hExportFile = nullptr;
-    std::string out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
+    return reportfix::ReadAndClose(f);
 }
 
 long Structure(long rec) { return rec == 1 ? -1 : 100 + rec; }
