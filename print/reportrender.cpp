@@ -475,8 +475,31 @@ void BreakLine() {
 
 }  // namespace
 
+void measurepreviewpages(const std::vector<long>& records) {
+    ColumnList& list = reportcolumnlist();
+    lPageStarts.clear();
+    ySimulated = nHeaderHeight;
+    for (long rec : records) {
+        getcachedrecord(rec, 0);
+        const long struc = list.structureColumn >= 0 && pfnReportStructure ? pfnReportStructure(rec) : -1;
+        std::vector<Cell> cells;
+        for (size_t i = 0; i < list.columns.size(); ++i) cells.push_back(CellOf(list, i, rec, struc));
+        const int h = MeasureRow(*pMeasureCanvas, list, cells, true, nMeasureMargin);
+        if (ySimulated + h > yPageLimit && ySimulated > nHeaderHeight) {
+            ySimulated = nHeaderHeight + h;
+            if (lPageStarts.size() < kMaxPageStarts) lPageStarts.push_back(rec);
+        } else {
+            ySimulated += h;
+        }
+    }
+    releasecachedblocks();
+    bRemeasure = 0;
+}
+
 int renderreport(const ReportRows& rows) {
     ColumnList& list = reportcolumnlist();
+    // Each paint makes its fonts: the canvas may be another one at the same place.
+    forgetreportfont();
     bFoldSymbols = cReportMode == kReportExport || HitListScreen();
     nCellTextMode = HitListScreen() || bPrintHitList ? 2 : 3;
     if (!hFlatIndexFile && !openflatfiles(CurrentDb().szFlatPtrFile)) return 0;
@@ -495,6 +518,16 @@ int renderreport(const ReportRows& rows) {
         if (bPreviewShown && OnScreen()) takefirstentries(lTopRow);
     }
     QvxWordSetOption(9);
+    // The preview's first paint finds every printed page start at once;
+    // later paints (and the rest of this one) draw the breaks found.
+    if (bPreviewShown && OnScreen() && bRemeasure && pMeasureCanvas && !bPuxType) {
+        std::vector<long> order;
+        if (sorted && bSorted)
+            for (const ReportSortEntry& e : SortTable) order.push_back(e.lRecord);
+        else
+            order.assign(rows.hits.begin() + long(rows.first), rows.hits.begin() + long(rows.first + count));
+        measurepreviewpages(order);
+    }
     bool pageHasRow = false;
     for (size_t k = 0; k < count; ++k) {
         if (OnScreen() && yReport + yViewTop > PaintLastY) break;
@@ -513,15 +546,6 @@ int renderreport(const ReportRows& rows) {
                 drawpageheader();
                 drawheaderrow();
                 pageHasRow = false;
-            }
-        } else if (bPreviewShown && OnScreen() && bRemeasure && pMeasureCanvas && !bPuxType) {
-            int h = MeasureRow(*pMeasureCanvas, list, cells, true, nMeasureMargin);
-            if (ySimulated + h > yPageLimit && ySimulated > nHeaderHeight) {
-                ySimulated = nHeaderHeight + h;
-                BreakLine();
-                if (lPageStarts.size() < kMaxPageStarts) lPageStarts.push_back(rec);
-            } else {
-                ySimulated += h;
             }
         } else if (bPreviewShown && OnScreen() &&
                    std::find(lPageStarts.begin(), lPageStarts.end(), rec) != lPageStarts.end()) {

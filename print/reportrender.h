@@ -86,6 +86,11 @@ bool endreportpage(int bLast);
 void loadreportfooter();
 void freereportfooter();
 int renderreport(const ReportRows& rows);
+// The preview's printed page breaks: every row of `records` (in the order
+// shown) measured on pMeasureCanvas from nHeaderHeight down to yPageLimit;
+// the records that begin a page into lPageStarts (at most 100). Clears
+// bRemeasure.
+void measurepreviewpages(const std::vector<long>& records);
 
 // A whole print or export run of the rows on the current target (the
 // columns, footer and word font loaded, the target prepared by the caller:

@@ -43,6 +43,7 @@ void Prepare(const std::string& section) {
     bPreviewShown = 0;
     bRangeByHits = 0;
     nReportBorder = 3;
+    nCellMargin = nMeasureMargin = 4;
     freesorttable();
     loadreportcolumns(0);
     freereportfooter();
@@ -301,6 +302,57 @@ TEST(ReportRender, Documents) {
                              "Methane", "18.02", "H{\\sub 2}O", "CH{\\sub 4}"})
         EXPECT_NE(std::string::npos, rtf.find(want)) << want << "\n" << rtf;
     EXPECT_LT(rtf.find("Name"), rtf.find("Water"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// The preview's first paint measures every row on the printer's metrics,
+// also those below the painted area, and the paints draw the breaks found.
+TEST(ReportRender, PreviewBreaksFoundAtTheFirstPaint) {
+    qvxtest::ScopedPortableHost h;
+    Prepare(kColumns);
+    ReportRecorder screen(96), printer(96);
+    screen.recordLines = printer.recordLines = false;
+    cReportMode = kReportScreen;
+    bPreviewShown = 1;
+    pReportCanvas = &screen;
+    pMeasureCanvas = &printer;
+    placereportcolumns(1);
+    nHeaderHeight = 26;
+    yPageLimit = 60;
+    bRemeasure = 1;
+    yReport = 0;
+    yViewTop = 0;
+    PaintLastY = 30;
+    ReportRows rows = AllRows();
+    renderreport(rows);
+    EXPECT_EQ((std::vector<long>{2, 3, 5}), lPageStarts);
+    EXPECT_EQ(0, bRemeasure);
+    std::string first = Pages(screen);
+    EXPECT_LT(first.find("Methane"), first.find("break")) << first;
+    EXPECT_LT(first.find("break"), first.find("Ethanol")) << first;
+    EXPECT_EQ(std::string::npos, first.find("Benzene")) << first;
+    // A later paint of the whole list replays them without measuring.
+    ReportRecorder again(96);
+    again.recordLines = false;
+    pReportCanvas = &again;
+    pMeasureCanvas = nullptr;
+    yReport = 0;
+    PaintLastY = 0x7FFFFFFF;
+    renderreport(rows);
+    std::string all = Pages(again);
+    size_t breaks = 0;
+    for (size_t at = all.find("break"); at != std::string::npos; at = all.find("break", at + 1)) ++breaks;
+    EXPECT_EQ(3u, breaks) << all;
+    EXPECT_LT(all.find("Benzene"), all.find("break", all.find("Benzene"))) << all;
+    pReportCanvas = nullptr;
+    bPreviewShown = 0;
+    cReportMode = kReportExport;
+    lPageStarts.clear();
 }
 
 }  // namespace
