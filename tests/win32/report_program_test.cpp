@@ -108,3 +108,48 @@ TEST(Reports, ExportReportAsTextAndDocument) {
 }
 
 }  // namespace
+
+#include "config/prefs.h"
+#include "print/win32/reportout.h"
+#include "testutil.h"
+
+namespace {
+
+// More records than "MaxPrintRecs" (50 unless set) are asked about; No
+// declines the report.
+TEST(ReportsInProcess, LargeReportsAreConfirmed) {
+    qvxtest::ScopedPortableHost h;
+    const std::string dir = qvxdrv::FreshDir("ReportConfirm");
+    const std::string prefs = dir + "prefs.ini";
+    std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
+    qvxdrv::WriteText(prefs, "[QVX REPORT2]\r\nBorder=3\r\n");
+    struct Case {
+        long records;
+        int answer;
+        int declined;
+        const char* box;
+    } cases[] = {
+        {50, qvx::kAnswerNo, 0, ""},
+        {51, qvx::kAnswerNo, 1, "There are 51 records. Do you wish to continue?"},
+        {51, qvx::kAnswerYes, 0, "There are 51 records. Do you wish to continue?"},
+    };
+    for (const Case& c : cases) {
+        h->boxes.clear();
+        h->answers = {c.answer};
+        EXPECT_EQ(c.declined, qvx::confirmmaxrecords(nullptr, c.records)) << c.records;
+        EXPECT_EQ(c.box, h->boxes.empty() ? std::string() : h->boxes[0].text) << c.records;
+        if (!h->boxes.empty()) {
+            EXPECT_EQ("Report", h->boxes[0].caption);
+        }
+    }
+    qvxdrv::WriteText(prefs, "[QVX REPORT2]\r\nMaxPrintRecs=200\r\n");
+    h->boxes.clear();
+    EXPECT_EQ(0, qvx::confirmmaxrecords(nullptr, 196));
+    EXPECT_TRUE(h->boxes.empty());
+    EXPECT_STREQ("RTF", qvx::savefileextension(3));
+    EXPECT_STREQ("RPT", qvx::savefileextension(4));
+    EXPECT_STREQ("", qvx::savefileextension(7));
+    qvx::szPrefsIniFile[0] = 0;
+}
+
+}  // namespace
