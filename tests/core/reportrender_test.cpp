@@ -155,12 +155,7 @@ std::string PrintPages(const std::string& section, int height, ReportRecorder& r
 
 TEST(ReportRender, PageLists) {
     qvxtest::ScopedPortableHost h;
-    h->pinnedTime = true;
-    h->time.year = 2002;
-    h->time.month = 3;
-    h->time.day = 7;
-    h->time.hour = 9;
-    h->time.minute = 5;
+    reportfix::PinClock(h.get(), 2002, 3, 7, 9, 5);
     qvxtest::GoldenFile golden("report_pages.txt");
     const std::string cols = std::string(kColumns) + kNoMargins;
     struct Case {
@@ -277,10 +272,7 @@ TEST(ReportRender, HitListOnScreen) {
 // title row, alignments, the header and the footer.
 TEST(ReportRender, Documents) {
     qvxtest::ScopedPortableHost h;
-    h->pinnedTime = true;
-    h->time.year = 2026;
-    h->time.month = 12;
-    h->time.day = 24;
+    reportfix::PinClock(h.get(), 2026, 12, 24);
     Prepare(std::string(kColumns) + "Header=Compounds <dd/mm/yy>\r\nLeft=2\r\nRight=\r\nUnits=cm\r\n");
     std::string dir = std::string(szIniFile).substr(0, std::string(szIniFile).find_last_of("/\\") + 1);
     qvxtest::WriteFile(dir + "footer.txt", "The footer\n");
