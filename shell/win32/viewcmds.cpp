@@ -8,6 +8,7 @@
 #include "display/win32/generics_win.h"
 #include "display/win32/sgmlview_win.h"
 #include "print/win32/hooks.h"
+#include "print/win32/printer.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
 #include "search/win32/hitlist_win.h"
@@ -214,6 +215,11 @@ void HyperBack(const CommandCall&) {
 
 bool RecordWindowOpen() { return hViewWnd != nullptr; }
 
+// Command 288: the print preview, only with a printer.
+void ReportScreen(const CommandCall&) {
+    if (checkprinter(hViewWnd)) showreportpreview(hViewWnd);
+}
+
 // Command 59: the generics list of the block shown.
 void Generics(const CommandCall&) {
     if (!bHasGenerics || !InitSettings.szZefGenericsFile[0]) return;
@@ -264,6 +270,7 @@ void recordcommandrows(CommandTable& t) {
         {IDM_VIEWHITS, IDM_VIEWHITS, ViewHits, nullptr},
         {IDM_VIEWEXIT, IDM_VIEWEXIT, ViewExit, RecordWindowOpen},
         {IDM_VIEWMARKED, IDM_VIEWMARKED, ViewMarked, RecordWindowOpen},
+        {IDM_REPORTSCREEN, IDM_REPORTSCREEN, ReportScreen, RecordWindowOpen},
         {IDM_VIEWCOPY, IDM_VIEWCOPY, Copy, RecordWindowOpen},
         {IDM_MARK, IDM_MARK, Mark, RecordWindowOpen},
         {IDM_SELECTALL, IDM_SELECTALL, SelectAll, RecordWindowOpen},

@@ -11,6 +11,7 @@
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
 #include "platform/win32/wndclass.h"
+#include "print/win32/reportview_win.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
@@ -116,7 +117,7 @@ void ReleaseChildren(HWND hWnd) {
     if (InitSettings.nNumSlaves > 0 && GetBitsHandle(kBitsIndexOr)) ClearBits(kBitsIndexOr, 0, 0, 1);
     bVugViewRequest = 0;
     freesavedquery(hWnd);
-    // The report page (when one is shown) ends here once the report view exists.
+    endreportview(hWnd);
 }
 
 void Destroyed(HWND hWnd) {
@@ -158,12 +159,37 @@ void Size(HWND hWnd, int cx, int cy) {
     if (!bSgmlInViewWnd) sizetextview(hWnd, cx, cy);
     PlaceScrollBar(cx, cy);
     if (hSgmlViewWnd) PositionSgmlView();
+    if (bReportShown) InvalidateRect(hWnd, nullptr, TRUE);
+}
+
+// Commands that leave a report page on screen.
+bool KeepsReport(unsigned id) {
+    switch (id) {
+        case IDM_REPORTSCREEN:
+        case IDM_PRINTREPORT:
+        case IDM_REPORTPRINT:
+        case IDM_REPORTEXPORT:
+        case IDM_VIEWCONTEXTHELP:
+        case IDM_VIEWHELPONHELP:
+        case IDM_VIEWABOUT: return true;
+        default: return false;
+    }
+}
+
+// The top of the report area: below the record window's bars.
+int ReportTop() {
+    if (hViewToolBar) return nViewSeparatorBottom;
+    return (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
 }
 
 void Paint(HWND hWnd) {
     if (bReportPrinting) {
         ValidateRect(hWnd, nullptr);
         MessageBeep(0);
+        return;
+    }
+    if (bReportShown) {
+        paintreport(hWnd);
         return;
     }
     if (!bSgmlInViewWnd) {
@@ -435,6 +461,24 @@ int backfromhyperjump(HWND hWnd, int) {
     return 1;
 }
 
+void showreportpreview(HWND hWnd) {
+    if (bReportShown) {
+        refreshreport(hWnd);
+        return;
+    }
+    Displayreport(hWnd, 1, ReportTop());
+    enableviewbuttons(hWnd);
+    // The preview's own title over the title rules' one.
+    if (bReportShown) SetWindowTextA(hWnd, "Print Preview");
+}
+
+void leavereport(HWND hWnd) {
+    if (!bReportShown) return;
+    endreportview(hWnd);
+    displaycurrentrecord(hWnd, 1);
+    enableviewbuttons(hWnd);
+}
+
 void finishdisplay() {
     if (gSavedCursor) SetCursor(gSavedCursor);
     gSavedCursor = nullptr;
@@ -474,7 +518,7 @@ void scrollviewwindow(HWND hWnd, int code, int pos) {
 LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COMMAND:
-            // A command given on a report page ends it first once the report view exists.
+            if (bReportShown && !KeepsReport(LOWORD(wParam))) leavereport(hWnd);
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
@@ -491,6 +535,7 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_MOUSEMOVE:
+            if (reportmouse(hWnd, msg, short(LOWORD(lParam)), short(HIWORD(lParam)))) return 0;
             SetCursor(LoadCursor(nullptr, IDC_ARROW));
             if (!bSgmlInViewWnd) mousetextview(hWnd, msg, wParam, short(LOWORD(lParam)), short(HIWORD(lParam)));
             return 0;
@@ -498,13 +543,22 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             DebugLog(msg == WM_LBUTTONDOWN ? "VIEW LBUTTONDOWN" : msg == WM_LBUTTONUP ? "VIEW LBUTTONUP" : "VIEW DBL");
+            if (reportmouse(hWnd, msg, short(LOWORD(lParam)), short(HIWORD(lParam)))) return 0;
             if (!bReportShown && !bSgmlInViewWnd)
                 mousetextview(hWnd, msg, wParam, short(LOWORD(lParam)), short(HIWORD(lParam)));
             return 0;
         case WM_HSCROLL:
+            if (bReportShown) {
+                reporthscroll(hWnd, wParam);
+                return 0;
+            }
             scrollviewwindow(hWnd, LOWORD(wParam), short(HIWORD(wParam)));
             return 0;
         case WM_VSCROLL:
+            if (bReportShown) {
+                reportvscroll(hWnd, wParam);
+                return 0;
+            }
             if (hViewScrollBar) scrolltextview(LOWORD(wParam), short(HIWORD(wParam)));
             return 0;
         case WM_PAINT:

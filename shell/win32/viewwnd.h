@@ -35,6 +35,10 @@ int createviewwindow(HWND hParent);
 // Shows lCurrentRec in the record window; the second argument is not read.
 void displaycurrentrecord(HWND hWnd, int arg);
 void finishdisplay();
+// Command 288: the print preview in the record window (shown again when it is).
+void showreportpreview(HWND hWnd);
+// Ends a report page and shows the current record again.
+void leavereport(HWND hWnd);
 void setviewtitle();
 // A followed hypertext link: lRecord (0-based) becomes current and is shown;
 // the record left is kept in hyperjumped for going back.

@@ -835,6 +835,24 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
 }
 
+bool Drag(HWND w, int x0, int y0, int x1, int y1) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    POINT from{x0, y0}, to{x1, y1};
+    ClientToScreen(w, &from);
+    ClientToScreen(w, &to);
+    auto press = [](DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dwFlags = flags;
+        return SendInput(1, &i, sizeof(INPUT)) == 1;
+    };
+    bool ok = SetCursorPos(from.x, from.y) && press(MOUSEEVENTF_LEFTDOWN);
+    Sleep(100);
+    ok = ok && SetCursorPos((from.x + to.x) / 2, to.y) && SetCursorPos(to.x, to.y);
+    Sleep(100);
+    return press(MOUSEEVENTF_LEFTUP) && ok;
+}
+
 std::string ClipboardText() {
     std::string text;
     if (!OpenClipboard(nullptr)) return text;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "qvxdriver.h"
 #include "support/cmdids.h"
@@ -74,14 +75,18 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
     return path;
 }
 
-TEST(Reports, ExportReportAsTextAndDocument) {
-    const std::string dir = qvxdrv::FreshDir("ReportExport");
-    ReportSection section(dir + "prefs.ini");
-    // The sample's structures beside the program's INIT file.
+// The sample's structures beside the program's INIT file in `dir`.
+void CopySampleStructures(const std::string& dir) {
     const std::string sample = qvxdrv::SampleIniPath();
     const std::string data = sample.substr(0, sample.find_last_of("\\/") + 1);
     for (const char* f : {"compounds.dat", "compounds.idx"})
         ASSERT_TRUE(CopyFileA((data + f).c_str(), (dir + f).c_str(), FALSE)) << f;
+}
+
+TEST(Reports, ExportReportAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ReportExport");
+    ReportSection section(dir + "prefs.ini");
+    CopySampleStructures(dir);
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     const std::string text = Export(p, dir, "report", 1);
@@ -104,6 +109,95 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+bool HavePrinter() {
+    DWORD need = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
+    return need > 0;
+}
+
+// The x of each vertical line of ink in rows y0..y1 of the shot (a cell
+// box's side), left to right.
+std::vector<int> VerticalLines(const qvxdrv::Shot& s, int y0, int y1) {
+    std::vector<int> xs;
+    for (int x = 0; x < s.w; ++x) {
+        int ink = 0;
+        for (int y = y0; y < y1 && y < s.h; ++y) ink += s.ink(x, y) ? 1 : 0;
+        if (ink * 10 >= (y1 - y0) * 9 && (xs.empty() || xs.back() < x - 2)) xs.push_back(x);
+    }
+    return xs;
+}
+
+std::string Field1() {
+    char buf[128] = "";
+    GetProfileStringA("QVX REPORT2", "Field1", "", buf, sizeof buf);
+    return buf;
+}
+
+// The print preview in the record window: the record count asked once, the
+// title, the columns' boxes where their widths put them; a dragged right
+// edge rewrites the column's key (its heading kept) and shows the preview
+// again without asking; an edge dragged to under a quarter inch changes
+// nothing; scrolling to the end shows the last rows.
+TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
+    if (!HavePrinter()) GTEST_SKIP() << "no printer: the preview measures with one";
+    const std::string dir = qvxdrv::FreshDir("ReportPreview");
+    ReportSection section(dir + "prefs.ini");
+    WritePrivateProfileStringA("QVX REPORT2", "Field1", "Name,Arial,10,2880,0,1,Compound", "win.ini");
+    CopySampleStructures(dir);
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
+    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
+    EXPECT_EQ("Print Preview", Program::Text(view));
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    Sleep(300);
+    RECT c;
+    GetClientRect(view, &c);
+    const int y0 = c.bottom / 2, y1 = c.bottom - 20;
+    qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview").empty());
+    // Name 2 inches, Formula 1.25, Weight 0.75, the structure 1 (96 dots an inch).
+    std::vector<int> lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(192, lines[1], 2) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(312, lines[2], 2) << ::testing::PrintToString(lines);
+
+    // Widening Name by an inch: its key, the heading kept, no question.
+    ASSERT_TRUE(qvxdrv::Drag(view, lines[1], y0, lines[1] + 96, y0));
+    for (int i = 0; i < 100 && Field1() == "Name,Arial,10,2880,0,1,Compound"; ++i) Sleep(50);
+    EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
+    Sleep(500);
+    shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-wider").empty());
+    lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
+
+    // To under a quarter inch from its left edge: nothing changes.
+    ASSERT_TRUE(qvxdrv::Drag(view, lines[1], y0, lines[0] + 10, y0));
+    Sleep(500);
+    EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
+    shot = qvxdrv::CaptureOnScreen(view);
+    lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
+
+    // The end of the list.
+    PostMessageA(view, WM_VSCROLL, SB_BOTTOM, 0);
+    Sleep(800);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-end").empty());
+    // A command of the record window ends the preview.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
+    for (int i = 0; i < 100 && Program::Text(view) == "Print Preview"; ++i) Sleep(50);
+    EXPECT_NE("Print Preview", Program::Text(view));
+    EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
     qvxdrv::ExitThroughMenu(p);
 }
 
