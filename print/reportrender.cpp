@@ -34,6 +34,10 @@ int nCellMargin = 0, nMeasureMargin = 0, nHeaderHeight = 0, ySimulated = 0, nPag
 std::vector<long> lPageStarts;
 long lTopRow = 0;
 int yViewTop = 0, PaintLastY = 0x7FFFFFFF;
+std::vector<int> yRowStart;
+std::vector<long> lRowRecord;
+int bRecordRows = 0;
+long lSelectedRow = -1;
 int bHeadNums = 0, bHeadDate = 0, bHeadTime = 0, bHeadStrategy = 0, bInch = 1;
 std::string szHeaderText, szDateText, szTimeText, szReportFooter;
 int nReportFooterLines = 0;
@@ -595,7 +599,13 @@ int renderreport(const ReportRows& rows) {
                 int side = std::min(height, 16);
                 Canvas()->Bookmark(0, yReport, side, yReport + side);
             }
+            if (HitListScreen() && bRecordRows) {
+                yRowStart.push_back(top);
+                lRowRecord.push_back(rec);
+            }
             yReport += height;
+            if (HitListScreen() && rec == lSelectedRow && !list.columns.empty())
+                Canvas()->Invert(list.columns.front().xLeft, top, list.columns.back().xRight, yReport);
             if (RowBoxes())
                 for (const ReportColumn& col : list.columns) drawcellbox(col.xLeft, top, col.xRight, yReport, 1);
             pageHasRow = true;

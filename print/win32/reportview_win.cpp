@@ -76,37 +76,39 @@ std::vector<long> reporthits(int list) {
 
 void Displayreport(HWND hWnd, int bPreview, int yTop) {
     DebugLog("Displayreport");
-    if (!bPreview || bReportShown) return;
+    if (bReportShown) return;
     gView.setPaintLastY = 0;
-    cViewOrigin = kFromReport;
-    iReportView = 1;
+    cViewOrigin = bPreview ? kFromReport : kFromHitList;
+    iReportView = uint32_t(bPreview);
+    if (!bPreview) getreportcolumns(1);
     gView.hits = reporthits(nWhichList);
-    if (gView.hits.empty() || (!gView.refreshing && confirmmaxrecords(hWnd, long(gView.hits.size())))) {
+    if (gView.hits.empty() ||
+        (bPreview && !gView.refreshing && confirmmaxrecords(hWnd, long(gView.hits.size())))) {
         iReportView = 0;
         return;
     }
-    if (!loadreportcolumns(0) || ReportColumns.columns.empty()) {
+    if (bPreview ? !loadreportcolumns(0) || ReportColumns.columns.empty() : ScreenHitListColumns.columns.empty()) {
         iReportView = 0;
         return;
     }
-    HDC ic = getPrinterIC(hWnd);
-    if (!ic) {
+    HDC dc = bPreview ? getPrinterIC(hWnd) : GetDC(hWnd);
+    if (!dc) {
         iReportView = 0;
         return;
     }
-    SetWindowTextA(hWnd, "Print Preview");
+    if (bPreview) SetWindowTextA(hWnd, "Print Preview");
     HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     lPageStarts.clear();
     loadreportfooter();
     loadwordfont();
     pfnReportStructure = recordtostruc;
-    gView.measureDC = ic;
-    gView.measure = new GdiReportCanvas(ic);
+    gView.measureDC = dc;
+    gView.measure = new GdiReportCanvas(dc);
     gView.yTop = yTop;
-    pMeasureCanvas = gView.measure;
+    pMeasureCanvas = bPreview ? gView.measure : nullptr;
     pReportCanvas = gView.measure;
-    bPreviewShown = 1;
-    const ReportDevice d = reportdevice(ic);
+    bPreviewShown = bPreview;
+    const ReportDevice d = reportdevice(dc);
     ReportPage.nLogPixelsX = d.logPixelsX;
     ReportPage.nLogPixelsY = d.logPixelsY;
     nPrintableWidth = d.horzRes - 10;
@@ -120,10 +122,12 @@ void Displayreport(HWND hWnd, int bPreview, int yTop) {
     readreportborder();
     nMeasureMargin = nCellMargin = d.logPixelsX * nReportBorder / 72;
     placereportcolumns(1);
-    // The page header and title row as the printer lays them out.
+    // The preview's page header and title row as the printer lays them out.
     yReport = 0;
-    drawpageheader();
-    drawheaderrow();
+    if (bPreview) {
+        drawpageheader();
+        drawheaderrow();
+    }
     nHeaderHeight = yReport;
     cReportMode = saved;
     pReportCanvas = nullptr;
@@ -139,26 +143,32 @@ void Displayreport(HWND hWnd, int bPreview, int yTop) {
     HWND bar;
     int kind;
     VBar(hWnd, &bar, &kind);
-    GetScrollRange(bar, kind, &gView.kept.vMin, &gView.kept.vMax);
-    gView.kept.vPos = GetScrollPos(bar, kind);
-    GetScrollRange(hWnd, SB_HORZ, &gView.kept.hMin, &gView.kept.hMax);
-    gView.kept.hPos = GetScrollPos(hWnd, SB_HORZ);
-    gView.xScroll = 0;
-    lTopRow = 0;
     const long rows = long(gView.hits.size());
+    if (bPreview) {
+        GetScrollRange(bar, kind, &gView.kept.vMin, &gView.kept.vMax);
+        gView.kept.vPos = GetScrollPos(bar, kind);
+        GetScrollRange(hWnd, SB_HORZ, &gView.kept.hMin, &gView.kept.hMax);
+        gView.kept.hPos = GetScrollPos(hWnd, SB_HORZ);
+        gView.xScroll = 0;
+        lTopRow = 0;
+    } else {
+        gView.kept = KeptScroll{};
+        lSelectedRow = lCurrentRec;
+        if (lTopRow < 0 || lTopRow >= rows) lTopRow = 0;
+    }
     gView.rowScale = reportrowscale(rows);
-    const int screenDpi = [&] {
+    gView.hMax = 200;
+    if (bPreview) {
         HDC w = GetDC(hWnd);
-        int v = GetDeviceCaps(w, LOGPIXELSX);
+        const int screenDpi = GetDeviceCaps(w, LOGPIXELSX);
         ReleaseDC(hWnd, w);
-        return v;
-    }();
-    const ReportColumn& last = ReportColumns.columns.back();
-    gView.hMax = d.logPixelsX > 0 ? int(long(screenDpi) * last.xMeasureLeft / d.logPixelsX) : 0;
+        const ReportColumn& last = ReportColumns.columns.back();
+        gView.hMax = d.logPixelsX > 0 ? int(long(screenDpi) * last.xMeasureLeft / d.logPixelsX) : 0;
+    }
     SetScrollRange(bar, kind, 0, int(reportscrollmax(rows)), TRUE);
-    SetScrollPos(bar, kind, 0, TRUE);
+    SetScrollPos(bar, kind, int(lTopRow / gView.rowScale), TRUE);
     SetScrollRange(hWnd, SB_HORZ, 0, gView.hMax, TRUE);
-    SetScrollPos(hWnd, SB_HORZ, 0, TRUE);
+    SetScrollPos(hWnd, SB_HORZ, gView.xScroll, TRUE);
     SetCursor(cursor);
     InvalidateArea(hWnd);
     UpdateWindow(hWnd);
@@ -201,6 +211,12 @@ void paintreport(HWND hWnd) {
         nCellMargin = d.logPixelsX * nReportBorder / 72;
         placereportcolumns(0);  // the printer's edges stay for measuring
     }
+    const bool complete = area.bottom <= PaintLastY;
+    if (complete) {
+        yRowStart.clear();
+        lRowRecord.clear();
+    }
+    bRecordRows = complete ? 1 : 0;
     nPageCount = 0;
     yReport = 0;
     ySimulated = 0;
@@ -209,11 +225,14 @@ void paintreport(HWND hWnd) {
     if (yReport <= PaintLastY) {
         ReportRows rows;
         rows.hits = gView.hits;
-        const bool sorted = iSortPrimary >= 0;
+        const bool sorted = iSortPrimary >= 0 && iReportView;
         rows.first = sorted || lTopRow < 0 || size_t(lTopRow) >= rows.hits.size() ? 0 : size_t(lTopRow);
         rows.count = rows.hits.size() - rows.first;
         renderreport(rows);
     }
+    // The last row reaches the bottom of the screen.
+    if (complete) yRowStart.push_back(GetDeviceCaps(dc, VERTRES) + 1);
+    bRecordRows = 0;
     forgetreportfont();
     screen.FreeFonts();
     pReportCanvas = nullptr;
@@ -257,8 +276,110 @@ void reportvscroll(HWND hWnd, WPARAM wParam) {
     InvalidateArea(hWnd);
 }
 
+namespace {
+
+// Row k of the row table on screen, -1 when none holds client y.
+int RowAt(int y) {
+    if (y < gView.yTop) return -1;
+    return reportrowat(yRowStart, y - gView.yTop);
+}
+
+int RowOf(long lRecord) {
+    for (size_t k = 0; k < lRowRecord.size(); ++k)
+        if (lRowRecord[k] == lRecord) return int(k);
+    return -1;
+}
+
+void InvalidateRow(HWND hWnd, int k) {
+    if (k < 0 || size_t(k) + 1 >= yRowStart.size()) return;
+    RECT c;
+    GetClientRect(hWnd, &c);
+    RECT r = {0, yRowStart[size_t(k)] + gView.yTop, c.right, yRowStart[size_t(k) + 1] + gView.yTop};
+    InvalidateRect(hWnd, &r, TRUE);
+}
+
+// The hit position of lRecord in the view's list, -1 when not in it.
+long HitPosition(long lRecord) {
+    for (size_t i = 0; i < gView.hits.size(); ++i)
+        if (gView.hits[i] == lRecord) return long(i);
+    return -1;
+}
+
+void SelectRecord(long lRecord) {
+    lSelectedRow = lRecord;
+    lCurrentRec = int32_t(lRecord);
+    bHasStructure = recordtostruc(lRecord) >= 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void invalidatereportrow(HWND hWnd, long lRecord) {
+    if (bReportShown) InvalidateRow(hWnd, RowOf(lRecord));
+}
+
+void selectreportrow(HWND hWnd, int x, int y) {
+    (void)x;
+    if (!bReportShown || iReportView) return;
+    const int k = RowAt(y);
+    if (k < 0 || size_t(k) >= lRowRecord.size() || lRowRecord[size_t(k)] == lSelectedRow) return;
+    InvalidateRow(hWnd, RowOf(lSelectedRow));
+    SelectRecord(lRowRecord[size_t(k)]);
+    InvalidateRow(hWnd, k);
+    UpdateWindow(hWnd);
+}
+
+bool openreportrow(HWND hWnd, int x, int y, int bCurrent) {
+    (void)x;
+    if (!bReportShown) return false;
+    if (!bCurrent) {
+        if (iReportView) return false;
+        const int k = RowAt(y);
+        if (k < 0 || size_t(k) >= lRowRecord.size()) return false;
+        SelectRecord(lRowRecord[size_t(k)]);
+    }
+    endreportview(hWnd);
+    bHitListScreen = 0;
+    return true;
+}
+
+void syncreportselection(HWND hWnd) {
+    if (!bReportShown) return;
+    InvalidateRow(hWnd, RowOf(lSelectedRow));
+    lSelectedRow = lCurrentRec;
+    bHasStructure = recordtostruc(lCurrentRec) >= 0 ? 1 : 0;
+    const int k = RowOf(lCurrentRec);
+    // A row cut by the bottom of the area is not on screen.
+    RECT c;
+    GetClientRect(hWnd, &c);
+    const bool shown = k >= 0 && size_t(k) + 1 < yRowStart.size() &&
+                       yRowStart[size_t(k) + 1] + gView.yTop <= c.bottom;
+    if (shown) {
+        InvalidateRow(hWnd, k);
+    } else {
+        const long at = HitPosition(lCurrentRec);
+        if (at >= 0) lTopRow = at;
+        HWND bar;
+        int kind;
+        VBar(hWnd, &bar, &kind);
+        SetScrollPos(bar, kind, int(lTopRow / gView.rowScale), TRUE);
+        InvalidateArea(hWnd);
+    }
+    UpdateWindow(hWnd);
+}
+
+void resetreportview() {
+    gView.rowScale = 1;
+    gView.xScroll = 0;
+    lTopRow = 0;
+    lSelectedRow = -1;
+}
+
 bool reportmouse(HWND hWnd, UINT msg, int x, int y) {
-    if (!bReportShown || !iReportView) return false;
+    if (!bReportShown) return false;
+    if (!iReportView) {
+        if (msg == WM_LBUTTONDOWN) selectreportrow(hWnd, x, y);
+        return msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP;
+    }
     const int n = findcolumnedge(ReportColumns, x, gView.xScroll);
     switch (msg) {
         case WM_MOUSEMOVE:
@@ -297,7 +418,7 @@ void endreportview(HWND hWnd) {
     lHelpContext = 20000;
     freesorttable();
     freereportfooter();
-    freereportcolumns(0);
+    if (iReportView) freereportcolumns(0);
     HWND bar;
     int kind;
     VBar(hWnd, &bar, &kind);
@@ -308,12 +429,17 @@ void endreportview(HWND hWnd) {
     pMeasureCanvas = nullptr;
     delete gView.measure;
     gView.measure = nullptr;
-    if (gView.measureDC) DeleteDC(gView.measureDC);
+    if (gView.measureDC && iReportView)
+        DeleteDC(gView.measureDC);
+    else if (gView.measureDC)
+        ReleaseDC(hWnd, gView.measureDC);
     gView.measureDC = nullptr;
     if (gView.hiddenDisplay && IsWindow(gView.hiddenDisplay)) ShowWindow(gView.hiddenDisplay, SW_SHOW);
     gView.hiddenDisplay = nullptr;
     gView.hits.clear();
     lPageStarts.clear();
+    yRowStart.clear();
+    lRowRecord.clear();
     bPreviewShown = 0;
     iReportView = 0;
     bReportShown = 0;

@@ -165,6 +165,13 @@ void Size(HWND hWnd, int cx, int cy) {
 // Commands that leave a report page on screen.
 bool KeepsReport(unsigned id) {
     switch (id) {
+        case IDM_NEXTHIT:
+        case IDM_PREVHIT:
+        case IDM_MARK:
+        case IDM_OPENREPORTROW:
+        case IDM_LEAVERECORD:
+        case IDM_CLOSEVIEW:
+        case IDM_VIEWEXIT: return bHitListScreen != 0;
         case IDM_REPORTSCREEN:
         case IDM_PRINTREPORT:
         case IDM_REPORTPRINT:
@@ -435,7 +442,15 @@ void displaycurrentrecord(HWND hWnd, int) {
     if (!bSgmlInViewWnd) begintextfeed();
     gSavedCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     bHasStructure = recordhasstructure(hWnd, lCurrentRec);
-    // The report-style hit list is drawn here once the report view exists.
+    if (bHitListScreen) {
+        // The hit list as a report page: shown, or its highlight moved.
+        if (bReportShown)
+            syncreportselection(hWnd);
+        else
+            Displayreport(hWnd, 0, ReportTop());
+        finishdisplay();
+        return;
+    }
     composerecord(hWnd, lCurrentRec);
     if (cDataType == 2 || cDataType == 3) setviewtitle();
     finishdisplay();
@@ -462,19 +477,36 @@ int backfromhyperjump(HWND hWnd, int) {
 }
 
 void showreportpreview(HWND hWnd) {
-    if (bReportShown) {
+    if (bReportShown && iReportView) {
         refreshreport(hWnd);
         return;
     }
+    endreportview(hWnd);
     Displayreport(hWnd, 1, ReportTop());
     enableviewbuttons(hWnd);
     // The preview's own title over the title rules' one.
     if (bReportShown) SetWindowTextA(hWnd, "Print Preview");
 }
 
+void openlistrecord(HWND hWnd) {
+    HWND w = hWnd;
+    // A record shown as SGML needs the window made with its display.
+    if (bSgmlDisplay && !bSgmlInViewWnd) {
+        DestroyWindow(hWnd);
+        if (!createviewwindow(MainWnd())) {
+            freesavedquery(MainWnd());
+            return;
+        }
+        w = hViewWnd;
+        cViewOrigin = kFromHitList;
+    }
+    displaycurrentrecord(w, 1);
+}
+
 void leavereport(HWND hWnd) {
     if (!bReportShown) return;
     endreportview(hWnd);
+    bHitListScreen = 0;
     displaycurrentrecord(hWnd, 1);
     enableviewbuttons(hWnd);
 }
@@ -543,6 +575,17 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             DebugLog(msg == WM_LBUTTONDOWN ? "VIEW LBUTTONDOWN" : msg == WM_LBUTTONUP ? "VIEW LBUTTONUP" : "VIEW DBL");
+            if (msg == WM_LBUTTONDBLCLK && bReportShown && bHitListScreen) {
+                // The row's record becomes current; command 162 opens it.
+                selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
+                PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
+                return 0;
+            }
+            if (msg == WM_LBUTTONDOWN && bReportShown && bHitListScreen) {
+                selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
+                enableviewbuttons(hWnd);
+                return 0;
+            }
             if (reportmouse(hWnd, msg, short(LOWORD(lParam)), short(HIWORD(lParam)))) return 0;
             if (!bReportShown && !bSgmlInViewWnd)
                 mousetextview(hWnd, msg, wParam, short(LOWORD(lParam)), short(HIWORD(lParam)));

@@ -37,6 +37,9 @@ void displaycurrentrecord(HWND hWnd, int arg);
 void finishdisplay();
 // Command 288: the print preview in the record window (shown again when it is).
 void showreportpreview(HWND hWnd);
+// Shows the current record after the hit list's report page ended (the
+// window made again when the record needs the SGML display).
+void openlistrecord(HWND hWnd);
 // Ends a report page and shows the current record again.
 void leavereport(HWND hWnd);
 void setviewtitle();

@@ -201,6 +201,107 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// A real click (two for a double click) at client point (x, y) of `w`.
+bool Click(HWND w, int x, int y, int times) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    POINT at{x, y};
+    ClientToScreen(w, &at);
+    if (!SetCursorPos(at.x, at.y)) return false;
+    std::vector<INPUT> in;
+    for (int i = 0; i < times; ++i)
+        for (DWORD f : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+            INPUT e{};
+            e.type = INPUT_MOUSE;
+            e.mi.dwFlags = f;
+            in.push_back(e);
+        }
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The first and last y of the highlighted (inverted) band at x (a run of
+// dark pixels at least 8 high), {-1, -1} when none.
+std::pair<int, int> Band(const qvxdrv::Shot& s, int x, int yFrom) {
+    int first = -1;
+    for (int y = yFrom; y <= s.h; ++y) {
+        const bool dark = y < s.h && (s.at(x, y) & 0xFFFFFF) == 0;
+        if (dark && first < 0) first = y;
+        if (!dark && first >= 0) {
+            if (y - first >= 8) return {first, y - 1};
+            first = -1;
+        }
+    }
+    return {-1, -1};
+}
+
+bool GutterInk(const qvxdrv::Shot& s, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (s.ink(x, y)) return true;
+    return false;
+}
+
+qvxdrv::Shot ShotAfterPaint(HWND view) {
+    Sleep(400);
+    return qvxdrv::CaptureOnScreen(view);
+}
+
+// [INIT] "HitListStyle" 1: View hits shows the hit list as a report page
+// with the first hit highlighted; a click moves the highlight, Ctrl+M puts
+// the bookmark in the gutter, the next-hit command moves the highlight one
+// row down, a double click opens the record and Back to List shows the
+// page again.
+TEST(Reports, HitListAsAReportPage) {
+    Program p(qvxdrv::FreshDir("ReportHitList"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("HitListStyle=1\r\n")));
+    p.MenuKeys('s', 'v');
+    HWND view = p.WaitWindow("VIEW", 15000);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    const int x = 33;  // inside the first column, left of its text
+    qvxdrv::Shot shot = ShotAfterPaint(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist").empty());
+    const std::pair<int, int> first = Band(shot, x, 0);
+    ASSERT_GT(first.first, 0) << "no highlighted row";
+    const int row = first.second - first.first + 1;
+    ASSERT_GT(row, 8);
+    EXPECT_FALSE(GutterInk(shot, first.first, first.second));
+
+    // The third row clicked.
+    ASSERT_TRUE(Click(view, 100, first.first + 2 * row + row / 2, 1));
+    shot = ShotAfterPaint(view);
+    const std::pair<int, int> third = Band(shot, x, 0);
+    EXPECT_NEAR(first.first + 2 * row, third.first, 2);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 3 of 196")) << Program::Text(view);
+
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'M'}, view));
+    shot = ShotAfterPaint(view);
+    EXPECT_TRUE(GutterInk(shot, third.first, third.second)) << "no bookmark";
+    EXPECT_FALSE(GutterInk(shot, first.first, first.second));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
+    shot = ShotAfterPaint(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist-next").empty());
+    EXPECT_NEAR(first.first + 3 * row, Band(shot, x, 0).first, 2);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 4 of 196")) << Program::Text(view);
+
+    // The second row opened: the record display comes back.
+    ASSERT_TRUE(Click(view, 100, first.first + row + row / 2, 2));
+    // The window is made again with the record display.
+    ASSERT_TRUE(Program::WaitGone(view));
+    view = p.WaitWindow("VIEW", 10000);
+    ASSERT_NE(nullptr, view);
+    EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 2 of 196")) << Program::Text(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist-opened").empty());
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_BACKTOLIST, 0);
+    for (int i = 0; i < 50 && qvxdrv::RecordDisplay(view); ++i) Sleep(100);
+    EXPECT_EQ(nullptr, qvxdrv::RecordDisplay(view));
+    shot = ShotAfterPaint(view);
+    EXPECT_NEAR(first.first + row, Band(shot, x, 0).first, 2);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
 
 #include "config/prefs.h"

@@ -80,8 +80,9 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     // The structure program: the hits sent to it, 415, the query and the
     // record's structure shown in it.
     for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
-    // Reports: Print Hit List, Print Report, Export Report and the preview.
-    for (unsigned id : {112, 281, 282, 288}) shell.insert(id);
+    // Reports: Print Hit List, Print Report, Export Report, the preview and
+    // the hit list's record opened.
+    for (unsigned id : {112, 162, 281, 282, 288}) shell.insert(id);
     EXPECT_EQ(shell, served);
     // The other languages only look like commands: they stay grey.
     for (unsigned id = 303; id <= 311; id++) EXPECT_FALSE(qvx::maincommands().Available(id, true)) << id;
