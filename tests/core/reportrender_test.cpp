@@ -264,6 +264,28 @@ TEST(ReportRender, HitListOnScreen) {
               "bookmark 0 13 13 26\ntext 36 26 cell Ethanol\ntext 36 39 cell (spirit)\ntext 132 26 cell C\n"
               "text 139 32 script 2\ntext 142 26 cell H\ntext 149 32 script 6\ntext 152 26 cell O\n",
               got);
+    // With the row table open: each row's top and record; the highlighted
+    // row inverted across the columns, after its bookmark.
+    ReportRecorder again(96);
+    pReportCanvas = &again;
+    yReport = 0;
+    PaintLastY = 30;
+    lSelectedRow = 1;
+    bRecordRows = 1;
+    yRowStart.clear();
+    lRowRecord.clear();
+    renderreport(rows);
+    pReportCanvas = nullptr;
+    PaintLastY = 0x7FFFFFFF;
+    bRecordRows = 0;
+    lSelectedRow = -1;
+    EXPECT_EQ((std::vector<int>{0, 13, 26}), yRowStart);
+    EXPECT_EQ((std::vector<long>{0, 1, 2}), lRowRecord);
+    got = Pages(again);
+    EXPECT_NE(std::string::npos, got.find("bookmark 0 13 13 26\ninvert 32 13 200 26\n")) << got;
+    EXPECT_EQ(got.find("invert"), got.rfind("invert")) << "one row highlighted\n" << got;
+    yRowStart.clear();
+    lRowRecord.clear();
     freehitlistcolumns();
     cReportMode = kReportExport;
 }
