@@ -376,10 +376,8 @@ void resetreportview() {
 
 bool reportmouse(HWND hWnd, UINT msg, int x, int y) {
     if (!bReportShown) return false;
-    if (!iReportView) {
-        if (msg == WM_LBUTTONDOWN) selectreportrow(hWnd, x, y);
-        return msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP;
-    }
+    // The hit list: the record window selects and opens rows itself.
+    if (!iReportView) return msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP;
     const int n = findcolumnedge(ReportColumns, x, gView.xScroll);
     switch (msg) {
         case WM_MOUSEMOVE:

@@ -20,8 +20,9 @@ void paintreport(HWND hWnd);
 // WM_HSCROLL and WM_VSCROLL of the record window while a report is shown.
 void reporthscroll(HWND hWnd, WPARAM wParam);
 void reportvscroll(HWND hWnd, WPARAM wParam);
-// Mouse input while a report is shown: a press on a column's right edge
-// starts a drag, the release sets the width. True when taken.
+// Mouse input while a report is shown: in the preview a press on a
+// column's right edge starts a drag, the release sets the width. True when
+// taken.
 bool reportmouse(HWND hWnd, UINT msg, int x, int y);
 // Ends the view (the kept scroll set-up restored, the display shown again).
 void endreportview(HWND hWnd);

@@ -228,7 +228,7 @@ bool RecordWindowOpen() { return hViewWnd != nullptr; }
 
 // Command 162: the hit list's current record opened.
 void OpenReportRow(const CommandCall&) {
-    if (!bHitListScreen || !bReportShown) return;
+    if (!bReportShown || iReportView) return;
     openreportrow(hViewWnd, 0, 0, 1);
     openlistrecord(hViewWnd);
 }

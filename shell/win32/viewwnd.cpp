@@ -171,7 +171,7 @@ bool KeepsReport(unsigned id) {
         case IDM_OPENREPORTROW:
         case IDM_LEAVERECORD:
         case IDM_CLOSEVIEW:
-        case IDM_VIEWEXIT: return bHitListScreen != 0;
+        case IDM_VIEWEXIT: return iReportView == 0;
         case IDM_REPORTSCREEN:
         case IDM_PRINTREPORT:
         case IDM_REPORTPRINT:
@@ -575,13 +575,13 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             DebugLog(msg == WM_LBUTTONDOWN ? "VIEW LBUTTONDOWN" : msg == WM_LBUTTONUP ? "VIEW LBUTTONUP" : "VIEW DBL");
-            if (msg == WM_LBUTTONDBLCLK && bReportShown && bHitListScreen) {
+            if (msg == WM_LBUTTONDBLCLK && bReportShown && !iReportView) {
                 // The row's record becomes current; command 162 opens it.
                 selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
                 PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
                 return 0;
             }
-            if (msg == WM_LBUTTONDOWN && bReportShown && bHitListScreen) {
+            if (msg == WM_LBUTTONDOWN && bReportShown && !iReportView) {
                 selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
                 enableviewbuttons(hWnd);
                 return 0;
