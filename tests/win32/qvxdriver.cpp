@@ -840,17 +840,22 @@ bool Drag(HWND w, int x0, int y0, int x1, int y1) {
     POINT from{x0, y0}, to{x1, y1};
     ClientToScreen(w, &from);
     ClientToScreen(w, &to);
-    auto press = [](DWORD flags) {
+    // Each event carries its place: the button's release is taken where
+    // the drag ends, not where the cursor was last seen.
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    auto send = [&](POINT at, DWORD flags) {
         INPUT i{};
         i.type = INPUT_MOUSE;
-        i.mi.dwFlags = flags;
-        return SendInput(1, &i, sizeof(INPUT)) == 1;
+        i.mi.dx = LONG((at.x * 65535 + sw / 2) / (sw - 1));
+        i.mi.dy = LONG((at.y * 65535 + sh / 2) / (sh - 1));
+        i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        const bool ok = SendInput(1, &i, sizeof(INPUT)) == 1;
+        Sleep(100);
+        return ok;
     };
-    bool ok = SetCursorPos(from.x, from.y) && press(MOUSEEVENTF_LEFTDOWN);
-    Sleep(100);
-    ok = ok && SetCursorPos((from.x + to.x) / 2, to.y) && SetCursorPos(to.x, to.y);
-    Sleep(100);
-    return press(MOUSEEVENTF_LEFTUP) && ok;
+    const POINT mid{(from.x + to.x) / 2, to.y};
+    return send(from, 0) && send(from, MOUSEEVENTF_LEFTDOWN) && send(mid, 0) && send(to, 0) &&
+           send(to, MOUSEEVENTF_LEFTUP);
 }
 
 std::string ClipboardText() {
