@@ -26,7 +26,7 @@ set(QVX_WIN qvx_shell_win32)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(qvx_icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(qvx_icons)
-foreach(image cd_icon.ico page_icon.ico structure.ico hand.cur chevron.bmp)
+foreach(image cd_icon.ico page_icon.ico structure.ico hand.cur chevron.bmp bookmark.bmp)
   get_filename_component(icon ${image} NAME_WE)
   set(src ${CMAKE_SOURCE_DIR}/resources/own/icons/${icon}.txt)
   add_custom_command(OUTPUT ${qvx_icon_dir}/${image}

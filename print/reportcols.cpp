@@ -105,6 +105,23 @@ bool IsStructureName(const std::string& name) {
     return true;
 }
 
+enum ColumnKey { kColumnsEnd, kColumnLeftOut, kColumnRead };
+
+// Column key "Field<n>" of the section: the list's end (empty), left out
+// (an unknown name, with its box, or too few parts), or read into *col.
+ColumnKey ReadColumn(const char* ini, const char* section, int n, int minParts, ReportColumn* col,
+                     std::string* name) {
+    std::string def = ReadKey(ini, section, n);
+    if (def.empty()) return kColumnsEnd;
+    bool complete = parsecolumndef(def.c_str(), minParts, col, name);
+    col->iField = findreportfield(name->c_str());
+    if (col->iField < 0) {
+        UnknownField(*name);
+        return kColumnLeftOut;
+    }
+    return complete ? kColumnRead : kColumnLeftOut;
+}
+
 }  // namespace
 
 int loadreportcolumns(int bForLayout) {
@@ -117,18 +134,12 @@ int loadreportcolumns(int bForLayout) {
     const int32_t oldPrimary = iSortPrimary;
     iSortPrimary = iSortSecondary = -1;
     bSortPrimaryDesc = bSortSecondaryDesc = 0;
+    ReportColumn col;
+    std::string name;
     for (int n = 1; n <= kMaxReportColumns; ++n) {
-        std::string def = ReadKey(nullptr, lpszReportSection, n);
-        if (def.empty()) break;
-        ReportColumn col;
-        std::string name;
-        bool complete = parsecolumndef(def.c_str(), 6, &col, &name);
-        col.iField = findreportfield(name.c_str());
-        if (col.iField < 0) {
-            UnknownField(name);
-            continue;
-        }
-        if (!complete) continue;
+        const ColumnKey k = ReadColumn(nullptr, lpszReportSection, n, 6, &col, &name);
+        if (k == kColumnsEnd) break;
+        if (k == kColumnLeftOut) continue;
         const bool structure = IsStructureName(name);
         if (structure) list.structureColumn = int(list.columns.size());
         if (col.nSort != 0 && !structure) {
@@ -158,18 +169,12 @@ int getreportcolumns(int bScreen) {
     if (!section[0]) section = bScreen ? "REPORTLIST" : "PRINTREPORTLIST";
     getiniint(szIniFile, section, "SubsFontSize", 0, &nSubsFontSize);
     getiniint(szIniFile, section, "PrintSubsFontSize", nSubsFontSize, &nPrintSubsFontSize);
+    ReportColumn col;
+    std::string name;
     for (int n = 1; n <= kMaxHitListColumns; ++n) {
-        std::string def = ReadKey(szIniFile, section, n);
-        if (def.empty()) break;
-        ReportColumn col;
-        std::string name;
-        bool complete = parsecolumndef(def.c_str(), 5, &col, &name);
-        col.iField = findreportfield(name.c_str());
-        if (col.iField < 0) {
-            UnknownField(name);
-            continue;
-        }
-        if (!complete) continue;
+        const ColumnKey k = ReadColumn(szIniFile, section, n, 5, &col, &name);
+        if (k == kColumnsEnd) break;
+        if (k == kColumnLeftOut) continue;
         col.nSort = 0;
         CopyText(col.szHeading, sizeof col.szHeading, name);
         if (IsStructureName(name)) list.structureColumn = int(list.columns.size());

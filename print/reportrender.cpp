@@ -34,6 +34,10 @@ int nCellMargin = 0, nMeasureMargin = 0, nHeaderHeight = 0, ySimulated = 0, nPag
 std::vector<long> lPageStarts;
 long lTopRow = 0;
 int yViewTop = 0, PaintLastY = 0x7FFFFFFF;
+std::vector<int> yRowStart;
+std::vector<long> lRowRecord;
+int bRecordRows = 0;
+long lSelectedRow = -1;
 int bHeadNums = 0, bHeadDate = 0, bHeadTime = 0, bHeadStrategy = 0, bInch = 1;
 std::string szHeaderText, szDateText, szTimeText, szReportFooter;
 int nReportFooterLines = 0;
@@ -277,40 +281,27 @@ int drawpageheader() {
     }
     if (TextFile()) return 1;
     selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+    // Printed: the lines drawn; the preview measures the same lines only.
     ReportCanvas* c = Canvas();
-    if (cReportMode == kReportPrinter && c) {
-        CellRect r{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-        std::string header = szHeaderText;
-        layoutmarkuptext(*c, header, &r, kLayoutCentre, nReportLineHeight);
-        if (bHeadNums) {
-            char page[32];
-            std::snprintf(page, sizeof page, "   Page %d", ++nPageCount);
-            CellRect p{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-            layoutmarkuptext(*c, page, &p, kLayoutRight, nReportLineHeight);
-        }
-        yReport += nReportLineHeight;
-        if (bHeadStrategy || bHeadDate || bHeadTime) {
-            std::string when = bHeadDate ? szDateText : "";
-            if (bHeadTime) when += (when.empty() ? "" : " at ") + szTimeText;
-            if (!when.empty()) {
-                CellRect d{0, yReport, nPrintableWidth - ReportPage.nLeft, 0};
-                layoutmarkuptext(*c, when, &d, kLayoutRight, nReportLineHeight);
-            }
-            if (bHeadStrategy) {
-                yReport = drawreportstrategy(yReport, 1);
-                bHeadStrategy = 0;
-            } else {
-                yReport += nReportLineHeight;
-            }
-        }
-        yReport += nReportLineHeight;
-        return 1;
+    const bool draw = cReportMode == kReportPrinter && c;
+    const int width = nPrintableWidth - ReportPage.nLeft;
+    auto line = [&](std::string text, int align) {
+        CellRect r{0, yReport, width, 0};
+        if (draw && !text.empty()) layoutmarkuptext(*c, text, &r, align, nReportLineHeight);
+    };
+    line(szHeaderText, kLayoutCentre);
+    if (draw && bHeadNums) {
+        char page[32];
+        std::snprintf(page, sizeof page, "   Page %d", ++nPageCount);
+        line(page, kLayoutRight);
     }
-    // The preview: the header's height only.
     yReport += nReportLineHeight;
     if (bHeadStrategy || bHeadDate || bHeadTime) {
+        std::string when = bHeadDate ? szDateText : "";
+        if (bHeadTime) when += (when.empty() ? "" : " at ") + szTimeText;
+        line(when, kLayoutRight);
         if (bHeadStrategy) {
-            yReport = drawreportstrategy(yReport, 0);
+            yReport = drawreportstrategy(yReport, draw);
             bHeadStrategy = 0;
         } else {
             yReport += nReportLineHeight;
@@ -488,8 +479,31 @@ void BreakLine() {
 
 }  // namespace
 
+void measurepreviewpages(const std::vector<long>& records) {
+    ColumnList& list = reportcolumnlist();
+    lPageStarts.clear();
+    ySimulated = nHeaderHeight;
+    for (long rec : records) {
+        getcachedrecord(rec, 0);
+        const long struc = list.structureColumn >= 0 && pfnReportStructure ? pfnReportStructure(rec) : -1;
+        std::vector<Cell> cells;
+        for (size_t i = 0; i < list.columns.size(); ++i) cells.push_back(CellOf(list, i, rec, struc));
+        const int h = MeasureRow(*pMeasureCanvas, list, cells, true, nMeasureMargin);
+        if (ySimulated + h > yPageLimit && ySimulated > nHeaderHeight) {
+            ySimulated = nHeaderHeight + h;
+            if (lPageStarts.size() < kMaxPageStarts) lPageStarts.push_back(rec);
+        } else {
+            ySimulated += h;
+        }
+    }
+    releasecachedblocks();
+    bRemeasure = 0;
+}
+
 int renderreport(const ReportRows& rows) {
     ColumnList& list = reportcolumnlist();
+    // Each paint makes its fonts: the canvas may be another one at the same place.
+    forgetreportfont();
     bFoldSymbols = cReportMode == kReportExport || HitListScreen();
     nCellTextMode = HitListScreen() || bPrintHitList ? 2 : 3;
     if (!hFlatIndexFile && !openflatfiles(CurrentDb().szFlatPtrFile)) return 0;
@@ -508,6 +522,16 @@ int renderreport(const ReportRows& rows) {
         if (bPreviewShown && OnScreen()) takefirstentries(lTopRow);
     }
     QvxWordSetOption(9);
+    // The preview's first paint finds every printed page start at once;
+    // later paints (and the rest of this one) draw the breaks found.
+    if (bPreviewShown && OnScreen() && bRemeasure && pMeasureCanvas && !bPuxType) {
+        std::vector<long> order;
+        if (sorted && bSorted)
+            for (const ReportSortEntry& e : SortTable) order.push_back(e.lRecord);
+        else
+            order.assign(rows.hits.begin() + long(rows.first), rows.hits.begin() + long(rows.first + count));
+        measurepreviewpages(order);
+    }
     bool pageHasRow = false;
     for (size_t k = 0; k < count; ++k) {
         if (OnScreen() && yReport + yViewTop > PaintLastY) break;
@@ -526,15 +550,6 @@ int renderreport(const ReportRows& rows) {
                 drawpageheader();
                 drawheaderrow();
                 pageHasRow = false;
-            }
-        } else if (bPreviewShown && OnScreen() && bRemeasure && pMeasureCanvas && !bPuxType) {
-            int h = MeasureRow(*pMeasureCanvas, list, cells, true, nMeasureMargin);
-            if (ySimulated + h > yPageLimit && ySimulated > nHeaderHeight) {
-                ySimulated = nHeaderHeight + h;
-                BreakLine();
-                if (lPageStarts.size() < kMaxPageStarts) lPageStarts.push_back(rec);
-            } else {
-                ySimulated += h;
             }
         } else if (bPreviewShown && OnScreen() &&
                    std::find(lPageStarts.begin(), lPageStarts.end(), rec) != lPageStarts.end()) {
@@ -584,7 +599,13 @@ int renderreport(const ReportRows& rows) {
                 int side = std::min(height, 16);
                 Canvas()->Bookmark(0, yReport, side, yReport + side);
             }
+            if (HitListScreen() && bRecordRows) {
+                yRowStart.push_back(top);
+                lRowRecord.push_back(rec);
+            }
             yReport += height;
+            if (HitListScreen() && rec == lSelectedRow && !list.columns.empty())
+                Canvas()->Invert(list.columns.front().xLeft, top, list.columns.back().xRight, yReport);
             if (RowBoxes())
                 for (const ReportColumn& col : list.columns) drawcellbox(col.xLeft, top, col.xRight, yReport, 1);
             pageHasRow = true;

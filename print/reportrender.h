@@ -44,6 +44,13 @@ extern int nCellMargin, nMeasureMargin, nHeaderHeight, ySimulated, nPageCount, b
 extern std::vector<long> lPageStarts;  // records that begin a printed page (preview)
 extern long lTopRow;                   // the preview's first row shown (hit position)
 extern int yViewTop, PaintLastY;       // the screen's painted area
+// The hit list on screen: the row table (row k from yRowStart[k] to
+// yRowStart[k + 1], the last closed by the caller), filled while
+// bRecordRows is set, and the highlighted row's record (-1 none).
+extern std::vector<int> yRowStart;
+extern std::vector<long> lRowRecord;
+extern int bRecordRows;
+extern long lSelectedRow;
 
 // Page header and footer.
 extern int bHeadNums, bHeadDate, bHeadTime, bHeadStrategy, bInch;
@@ -86,6 +93,11 @@ bool endreportpage(int bLast);
 void loadreportfooter();
 void freereportfooter();
 int renderreport(const ReportRows& rows);
+// The preview's printed page breaks: every row of `records` (in the order
+// shown) measured on pMeasureCanvas from nHeaderHeight down to yPageLimit;
+// the records that begin a page into lPageStarts (at most 100). Clears
+// bRemeasure.
+void measurepreviewpages(const std::vector<long>& records);
 
 // A whole print or export run of the rows on the current target (the
 // columns, footer and word font loaded, the target prepared by the caller:

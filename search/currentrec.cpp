@@ -21,14 +21,6 @@ void restorehyperjump() {
     hyperjumped = -1;
 }
 
-int hitliststyle() {
-    static int logged = 0;
-    if (InitSettings.iHitListStyle != 0 && !logged) {
-        DebugLogf("HitListStyle %d: the report-style hit list is not built, the list dialog is used",
-                  InitSettings.iHitListStyle);
-        logged = 1;
-    }
-    return 0;
-}
+int hitliststyle() { return InitSettings.iHitListStyle; }
 
 }  // namespace qvx

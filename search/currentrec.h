@@ -42,8 +42,8 @@ extern uint32_t bPictureTool;
 // current again.
 void restorehyperjump();
 
-// The report-style hit list ([INIT] "HitListStyle" not 0) is not built:
-// the style in use, 0, logged once when the setting asks for another.
+// [INIT] "HitListStyle": 0 the hit-list dialog, else the hit list as a
+// report page in the record window.
 int hitliststyle();
 
 }  // namespace qvx

@@ -21,6 +21,7 @@
 #include "print/reportrender.h"
 #include "print/win32/gdireport.h"
 #include "print/win32/printer.h"
+#include "print/win32/reportview_win.h"
 #include "structures/painter.h"
 #include "structures/recstrucs.h"
 #include "structures/win32/gdicanvas.h"
@@ -36,14 +37,6 @@ namespace {
 
 const char* const kSaveExtensions[7] = {"HIT", "SQ", "EXP", "RTF", "RPT", "LST", "SDF"};
 char szSaveExtension[8] = "RTF";
-
-std::vector<long> HitsOf(int list) {
-    std::vector<long> hits;
-    const long n = lRecordCount;
-    for (long r = n > 0 ? NextSetBit(list, 0) : -1; r >= 0 && r < n; r = NextSetBit(list, r + 1))
-        hits.push_back(r);
-    return hits;
-}
 
 }  // namespace
 
@@ -230,7 +223,7 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
     bPrintHitList = nCmd == IDM_PRINTREPORT;
     bRangeByHits = 0;
     ReportRows rows;
-    rows.hits = HitsOf(nWhichList);
+    rows.hits = reporthits(nWhichList);
     if (rows.hits.empty()) return;
     rows.first = 0;
     rows.count = rows.hits.size();

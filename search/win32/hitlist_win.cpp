@@ -301,7 +301,7 @@ INT_PTR HitListDialog::Message(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
 int showhitlist(HWND hWnd) {
     restorehyperjump();
     cViewOrigin = kFromHitList;
-    // The report-style hit list is not built: every style shows the dialog.
+    // The dialog whatever the style: callers show the report page instead.
     hitliststyle();
     lHelpContext = 20018;
     INT_PTR r = 0;

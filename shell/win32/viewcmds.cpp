@@ -9,6 +9,8 @@
 #include "display/win32/generics_win.h"
 #include "display/win32/sgmlview_win.h"
 #include "print/win32/hooks.h"
+#include "print/win32/printer.h"
+#include "print/win32/reportview_win.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
 #include "search/win32/historyfiles_win.h"
@@ -131,6 +133,7 @@ void Mark(const CommandCall& c) {
         ClearBits(kBitsMarked, r, r, 0);
     else
         SetBits(kBitsMarked, r, r);
+    invalidatereportrow(hWnd, r);
     enableviewbuttons(hWnd);
 }
 
@@ -152,6 +155,11 @@ void MarkAll(const CommandCall& c) {
 void BackToList(const CommandCall&) {
     restorehyperjump();
     nWhichList = int(nViewList);
+    if (hitliststyle() != 0 && ListHits(nWhichList) > 1) {
+        bHitListScreen = 1;
+        displaycurrentrecord(hViewWnd, 1);
+        return;
+    }
     AfterHitList(hViewWnd, showhitlist(hViewWnd));
 }
 
@@ -167,7 +175,6 @@ void Step(const CommandCall& c) {
     long r = stephit(nWhichList, lCurrentRec, next);
     if (r == -1) return;  // no further hit: the record stays
     lCurrentRec = int32_t(r);
-    // The report-style hit list moves its highlight here once it exists.
     displaycurrentrecord(hViewWnd, 1);
 }
 
@@ -194,6 +201,11 @@ void LeaveRecord(const CommandCall&) {
                 AfterHitList(hViewWnd, r);
                 return;
             }
+        } else if (hViewWnd && !bHitListScreen) {
+            // Back to the hit list as a report page.
+            bHitListScreen = 1;
+            displaycurrentrecord(hViewWnd, 1);
+            return;
         }
     }
     bHitListScreen = 0;
@@ -249,6 +261,18 @@ void LoadBookmarks(const CommandCall& c) {
     AfterHitList(hViewWnd, r == 0 ? 1 : r);
 }
 
+// Command 162: the hit list's current record opened.
+void OpenReportRow(const CommandCall&) {
+    if (!bReportShown || iReportView) return;
+    openreportrow(hViewWnd, 0, 0, 1);
+    openlistrecord(hViewWnd);
+}
+
+// Command 288: the print preview, only with a printer.
+void ReportScreen(const CommandCall&) {
+    if (checkprinter(hViewWnd)) showreportpreview(hViewWnd);
+}
+
 // Command 59: the generics list of the block shown.
 void Generics(const CommandCall&) {
     if (!bHasGenerics || !InitSettings.szZefGenericsFile[0]) return;
@@ -280,7 +304,8 @@ void showcurrentlist() {
     if (hits == 0) freesavedquery(MainWnd());
     if (hits == 0) return;
     lCurrentRec = int32_t(NextSetBit(nWhichList, 0));
-    bHitListScreen = 0;
+    bHitListScreen = hitliststyle() != 0 && hits > 1 ? 1 : 0;
+    resetreportview();
     int r = 1;
     if (hitliststyle() == 0 && hits > 1) {
         // The record window is gone: the main window owns the list.
@@ -304,6 +329,8 @@ void recordcommandrows(CommandTable& t) {
         {IDM_VIEWHITS, IDM_VIEWHITS, ViewHits, nullptr},
         {IDM_VIEWEXIT, IDM_VIEWEXIT, ViewExit, RecordWindowOpen},
         {IDM_VIEWMARKED, IDM_VIEWMARKED, ViewMarked, RecordWindowOpen},
+        {IDM_REPORTSCREEN, IDM_REPORTSCREEN, ReportScreen, RecordWindowOpen},
+        {IDM_OPENREPORTROW, IDM_OPENREPORTROW, OpenReportRow, RecordWindowOpen},
         {IDM_VIEWCOPY, IDM_VIEWCOPY, Copy, RecordWindowOpen},
         {IDM_MARK, IDM_MARK, Mark, RecordWindowOpen},
         {IDM_SELECTALL, IDM_SELECTALL, SelectAll, RecordWindowOpen},

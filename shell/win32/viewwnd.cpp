@@ -14,6 +14,7 @@
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
 #include "platform/win32/wndclass.h"
+#include "print/win32/reportview_win.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
 #include "search/win32/hooks.h"
@@ -160,7 +161,7 @@ void ReleaseChildren(HWND hWnd) {
     if (InitSettings.nNumSlaves > 0 && GetBitsHandle(kBitsIndexOr)) ClearBits(kBitsIndexOr, 0, 0, 1);
     bVugViewRequest = 0;
     freesavedquery(hWnd);
-    // The report page (when one is shown) ends here once the report view exists.
+    endreportview(hWnd);
 }
 
 void Destroyed(HWND hWnd) {
@@ -208,12 +209,44 @@ void Size(HWND hWnd, int cx, int cy) {
     if (!bSgmlInViewWnd) sizetextview(hWnd, cx, cy);
     PlaceScrollBar(cx, cy);
     if (hSgmlViewWnd) PositionSgmlView();
+    if (bReportShown) InvalidateRect(hWnd, nullptr, TRUE);
+}
+
+// Commands that leave a report page on screen.
+bool KeepsReport(unsigned id) {
+    switch (id) {
+        case IDM_NEXTHIT:
+        case IDM_PREVHIT:
+        case IDM_MARK:
+        case IDM_OPENREPORTROW:
+        case IDM_LEAVERECORD:
+        case IDM_CLOSEVIEW:
+        case IDM_VIEWEXIT: return iReportView == 0;
+        case IDM_REPORTSCREEN:
+        case IDM_PRINTREPORT:
+        case IDM_REPORTPRINT:
+        case IDM_REPORTEXPORT:
+        case IDM_VIEWCONTEXTHELP:
+        case IDM_VIEWHELPONHELP:
+        case IDM_VIEWABOUT: return true;
+        default: return false;
+    }
+}
+
+// The top of the report area: below the record window's bars.
+int ReportTop() {
+    if (hViewToolBar) return nViewSeparatorBottom;
+    return (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
 }
 
 void Paint(HWND hWnd) {
     if (bReportPrinting) {
         ValidateRect(hWnd, nullptr);
         MessageBeep(0);
+        return;
+    }
+    if (bReportShown) {
+        paintreport(hWnd);
         return;
     }
     if (!bSgmlInViewWnd) {
@@ -459,7 +492,15 @@ void displaycurrentrecord(HWND hWnd, int) {
     if (!bSgmlInViewWnd) begintextfeed();
     gSavedCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     bHasStructure = recordhasstructure(hWnd, lCurrentRec);
-    // The report-style hit list is drawn here once the report view exists.
+    if (bHitListScreen) {
+        // The hit list as a report page: shown, or its highlight moved.
+        if (bReportShown)
+            syncreportselection(hWnd);
+        else
+            Displayreport(hWnd, 0, ReportTop());
+        finishdisplay();
+        return;
+    }
     composerecord(hWnd, lCurrentRec);
     if (cDataType == 2 || cDataType == 3) setviewtitle();
     finishdisplay();
@@ -492,6 +533,41 @@ int backfromhyperjump(HWND hWnd, int) {
     hyperjumped = -1;
     enableviewbuttons(hWnd);
     return 1;
+}
+
+void showreportpreview(HWND hWnd) {
+    if (bReportShown && iReportView) {
+        refreshreport(hWnd);
+        return;
+    }
+    endreportview(hWnd);
+    Displayreport(hWnd, 1, ReportTop());
+    enableviewbuttons(hWnd);
+    // The preview's own title over the title rules' one.
+    if (bReportShown) SetWindowTextA(hWnd, "Print Preview");
+}
+
+void openlistrecord(HWND hWnd) {
+    HWND w = hWnd;
+    // A record shown as SGML needs the window made with its display.
+    if (bSgmlDisplay && !bSgmlInViewWnd) {
+        DestroyWindow(hWnd);
+        if (!createviewwindow(MainWnd())) {
+            freesavedquery(MainWnd());
+            return;
+        }
+        w = hViewWnd;
+        cViewOrigin = kFromHitList;
+    }
+    displaycurrentrecord(w, 1);
+}
+
+void leavereport(HWND hWnd) {
+    if (!bReportShown) return;
+    endreportview(hWnd);
+    bHitListScreen = 0;
+    displaycurrentrecord(hWnd, 1);
+    enableviewbuttons(hWnd);
 }
 
 void finishdisplay() {
@@ -533,7 +609,7 @@ void scrollviewwindow(HWND hWnd, int code, int pos) {
 LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COMMAND:
-            // A command given on a report page ends it first once the report view exists.
+            if (bReportShown && !KeepsReport(LOWORD(wParam))) leavereport(hWnd);
             maincommand(hWnd, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
@@ -550,6 +626,7 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_MOUSEMOVE:
+            if (reportmouse(hWnd, msg, short(LOWORD(lParam)), short(HIWORD(lParam)))) return 0;
             SetCursor(LoadCursor(nullptr, IDC_ARROW));
             if (!bSgmlInViewWnd) mousetextview(hWnd, msg, wParam, short(LOWORD(lParam)), short(HIWORD(lParam)));
             return 0;
@@ -557,13 +634,33 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
             DebugLog(msg == WM_LBUTTONDOWN ? "VIEW LBUTTONDOWN" : msg == WM_LBUTTONUP ? "VIEW LBUTTONUP" : "VIEW DBL");
+            if (msg == WM_LBUTTONDBLCLK && bReportShown && !iReportView) {
+                // The row's record becomes current; command 162 opens it.
+                selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
+                PostMessageA(hWnd, WM_COMMAND, IDM_OPENREPORTROW, 0);
+                return 0;
+            }
+            if (msg == WM_LBUTTONDOWN && bReportShown && !iReportView) {
+                selectreportrow(hWnd, short(LOWORD(lParam)), short(HIWORD(lParam)));
+                enableviewbuttons(hWnd);
+                return 0;
+            }
+            if (reportmouse(hWnd, msg, short(LOWORD(lParam)), short(HIWORD(lParam)))) return 0;
             if (!bReportShown && !bSgmlInViewWnd)
                 mousetextview(hWnd, msg, wParam, short(LOWORD(lParam)), short(HIWORD(lParam)));
             return 0;
         case WM_HSCROLL:
+            if (bReportShown) {
+                reporthscroll(hWnd, wParam);
+                return 0;
+            }
             scrollviewwindow(hWnd, LOWORD(wParam), short(HIWORD(wParam)));
             return 0;
         case WM_VSCROLL:
+            if (bReportShown) {
+                reportvscroll(hWnd, wParam);
+                return 0;
+            }
             if (hViewScrollBar) scrolltextview(LOWORD(wParam), short(HIWORD(wParam)));
             return 0;
         case WM_PAINT:

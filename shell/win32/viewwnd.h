@@ -35,6 +35,13 @@ int createviewwindow(HWND hParent);
 // Shows lCurrentRec in the record window; the second argument is not read.
 void displaycurrentrecord(HWND hWnd, int arg);
 void finishdisplay();
+// Command 288: the print preview in the record window (shown again when it is).
+void showreportpreview(HWND hWnd);
+// Shows the current record after the hit list's report page ended (the
+// window made again when the record needs the SGML display).
+void openlistrecord(HWND hWnd);
+// Ends a report page and shows the current record again.
+void leavereport(HWND hWnd);
 void setviewtitle();
 // Shows lCurrentRec: in the combined edition inside the block on screen when
 // it lies there and no compound is marked (scrolled to its compound), else

@@ -112,10 +112,7 @@ TEST(ReportColumns, HitListSections) {
 
 TEST(ReportColumns, HeaderDates) {
     qvxtest::ScopedPortableHost h;
-    h->pinnedTime = true;
-    h->time.year = 2002;
-    h->time.month = 3;
-    h->time.day = 7;
+    reportfix::PinClock(h.get(), 2002, 3, 7);
     struct Case {
         const char* header;
         std::string out;

@@ -7,6 +7,7 @@
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
 #include "print/reportfields.h"
+#include "reportfixture.h"
 #include "textdb/flatstore.h"
 #include "textdb/masks.h"
 
@@ -122,14 +123,8 @@ std::string ExportText(int iPos, long lRecord, int* result) {
     nExportKind = kExportText;
     bExportWriteError = 0;
     *result = exportfieldtext(iPos, lRecord);
-    std::string out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
     hExportFile = nullptr;
-    return out;
+    return reportfix::ReadAndClose(f);
 }
 
 // The three placements of a field in a text export, and a field longer than

@@ -37,4 +37,25 @@ inline void Open(const std::string& records, const std::string& section) {
     qvxtest::WriteFile(prefs, "[QVX REPORT2]\r\n" + section);
 }
 
+// The host's clock stands at that day and time.
+inline void PinClock(qvx::PortableHost& h, int year, int month, int day, int hour = 0, int minute = 0) {
+    h.pinnedTime = true;
+    h.time.year = year;
+    h.time.month = month;
+    h.time.day = day;
+    h.time.hour = hour;
+    h.time.minute = minute;
+}
+
+// What the temporary file holds; closes it.
+inline std::string ReadAndClose(std::FILE* f) {
+    std::string out;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
 }  // namespace reportfix

@@ -43,6 +43,7 @@ void Prepare(const std::string& section) {
     bPreviewShown = 0;
     bRangeByHits = 0;
     nReportBorder = 3;
+    nCellMargin = nMeasureMargin = 4;
     freesorttable();
     loadreportcolumns(0);
     freereportfooter();
@@ -57,13 +58,7 @@ std::string TextExport(const ReportRows& rows) {
     hExportFile = f;
     EXPECT_EQ(1, runreport(rows, nullptr));
     hExportFile = nullptr;
-    std::string out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
+    return reportfix::ReadAndClose(f);
 }
 
 long Structure(long rec) { return rec == 1 ? -1 : 100 + rec; }
@@ -160,12 +155,7 @@ std::string PrintPages(const std::string& section, int height, ReportRecorder& r
 
 TEST(ReportRender, PageLists) {
     qvxtest::ScopedPortableHost h;
-    h->pinnedTime = true;
-    h->time.year = 2002;
-    h->time.month = 3;
-    h->time.day = 7;
-    h->time.hour = 9;
-    h->time.minute = 5;
+    reportfix::PinClock(h.get(), 2002, 3, 7, 9, 5);
     qvxtest::GoldenFile golden("report_pages.txt");
     const std::string cols = std::string(kColumns) + kNoMargins;
     struct Case {
@@ -274,6 +264,28 @@ TEST(ReportRender, HitListOnScreen) {
               "bookmark 0 13 13 26\ntext 36 26 cell Ethanol\ntext 36 39 cell (spirit)\ntext 132 26 cell C\n"
               "text 139 32 script 2\ntext 142 26 cell H\ntext 149 32 script 6\ntext 152 26 cell O\n",
               got);
+    // With the row table open: each row's top and record; the highlighted
+    // row inverted across the columns, after its bookmark.
+    ReportRecorder again(96);
+    pReportCanvas = &again;
+    yReport = 0;
+    PaintLastY = 30;
+    lSelectedRow = 1;
+    bRecordRows = 1;
+    yRowStart.clear();
+    lRowRecord.clear();
+    renderreport(rows);
+    pReportCanvas = nullptr;
+    PaintLastY = 0x7FFFFFFF;
+    bRecordRows = 0;
+    lSelectedRow = -1;
+    EXPECT_EQ((std::vector<int>{0, 13, 26}), yRowStart);
+    EXPECT_EQ((std::vector<long>{0, 1, 2}), lRowRecord);
+    got = Pages(again);
+    EXPECT_NE(std::string::npos, got.find("bookmark 0 13 13 26\ninvert 32 13 200 26\n")) << got;
+    EXPECT_EQ(got.find("invert"), got.rfind("invert")) << "one row highlighted\n" << got;
+    yRowStart.clear();
+    lRowRecord.clear();
     freehitlistcolumns();
     cReportMode = kReportExport;
 }
@@ -282,10 +294,7 @@ TEST(ReportRender, HitListOnScreen) {
 // title row, alignments, the header and the footer.
 TEST(ReportRender, Documents) {
     qvxtest::ScopedPortableHost h;
-    h->pinnedTime = true;
-    h->time.year = 2026;
-    h->time.month = 12;
-    h->time.day = 24;
+    reportfix::PinClock(h.get(), 2026, 12, 24);
     Prepare(std::string(kColumns) + "Header=Compounds <dd/mm/yy>\r\nLeft=2\r\nRight=\r\nUnits=cm\r\n");
     std::string dir = std::string(szIniFile).substr(0, std::string(szIniFile).find_last_of("/\\") + 1);
     qvxtest::WriteFile(dir + "footer.txt", "The footer\n");
@@ -307,6 +316,57 @@ TEST(ReportRender, Documents) {
                              "Methane", "18.02", "H{\\sub 2}O", "CH{\\sub 4}"})
         EXPECT_NE(std::string::npos, rtf.find(want)) << want << "\n" << rtf;
     EXPECT_LT(rtf.find("Name"), rtf.find("Water"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qvx;
+
+// The preview's first paint measures every row on the printer's metrics,
+// also those below the painted area, and the paints draw the breaks found.
+TEST(ReportRender, PreviewBreaksFoundAtTheFirstPaint) {
+    qvxtest::ScopedPortableHost h;
+    Prepare(kColumns);
+    ReportRecorder screen(96), printer(96);
+    screen.recordLines = printer.recordLines = false;
+    cReportMode = kReportScreen;
+    bPreviewShown = 1;
+    pReportCanvas = &screen;
+    pMeasureCanvas = &printer;
+    placereportcolumns(1);
+    nHeaderHeight = 26;
+    yPageLimit = 60;
+    bRemeasure = 1;
+    yReport = 0;
+    yViewTop = 0;
+    PaintLastY = 30;
+    ReportRows rows = AllRows();
+    renderreport(rows);
+    EXPECT_EQ((std::vector<long>{2, 3, 5}), lPageStarts);
+    EXPECT_EQ(0, bRemeasure);
+    std::string first = Pages(screen);
+    EXPECT_LT(first.find("Methane"), first.find("break")) << first;
+    EXPECT_LT(first.find("break"), first.find("Ethanol")) << first;
+    EXPECT_EQ(std::string::npos, first.find("Benzene")) << first;
+    // A later paint of the whole list replays them without measuring.
+    ReportRecorder again(96);
+    again.recordLines = false;
+    pReportCanvas = &again;
+    pMeasureCanvas = nullptr;
+    yReport = 0;
+    PaintLastY = 0x7FFFFFFF;
+    renderreport(rows);
+    std::string all = Pages(again);
+    size_t breaks = 0;
+    for (size_t at = all.find("break"); at != std::string::npos; at = all.find("break", at + 1)) ++breaks;
+    EXPECT_EQ(3u, breaks) << all;
+    EXPECT_LT(all.find("Benzene"), all.find("break", all.find("Benzene"))) << all;
+    pReportCanvas = nullptr;
+    bPreviewShown = 0;
+    cReportMode = kReportExport;
+    lPageStarts.clear();
 }
 
 }  // namespace

@@ -844,6 +844,29 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
 }
 
+bool Drag(HWND w, int x0, int y0, int x1, int y1) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    POINT from{x0, y0}, to{x1, y1};
+    ClientToScreen(w, &from);
+    ClientToScreen(w, &to);
+    // Each event carries its place: the button's release is taken where
+    // the drag ends, not where the cursor was last seen.
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    auto send = [&](POINT at, DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dx = LONG((at.x * 65535 + sw / 2) / (sw - 1));
+        i.mi.dy = LONG((at.y * 65535 + sh / 2) / (sh - 1));
+        i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        const bool ok = SendInput(1, &i, sizeof(INPUT)) == 1;
+        Sleep(100);
+        return ok;
+    };
+    const POINT mid{(from.x + to.x) / 2, to.y};
+    return send(from, 0) && send(from, MOUSEEVENTF_LEFTDOWN) && send(mid, 0) && send(to, 0) &&
+           send(to, MOUSEEVENTF_LEFTUP);
+}
+
 std::string ClipboardText() {
     std::string text;
     if (!OpenClipboard(nullptr)) return text;

@@ -248,6 +248,10 @@ bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 // input of the desktop; false when the input was not taken.
 bool ClickHolding(HWND w, std::initializer_list<WORD> held);
 
+// A real drag with the left button in `w` from client point (x0, y0) to
+// (x1, y1), its top window brought to the front first.
+bool Drag(HWND w, int x0, int y0, int x1, int y1);
+
 // The visible file dialog of the program owned by `owner`, or nullptr.
 HWND FileDialogOf(HWND owner);
 // A file dialog of the program owned by `owner`: the name typed into it,

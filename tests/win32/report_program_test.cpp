@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "qvxdriver.h"
 #include "support/cmdids.h"
@@ -74,14 +75,18 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
     return path;
 }
 
-TEST(Reports, ExportReportAsTextAndDocument) {
-    const std::string dir = qvxdrv::FreshDir("ReportExport");
-    ReportSection section(dir + "prefs.ini");
-    // The sample's structures beside the program's INIT file.
+// The sample's structures beside the program's INIT file in `dir`.
+void CopySampleStructures(const std::string& dir) {
     const std::string sample = qvxdrv::SampleIniPath();
     const std::string data = sample.substr(0, sample.find_last_of("\\/") + 1);
     for (const char* f : {"compounds.dat", "compounds.idx"})
         ASSERT_TRUE(CopyFileA((data + f).c_str(), (dir + f).c_str(), FALSE)) << f;
+}
+
+TEST(Reports, ExportReportAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ReportExport");
+    ReportSection section(dir + "prefs.ini");
+    CopySampleStructures(dir);
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     const std::string text = Export(p, dir, "report", 1);
@@ -105,6 +110,241 @@ TEST(Reports, ExportReportAsTextAndDocument) {
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
     qvxdrv::ExitThroughMenu(p);
+}
+
+bool HavePrinter() {
+    DWORD need = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
+    return need > 0;
+}
+
+// The x of each vertical line of ink in rows y0..y1 of the shot (a cell
+// box's side), left to right.
+std::vector<int> VerticalLines(const qvxdrv::Shot& s, int y0, int y1) {
+    std::vector<int> xs;
+    for (int x = 0; x < s.w; ++x) {
+        int ink = 0;
+        for (int y = y0; y < y1 && y < s.h; ++y) ink += s.ink(x, y) ? 1 : 0;
+        if (ink * 10 >= (y1 - y0) * 9 && (xs.empty() || xs.back() < x - 2)) xs.push_back(x);
+    }
+    return xs;
+}
+
+std::string Field1() {
+    char buf[128] = "";
+    GetProfileStringA("QVX REPORT2", "Field1", "", buf, sizeof buf);
+    return buf;
+}
+
+// The print preview in the record window: the record count asked once, the
+// title, the columns' boxes where their widths put them; a dragged right
+// edge rewrites the column's key (its heading kept) and shows the preview
+// again without asking; an edge dragged to under a quarter inch changes
+// nothing; scrolling to the end shows the last rows.
+TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
+    if (!HavePrinter()) GTEST_SKIP() << "no printer: the preview measures with one";
+    const std::string dir = qvxdrv::FreshDir("ReportPreview");
+    ReportSection section(dir + "prefs.ini");
+    WritePrivateProfileStringA("QVX REPORT2", "Field1", "Name,Arial,10,2880,0,1,Compound", "win.ini");
+    CopySampleStructures(dir);
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
+    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
+    EXPECT_EQ("Print Preview", Program::Text(view));
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    Sleep(300);
+    RECT c;
+    GetClientRect(view, &c);
+    const int y0 = c.bottom / 2, y1 = c.bottom - 20;
+    qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview").empty());
+    // Name 2 inches, Formula 1.25, Weight 0.75, the structure 1 (96 dots an inch).
+    std::vector<int> lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(192, lines[1], 2) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(312, lines[2], 2) << ::testing::PrintToString(lines);
+
+    // Widening Name by an inch: its key, the heading kept, no question.
+    ASSERT_TRUE(qvxdrv::Drag(view, lines[1], y0, lines[1] + 96, y0));
+    for (int i = 0; i < 100 && Field1() == "Name,Arial,10,2880,0,1,Compound"; ++i) Sleep(50);
+    EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
+    Sleep(500);
+    shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-wider").empty());
+    lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
+
+    // To under a quarter inch from its left edge: nothing changes.
+    ASSERT_TRUE(qvxdrv::Drag(view, lines[1], y0, lines[0] + 10, y0));
+    Sleep(500);
+    EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
+    shot = qvxdrv::CaptureOnScreen(view);
+    lines = VerticalLines(shot, y0, y1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
+
+    // The end of the list.
+    PostMessageA(view, WM_VSCROLL, SB_BOTTOM, 0);
+    Sleep(800);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-end").empty());
+    // A command of the record window ends the preview.
+    PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
+    for (int i = 0; i < 100 && Program::Text(view) == "Print Preview"; ++i) Sleep(50);
+    EXPECT_NE("Print Preview", Program::Text(view));
+    EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A real click (two for a double click) at client point (x, y) of `w`.
+bool Click(HWND w, int x, int y, int times) {
+    SetForegroundWindow(GetAncestor(w, GA_ROOT));
+    POINT at{x, y};
+    ClientToScreen(w, &at);
+    if (!SetCursorPos(at.x, at.y)) return false;
+    std::vector<INPUT> in;
+    for (int i = 0; i < times; ++i)
+        for (DWORD f : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+            INPUT e{};
+            e.type = INPUT_MOUSE;
+            e.mi.dwFlags = f;
+            in.push_back(e);
+        }
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The first and last y of the highlighted (inverted) band at x (a run of
+// dark pixels at least 8 high), {-1, -1} when none.
+std::pair<int, int> Band(const qvxdrv::Shot& s, int x, int yFrom) {
+    int first = -1;
+    for (int y = yFrom; y <= s.h; ++y) {
+        const bool dark = y < s.h && (s.at(x, y) & 0xFFFFFF) == 0;
+        if (dark && first < 0) first = y;
+        if (!dark && first >= 0) {
+            if (y - first >= 8) return {first, y - 1};
+            first = -1;
+        }
+    }
+    return {-1, -1};
+}
+
+bool GutterInk(const qvxdrv::Shot& s, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (s.ink(x, y)) return true;
+    return false;
+}
+
+qvxdrv::Shot ShotAfterPaint(HWND view) {
+    Sleep(400);
+    return qvxdrv::CaptureOnScreen(view);
+}
+
+// [INIT] "HitListStyle" 1: View hits shows the hit list as a report page
+// with the first hit highlighted; a click moves the highlight, Ctrl+M puts
+// the bookmark in the gutter, the next-hit command moves the highlight one
+// row down, a double click opens the record and Back to List shows the
+// page again.
+TEST(Reports, HitListAsAReportPage) {
+    Program p(qvxdrv::FreshDir("ReportHitList"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("HitListStyle=1\r\n")));
+    p.MenuKeys('s', 'v');
+    HWND view = p.WaitWindow("VIEW", 15000);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    const int x = 33;  // inside the first column, left of its text
+    qvxdrv::Shot shot = ShotAfterPaint(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist").empty());
+    const std::pair<int, int> first = Band(shot, x, 0);
+    ASSERT_GT(first.first, 0) << "no highlighted row";
+    const int row = first.second - first.first + 1;
+    ASSERT_GT(row, 8);
+    EXPECT_FALSE(GutterInk(shot, first.first, first.second));
+
+    // The third row clicked.
+    ASSERT_TRUE(Click(view, 100, first.first + 2 * row + row / 2, 1));
+    shot = ShotAfterPaint(view);
+    const std::pair<int, int> third = Band(shot, x, 0);
+    EXPECT_NEAR(first.first + 2 * row, third.first, 2);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 3 of 196")) << Program::Text(view);
+
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'M'}, view));
+    shot = ShotAfterPaint(view);
+    EXPECT_TRUE(GutterInk(shot, third.first, third.second)) << "no bookmark";
+    EXPECT_FALSE(GutterInk(shot, first.first, first.second));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
+    shot = ShotAfterPaint(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist-next").empty());
+    EXPECT_NEAR(first.first + 3 * row, Band(shot, x, 0).first, 2);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 4 of 196")) << Program::Text(view);
+
+    // The second row opened: the record display comes back.
+    ASSERT_TRUE(Click(view, 100, first.first + row + row / 2, 2));
+    // The window is made again with the record display.
+    ASSERT_TRUE(Program::WaitGone(view));
+    view = p.WaitWindow("VIEW", 10000);
+    ASSERT_NE(nullptr, view);
+    EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 2 of 196")) << Program::Text(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist-opened").empty());
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_BACKTOLIST, 0);
+    for (int i = 0; i < 50 && qvxdrv::RecordDisplay(view); ++i) Sleep(100);
+    EXPECT_EQ(nullptr, qvxdrv::RecordDisplay(view));
+    shot = ShotAfterPaint(view);
+    EXPECT_NEAR(first.first + row, Band(shot, x, 0).first, 2);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+}  // namespace
+
+#include "config/prefs.h"
+#include "print/win32/reportout.h"
+#include "testutil.h"
+
+namespace {
+
+// More records than "MaxPrintRecs" (50 unless set) are asked about; No
+// declines the report.
+TEST(ReportsInProcess, LargeReportsAreConfirmed) {
+    qvxtest::ScopedPortableHost h;
+    const std::string dir = qvxdrv::FreshDir("ReportConfirm");
+    const std::string prefs = dir + "prefs.ini";
+    std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", prefs.c_str());
+    qvxdrv::WriteText(prefs, "[QVX REPORT2]\r\nBorder=3\r\n");
+    struct Case {
+        long records;
+        int answer;
+        int declined;
+        const char* box;
+    } cases[] = {
+        {50, qvx::kAnswerNo, 0, ""},
+        {51, qvx::kAnswerNo, 1, "There are 51 records. Do you wish to continue?"},
+        {51, qvx::kAnswerYes, 0, "There are 51 records. Do you wish to continue?"},
+    };
+    for (const Case& c : cases) {
+        h->boxes.clear();
+        h->answers = {c.answer};
+        EXPECT_EQ(c.declined, qvx::confirmmaxrecords(nullptr, c.records)) << c.records;
+        EXPECT_EQ(c.box, h->boxes.empty() ? std::string() : h->boxes[0].text) << c.records;
+        if (!h->boxes.empty()) {
+            EXPECT_EQ("Report", h->boxes[0].caption);
+        }
+    }
+    qvxdrv::WriteText(prefs, "[QVX REPORT2]\r\nMaxPrintRecs=200\r\n");
+    h->boxes.clear();
+    EXPECT_EQ(0, qvx::confirmmaxrecords(nullptr, 196));
+    EXPECT_TRUE(h->boxes.empty());
+    EXPECT_STREQ("RTF", qvx::savefileextension(3));
+    EXPECT_STREQ("RPT", qvx::savefileextension(4));
+    EXPECT_STREQ("", qvx::savefileextension(7));
+    qvx::szPrefsIniFile[0] = 0;
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST(CommandTableInProcess, WhatTheShellServesNow) {
     for (unsigned id : {31, 415, 421, 435}) shell.insert(id);
     // Report layouts, definition files and Export Records.
     for (unsigned id : {280, 284, 286, 287}) shell.insert(id);
-    // Report output: Print Hit List, Print Report, Export Report.
-    for (unsigned id : {112, 281, 282}) shell.insert(id);
+    // Report output: Print Hit List, Print Report, Export Report, the preview
+    // and the report-style hit list's record opened.
+    for (unsigned id : {112, 162, 281, 282, 288}) shell.insert(id);
     // Printing: Print, Page Setup, Print History, Print Setup of records and
     // of reports.
     for (unsigned id : {100, 102, 111, 115, 283}) shell.insert(id);

@@ -116,7 +116,7 @@ int Report(char** args) {
         ok = qvx::runreport(rows, &device);
         qvx::pReportCanvas = nullptr;
         for (size_t p = 0; p < recorder.pages.size(); ++p) {
-            Out("page %zu\n", p + 1);
+            Out("page %lu\n", static_cast<unsigned long>(p + 1));
             for (const std::string& line : recorder.pages[p]) Out("%s\n", line.c_str());
         }
     } else if (rtf) {
