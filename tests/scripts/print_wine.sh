@@ -1,5 +1,6 @@
 #!/bin/sh
 # Real printing under Wine: a PDF printer of its own (tools/cups-pdf.sh),
+# the print preview (Reports.PrintPreview*, which measures with the printer),
 # the driver tests PrintProgram.* of win_tests.exe printing through the
 # Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
 # 1-3 give three pages with " Record k of 3", the start time, the footer
@@ -38,7 +39,7 @@ PRINTER="$queue" LPDEST="$queue" bash "$src/tools/wine-prefix.sh" "$bin/.." >/de
     { echo "the Wine prefix cannot be made"; exit 1; }
 pdf=${printer#* }
 export PRINTER="$queue" LPDEST="$queue" QVX_PDF_DIR="Z:$(printf '%s' "$pdf" | tr / '\\')"
-"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*' >"$dir/tests.log" 2>&1
+"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*:Reports.PrintPreview*' >"$dir/tests.log" 2>&1
 rc=$?
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
