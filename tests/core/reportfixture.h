@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "builtset.h"
 #include "config/ini.h"
 #include "config/prefs.h"
@@ -25,10 +27,25 @@ inline std::string ReportMask() {
            "set [REPORT] 04 = 00 00 00 02 [STRUCTURE]\n";
 }
 
+// The flat store opened below is closed again when the test ends, so that
+// no later test reads this set's records through it.
+class CloseFlatFiles : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { qvx::closeflatfiles(1); }
+};
+
+inline void CloseFlatFilesAtTestEnd() {
+    static const bool added = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new CloseFlatFiles);
+        return true;
+    }();
+    (void)added;
+}
+
 // Builds and opens the set with `records` (and extra description text);
 // the report section [QVX REPORT2] of the preferences file is `section`.
 inline void Open(const std::string& records, const std::string& section) {
     qvx::installreportfieldhook();
+    CloseFlatFilesAtTestEnd();
     qvxtools::BuiltDataSet built;
     ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, ReportMask() + records), &built));
     ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
