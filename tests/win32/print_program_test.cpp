@@ -305,4 +305,41 @@ TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Restores an environment variable of this process (and so of the programs
+// it starts) when the scope ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        char buf[1024];
+        DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
+        had_ = n > 0 && n < sizeof buf;
+        if (had_) old_ = buf;
+        SetEnvironmentVariableA(name, value);
+    }
+    ~ScopedEnv() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// Without any printer (CUPS unreachable for the program, whatever queues the
+// machine has), the reports' Print Setup says so and opens no dialog; the
+// program goes on.
+TEST(PrintNoPrinter, ReportPrintSetupSaysNoPrinterIsAvailable) {
+    ScopedEnv cups("CUPS_SERVER", "/nonexistent-qvx/cups.sock");
+    Program p(qvxdrv::FreshDir("noprinter"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_REPORTSETUP, 0);
+    HWND box = p.WaitBoxText("No printer is available", kWait);
+    ASSERT_NE(nullptr, box) << "no message 79";
+    qvxdrv::SaveShot(box, "noprinter");
+    EXPECT_EQ("No printer is available. Install a printer and try again.", Program::BoxText(box));
+    ASSERT_TRUE(Program::Answer(box, IDOK));
+    ASSERT_TRUE(Program::WaitGone(box, kWait));
+    EXPECT_EQ(nullptr, p.WaitBox(1000)) << "a dialog after the message";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace
