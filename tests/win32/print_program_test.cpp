@@ -305,30 +305,16 @@ TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     qvxdrv::ExitThroughMenu(p);
 }
 
-// Restores an environment variable of this process (and so of the programs
-// it starts) when the scope ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        char buf[1024];
-        DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
-        had_ = n > 0 && n < sizeof buf;
-        if (had_) old_ = buf;
-        SetEnvironmentVariableA(name, value);
-    }
-    ~ScopedEnv() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
-// Without any printer (CUPS unreachable for the program, whatever queues the
-// machine has), the reports' Print Setup says so and opens no dialog; the
-// program goes on.
+// Without any printer, the reports' Print Setup says so and opens no
+// dialog; the program goes on. Printers of other runs come and go in the
+// build's prefix: tests/scripts/noprinter_wine.sh runs this in a prefix that
+// has none and sets QVX_NO_PRINTER.
 TEST(PrintNoPrinter, ReportPrintSetupSaysNoPrinterIsAvailable) {
-    ScopedEnv cups("CUPS_SERVER", "/nonexistent-qvx/cups.sock");
+    const char* none = std::getenv("QVX_NO_PRINTER");
+    if (!none || !*none) GTEST_SKIP() << "printers may be installed: tests/scripts/noprinter_wine.sh runs this";
+    DWORD need = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
+    ASSERT_EQ(0u, need) << "this prefix has a printer";
     Program p(qvxdrv::FreshDir("noprinter"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_REPORTSETUP, 0);
