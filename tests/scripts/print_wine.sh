@@ -60,7 +60,7 @@ if [ -f "$f" ]; then
         grep -Eq "^ {20,}For testing only +Page $k$" "$dir/p13.txt" || bad "pages 1-3: second footer line of page $k"
     done
     # Labels and texts in mask order.
-    awk '/Water/ { w = NR } /Methane/ { m = NR } /Ethane/ { e = NR } END { exit !(w && m && e && w < m && m < e) }' \
+    awk '/Water/ && !w { w = NR } /Methane/ && !m { m = NR } /Ethane/ && !e { e = NR } END { exit !(w && m && e && w < m && m < e) }' \
         "$dir/p13.txt" || bad "pages 1-3: records out of order"
 else
     bad "no PDF of pages 1-3"
