@@ -228,6 +228,7 @@ bool updateprintpage(SgmlPageRecord* page, const char* units, double left, doubl
 int printplainrecords(int nList, long first, long last, int32_t horzRes, int32_t vertRes,
                       int32_t lineHeight, int32_t charWidth, PlainPrinter& p, void* owner) {
     if (first < 0 || first > last) return 0;
+    countfooterlines();
     if (!plainpagelayout(horzRes, vertRes, lineHeight, charWidth)) {
         ErrorBox(owner, 96);
         return 0;

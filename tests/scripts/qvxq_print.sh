@@ -2,7 +2,9 @@
 # The record print run through qvxq print on both samples: the print
 # toggles, the range, the page headers and the footer file (with a (c)
 # byte), page numbers one per page and continuous, and the combined
-# edition's blocks printed once.
+# edition's blocks printed once; the plain pages (tests/golden, which
+# qvxq.exe under Wine gives too): the footer file's lines centred above the
+# page number line, no line wider than the page.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: native
 bin="$1"
@@ -73,6 +75,39 @@ grep '^page ' "$dir/comb.txt" | grep -qv '^page 1$' && bad "combined: a record's
 p "$cini" --time $t --continuous >"$dir/combc.txt"
 grep '^page ' "$dir/combc.txt" | awk '{ if ($2 != NR) bad = 1 } END { exit bad }' ||
     bad "combined continuous: page numbers repeat: $(grep '^page ' "$dir/combc.txt" | tr '\n' ' ')"
+
+# Plain pages: the bytes of tests/golden (without a footer file).
+pini="$dir/compounds/nofooter.ini"
+sed '/^Footer=/d' "$ini" >"$pini"
+{
+    p "$pini" --mask 3 --range 1 3 --plain 60 30
+    p "$pini" --mask 3 --range 1 3 --plain 60 8 --continuous
+} >"$dir/plain.txt" 2>&1
+cmp -s "$src/tests/golden/compounds.plain.txt" "$dir/plain.txt" ||
+    { bad "plain pages differ from tests/golden"; diff "$src/tests/golden/compounds.plain.txt" "$dir/plain.txt" | head -20; }
+# With the footer file: each page ends with the rule below line 30, the two
+# footer lines centred below it and the page line five below the last line.
+p "$ini" --mask 3 --range 1 2 --plain 40 30 >"$dir/plainf.txt" || bad "plain print failed"
+[ "$(grep -c '^page ' "$dir/plainf.txt")" = 2 ] || bad "plain: not two pages"
+[ "$(grep -c '^rule 30$' "$dir/plainf.txt")" = 2 ] || bad "plain: no footer rule on each page"
+grep -qxF '31	            Copyright \xA9\xA9 QVX' "$dir/plainf.txt" || bad "plain: footer line not centred below the rule"
+grep -q '^32	              Second & last$' "$dir/plainf.txt" || bad "plain: second footer line"
+for k in 1 2; do grep -q "^35	                -Page $k-\$" "$dir/plainf.txt" || bad "plain: no page line $k at 35"; done
+awk -F'\t' '/^[0-9]+\t/ { gsub(/\\x[0-9A-F][0-9A-F]/, "x", $2); if (length($2) > 40) exit 1 }' "$dir/plainf.txt" ||
+    bad "plain: a line wider than 40 characters"
+grep -q 'pimage\|^[0-9]*	1$' "$dir/plainf.txt" && bad "plain: a picture printed as text"
+[ "$(tail -1 "$dir/plainf.txt")" = end ] || bad "plain: the document does not end"
+# Continuous: pages numbered on, no record line lost between pages.
+p "$ini" --mask 3 --range 1 3 --plain 40 5 --continuous >"$dir/plainc.txt"
+grep '^page ' "$dir/plainc.txt" | awk '{ if ($2 != NR) bad = 1 } END { exit bad || NR < 3 }' || bad "plain continuous page numbers"
+for w in Water Methane Ethane; do
+    [ "$(grep -c "^[0-9]*	Name  $w " "$dir/plainc.txt")" = 1 ] || bad "plain continuous: $w not once"
+done
+# Bad sizes are refused.
+for a in "0 30" "40 0" "40 x" "40"; do
+    # shellcheck disable=SC2086
+    p "$ini" --plain $a >/dev/null 2>&1 && bad "--plain $a accepted"
+done
 
 [ $fail = 0 ] && echo OK
 exit $fail

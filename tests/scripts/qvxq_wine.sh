@@ -6,7 +6,7 @@
 # (or named by -m) from another folder; and it composes the records of both
 # samples to the bytes of tests/golden (every combined-edition record, every
 # seventh of the dictionary; records after a search of rows, and the
-# generics lists). The native tools come from
+# generics lists; the plain print path's pages). The native tools come from
 # build/native or build/native-asan beside this build.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -89,6 +89,14 @@ done | sed 's|	[^	]*[/\\]combined[/\\]\([0-9]*\.PDF\)$|	DIR/\1|' >generics.wine
 awk '$0 == "record 0" || $0 == "record 3" || $0 == "record 9" { on = 1; print; next } /^record [0-9]+$/ { on = 0 } on' \
     "$src/tests/golden/combined.generics.txt" >generics.want
 cmp -s generics.want generics.wine || { echo "qvxq.exe generics differs"; diff generics.want generics.wine | head -20; fail=1; }
+
+# The plain print path's pages: the bytes of tests/golden.
+{
+    "$src/cmake/wine-run.sh" "$bin/qvxq.exe" print "$dir/compounds/compounds.ini" --mask 3 --range 1 3 --plain 60 30
+    "$src/cmake/wine-run.sh" "$bin/qvxq.exe" print "$dir/compounds/compounds.ini" --mask 3 --range 1 3 --plain 60 8 --continuous
+} >plain.wine 2>&1
+cmp -s "$src/tests/golden/compounds.plain.txt" plain.wine || {
+    echo "qvxq.exe print --plain differs"; diff "$src/tests/golden/compounds.plain.txt" plain.wine | head -20; fail=1; }
 
 # A Huffman-coded set: the model beside qvxq.exe, or named with -m; the
 # current folder holds none.

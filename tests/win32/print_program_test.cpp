@@ -305,4 +305,27 @@ TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Without any printer, the reports' Print Setup says so and opens no
+// dialog; the program goes on. Printers of other runs come and go in the
+// build's prefix: tests/scripts/noprinter_wine.sh runs this in a prefix that
+// has none and sets QVX_NO_PRINTER.
+TEST(PrintNoPrinter, ReportPrintSetupSaysNoPrinterIsAvailable) {
+    const char* none = std::getenv("QVX_NO_PRINTER");
+    if (!none || !*none) GTEST_SKIP() << "printers may be installed: tests/scripts/noprinter_wine.sh runs this";
+    DWORD need = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);
+    ASSERT_EQ(0u, need) << "this prefix has a printer";
+    Program p(qvxdrv::FreshDir("noprinter"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_REPORTSETUP, 0);
+    HWND box = p.WaitBoxText("No printer is available", kWait);
+    ASSERT_NE(nullptr, box) << "no message 79";
+    qvxdrv::SaveShot(box, "noprinter");
+    EXPECT_EQ("No printer is available. Install a printer and try again.", Program::BoxText(box));
+    ASSERT_TRUE(Program::Answer(box, IDOK));
+    ASSERT_TRUE(Program::WaitGone(box, kWait));
+    EXPECT_EQ(nullptr, p.WaitBox(1000)) << "a dialog after the message";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace

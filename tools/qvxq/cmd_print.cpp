@@ -1,5 +1,5 @@
 // qvxq print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous]
-//                 [--no-text] [--no-pictures] [--time T]
+//                 [--no-text] [--no-pictures] [--time T] [--plain COLS LINES]
 // The record print run over the hits (of the search rows in FILE, else every
 // record), display mask D (its title picks the book layout), hits FROM to TO as the Print dialog's page numbers give them,
 // through the SGML print engine on fixed-cell metrics (an A4 page at 96
@@ -15,6 +15,17 @@
 //
 // T is the start time in seconds since 1970 (UTC); default now (local).
 // TEXT is escaped as qvxq record escapes it.
+//
+// --plain COLS LINES: the plain run instead, on a page of COLS characters
+// and LINES record lines (no margins; the footer file's lines added below):
+//
+//   page P              a page begins (counting from 1)
+//   LINE<TAB>TEXT       a printed line, its pieces at their columns (raised
+//                       and lowered characters in their own column)
+//   rule LINE           a rule (separator or footer rule) below line LINE
+//   end / abort         as above
+#include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +37,11 @@
 #include "display/composer.h"
 #include "display/linelist.h"
 #include "display/recoptions.h"
+#include "display/sgmlglobals.h"
 #include "display/sgmluser.h"
 #include "display/symtrans.h"
 #include "platform/sgmlcell.h"
+#include "print/plainprint.h"
 #include "print/printrange.h"
 #include "print/recordprint.h"
 #include "qvxq.h"
@@ -48,7 +61,7 @@ constexpr int32_t kPageWidth = 794, kPageHeight = 1123;  // A4 at 96 dpi
 int PrintUsage() {
     std::fprintf(stderr,
                  "usage: qvxq print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] "
-                 "[--no-pictures] [--time T]\n");
+                 "[--no-pictures] [--time T] [--plain COLS LINES]\n");
     return 1;
 }
 
@@ -120,11 +133,97 @@ struct RunHost : qvx::RecordPrintHost {
     std::tm now() override { return start; }
 };
 
+// The plain path's printer at one device unit a column and four a line
+// (a quarter line raises or lowers a character).
+constexpr int32_t kPlainLine = 4;
+
+class PlainRecorder : public qvx::PlainPrinter {
+public:
+    void Text(int32_t x, int32_t y, const std::string& s) override {
+        int line = (y - qvx::PrintPage.nTop + kPlainLine / 2) / kPlainLine;
+        if (line != line_) Flush();
+        line_ = line;
+        size_t col = size_t(std::max(0, x - qvx::PrintPage.nLeft));
+        if (text_.size() < col + s.size()) text_.resize(col + s.size(), ' ');
+        text_.replace(col, s.size(), s);
+    }
+    void Line(int32_t, int32_t y0, int32_t, int32_t) override {
+        Flush();
+        Out("rule %d\n", int((y0 - qvx::PrintPage.nTop) / kPlainLine));
+    }
+    bool StartDoc(const std::string&) override { return true; }
+    bool StartPage() override {
+        Flush();
+        Out("page %d\n", ++pages_);
+        return true;
+    }
+    int EndPage() override {
+        Flush();
+        return 1;
+    }
+    void EndDoc() override {
+        Flush();
+        Out("end\n");
+    }
+    void AbortDoc() override {
+        Flush();
+        Out("abort\n");
+    }
+
+private:
+    void Flush() {
+        if (line_ < 0) return;
+        while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+        Out("%d\t%s\n", line_, EscapedText(text_).c_str());
+        text_.clear();
+        line_ = -1;
+    }
+    int pages_ = 0, line_ = -1;
+    std::string text_;
+};
+
+// The plain path lays lines out with the program's own formatter tables:
+// they stand in for the program's while the run lasts.
+class GlobalTables {
+public:
+    explicit GlobalTables(qvxtools::FormatterTables& t) : t_(t) { Swap(); }
+    ~GlobalTables() { Swap(); }
+
+private:
+    void Swap() {
+        std::swap(qvx::SgmlControlTable, t_.controls);
+        std::swap(qvx::SgmlEntityTable, t_.entities);
+        std::swap(qvx::SgmlFontTable, t_.fonts);
+        std::swap(qvx::SgmlPageTable, t_.pages);
+    }
+    qvxtools::FormatterTables& t_;
+};
+
+int PrintPlainPages(qvxtools::FormatterTables& tables, int list, long first, long last, long cols,
+                    long lines) {
+    GlobalTables global(tables);
+    const qvx::PrintPageLayout saved = qvx::PrintPage;
+    const uint32_t savedSgml = qvx::bSgmlDisplay;
+    qvx::PrintPage = qvx::PrintPageLayout{};
+    qvx::countfooterlines();
+    const int32_t horz = int32_t(10 + cols);
+    const int32_t vert = int32_t(15 + kPlainLine * (lines + 1 + qvx::PrintPage.nFooterLines));
+    qvx::bSgmlDisplay = 0;
+    PlainRecorder printer;
+    ClearMessages();
+    int ok = qvx::printplainrecords(list, first, last, horz, vert, kPlainLine, 1, printer, nullptr);
+    qvx::bSgmlDisplay = savedSgml;
+    qvx::PrintPage = saved;
+    if (!ok || !Host().messages.empty()) return PrintError("the records cannot be printed");
+    return 0;
+}
+
 }  // namespace
 
 int Print(char** args) {
     const char* rowsFile = nullptr;
-    long from = 0, to = 0, t = -1;
+    long from = 0, to = 0, t = -1, cols = 0, lines = 0;
+    bool plain = false;
     bool continuous = false, noText = false, noPictures = false;
     for (int i = 0; args[i]; ++i) {
         std::string a = args[i];
@@ -139,6 +238,12 @@ int Print(char** args) {
             long mask = 0;
             if (!ParseNumber(args[++i], &mask) || mask < 1 || mask > 9) return PrintUsage();
             if (qvx::applymaskchoice(qvx::kMaskDisplay, int(mask))) qvx::reloaddisplaymask(nullptr);
+        } else if (a == "--plain" && args[i + 1] && args[i + 2]) {
+            if (!ParseNumber(args[i + 1], &cols) || !ParseNumber(args[i + 2], &lines) || cols < 1 ||
+                cols > 1000 || lines < 1 || lines > 100000)
+                return PrintUsage();
+            plain = true;
+            i += 2;
         } else if (a == "--continuous") {
             continuous = true;
         } else if (a == "--no-text") {
@@ -178,6 +283,7 @@ int Print(char** args) {
     qvx::bPrintPictures = noPictures ? 0 : 1;
     qvx::lLastPrintedBlock = -1;
     qvx::nWhichList = list;
+    if (plain) return PrintPlainPages(tables, list, first, last, cols, lines);
 
     auto device = std::make_shared<PageDevice>();
     gDevice = device.get();

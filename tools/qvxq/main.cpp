@@ -121,7 +121,8 @@ const qvxq::Command kCommands[] = {
     {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
     {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
      qvxq::Report, true, 12},
-    {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]",
+    {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]"
+              " [--plain COLS LINES]",
      0, qvxq::Print, true, 14},
 };
 
