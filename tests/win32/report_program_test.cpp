@@ -130,6 +130,16 @@ std::vector<int> VerticalLines(const qvxdrv::Shot& s, int y0, int y1) {
     return xs;
 }
 
+// The preview asked for: its record count answered, then its title and
+// its first full paint.
+void AnswerPreview(Program& p, HWND view) {
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
+    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
+    EXPECT_EQ("Print Preview", Program::Text(view));
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    Sleep(300);
+}
+
 std::string Field1() {
     char buf[128] = "";
     GetProfileStringA("QVX REPORT2", "Field1", "", buf, sizeof buf);
@@ -152,11 +162,7 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
     HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
-    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
-    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
-    EXPECT_EQ("Print Preview", Program::Text(view));
-    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
-    Sleep(300);
+    ASSERT_NO_FATAL_FAILURE(AnswerPreview(p, view));
     RECT c;
     GetClientRect(view, &c);
     const int y0 = c.bottom / 2, y1 = c.bottom - 20;
@@ -231,11 +237,7 @@ TEST(Reports, PrintPreviewFromTheLayoutDialogAndALoadedDefinition) {
     EXPECT_FALSE(qvxdrv::SaveShot(dlg, "report-layout-okpreview").empty());
     ASSERT_TRUE(Program::Answer(dlg, 132));
     ASSERT_TRUE(Program::WaitGone(dlg));
-    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
-    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
-    EXPECT_EQ("Print Preview", Program::Text(view));
-    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
-    Sleep(300);
+    ASSERT_NO_FATAL_FAILURE(AnswerPreview(p, view));
     RECT c;
     GetClientRect(view, &c);
     const int y0 = c.bottom / 2, y1 = c.bottom - 20;
