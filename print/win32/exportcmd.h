@@ -8,9 +8,9 @@ namespace qvx {
 
 void exportrecords(HWND hWnd);
 
-// The print range dialog with hit numbers (the print set-up installs its
-// printrangedialog): its result, the range left in gPrintRange. Null: the
-// whole list is exported.
+// The print range dialog with hit numbers, the current record preselected
+// (the command rows install printrangedialog): its result, the range left
+// in gPrintRange. Null: the whole list is exported.
 extern int (*pfnPrintRangeDialog)(HWND hWnd, int bByHits);
 
 }  // namespace qvx

@@ -4,6 +4,7 @@
 
 #include "print/exporttext.h"
 #include "print/win32/exportcmd.h"
+#include "print/win32/hooks.h"
 #include "print/win32/layoutdlg.h"
 #include "print/win32/printer.h"
 #include "support/cmdids.h"
@@ -28,6 +29,7 @@ void rptcommandrows(CommandTable& t) {
     t.Serve(IDM_LOADREPORT, LoadDefinitionCommand);
     t.Serve(IDM_SAVEREPORT, SaveDefinitionCommand);
     t.Serve(IDM_EXPORTRECORDS, ExportRecordsCommand);
+    pfnPrintRangeDialog = printrangedialog;
 }
 
 }  // namespace qvx

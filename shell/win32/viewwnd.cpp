@@ -14,6 +14,7 @@
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
 #include "platform/win32/wndclass.h"
+#include "print/win32/layoutdlg.h"
 #include "print/win32/reportview_win.h"
 #include "search/currentrec.h"
 #include "search/navigator.h"
@@ -480,6 +481,12 @@ int createviewwindow(HWND hParent) {
     hStrucBoxOwner = hWnd;
     pfnShowCurrentRecord = ShowForNavigator;
     pfnRefreshViewButtons = RefreshForNavigator;
+    // A loaded report definition shows a preview on screen again.
+    pfnRefreshReport = [] {
+        if (!hViewWnd || !bReportShown || !iReportView) return;
+        refreshreport(hViewWnd);
+        DebugLog("report preview refreshed");
+    };
     DebugLogf("VIEW created: %s", sgml ? "pane" : "plain text");
     return 1;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Real printing under Wine: a PDF printer of its own (tools/cups-pdf.sh),
-# the print preview (Reports.PrintPreview*, which measures with the printer),
+# the print preview (Reports.PrintPreview*, which measures with the printer,
+# among them the layout dialog's OK & Preview and a definition loaded over it),
 # the driver tests PrintProgram.* of win_tests.exe printing through the
 # Print dialog, then each PDF read back with pdfinfo and pdftotext: pages
 # 1-3 give three pages with " Record k of 3", the start time, the footer

@@ -1,9 +1,10 @@
 // Export Records (command 284) in the running program: three records marked
-// through a bookmark file are exported instead of the hit list, as a text
-// file holding exactly what qvxq.exe export writes for them, and as a
-// document with every label, the records in order with their structures
-// as pictures, one a page; a
-// cancelled save dialog writes nothing.
+// through a bookmark file are exported instead of the hit list; the range
+// dialog names them "Marked records" and starts on the current record. All
+// of them as a text file holding exactly what qvxq.exe export writes for
+// them, and as a document with every label, the records in order with their
+// structures as pictures, one a page; marked records 2 to 3 alone; a
+// cancelled range or save dialog writes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,33 @@ bool AnswerSave(HWND owner, int type, const std::string& path) {
     return !IsWindow(f);
 }
 
+struct RangeLabels {
+    std::string all, hits, from, to;
+    bool currentFirst = false;
+};
+
+// The range dialog of the export: "all" (the whole list) or hits FROM..TO,
+// then OK; its labels as shown before the answer.
+bool AnswerRange(Program& p, RangeLabels* seen, const char* from = nullptr, const char* to = nullptr) {
+    enum { kAll = 320, kCurrent = 321, kHits = 322, kFrom = 400, kTo = 401 };
+    HWND d = p.WaitDialog(kCurrent);
+    if (!d || !GetDlgItem(d, kFrom)) return false;
+    seen->all = Program::Text(GetDlgItem(d, kAll));
+    seen->hits = Program::Text(GetDlgItem(d, kHits));
+    seen->from = Program::Text(GetDlgItem(d, kFrom));
+    seen->to = Program::Text(GetDlgItem(d, kTo));
+    seen->currentFirst = Program::Checked(d, kCurrent);
+    qvxdrv::SaveShot(d, from ? "export_records_range_hits" : "export_records_range");
+    if (from) {
+        if (!p.SetItemText(d, kFrom, from) || !p.SetItemText(d, kTo, to)) return false;
+        if (!qvxdrv::WaitTrue([&] { return Program::Checked(d, kHits); })) return false;
+    } else {
+        qvxdrv::Click(GetDlgItem(d, kAll));
+        if (!qvxdrv::WaitTrue([&] { return Program::Checked(d, kAll); })) return false;
+    }
+    return Program::Answer(d, IDOK) && Program::WaitGone(d);
+}
+
 bool WaitFile(const std::string& path, DWORD timeoutMs = 10000) {
     const DWORD t0 = GetTickCount();
     while (GetTickCount() - t0 < timeoutMs) {
@@ -75,10 +103,22 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_TRUE(p.Command(134));
     ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), marks)) << "no open dialog";
     ASSERT_TRUE(p.WaitLog("marks.lst loaded"));
+    // The marks' hit list closed: the record window shows the first of them.
+    HWND list = p.WaitDialog(317);
+    ASSERT_NE(nullptr, list) << "no hit list";
+    ASSERT_TRUE(Program::Answer(list, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(list));
 
     // Text: the bytes of qvxq.exe export for the same marks.
     const std::string txt = dir + "three.txt";
     ASSERT_TRUE(p.Command(284));
+    RangeLabels range;
+    ASSERT_TRUE(AnswerRange(p, &range)) << "no range dialog";
+    EXPECT_EQ("Marked records", range.all);
+    EXPECT_EQ("Marked records from", range.hits);
+    EXPECT_EQ("1", range.from);
+    EXPECT_EQ("3", range.to);
+    EXPECT_TRUE(range.currentFirst);
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, txt)) << "no save dialog";
     ASSERT_TRUE(p.WaitLog("export records " + txt + " 3 written"));
     const std::string want = dir + "want.txt";
@@ -91,6 +131,7 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     // Document: every label, the records in order, one a page.
     const std::string rtf = dir + "three.rtf";
     ASSERT_TRUE(p.Command(284));
+    ASSERT_TRUE(AnswerRange(p, &range)) << "no range dialog";
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 1, rtf)) << "no save dialog";
     ASSERT_TRUE(p.WaitLog("export records " + rtf + " 3 written"));
     const std::string doc = qvxdrv::ReadText(rtf);
@@ -114,9 +155,30 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     for (size_t q = doc.find("\\page"); q != std::string::npos; q = doc.find("\\page", q + 1)) ++pages;
     EXPECT_EQ(3u, pages);
 
-    // Cancelled: nothing written.
+    // Marked records 2 to 3: those two alone.
+    const std::string two = dir + "two.txt";
+    ASSERT_TRUE(p.Command(284));
+    ASSERT_TRUE(AnswerRange(p, &range, "2", "3")) << "no range dialog";
+    ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, two)) << "no save dialog";
+    ASSERT_TRUE(p.WaitLog("export records " + two + " 2 written"));
+    const std::string wantTwo = dir + "want-two.txt";
+    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 29,115 --text \"" + wantTwo + "\"");
+    EXPECT_EQ(qvxdrv::ReadText(wantTwo), qvxdrv::ReadText(two));
+    EXPECT_EQ(0u, qvxdrv::ReadText(two).find("Name            Ethanol\r\n"));
+
+    // The range dialog cancelled: no save dialog.
+    ASSERT_TRUE(p.Command(284));
+    HWND rd = p.WaitDialog(321);
+    ASSERT_NE(nullptr, rd);
+    ASSERT_TRUE(Program::Answer(rd, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(rd));
+    Sleep(500);
+    EXPECT_EQ(nullptr, qvxdrv::FileDialogOf(p.mainWindow()));
+
+    // The save dialog cancelled: nothing written.
     const std::string none = dir + "cancelled.txt";
     ASSERT_TRUE(p.Command(284));
+    ASSERT_TRUE(AnswerRange(p, &range)) << "no range dialog";
     HWND f = nullptr;
     for (int i = 0; i < 200 && !f; ++i) {
         Sleep(50);

@@ -130,6 +130,16 @@ std::vector<int> VerticalLines(const qvxdrv::Shot& s, int y0, int y1) {
     return xs;
 }
 
+// The preview asked for: its record count answered, then its title and
+// its first full paint.
+void AnswerPreview(Program& p, HWND view) {
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
+    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
+    EXPECT_EQ("Print Preview", Program::Text(view));
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    Sleep(300);
+}
+
 std::string Field1() {
     char buf[128] = "";
     GetProfileStringA("QVX REPORT2", "Field1", "", buf, sizeof buf);
@@ -152,11 +162,7 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
     HWND view = qvxdrv::OpenHit(p, "1");
     ASSERT_NE(nullptr, view);
     PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
-    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, 15000));
-    for (int i = 0; i < 100 && Program::Text(view) != "Print Preview"; ++i) Sleep(50);
-    EXPECT_EQ("Print Preview", Program::Text(view));
-    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
-    Sleep(300);
+    ASSERT_NO_FATAL_FAILURE(AnswerPreview(p, view));
     RECT c;
     GetClientRect(view, &c);
     const int y0 = c.bottom / 2, y1 = c.bottom - 20;
@@ -198,6 +204,61 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
     for (int i = 0; i < 100 && Program::Text(view) == "Print Preview"; ++i) Sleep(50);
     EXPECT_NE("Print Preview", Program::Text(view));
     EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The layout dialog's "OK & Preview" shows the print preview (the record
+// count asked); a definition file opened while it is shown brings it back
+// with the loaded columns and without asking again.
+TEST(Reports, PrintPreviewFromTheLayoutDialogAndALoadedDefinition) {
+    if (!HavePrinter()) GTEST_SKIP() << "no printer: the preview measures with one";
+    const std::string dir = qvxdrv::FreshDir("ReportLayoutPreview");
+    ReportSection section(dir + "prefs.ini");
+    CopySampleStructures(dir);
+    const std::string rpt = dir + "columns.rpt";
+    DWORD code = 99;
+    qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" rpt \"" + qvxdrv::SampleIniPath() + "\" --prefs \"" +
+                           dir + "prefs.ini\" save \"" + rpt + "\"",
+                       "", &code);
+    ASSERT_EQ(0u, code);
+    // The file's Name column an inch wider than the section's.
+    std::string def = qvxdrv::ReadText(rpt);
+    const size_t at = def.find("Name,Arial,10,2880,");
+    ASSERT_NE(std::string::npos, at) << def;
+    def.replace(at, 19, "Name,Arial,10,4320,");
+    ASSERT_TRUE(qvxdrv::WriteText(rpt, def));
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(p.Command(qvx::IDM_REPORTLAYOUT));
+    HWND dlg = p.WaitDialog(132);
+    ASSERT_NE(nullptr, dlg) << "no layout dialog";
+    EXPECT_FALSE(qvxdrv::SaveShot(dlg, "report-layout-okpreview").empty());
+    ASSERT_TRUE(Program::Answer(dlg, 132));
+    ASSERT_TRUE(Program::WaitGone(dlg));
+    ASSERT_NO_FATAL_FAILURE(AnswerPreview(p, view));
+    RECT c;
+    GetClientRect(view, &c);
+    const int y0 = c.bottom / 2, y1 = c.bottom - 20;
+    std::vector<int> lines = VerticalLines(qvxdrv::CaptureOnScreen(view), y0, y1);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-layout-preview").empty());
+    ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(192, lines[1], 2) << ::testing::PrintToString(lines);
+
+    ASSERT_TRUE(p.Command(qvx::IDM_LOADREPORT));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), rpt)) << "no open dialog";
+    EXPECT_TRUE(p.WaitLog("columns.rpt loaded 0", 10000));
+    EXPECT_TRUE(p.WaitLog("report preview refreshed", 10000));
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
+    EXPECT_EQ("Print Preview", Program::Text(view));
+    EXPECT_EQ("Name,Arial,10,4320,0,1", Field1().substr(0, 22));
+    SetForegroundWindow(GetAncestor(view, GA_ROOT));
+    Sleep(500);
+    lines = VerticalLines(qvxdrv::CaptureOnScreen(view), y0, y1);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-layout-preview-loaded").empty());
+    ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
     qvxdrv::ExitThroughMenu(p);
 }
 
