@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,8 +306,6 @@ TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     qvxdrv::ExitThroughMenu(p);
 }
 
-// Report printing (Print Report, Print Hit List) through its Print dialog.
-class ReportPrintProgram : public PrintProgram {};
 
 // A report section: Name sorted, Formula, Weight right-aligned, a dated
 // header and page numbers; in the preferences file the program reads
@@ -328,17 +327,36 @@ struct PrintedReportSection {
     ~PrintedReportSection() { WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini"); }
 };
 
+// Report printing (Print Report, Print Hit List): the program on the
+// sample with the report section; Open posts the command and gives its
+// Print dialog.
+class ReportPrintProgram : public PrintProgram {
+protected:
+    HWND Open(const std::string& name, unsigned cmd) {
+        dir_ = qvxdrv::FreshDir(name);
+        section_.reset(new PrintedReportSection(dir_ + "prefs.ini"));
+        p_.reset(new Program(dir_));
+        if (!qvxdrv::StartOnSample(*p_, FooterIni(*p_))) return nullptr;
+        before_ = Pdfs(pdf_);
+        PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
+        return p_->WaitDialog(kPages, kWait);
+    }
+    void TearDown() override {
+        p_.reset();
+        section_.reset();
+    }
+    std::string dir_;
+    std::unique_ptr<PrintedReportSection> section_;
+    std::unique_ptr<Program> p_;
+    std::set<std::string> before_;
+};
+
 // The report of all records: the Print dialog, then the question about the
 // 196 records; the PDF is kept with qvxq.exe's text export of the same
 // section (out/report.txt) for the script to compare the order of names.
 TEST_F(ReportPrintProgram, AllRecordsAskFirstAndPrintInReportOrder) {
-    const std::string dir = qvxdrv::FreshDir("printreport");
-    PrintedReportSection section(dir + "prefs.ini");
-    Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
-    std::set<std::string> before = Pdfs(pdf_);
-    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
-    HWND dlg = p.WaitDialog(kPages, kWait);
+    HWND dlg = Open("printreport", qvx::IDM_REPORTPRINT);
+    Program& p = *p_;
     ASSERT_NE(nullptr, dlg) << "no Print dialog";
     // The range buttons name hits.
     EXPECT_EQ("All hits", Program::Text(GetDlgItem(dlg, kAll)));
@@ -352,10 +370,10 @@ TEST_F(ReportPrintProgram, AllRecordsAskFirstAndPrintInReportOrder) {
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, kWait));
-    EXPECT_TRUE(KeepNewPdf(pdf_, before, "report", 90000)) << "no PDF in " << pdf_;
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "report", 90000)) << "no PDF in " << pdf_;
     DWORD code = 99;
     const std::string want = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" +
-                                                    qvxdrv::SampleIniPath() + "\" --prefs \"" + dir + "prefs.ini\"",
+                                                    qvxdrv::SampleIniPath() + "\" --prefs \"" + dir_ + "prefs.ini\"",
                                                 "", &code);
     EXPECT_EQ(0u, code);
     EXPECT_EQ(0u, want.find("Name|Formula|Weight\n")) << want.substr(0, 100);
@@ -367,18 +385,13 @@ TEST_F(ReportPrintProgram, AllRecordsAskFirstAndPrintInReportOrder) {
 // not from the report section; hits 1 to 3 ask nothing. The records' Print
 // dialog afterwards has its own labels again.
 TEST_F(ReportPrintProgram, HitListTakesItsOwnColumns) {
-    const std::string dir = qvxdrv::FreshDir("printhitlist");
-    PrintedReportSection section(dir + "prefs.ini");
-    Program p(dir);
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
-    std::set<std::string> before = Pdfs(pdf_);
-    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTREPORT, 0);
-    HWND dlg = p.WaitDialog(kPages, kWait);
+    HWND dlg = Open("printhitlist", qvx::IDM_PRINTREPORT);
+    Program& p = *p_;
     ASSERT_NE(nullptr, dlg) << "no Print dialog";
     PrintPages(p, dlg, "1", "3");
     EXPECT_TRUE(p.WaitLog("printing hit list", kWait));
     EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
-    EXPECT_TRUE(KeepNewPdf(pdf_, before, "hitlist")) << "no PDF in " << pdf_;
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "hitlist")) << "no PDF in " << pdf_;
     // The records' Print dialog keeps its own labels.
     dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
