@@ -20,6 +20,10 @@ void printcommandrows(CommandTable& t);
 // The Print (100), Page Setup (102) and Print History (111) commands
 // (print/win32/printcmd.cpp).
 void print(HWND hWnd);
+// The Print dialog's hook: the range buttons relabelled for the marked
+// records, or for report printing while bReportPrintDialog is 1.
+extern int bReportPrintDialog;
+UINT_PTR CALLBACK printdlghook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 void setup(HWND hWnd);
 void printhistory(HWND hWnd);
 // The Print Setup dialog (1 OK, 0 cancel): record printing (command 115)

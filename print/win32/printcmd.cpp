@@ -72,18 +72,6 @@ private:
     HWND owner_;
 };
 
-UINT_PTR CALLBACK PrintDlgHook(HWND hDlg, UINT msg, WPARAM, LPARAM) {
-    if (msg != WM_INITDIALOG) return FALSE;
-    if (nWhichList == kBitsMarked) {
-        SetDlgItemTextA(hDlg, 1056, LangString(1258));
-        SetDlgItemTextA(hDlg, 1058, LangString(1259));
-    } else {
-        SetDlgItemTextA(hDlg, 1056, "All");
-    }
-    if (hyperjumped != -1) EnableWindow(GetDlgItem(hDlg, 1056), FALSE);
-    return TRUE;
-}
-
 long Hits(int list) { return lRecordCount > 0 ? CountBits(list, 0, lRecordCount - 1) : 0; }
 
 // The printer's formatting context: the page less three times each
@@ -158,6 +146,27 @@ void PrintRecords(HWND hWnd, HDC hDC, long first, long last, bool jump) {
 
 }  // namespace
 
+int bReportPrintDialog = 0;
+
+UINT_PTR CALLBACK printdlghook(HWND hDlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    if (nWhichList == kBitsMarked) {
+        SetDlgItemTextA(hDlg, 1056, LangString(1258));
+        SetDlgItemTextA(hDlg, 1058, LangString(1259));
+    } else {
+        SetDlgItemTextA(hDlg, 1056, "All");
+    }
+    if (bReportPrintDialog) {
+        // Reports range over hits, not pages.
+        for (int i = 0; i < 3; ++i) SetDlgItemTextA(hDlg, 1056 + i, LangString(1504 + i));
+        for (int id : {1059, 1060, 1073})
+            if (HWND w = GetDlgItem(hDlg, id)) ShowWindow(w, SW_HIDE);
+    } else if (hyperjumped != -1) {
+        EnableWindow(GetDlgItem(hDlg, 1056), FALSE);
+    }
+    return TRUE;
+}
+
 void print(HWND hWnd) {
     lLastPrintedBlock = -1;
     pdPrint = PRINTDLGA{};
@@ -173,7 +182,7 @@ void print(HWND hWnd) {
     pdPrint.hDevNames = hSavedDevNames;
     pdPrint.Flags = PD_SELECTION | PD_COLLATE | PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_USEDEVMODECOPIES;
     if (pages.noPageNums) pdPrint.Flags |= PD_NOPAGENUMS;
-    pdPrint.lpfnPrintHook = PrintDlgHook;
+    pdPrint.lpfnPrintHook = printdlghook;
     pdPrint.nMinPage = 0;
     pdPrint.nMaxPage = WORD(kMaxPrintPage);
     pdPrint.nFromPage = WORD(pages.from);

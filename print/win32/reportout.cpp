@@ -20,6 +20,7 @@
 #include "print/reportfields.h"
 #include "print/reportrender.h"
 #include "print/win32/gdireport.h"
+#include "print/win32/hooks.h"
 #include "print/win32/printer.h"
 #include "print/win32/reportview_win.h"
 #include "structures/painter.h"
@@ -183,7 +184,8 @@ bool PrintDialog(HWND hWnd, long hits, HDC* dc, ReportRows* rows) {
     pd.hwndOwner = hWnd;
     pd.hDevMode = hSavedDevMode;
     pd.hDevNames = hSavedDevNames;
-    pd.Flags = PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
+    pd.Flags = PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE | PD_ENABLEPRINTHOOK;
+    pd.lpfnPrintHook = printdlghook;
     pd.nFromPage = 1;
     pd.nToPage = WORD(hits < kMaxPrintPage ? hits : kMaxPrintPage);
     pd.nMinPage = 0;
@@ -191,7 +193,9 @@ bool PrintDialog(HWND hWnd, long hits, HDC* dc, ReportRows* rows) {
     DebugLogf("report.c devnames=%d,devmode=%d", int(reinterpret_cast<intptr_t>(hSavedDevNames)),
               int(reinterpret_cast<intptr_t>(hSavedDevMode)));
     lHelpContext = 20013;
+    bReportPrintDialog = 1;
     BOOL ok = PrintDlgA(&pd);
+    bReportPrintDialog = 0;
     lHelpContext = 20000;
     if (!ok) return false;
     keepprinterhandles(pd.hDevMode, pd.hDevNames);

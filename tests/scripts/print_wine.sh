@@ -9,7 +9,11 @@
 # pages than records, each record once; marked records alone, the
 # selection the current record; Print Setup's left margin 0 then 1 inch
 # moves the first word 72 pt; landscape from Page Setup a wide page; a cancelled run no PDF, the next all pages; [INIT] "PrintMethod" 3 plain pages
-# with "-Page k-"; the history prints as "Strategy".
+# with "-Page k-"; the history prints as "Strategy". Report printing
+# (ReportPrintProgram.*): the report of all records has the dated header
+# with "Page 1" .. "Page n" and the title row on each page, each name once
+# in the order of qvxq.exe's text export; Print Hit List the columns of
+# PRINTREPORTLIST.
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -40,7 +44,7 @@ PRINTER="$queue" LPDEST="$queue" bash "$src/tools/wine-prefix.sh" "$bin/.." >/de
     { echo "the Wine prefix cannot be made"; exit 1; }
 pdf=${printer#* }
 export PRINTER="$queue" LPDEST="$queue" QVX_PDF_DIR="Z:$(printf '%s' "$pdf" | tr / '\\')"
-"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*:Reports.PrintPreview*' >"$dir/tests.log" 2>&1
+"$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter='PrintProgram.*:ReportPrintProgram.*:Reports.PrintPreview*' >"$dir/tests.log" 2>&1
 rc=$?
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
@@ -149,6 +153,41 @@ if [ -f "$f" ]; then
     grep -Eq "^ *1 +Search 1 .* 1$" "$dir/hist.txt" || bad "history: no line for the search: $(head -5 "$dir/hist.txt")"
 else
     bad "no PDF of the history"
+fi
+f="$out/report.pdf"
+if [ -f "$f" ] && [ -f "$out/report.txt" ]; then
+    n=$(pages "$f")
+    [ -n "$n" ] && [ "$n" -gt 1 ] || bad "report: $n pages for 196 records"
+    today=$(date +%d/%m/%y)
+    for k in $(seq 1 "${n:-0}"); do
+        pdftotext -layout -f "$k" -l "$k" "$f" - | tr -d "\f" >"$dir/rpage.txt"
+        grep -Eq "^ {10,}Compounds $today +Page $k$" "$dir/rpage.txt" || bad "report: no header of page $k"
+        grep -Eq "^ *Name +Formula +Weight *$" "$dir/rpage.txt" || bad "report: no title row on page $k"
+    done
+    pdftotext -layout "$f" - | grep -Eq "Page $((n + 1))$" && bad "report: a page number past the last page"
+    # The names, first column of the rows, against the text export's.
+    tail -n +2 "$out/report.txt" | cut -d'|' -f1 >"$dir/names.want"
+    [ "$(wc -l <"$dir/names.want")" = 196 ] || bad "report: the text export has not 196 rows"
+    pdftotext -layout "$f" - | tr -d "\f" | sed 's/^ *//; s/  .*$//' | grep -Fx -f "$dir/names.want" >"$dir/names.got"
+    # Weight right-aligned: the rows of page 1 end in one column.
+    pdftotext -layout -f 1 -l 1 "$f" - | grep -E "^(1,3-Butadiene|1-Butanol|2,4,6-Trinitrotoluene) " |
+        awk '{ n[length($0)]++ } END { exit length(n) != 1 }' || bad "report: weights not right-aligned"
+    cmp -s "$dir/names.want" "$dir/names.got" ||
+        bad "report: names not each once in report order: $(diff "$dir/names.want" "$dir/names.got" | head -5)"
+else
+    bad "no PDF of the report or no text export beside it"
+fi
+
+f="$out/hitlist.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 1 ] || bad "hit list: $(pages "$f") pages for 3 hits"
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/hitlist.txt"
+    grep -Eq "^ *Name +CAS number *$" "$dir/hitlist.txt" || bad "hit list: no title row of PRINTREPORTLIST"
+    grep -q "Formula" "$dir/hitlist.txt" && bad "hit list: the report section's columns"
+    awk '/^ *Water / { w = NR } /^ *Methane / { m = NR } /^ *Ethane / { e = NR } END { exit !(w && m && e && w < m && m < e) }' \
+        "$dir/hitlist.txt" || bad "hit list: not hits 1 to 3 in order"
+else
+    bad "no PDF of the hit list"
 fi
 [ $fail = 0 ] && echo OK
 exit $fail

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -325,6 +326,100 @@ TEST(PrintNoPrinter, ReportPrintSetupSaysNoPrinterIsAvailable) {
     ASSERT_TRUE(Program::Answer(box, IDOK));
     ASSERT_TRUE(Program::WaitGone(box, kWait));
     EXPECT_EQ(nullptr, p.WaitBox(1000)) << "a dialog after the message";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A report section: Name sorted, Formula, Weight right-aligned, a dated
+// header and page numbers; in the preferences file the program reads
+// (WIN.INI) and in `file` for qvxq.exe, removed from WIN.INI at the end.
+struct PrintedReportSection {
+    explicit PrintedReportSection(const std::string& file) {
+        const char* const keys[][2] = {
+            {"Field1", "Name,Arial,10,4320,0,1"},
+            {"Field2", "Formula,Arial,10,1800,0,0"},
+            {"Field3", "Weight,Arial,10,1080,512,0"},
+            {"Header", "Compounds <dd/mm/yy>"},
+            {"HeadNums", "YES"},
+        };
+        for (const auto& kv : keys) {
+            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], "win.ini");
+            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], file.c_str());
+        }
+    }
+    ~PrintedReportSection() { WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini"); }
+};
+
+// Report printing (Print Report, Print Hit List): the program on the
+// sample with the report section; Open posts the command and gives its
+// Print dialog.
+class ReportPrintProgram : public PrintProgram {
+protected:
+    HWND Open(const std::string& name, unsigned cmd) {
+        dir_ = qvxdrv::FreshDir(name);
+        section_.reset(new PrintedReportSection(dir_ + "prefs.ini"));
+        p_.reset(new Program(dir_));
+        if (!qvxdrv::StartOnSample(*p_, FooterIni(*p_))) return nullptr;
+        before_ = Pdfs(pdf_);
+        PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
+        return p_->WaitDialog(kPages, kWait);
+    }
+    void TearDown() override {
+        p_.reset();
+        section_.reset();
+    }
+    std::string dir_;
+    std::unique_ptr<PrintedReportSection> section_;
+    std::unique_ptr<Program> p_;
+    std::set<std::string> before_;
+};
+
+// The report of all records: the Print dialog, then the question about the
+// 196 records; the PDF is kept with qvxq.exe's text export of the same
+// section (out/report.txt) for the script to compare the order of names.
+TEST_F(ReportPrintProgram, AllRecordsAskFirstAndPrintInReportOrder) {
+    HWND dlg = Open("printreport", qvx::IDM_REPORTPRINT);
+    Program& p = *p_;
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    // The range buttons name hits.
+    EXPECT_EQ("All hits", Program::Text(GetDlgItem(dlg, kAll)));
+    EXPECT_EQ("Current record", Program::Text(GetDlgItem(dlg, kSelection)));
+    EXPECT_EQ("Hits", Program::Text(GetDlgItem(dlg, kPages)));
+    EXPECT_EQ("1", Program::Text(GetDlgItem(dlg, kFrom)));
+    EXPECT_EQ("196", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::SaveShot(dlg, "printreport-dialog");
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "report", 90000)) << "no PDF in " << pdf_;
+    DWORD code = 99;
+    const std::string want = qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" +
+                                                    qvxdrv::SampleIniPath() + "\" --prefs \"" + dir_ + "prefs.ini\"",
+                                                "", &code);
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(0u, want.find("Name|Formula|Weight\n")) << want.substr(0, 100);
+    EXPECT_TRUE(qvxdrv::WriteText(pdf_ + "\\out\\report.txt", want));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Print Hit List takes its columns from PRINTREPORTLIST (Name, CAS number),
+// not from the report section; hits 1 to 3 ask nothing. The records' Print
+// dialog afterwards has its own labels again.
+TEST_F(ReportPrintProgram, HitListTakesItsOwnColumns) {
+    HWND dlg = Open("printhitlist", qvx::IDM_PRINTREPORT);
+    Program& p = *p_;
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(p.WaitLog("printing hit list", kWait));
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "hitlist")) << "no PDF in " << pdf_;
+    // The records' Print dialog keeps its own labels.
+    dlg = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("All", Program::Text(GetDlgItem(dlg, kAll)));
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     qvxdrv::ExitThroughMenu(p);
 }
 
