@@ -5,7 +5,8 @@
 # stopped (by its pid); each run gets its own queue and output folder.
 #   cups-pdf.sh start DIR   makes queue qvx-<id> printing into DIR/pdf; prints
 #                           "QUEUE PDFDIR"; its state is kept in DIR/cups.state
-#   cups-pdf.sh stop DIR    removes that queue (and stops cupsd when it started it)
+#   cups-pdf.sh stop DIR    removes that queue (and stops cupsd when it started
+#                           it and no other run's queue is left on it)
 # Fails (exit 1, with the reason) where the printer cannot be set up.
 set -euo pipefail
 cmd="${1:-}"
@@ -53,7 +54,11 @@ stop)
   read -r queue pdf pid <"$state" || true
   $SUDO /usr/sbin/lpadmin -x "$queue" 2>/dev/null || true
   $SUDO rm -f "$conf/cups-pdf-$queue.conf"
-  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+  # A cupsd started here may serve other runs' queues by now: it is left
+  # running for them then.
+  if [ -n "${pid:-}" ] && ! lpstat -p 2>/dev/null | grep -q '^printer qvx-'; then
+    kill "$pid" 2>/dev/null || true
+  fi
   rm -f "$state"
   ;;
 *)
