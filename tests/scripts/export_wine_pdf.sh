@@ -14,7 +14,11 @@ command -v pdftotext >/dev/null 2>&1 || { echo "no pdftotext (bash tools/setup.s
 lo=$(command -v soffice || command -v libreoffice)
 export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-exportpdf.XXXXXX") || exit 1
-trap 'rm -rf "$dir"' EXIT
+# A display of its own: the window tests that run beside this one take
+# screenshots of theirs, which this program's windows would cover.
+xvfb=$(bash "$src/tools/xvfb.sh") || { echo "no X server for Wine (Xvfb)"; rm -rf "$dir"; exit 1; }
+export DISPLAY="${xvfb% *}"
+trap 'rm -rf "$dir"; kill "${xvfb#* }" 2>/dev/null' EXIT
 QVX_EXPORT_RTF_OUT="Z:$(echo "$dir/export.rtf" | tr / '\\')" \
     "$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter=ExportRecords.MarkedRecordsAsTextAndDocument \
     >"$dir/test.log" 2>&1 || { cat "$dir/test.log"; exit 1; }
