@@ -12,13 +12,19 @@ src="$2"
 command -v soffice >/dev/null 2>&1 || command -v libreoffice >/dev/null 2>&1 || { echo "no LibreOffice (bash tools/setup.sh)"; exit 1; }
 command -v pdftotext >/dev/null 2>&1 || { echo "no pdftotext (bash tools/setup.sh)"; exit 1; }
 lo=$(command -v soffice || command -v libreoffice)
-export QVX_WINEPREFIX="${QVX_WINEPREFIX:-$(cd "$bin/.." && pwd)/wineprefix}"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvx-exportpdf.XXXXXX") || exit 1
-# A display of its own: the window tests that run beside this one take
-# screenshots of theirs, which this program's windows would cover.
+# A display and a Wine prefix of its own: the window tests that run beside
+# this one take screenshots of theirs, which this program's windows would
+# cover (a prefix's server stays on the display it started on).
 xvfb=$(bash "$src/tools/xvfb.sh") || { echo "no X server for Wine (Xvfb)"; rm -rf "$dir"; exit 1; }
-export DISPLAY="${xvfb% *}"
-trap 'rm -rf "$dir"; kill "${xvfb#* }" 2>/dev/null' EXIT
+export DISPLAY="${xvfb% *}" QVX_WINEPREFIX="$dir/wineprefix"
+cleanup() {
+    WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1
+    kill "${xvfb#* }" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+bash "$src/tools/wine-prefix.sh" "$bin/.." >/dev/null || { echo "the Wine prefix cannot be made"; exit 1; }
 QVX_EXPORT_RTF_OUT="Z:$(echo "$dir/export.rtf" | tr / '\\')" \
     "$src/cmake/wine-run.sh" "$bin/win_tests.exe" --gtest_filter=ExportRecords.MarkedRecordsAsTextAndDocument \
     >"$dir/test.log" 2>&1 || { cat "$dir/test.log"; exit 1; }
