@@ -218,10 +218,16 @@ TEST(VugMatcher, HuckelRings) {
         {"O=C1OC2=CC=CC=C2C=C1", "O=c1oc2ccccc2cc1"},
         {"[CH-]1C=CC=C1", "[cH-]1cccc1"},
         {"C1=CC=C2C=CC=C2C=C1", "c1ccc2cccc-2cc1"},  // azulene: its outline
+        // Five-rings aromatic alone, whose outline with the six-ring is too.
+        {"C1=CN2N=NN=C2C=C1", "c1ccn2nnnc2c1"},
+        {"CC(=O)C1=CC(=C2C=CC=CN12)C(C)=O", "CC(=O)c1cc(C(C)=O)n2ccccc12"},
+        // A pyridine N-oxide drawn with N+=O and a carbanion.
+        {"CCC1=C[N+](=O)[C-](C)C=C1", "CCc1cc[c-](C)[n+](=O)c1"},
         {"C1=CCC=C1", nullptr},
         {"O=C1OC(=O)C=C1", nullptr},
         {"C1=CC=CC=CC=C1", nullptr},
         {"C=C1C=CC=C1", nullptr},
+        {"O=C1NC(=O)C2=CC=CC=C12", "O=C1NC(=O)c2ccccc12"},  // phthalimide: the benzene only
     };
     for (const Case& c : cases) {
         const MolGraph k = Line(c.kekule);

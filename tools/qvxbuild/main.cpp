@@ -3,6 +3,26 @@
 #include <string>
 
 #include "tools/lib/dataset.h"
+#include "tools/vug/core/library.h"
+
+namespace {
+
+// The structure-search program's view of the structures (BASE.vgs), made
+// once here so that it opens the library without reading every drawing.
+bool WriteSearchCache(qvxtools::BuiltDataSet& built, std::string* error) {
+    for (const char* ext : {".idx", ".idz"}) {
+        bool written = false;
+        for (const std::string& f : built.files) written = written || f == built.base + ext;
+        if (!written) continue;
+        vug::Library lib;
+        if (!lib.OpenDrawings(built.base, error) || !lib.WriteCache(error)) return false;
+        built.files.push_back(built.base + ".vgs");
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qvxtools::BuiltDataSet built;
-    if (!qvxtools::BuildDataSet(d, argv[2], &built, &error)) {
+    if (!qvxtools::BuildDataSet(d, argv[2], &built, &error) || !WriteSearchCache(built, &error)) {
         std::fprintf(stderr, "qvxbuild: %s\n", error.c_str());
         return 1;
     }

@@ -9,6 +9,16 @@ coordinates.
 
     /usr/bin/python3 tools/sample/structures.py [tools/sample/compounds.qds]
 
+With --set it writes a whole data-set description instead: one record per
+line of a SMILES file ("SMILES NUMBER", as RDKit's NCI sets), named by its
+number, with its structure drawn; structures RDKit cannot read, with more
+than MAX_ATOMS atoms or MAX_LABELS labels or with an element the builder
+does not know are left out (the description says how
+many):
+
+    /usr/bin/python3 tools/sample/structures.py --set \
+        /usr/share/RDKit/Data/NCI/first_5K.smi tools/sample/nci.qds
+
 Drawing rules: 2D coordinates scaled so a bond is 32 pixels (at 96 dpi the
 1.5 mm ring offset is then about 0.18 of a bond), y growing downwards;
 Kekule rings with every ring bond marked `ring`; wedges and hashes from the
@@ -167,7 +177,78 @@ def draw(smiles):
     return lines, counts
 
 
+MAX_ATOMS = 120
+MAX_LABELS = 10  # a drawing's name records
+
+SET_HEAD = """# %(count)d structures of the NCI open set (public domain), from the
+# %(source)s
+# that RDKit reads, that have at most %(max)d atoms and 10 labels and whose
+# elements the builder knows (%(left)d left out):
+# the structure-search benchmark's real structures. Written by
+#   /usr/bin/python3 tools/sample/structures.py --set SMILES nci.qds
+# (do not edit; RDKit versions move coordinates). Structure r is record r,
+# in the SMILES file's order; each record's NAME is its NCI number.
+
+[dataset]
+base = nci
+type = wyl-talvo
+flatdata = yes
+compress = none
+title = NAME
+strucs = plain
+
+[index NAME]
+sizes = 20 1 1
+type = B
+"""
+
+
+def builder_elements():
+    """The element symbols the builder knows (tools/lib/elements.cpp)."""
+    here = __file__.rsplit("/", 2)[0] if "/" in __file__ else "."
+    text = open(here + "/lib/elements.cpp", encoding="utf-8").read()
+    return set(re.findall(r'\{"([A-Z][a-z]?)", \d+, \d+\}', text))
+
+
+def write_set(source, path):
+    out = []
+    left = 0
+    known = builder_elements()
+    for line in open(source, encoding="utf-8"):
+        words = line.split()
+        if len(words) < 2:
+            continue
+        smiles, number = words[0], words[1]
+        mol = Chem.MolFromSmiles(smiles)
+        if (mol is None or mol.GetNumAtoms() == 0 or mol.GetNumAtoms() > MAX_ATOMS
+                or any(a.GetSymbol() not in known for a in mol.GetAtoms())):
+            left += 1
+            continue
+        try:
+            body, _ = draw(smiles)
+        except ValueError:
+            left += 1
+            continue
+        if sum(1 for l in body if " label=" in l) > MAX_LABELS:
+            left += 1
+            continue
+        out.append("[record]")
+        out.append("NAME = NSC " + number)
+        out.append("[structure]")
+        out.append("title = NSC " + number)
+        out.append("smiles = " + smiles)
+        out.extend(body)
+        out.append("")
+    count = sum(1 for l in out if l == "[record]")
+    head = SET_HEAD % {"count": count, "source": source, "max": MAX_ATOMS, "left": left}
+    open(path, "w", encoding="utf-8").write(head + "\n" + "\n".join(out))
+    print("%d structures written, %d left out" % (count, left))
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--set":
+        write_set(sys.argv[2], sys.argv[3])
+        return
     path = sys.argv[1] if len(sys.argv) > 1 else "tools/sample/compounds.qds"
     lines = open(path, encoding="utf-8").read().split("\n")
     out = []

@@ -10,3 +10,8 @@ if(WIN32)
   add_executable(vug WIN32 ${vug_win32})
   target_link_libraries(vug PRIVATE vugcore ${QVX_WIN})
 endif()
+# The builder writes the library's search cache (BASE.vgs).
+target_link_libraries(qvxbuild PRIVATE vugcore)
+if(QVX_STATIC_TOOLS)
+  target_link_options(vugq PRIVATE -static)
+endif()

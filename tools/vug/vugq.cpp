@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         std::printf("error: %s\n", why.c_str());
         return 2;
     }
-    vug::Library lib;
+    // Never freed: the process ends with the search.
+    vug::Library& lib = *new vug::Library;
     if (!lib.Open(argv[2], &why)) {
         std::fprintf(stderr, "vugq: %s\n", why.c_str());
         return 1;

@@ -1,6 +1,10 @@
 #include "tools/vug/core/library.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "structures/cttable.h"
@@ -26,6 +30,7 @@ bool Exists(const std::string& path) {
 void Library::Clear() {
     entries_.clear();
     base_.clear();
+    fromCache_ = false;
 }
 
 void Library::Add(const MolGraph& g, const std::string& title) {
@@ -78,7 +83,220 @@ bool Library::LoadDrawing(size_t n, qvx::ConnectionTable& ct) const {
     return ok;
 }
 
+namespace {
+
+constexpr char kCacheMagic[8] = {'V', 'U', 'G', 'L', 'I', 'B', 0, 0};
+// Raise it whenever graphs or screens are made differently.
+constexpr uint32_t kCacheVersion = 1;
+
+bool ReadWhole(const std::string& path, std::string* out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out->clear();
+    // One read of the size the file has, then whatever it grew by.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            out->resize(size_t(size));
+            out->resize(std::fread(&(*out)[0], 1, size_t(size), f));
+        }
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The two library files' sizes and CRC-32s, as the cache's header holds them.
+bool StampOf(const std::string& base, std::string* stamp) {
+    const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
+    stamp->clear();
+    std::string bytes;
+    for (const char* ext : {packed ? ".idz" : ".idx", packed ? ".daz" : ".dat"}) {
+        if (!ReadWhole(base + ext, &bytes)) return false;
+        uint64_t size = bytes.size();
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (size_t at = 0; at < bytes.size();) {
+            const uInt n = uInt(std::min<size_t>(bytes.size() - at, 1u << 30));
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), n);
+            at += n;
+        }
+        for (int k = 0; k < 8; ++k) stamp->push_back(char(size >> (8 * k)));
+        for (int k = 0; k < 4; ++k) stamp->push_back(char(uint32_t(crc) >> (8 * k)));
+    }
+    return true;
+}
+
+void Put(std::string& out, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.push_back(char(v >> (8 * k)));
+}
+
+// Reads the cache's little-endian fields; every read past the end fails.
+struct Reader {
+    const unsigned char* p;
+    const unsigned char* end;
+    bool ok = true;
+    uint32_t Get(int bytes) {
+        if (end - p < bytes) {
+            ok = false;
+            p = end;
+            return 0;
+        }
+        uint32_t v = 0;
+        for (int k = 0; k < bytes; ++k) v |= uint32_t(p[k]) << (8 * k);
+        p += bytes;
+        return v;
+    }
+    const unsigned char* Take(size_t n) {
+        if (size_t(end - p) < n) {
+            ok = false;
+            p = end;
+            return nullptr;
+        }
+        const unsigned char* at = p;
+        p += n;
+        return at;
+    }
+};
+
+}  // namespace
+
+bool Library::WriteCache(std::string* why) const {
+    std::string stamp;
+    if (base_.empty() || !StampOf(base_, &stamp)) {
+        if (why) *why = "cannot read the structure library " + base_;
+        return false;
+    }
+    std::string out(kCacheMagic, sizeof kCacheMagic);
+    Put(out, kCacheVersion, 4);
+    Put(out, uint32_t(entries_.size()), 4);
+    out += stamp;
+    for (const LibraryEntry& e : entries_) {
+        out.push_back(char(e.drawn));
+        if (!e.drawn) continue;
+        const size_t title = std::min<size_t>(e.title.size(), 255);
+        out.push_back(char(title));
+        out.append(e.title, 0, title);
+        Put(out, uint32_t(e.graph.atoms.size()), 2);
+        Put(out, uint32_t(e.graph.bonds.size()), 2);
+        for (const MolAtom& a : e.graph.atoms) {
+            out.push_back(char(a.z));
+            out.push_back(char(a.charge));
+            out.push_back(char(a.hydrogens));
+            out.push_back(char((a.bracket ? 1 : 0) | (a.aromatic ? 2 : 0)));
+        }
+        for (const MolBond& b : e.graph.bonds) {
+            Put(out, uint32_t(b.a), 2);
+            Put(out, uint32_t(b.b), 2);
+            out.push_back(char(b.kind));
+        }
+        int counted = 0;
+        for (uint16_t c : e.screen.count) counted += c != 0;
+        out.push_back(char(counted));
+        for (size_t z = 0; z < e.screen.count.size(); ++z)
+            if (e.screen.count[z]) {
+                out.push_back(char(z));
+                Put(out, e.screen.count[z], 2);
+            }
+        for (uint64_t w : e.screen.bits) {
+            Put(out, uint32_t(w), 4);
+            Put(out, uint32_t(w >> 32), 4);
+        }
+    }
+    const std::string path = base_ + ".vgs";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f && std::fclose(f) != 0) {
+        if (why) *why = "cannot write " + path;
+        std::remove(path.c_str());
+        return false;
+    }
+    if (!ok) {
+        if (why) *why = "cannot write " + path;
+        if (f) std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Library::ReadCache(const std::string& base) {
+    std::string bytes, stamp;
+    if (!ReadWhole(base + ".vgs", &bytes) || !StampOf(base, &stamp)) return false;
+    Reader r{reinterpret_cast<const unsigned char*>(bytes.data()),
+             reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
+    const unsigned char* magic = r.Take(sizeof kCacheMagic);
+    if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
+    const uint32_t count = r.Get(4);
+    const unsigned char* theirs = r.Take(stamp.size());
+    if (!r.ok || count > uint32_t(kMaxRecords) || std::memcmp(theirs, stamp.data(), stamp.size()) != 0) return false;
+    std::vector<LibraryEntry> entries(count);
+    for (LibraryEntry& e : entries) {
+        const uint32_t drawn = r.Get(1);
+        if (drawn > 1) return false;
+        if (!drawn) continue;
+        e.drawn = true;
+        const uint32_t title = r.Get(1);
+        const unsigned char* t = r.Take(title);
+        if (!r.ok) return false;
+        e.title.assign(reinterpret_cast<const char*>(t), title);
+        const uint32_t atoms = r.Get(2), bonds = r.Get(2);
+        const unsigned char* a = r.Take(size_t(atoms) * 4);
+        const unsigned char* b = r.Take(size_t(bonds) * 5);
+        if (!r.ok) return false;
+        e.graph.atoms.resize(atoms);
+        for (uint32_t k = 0; k < atoms; ++k, a += 4) {
+            MolAtom& m = e.graph.atoms[k];
+            if (a[0] < 1 || a[0] > 118 || a[3] > 3) return false;
+            m.z = a[0];
+            m.charge = int8_t(a[1]);
+            m.hydrogens = int8_t(a[2]);
+            m.bracket = a[3] & 1;
+            m.aromatic = (a[3] & 2) != 0;
+        }
+        e.graph.bonds.resize(bonds);
+        for (uint32_t k = 0; k < bonds; ++k, b += 5) {
+            MolBond& m = e.graph.bonds[k];
+            m.a = b[0] | b[1] << 8;
+            m.b = b[2] | b[3] << 8;
+            m.kind = b[4];
+            if (uint32_t(m.a) >= atoms || uint32_t(m.b) >= atoms || m.a == m.b || m.kind < kSingle ||
+                m.kind > kAnyBond)
+                return false;
+        }
+        e.graph.Index();
+        e.screen.atoms = int(atoms);
+        e.screen.bonds = int(bonds);
+        const uint32_t counted = r.Get(1);
+        for (uint32_t k = 0; k < counted && r.ok; ++k) {
+            const uint32_t z = r.Get(1);
+            const uint32_t c = r.Get(2);
+            if (z >= e.screen.count.size()) return false;
+            e.screen.count[z] = uint16_t(c);
+        }
+        for (uint64_t& w : e.screen.bits) {
+            const uint64_t lo = r.Get(4);
+            w = lo | uint64_t(r.Get(4)) << 32;
+        }
+        if (!r.ok) return false;
+    }
+    if (r.p != r.end) return false;
+    entries_ = std::move(entries);
+    base_ = base;
+    return true;
+}
+
 bool Library::Open(const std::string& base, std::string* why) {
+    if (ReadCache(base)) {
+        fromCache_ = true;
+        return true;
+    }
+    return OpenDrawings(base, why);
+}
+
+bool Library::OpenDrawings(const std::string& base, std::string* why) {
+    fromCache_ = false;
     qvx::StrucLibrary saved;
     if (!OpenFiles(base, &saved)) {
         if (why) *why = "cannot open the structure library " + base;

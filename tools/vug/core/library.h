@@ -4,6 +4,13 @@
 //
 // The library is named by its base path: BASE.idx/.dat, or BASE.idz/.daz
 // (Huffman when "vugzip.dat" lies beside them, else zlib).
+//
+// What a search needs of each structure (title, graph with its hydrogens and
+// aromatic rings, screen) can lie beside the library in BASE.vgs, written
+// when the data set is built: a header ("VUGLIB", the format's version, the
+// record count, the sizes and CRC-32s of the two library files) and one
+// entry a record. Open takes it when it answers to the files as they are,
+// and reads the drawings otherwise; a damaged or stale file is never used.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +40,12 @@ public:
     // be opened (the library before stays). A drawing that does not load
     // is an entry without one.
     bool Open(const std::string& base, std::string* why);
+    // As Open, never taking BASE.vgs (what that file is checked against).
+    bool OpenDrawings(const std::string& base, std::string* why);
+    // Writes BASE.vgs for the open library; false with the reason.
+    bool WriteCache(std::string* why) const;
+    // Whether the last Open took BASE.vgs.
+    bool FromCache() const { return fromCache_; }
     // A library made in memory (tests and the benchmark).
     void Add(const MolGraph& g, const std::string& title = std::string());
     void Clear();
@@ -44,8 +57,11 @@ public:
     bool LoadDrawing(size_t n, qvx::ConnectionTable& ct) const;
 
 private:
+    bool ReadCache(const std::string& base);
+
     std::string base_;
     std::vector<LibraryEntry> entries_;
+    bool fromCache_ = false;
 };
 
 // One search: Step runs a slice; Done when every record is decided.

@@ -16,13 +16,22 @@ int MolGraph::BondBetween(int a, int b) const {
     return -1;
 }
 
-void MolGraph::Index() {
-    adj.assign(atoms.size(), {});
+void Adjacency::Build(size_t atoms, const std::vector<MolBond>& bonds) {
+    start_.assign(atoms + 1, 0);
+    for (const MolBond& b : bonds) {
+        ++start_[size_t(b.a) + 1];
+        ++start_[size_t(b.b) + 1];
+    }
+    for (size_t a = 0; a < atoms; ++a) start_[a + 1] += start_[a];
+    edges_.resize(2 * bonds.size());
+    std::vector<int> at(start_.begin(), start_.end() - 1);
     for (size_t k = 0; k < bonds.size(); ++k) {
-        adj[size_t(bonds[k].a)].push_back({bonds[k].b, int(k)});
-        adj[size_t(bonds[k].b)].push_back({bonds[k].a, int(k)});
+        edges_[size_t(at[size_t(bonds[k].a)]++)] = {bonds[k].b, int(k)};
+        edges_[size_t(at[size_t(bonds[k].b)]++)] = {bonds[k].a, int(k)};
     }
 }
+
+void MolGraph::Index() { adj.Build(atoms.size(), bonds); }
 
 BondKind BondKindOfDrawn(int kind) {
     switch (kind & 0x0F) {
@@ -194,7 +203,10 @@ int PiElectrons(const MolGraph& g, int i, const std::vector<bool>& ringBond) {
     }
     const int degree = int(g.adj[size_t(i)].size());
     const int h = std::max<int>(0, a.hydrogens);
-    const bool outerPull = a.z == 6 && (outerZ == 7 || outerZ == 8 || outerZ == 16);
+    // An outer C=O, C=N, C=S, or the N+=O of an N-oxide drawn so, takes the
+    // atom's pi electron.
+    const bool outerPull = (a.z == 6 && (outerZ == 7 || outerZ == 8 || outerZ == 16)) ||
+                           (a.z == 7 && a.charge == 1 && outerZ == 8);
     if (doubles > 1) return -1;
     if (ringDoubles == 1) return 1;
     if (doubles == 1) return outerPull ? 0 : -1;
@@ -252,12 +264,13 @@ void Aromatise(MolGraph& g) {
             g.atoms[size_t(r[k])].aromatic = true;
         }
     };
-    // Two rings fused on one bond (azulene): the electrons of both, over
-    // their outline; the shared bond stays as drawn.
+    // Two rings fused on one bond whose outline holds 4n+2 electrons when
+    // they do not both on their own: azulene (neither; the shared bond stays
+    // as drawn), indolizine (its five-ring alone; the six-ring turns too).
     std::vector<std::pair<size_t, int>> outlines;  // ring, the bond left out
     for (size_t r = 0; r < rings.size(); ++r)
         for (size_t s = r + 1; s < rings.size(); ++s) {
-            if (aromatic[r] || aromatic[s] || sum[r] < 0 || sum[s] < 0) continue;
+            if ((aromatic[r] && aromatic[s]) || sum[r] < 0 || sum[s] < 0) continue;
             std::vector<int> shared;
             int sharedPi = 0;
             for (int a : rings[r])
@@ -268,8 +281,8 @@ void Aromatise(MolGraph& g) {
             if (shared.size() != 2 || !Huckel(sum[r] + sum[s] - sharedPi)) continue;
             const int bond = g.BondBetween(shared[0], shared[1]);
             if (bond < 0) continue;
-            outlines.push_back({r, bond});
-            outlines.push_back({s, bond});
+            if (!aromatic[r]) outlines.push_back({r, bond});
+            if (!aromatic[s]) outlines.push_back({s, bond});
         }
     for (size_t r = 0; r < rings.size(); ++r)
         if (aromatic[r]) mark(rings[r], -1);

@@ -10,13 +10,13 @@
 //
 // Aromaticity (Aromatise): a ring of 3 to 8 atoms is aromatic when each
 // atom gives pi electrons and the ring holds 4n+2 of them; so is the
-// outline of two rings fused on one bond that are not (azulene; the shared
-// bond stays as drawn). A ring that mixes aromatic bonds with others stays
+// outline of two rings fused on one bond that are not both (azulene, the
+// shared bond staying as drawn; indolizine, its five-ring aromatic alone). A ring that mixes aromatic bonds with others stays
 // as it was written or drawn. Electrons: an atom with a double bond inside a ring,
 // or one already aromatic, 1; a pyrrole-type N or P (three bonds, or two
 // and a hydrogen, or a negative charge) and O, S, Se with two single bonds,
 // 2; a carbanion 2, a carbocation 0; a carbon with an outer double bond to
-// N, O or S (C=O of a pyridone or caffeine) 0; anything else (CH2, an outer
+// N, O or S (C=O of a pyridone or caffeine), an N+ with an outer N+=O 0; anything else (CH2, an outer
 // C=C, a triple bond) makes the ring not aromatic. The bonds of an aromatic
 // ring become aromatic and its atoms aromatic; outer double bonds stay. A
 // Kekulé drawing and a lower-case line of one molecule are then one graph.
@@ -53,11 +53,36 @@ struct MolBond {
     uint8_t kind = kSingle;
 };
 
+// Per atom its {neighbour, bond index} pairs, in bond order, in one array.
+class Adjacency {
+public:
+    using Edge = std::pair<int, int>;
+    struct Span {
+        const Edge* first;
+        const Edge* last;
+        const Edge* begin() const { return first; }
+        const Edge* end() const { return last; }
+        size_t size() const { return size_t(last - first); }
+        bool empty() const { return first == last; }
+        const Edge& operator[](size_t k) const { return first[k]; }
+    };
+    Span operator[](size_t atom) const {
+        const Edge* e = edges_.data();
+        return Span{e + start_[atom], e + start_[atom + 1]};
+    }
+    size_t size() const { return start_.empty() ? 0 : start_.size() - 1; }
+    void Build(size_t atoms, const std::vector<MolBond>& bonds);
+
+private:
+    std::vector<Edge> edges_;
+    std::vector<int> start_;
+};
+
 struct MolGraph {
     std::vector<MolAtom> atoms;
     std::vector<MolBond> bonds;
-    // Per atom: {neighbour, bond index}; made by Index().
-    std::vector<std::vector<std::pair<int, int>>> adj;
+    // Made by Index().
+    Adjacency adj;
 
     // -1 when a and b are not bonded, else the bond's index (after Index()).
     int BondBetween(int a, int b) const;

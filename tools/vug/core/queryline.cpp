@@ -284,7 +284,7 @@ std::string WriteQueryLine(const MolGraph& gin) {
 
         while (!stack.empty()) {
             const int at = stack.back();
-            auto nb = g.adj[size_t(at)];
+            std::vector<std::pair<int, int>> nb(g.adj[size_t(at)].begin(), g.adj[size_t(at)].end());
             std::sort(nb.begin(), nb.end());
             bool went = false;
             while (next[size_t(at)] < nb.size()) {
