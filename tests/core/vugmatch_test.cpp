@@ -259,6 +259,27 @@ TEST(VugMatcher, ScreensNeverDropAHit) {
             }
     }
     EXPECT_FALSE(PassesScreen(MakeScreen(Line("CCN"), true), MakeScreen(Line("CCO"), false), false));
+    // Each structure holds its own cycles, read from any atom either way.
+    for (int round = 0; round < 200; ++round) {
+        const MolGraph t = RandomMolecule(rng, 3 + int(rng() % 9));
+        EXPECT_TRUE(PassesScreen(MakeScreen(t, true), MakeScreen(t, false), true)) << WriteQueryLine(t);
+    }
+    // Cycles: a ring is found in rings only, of its size and labels.
+    struct Case {
+        const char* query;
+        const char* target;
+        bool passes;
+    } cases[] = {
+        {"C1CCCCC1", "CC1CCCCC1C", true},
+        {"C1CCCCC1", "CCCCCCCC", false},
+        {"C1CCCCC1", "C1CCCCCC1", false},
+        {"C1CCOCC1", "C1CCCCC1OC", false},
+        {"C1CCC2C(C1)CCC1C2CCC2CCCC21", "CC12CCC3C(CCC4CC(O)CCC34C)C1CCC2O", true},
+        {"c1ccncc1", "c1ccccc1CN", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassesScreen(MakeScreen(Line(c.query), true), MakeScreen(Line(c.target), false), false), c.passes)
+            << c.query << " in " << c.target;
 }
 
 TEST(VugQueryLine, ParsesAndWritesBack) {

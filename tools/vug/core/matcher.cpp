@@ -59,6 +59,40 @@ void Paths(const MolGraph& g, bool skipAny, Screen* s) {
     }
 }
 
+// Every simple cycle of up to eight atoms, as its labels read from the
+// least rotation in either direction: a query's cycle lies on a target's
+// cycle of the same labels. A query cycle with an any bond sets nothing.
+void Cycles(const MolGraph& g, Screen* s) {
+    std::vector<int> seq, best, rot;
+    for (const std::vector<int>& ring : Rings(g, 8)) {
+        const size_t n = ring.size();
+        seq.clear();
+        bool any = false;
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t kind = g.bonds[size_t(g.BondBetween(ring[k], ring[(k + 1) % n]))].kind;
+            any = any || kind == kAnyBond;
+            seq.push_back(AtomLabel(g.atoms[size_t(ring[k])]));
+            seq.push_back(1000 + kind);
+        }
+        if (any) continue;
+        best.clear();
+        for (int dir = 0; dir < 2; ++dir)
+            for (size_t start = 0; start < n; ++start) {
+                rot.clear();
+                for (size_t k = 0; k < n; ++k) {
+                    // Forward: atom, bond to the next; backward: atom, bond to the one before.
+                    const size_t at = dir == 0 ? (start + k) % n : (start + n - k) % n;
+                    rot.push_back(seq[2 * at]);
+                    rot.push_back(seq[dir == 0 ? 2 * at + 1 : 2 * ((at + n - 1) % n) + 1]);
+                }
+                if (best.empty() || rot < best) best = rot;
+            }
+        best.push_back(5000 + int(n));
+        const unsigned bit = unsigned(Hash(best, false) % (64 * kFingerprintWords));
+        s->bits[bit / 64] |= uint64_t(1) << (bit % 64);
+    }
+}
+
 }  // namespace
 
 Screen MakeScreen(const MolGraph& g, bool asQuery) {
@@ -73,6 +107,7 @@ Screen MakeScreen(const MolGraph& g, bool asQuery) {
         return s;
     }
     Paths(g, true, &s);
+    Cycles(g, &s);
     return s;
 }
 

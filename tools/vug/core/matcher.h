@@ -11,8 +11,9 @@
 //
 // Screens, made once per structure: element counts (the query's may not
 // exceed the target's; exact: equal) and a fingerprint of the labelled
-// paths of up to five atoms (the query's bits a subset of the target's; a
-// target with an any bond sets every bit).
+// paths of up to five atoms and of the labelled cycles of up to eight (the
+// query's bits a subset of the target's; a target with an any bond sets
+// every bit).
 //
 // The match itself is a VF2 state search: query atoms in a connected
 // order, candidates from the mapped neighbour's target neighbours, cut by
