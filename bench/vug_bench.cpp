@@ -1,9 +1,12 @@
 // The stand-in structure program's substructure search over 10,000 seeded
 // random structures (chains of 12 to 40 atoms with rings; a third with a
 // Kekulé benzene ring, some with a pyridine, a furan or a steroid core),
-// the library made beforehand (aromaticity is perceived once per library
+// each kept only when its valences are chemically possible (no atom past
+// its highest valence, no cumulated double bonds but on sulfur), the
+// library made beforehand (aromaticity is perceived once per library
 // structure, when it is added): benzene, pyridine, a carboxylic acid, a
-// steroid core and a chain; and making the library itself.
+// steroid core and a chain, each reporting its hits; and making the library
+// itself. bench/vug_real_bench searches real structures.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -15,9 +18,11 @@
 namespace {
 
 // A random molecule as a query line: a chain with branches, a six-ring
-// for some, a few other rings closed along the way.
+// for some, a few other rings closed along the way; chlorine, a C=O and a
+// carboxylic acid only as branches.
 std::string RandomLine(std::mt19937& rng) {
-    static const char* kAtoms[] = {"C", "C", "C", "C", "N", "O", "S", "Cl"};
+    static const char* kChain[] = {"C", "C", "C", "C", "N", "O", "S"};
+    static const char* kBranch[] = {"C", "N", "O", "Cl", "=O", "C(=O)O"};
     std::string s;
     const int n = 12 + int(rng() % 29);
     if (rng() % 3 == 0) s += "C1=CC=CC=C1";
@@ -25,23 +30,46 @@ std::string RandomLine(std::mt19937& rng) {
     if (rng() % 7 == 0) s += "C1=COC=C1";
     if (rng() % 11 == 0) s += "C1CCC2C(C1)CCC1C2CCC2CCCC21";
     int open = 0;
+    std::string prev;
     for (int i = 0; i < n; ++i) {
         const unsigned r = rng() % 10;
-        if (!s.empty()) s += r == 0 ? "=" : "";
-        s += kAtoms[rng() % 8];
+        const std::string atom = kChain[rng() % 7];
+        if (!s.empty() && r == 0 && prev == "C" && atom == "C") s += "=";
+        s += atom;
+        prev = atom;
         if (r == 1 && open < 2) s += std::to_string(5 + open++);
         else if (r == 2 && open > 0) s += std::to_string(5 + --open);
-        if (r == 3) s += std::string("(") + kAtoms[rng() % 8] + ")";
+        if (r == 3 || (r == 4 && atom == "C")) s += std::string("(") + kBranch[rng() % (atom == "C" ? 6 : 4)] + ")";
     }
     while (open > 0) s += "C" + std::to_string(5 + --open);
     return s;
+}
+
+// Whether every atom keeps within its highest valence (an aromatic carbon
+// counting one more for its ring) and has at most one double bond (sulfur
+// two).
+bool ValidValences(const vug::MolGraph& g) {
+    for (int i = 0; i < g.AtomCount(); ++i) {
+        const vug::MolAtom& a = g.atoms[size_t(i)];
+        int sum = 0, doubles = 0, aromatic = 0;
+        for (const auto& e : g.adj[size_t(i)]) {
+            const uint8_t k = g.bonds[size_t(e.second)].kind;
+            doubles += k == vug::kDouble;
+            aromatic += k == vug::kAromatic;
+            sum += k == vug::kDouble ? 2 : k == vug::kTriple ? 3 : 1;
+        }
+        if (aromatic && a.z == 6) ++sum;
+        const int most = a.z == 6 ? 4 : a.z == 7 ? 3 : a.z == 8 ? 2 : a.z == 16 ? 6 : 1;
+        if (sum > most || doubles > (a.z == 16 ? 2 : 1)) return false;
+    }
+    return true;
 }
 
 void MakeLibrary(vug::Library& lib) {
     std::mt19937 rng(5);
     while (lib.Count() < 10000) {
         vug::MolGraph g;
-        if (vug::ParseQueryLine(RandomLine(rng), &g)) lib.Add(g);
+        if (vug::ParseQueryLine(RandomLine(rng), &g) && ValidValences(g)) lib.Add(g);
     }
 }
 
