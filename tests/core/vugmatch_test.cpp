@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -455,6 +459,108 @@ TEST(VugLibrary, SampleDrawingsAreTheirSmiles) {
     vug::Library none;
     EXPECT_FALSE(none.Open(qvxtest::MakeTestDir() + "/missing", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+namespace {
+
+void ExpectSameLibrary(const vug::Library& a, const vug::Library& b) {
+    ASSERT_EQ(a.Count(), b.Count());
+    for (size_t r = 0; r < a.Count(); ++r) {
+        const vug::LibraryEntry &x = a.Entry(r), &y = b.Entry(r);
+        ASSERT_EQ(x.drawn, y.drawn) << r;
+        EXPECT_EQ(x.title, y.title) << r;
+        EXPECT_EQ(vug::WriteQueryLine(x.graph), vug::WriteQueryLine(y.graph)) << r;
+        ASSERT_EQ(x.graph.atoms.size(), y.graph.atoms.size()) << r;
+        for (size_t k = 0; k < x.graph.atoms.size(); ++k)
+            EXPECT_EQ(x.graph.atoms[k].hydrogens, y.graph.atoms[k].hydrogens) << r << " atom " << k;
+        EXPECT_EQ(x.screen.count, y.screen.count) << r;
+        EXPECT_EQ(x.screen.bits, y.screen.bits) << r;
+        EXPECT_EQ(x.screen.atoms, y.screen.atoms) << r;
+        EXPECT_EQ(x.screen.bonds, y.screen.bonds) << r;
+    }
+}
+
+void Poke(const std::string& path, long at, char byte) {
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_TRUE(f) << path;
+    std::fseek(f, at, at < 0 ? SEEK_END : SEEK_SET);
+    std::fputc(byte, f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+// The search cache beside the library gives what the drawings give, and is
+// left aside once the library's files or the cache itself are not what it
+// was made from: changed, truncated, damaged, of another version.
+TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    for (const char* strucs : {"plain", "zlib"}) {
+        qvxtools::DataSetDescription one = d;
+        one.settings.emplace_back("strucs", strucs);
+        const std::string dir = qvxtest::MakeTestDir();
+        qvxtools::BuiltDataSet b;
+        ASSERT_TRUE(qvxtools::BuildDataSet(one, dir, &b, &error)) << error;
+        vug::Library drawn;
+        ASSERT_TRUE(drawn.Open(b.base, &error)) << error;
+        EXPECT_FALSE(drawn.FromCache());
+        ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+        vug::Library cached;
+        ASSERT_TRUE(cached.Open(b.base, &error)) << error;
+        EXPECT_TRUE(cached.FromCache()) << strucs;
+        ExpectSameLibrary(drawn, cached);
+        for (const char* q : {"c1ccccc1", "C(=O)[OH]", "[NH4+]", "C1CCCCC1", "c1ccncc1"})
+            EXPECT_EQ(vug::SearchLibrary(cached, Line(q), false), vug::SearchLibrary(drawn, Line(q), false)) << q;
+        qvx::ConnectionTable ct;
+        EXPECT_TRUE(cached.LoadDrawing(1, ct));
+
+        std::string bytes;
+        {
+            std::ifstream in(b.base + ".vgs", std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        auto restore = [&] {
+            std::ofstream out(b.base + ".vgs", std::ios::binary | std::ios::trunc);
+            out << bytes;
+        };
+        auto expectDrawn = [&](const std::string& what) {
+            vug::Library lib;
+            ASSERT_TRUE(lib.Open(b.base, &error)) << what << ": " << error;
+            EXPECT_FALSE(lib.FromCache()) << strucs << ": " << what;
+            ExpectSameLibrary(drawn, lib);
+            restore();
+        };
+        // Damaged anywhere: header, version, an entry, the end.
+        for (long at : {0L, 8L, 40L, long(bytes.size() / 2), -1L}) {
+            Poke(b.base + ".vgs", at, char(bytes[size_t(at < 0 ? long(bytes.size()) + at : at)] ^ 0x10));
+            expectDrawn("byte " + std::to_string(at));
+        }
+        for (size_t keep : {size_t(0), size_t(3), size_t(30), bytes.size() / 3, bytes.size() - 1}) {
+            std::filesystem::resize_file(b.base + ".vgs", keep);
+            expectDrawn("cut to " + std::to_string(keep));
+        }
+        // The library rewritten after the cache was made.
+        const std::string dat = b.base + (std::string(strucs) == "plain" ? ".dat" : ".daz");
+        const uintmax_t size = std::filesystem::file_size(dat);
+        std::string datBytes;
+        {
+            std::ifstream in(dat, std::ios::binary);
+            datBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        Poke(dat, long(size) - 1, char(datBytes.back() ^ 0x01));
+        {
+            vug::Library lib;
+            ASSERT_TRUE(lib.Open(b.base, &error)) << error;
+            EXPECT_FALSE(lib.FromCache()) << strucs;
+        }
+        // Nothing beside the library to open: no cache makes one.
+        std::filesystem::remove(b.base + ".vgs");
+        std::filesystem::remove(b.base + (std::string(strucs) == "plain" ? ".idx" : ".idz"));
+        vug::Library none;
+        EXPECT_FALSE(none.Open(b.base, &error));
+    }
 }
 
 // No two compounds of the sample share a constitution (stereo marks aside),

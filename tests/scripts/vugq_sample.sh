@@ -2,7 +2,8 @@
 # vugq on the sample: every compound's SMILES, searched --exact, finds its
 # own record and nothing else (no two sample compounds share a
 # constitution); a few substructure queries find what a chemist expects;
-# a bad query exits with 2.
+# a bad query exits with 2; the search cache the builder writes answers as
+# the drawings do.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: native
 bin="$1"
@@ -41,6 +42,15 @@ c1ccsc1;Thiophene
 [NH4+];Ammonium nitrate
 [SH2];Hydrogen sulfide
 TABLE
+# The builder writes the search cache; without it the answers are the same.
+[ -f "$lib.vgs" ] || { echo "qvxbuild wrote no $lib.vgs"; fail=1; }
+for q in c1ccccc1 'CC(=O)[OH]' C1CCCCC1 c1ccncc1; do
+    "$bin/vugq" search "$lib" "$q" >"$dir/cached.txt"
+    mv "$lib.vgs" "$dir/aside.vgs"
+    "$bin/vugq" search "$lib" "$q" >"$dir/drawn.txt"
+    mv "$dir/aside.vgs" "$lib.vgs"
+    cmp -s "$dir/cached.txt" "$dir/drawn.txt" || { echo "$q: the cache answers otherwise"; fail=1; }
+done
 "$bin/vugq" search "$lib" 'C1CC' >/dev/null
 [ $? -eq 2 ] || { echo "a bad query does not exit with 2"; fail=1; }
 [ $fail -eq 0 ] && echo "OK: $r compounds found by their own SMILES"

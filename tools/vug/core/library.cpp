@@ -87,7 +87,7 @@ namespace {
 
 constexpr char kCacheMagic[8] = {'V', 'U', 'G', 'L', 'I', 'B', 0, 0};
 // Raise it whenever graphs or screens are made differently.
-constexpr uint32_t kCacheVersion = 2;
+constexpr uint32_t kCacheVersion = 3;
 
 bool ReadWhole(const std::string& path, std::string* out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -109,6 +109,16 @@ bool ReadWhole(const std::string& path, std::string* out) {
     return ok;
 }
 
+uint32_t Crc(const char* p, size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t at = 0; at < size;) {
+        const uInt n = uInt(std::min<size_t>(size - at, 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(p + at), n);
+        at += n;
+    }
+    return uint32_t(crc);
+}
+
 // The two library files' sizes and CRC-32s, as the cache's header holds them.
 bool StampOf(const std::string& base, std::string* stamp) {
     const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
@@ -117,14 +127,9 @@ bool StampOf(const std::string& base, std::string* stamp) {
     for (const char* ext : {packed ? ".idz" : ".idx", packed ? ".daz" : ".dat"}) {
         if (!ReadWhole(base + ext, &bytes)) return false;
         uint64_t size = bytes.size();
-        uLong crc = crc32(0L, Z_NULL, 0);
-        for (size_t at = 0; at < bytes.size();) {
-            const uInt n = uInt(std::min<size_t>(bytes.size() - at, 1u << 30));
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), n);
-            at += n;
-        }
+        const uint32_t crc = Crc(bytes.data(), bytes.size());
         for (int k = 0; k < 8; ++k) stamp->push_back(char(size >> (8 * k)));
-        for (int k = 0; k < 4; ++k) stamp->push_back(char(uint32_t(crc) >> (8 * k)));
+        for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
     }
     return true;
 }
@@ -205,6 +210,7 @@ bool Library::WriteCache(std::string* why) const {
             Put(out, uint32_t(w >> 32), 4);
         }
     }
+    Put(out, Crc(out.data(), out.size()), 4);
     const std::string path = base_ + ".vgs";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     const bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
@@ -223,9 +229,13 @@ bool Library::WriteCache(std::string* why) const {
 
 bool Library::ReadCache(const std::string& base) {
     std::string bytes, stamp;
-    if (!ReadWhole(base + ".vgs", &bytes) || !StampOf(base, &stamp)) return false;
+    if (!ReadWhole(base + ".vgs", &bytes) || bytes.size() < 4 || !StampOf(base, &stamp)) return false;
+    // Last, the CRC-32 of all before it.
+    Reader tail{reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4,
+                reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
+    if (tail.Get(4) != Crc(bytes.data(), bytes.size() - 4)) return false;
     Reader r{reinterpret_cast<const unsigned char*>(bytes.data()),
-             reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
+             reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4};
     const unsigned char* magic = r.Take(sizeof kCacheMagic);
     if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
     const uint32_t count = r.Get(4);
