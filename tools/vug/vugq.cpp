@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Never freed: the process ends with the search.
-    vug::Library& lib = *new vug::Library;
+    static vug::Library* const kept = new vug::Library;
+    vug::Library& lib = *kept;
     if (!lib.Open(argv[2], &why)) {
         std::fprintf(stderr, "vugq: %s\n", why.c_str());
         return 1;
