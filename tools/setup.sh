@@ -3,7 +3,8 @@
 #   setup.sh       everything: builds, tests, fuzzers, benchmarks, the demo
 #   setup.sh run   only what building and running the program needs
 #   setup.sh --dev everything and the developer tools CI never uses
-#                  (python3-rdkit for tools/sample/structures.py)
+#                  (python3-rdkit and rdkit-data for tools/sample/structures.py
+#                  and tools/vug/rdkit_compare.py)
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
@@ -16,7 +17,7 @@ test_pkgs=(g++ zlib1g-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
            libreoffice-writer-nogui poppler-utils libsqlite3-dev sqlite3)
 pkgs=("${run_pkgs[@]}")
 [ "${1:-}" = run ] || pkgs+=("${test_pkgs[@]}")
-[ "${1:-}" = --dev ] && pkgs+=(python3-rdkit)
+[ "${1:-}" = --dev ] && pkgs+=(python3-rdkit rdkit-data)
 missing=()
 dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
 for p in "${pkgs[@]}"; do
