@@ -225,6 +225,9 @@ TEST(VugMatcher, HuckelRings) {
         // Five-rings aromatic alone, whose outline with the six-ring is too.
         {"C1=CN2N=NN=C2C=C1", "c1ccn2nnnc2c1"},
         {"CC(=O)C1=CC(=C2C=CC=CN12)C(C)=O", "CC(=O)c1cc(C(C)=O)n2ccccc12"},
+        // Onium O and S of three bonds give their lone pair (a furan on a metal).
+        {"C1=CC=C[O+]1C", "C[o+]1cccc1"},
+        {"C1=CC=C[S+]1C", "C[s+]1cccc1"},
         // A pyridine N-oxide drawn with N+=O and a carbanion.
         {"CCC1=C[N+](=O)[C-](C)C=C1", "CCc1cc[c-](C)[n+](=O)c1"},
         {"C1=CCC=C1", nullptr},

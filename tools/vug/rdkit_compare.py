@@ -15,7 +15,8 @@ RDKit's is a SubstructLibrary of cached molecules with pattern
 fingerprints, one thread, the query a SMARTS that means what the stand-in's
 line means: aromatic atoms and bonds as written, an unbracketed atom any
 hydrogens and charge, `[OH]` at least one hydrogen. --diff lists the
-records only one side finds.
+records only one side finds; --more compares only the hits of more
+queries (rings, aromatic atoms, groups).
 """
 
 import argparse
@@ -37,6 +38,22 @@ QUERIES = [
     ("acid", "CC(=O)[OH]", "C-C(=O)-[O;!H0]"),
     ("steroid", "C1CCC2C(C1)CCC1C2CCC2CCCC21", "C1-C-C-C2-C(-C-1)-C-C-C1-C-2-C-C-C2-C-C-C-C-2-1"),
     ("chain", "CCNC(=O)", "C-C-N-C=O"),
+]
+
+# More rings, to hold the two aromaticity models against each other (--more).
+MORE = [
+    ("furan", "c1ccoc1", "c1:c:c:o:c:1"),
+    ("thiophene", "c1ccsc1", "c1:c:c:s:c:1"),
+    ("pyrrole", "c1cc[nH]c1", "c1:c:c:[n;!H0]:c:1"),
+    ("imidazole", "c1cncn1", "c1:c:n:c:n:1"),
+    ("naphthalene", "c1ccc2ccccc2c1", "c1:c:c:c2:c:c:c:c:c:2:c:1"),
+    ("pyrimidine", "c1cncnc1", "c1:c:n:c:n:c:1"),
+    ("aromatic N", "c:n", "c:n"),
+    ("aromatic O", "c:o", "c:o"),
+    ("aromatic S", "c:s", "c:s"),
+    ("aromatic C", "c:c", "c:c"),
+    ("nitro", "[N+](=O)[O-]", "[N+](=O)[O-]"),
+    ("amide", "NC=O", "N-C=O"),
 ]
 
 
@@ -96,6 +113,7 @@ def main():
     p.add_argument("--rounds", type=int, default=7)
     p.add_argument("--diff", action="store_true")
     p.add_argument("--set", default="tools/sample/nci.qds")
+    p.add_argument("--more", action="store_true", help="hits only, of more queries")
     args = p.parse_args()
     RDLogger.DisableLog("rdApp.*")
 
@@ -113,7 +131,7 @@ def main():
             sys.exit("RDKit cannot read " + s)
         lib.AddMol(m)
 
-    queries = [(name, line, Chem.MolFromSmarts(smarts)) for name, line, smarts in QUERIES]
+    queries = [(name, line, Chem.MolFromSmarts(smarts)) for name, line, smarts in (MORE if args.more else QUERIES)]
     rows = []
     agree = True
     for name, line, q in queries:
@@ -127,6 +145,11 @@ def main():
                     print("%s: stand-in only %d %s" % (name, r, smiles[r]))
                 for r in sorted(set(theirs) - set(ours)):
                     print("%s: RDKit only %d %s" % (name, r, smiles[r]))
+
+    if args.more:
+        for name, ours, theirs, _, _ in rows:
+            print("%-12s %6d %6d" % (name, ours, theirs))
+        return 0 if agree else 1
 
     before = load()
     for _ in range(args.rounds):

@@ -211,7 +211,7 @@ int PiElectrons(const MolGraph& g, int i, const std::vector<bool>& ringBond) {
     if (ringDoubles == 1) return 1;
     if (doubles == 1) return outerPull ? 0 : -1;
     if (aromatic) {
-        if (LonePairDonor(a.z) && degree == 2 && a.charge == 0) return 2;
+        if (LonePairDonor(a.z) && (a.charge == 0 ? degree == 2 : a.charge == 1 && degree + h == 3)) return 2;
         if ((a.z == 7 || a.z == 15) && degree + h == 3 && a.charge == 0) return 2;
         if ((a.z == 7 || a.z == 15) && degree + h == 2 && a.charge == -1) return 2;
         if (a.z == 6 && a.charge && degree + h == 3) return a.charge < 0 ? 2 : 0;
@@ -222,7 +222,9 @@ int PiElectrons(const MolGraph& g, int i, const std::vector<bool>& ringBond) {
     case 7: case 15:
         if (a.charge == 0 && degree + h == 3) return 2;
         return a.charge == -1 && degree + h == 2 ? 2 : -1;
-    case 8: case 16: case 34: return a.charge == 0 && degree == 2 ? 2 : -1;
+    // O, S, Se with two bonds, or as an onium with three (a furan bound
+    // to a metal through its O).
+    case 8: case 16: case 34: return (a.charge == 0 ? degree == 2 : a.charge == 1 && degree + h == 3) ? 2 : -1;
     case 5: return a.charge == 0 && degree + h == 3 ? 0 : -1;
     default: return -1;
     }

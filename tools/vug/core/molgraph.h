@@ -14,8 +14,8 @@
 // shared bond staying as drawn; indolizine, its five-ring aromatic alone). A ring that mixes aromatic bonds with others stays
 // as it was written or drawn. Electrons: an atom with a double bond inside a ring,
 // or one already aromatic, 1; a pyrrole-type N or P (three bonds, or two
-// and a hydrogen, or a negative charge) and O, S, Se with two single bonds,
-// 2; a carbanion 2, a carbocation 0; a carbon with an outer double bond to
+// and a hydrogen, or a negative charge) and O, S, Se with two single bonds
+// (or three as O+, S+, Se+), 2; a carbanion 2, a carbocation 0; a carbon with an outer double bond to
 // N, O or S (C=O of a pyridone or caffeine), an N+ with an outer N+=O 0; anything else (CH2, an outer
 // C=C, a triple bond) makes the ring not aromatic. The bonds of an aromatic
 // ring become aromatic and its atoms aromatic; outer double bonds stay. A
