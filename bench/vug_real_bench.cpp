@@ -4,7 +4,8 @@
 // substructure queries benzene, pyridine, a carboxylic acid, a steroid core
 // and a chain, each reporting its hits; and the first search after opening.
 // QVX_VUG_REAL_LIB=BASE takes a library built beforehand (qvxbuild writes
-// its cache); otherwise the set is built into a temporary folder.
+// its cache); otherwise the set is built into a temporary folder, removed
+// at the end.
 // tools/vug/rdkit_compare.py runs it beside RDKit.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,7 +33,11 @@ const std::string& LibraryBase() {
         return *base;
     }
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("qvx-vug-real-bench-" + std::to_string(::getpid()));
+    static const fs::path dir = fs::temp_directory_path() / ("qvx-vug-real-bench-" + std::to_string(::getpid()));
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
     qvxtools::DataSetDescription d;
     qvxtools::BuiltDataSet b;
     std::string error;

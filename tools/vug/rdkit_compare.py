@@ -11,8 +11,10 @@ vug_real_bench):
     /usr/bin/python3 tools/vug/rdkit_compare.py [--build build/native] [--rounds 7] [--diff]
 
 The stand-in's side is bench/vug_real_bench (each query's time a round);
-RDKit's is a SubstructLibrary of cached molecules with pattern
-fingerprints, one thread, the query a SMARTS that means what the stand-in's
+its opening of the library, its first search after opening and
+`vugq search` as a whole process (over the sample and over this set) are
+listed after the table. RDKit's is a SubstructLibrary of cached
+molecules with pattern fingerprints, one thread, the query a SMARTS that means what the stand-in's
 line means: aromatic atoms and bonds as written, an unbracketed atom any
 hydrogens and charge, `[OH]` at least one hydrogen. --diff lists the
 records only one side finds; --more compares only the hits of more
@@ -22,6 +24,7 @@ queries (rings, aromatic atoms, groups).
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -30,6 +33,8 @@ import time
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import rdSubstructLibrary
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # name, the stand-in's query line, the same query as SMARTS
 QUERIES = [
@@ -77,14 +82,15 @@ def stand_in_hits(build, base, line):
 
 
 def stand_in_round(build, base):
-    """One time per query (ms), the benchmark run once over the library."""
+    """One time (ms) per benchmark of the library (each query, the opening,
+    the first search), the benchmark run once over it."""
     env = dict(os.environ, QVX_VUG_REAL_LIB=base)
-    out = subprocess.run([os.path.join(build, "bin", "vug_real_bench"), "--benchmark_filter=BM_VugReal/",
+    out = subprocess.run([os.path.join(build, "bin", "vug_real_bench"), "--benchmark_filter=BM_VugReal",
                           "--benchmark_format=json", "--benchmark_min_time=0.2"],
                          check=True, capture_output=True, text=True, env=env).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
-        name = b["name"].split("/", 1)[1]
+        name = b["name"][len("BM_VugReal"):].lstrip("/")
         scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
         times[name] = b["real_time"] * scale
     return times
@@ -102,6 +108,15 @@ def rdkit_time(lib, query, count):
             return spent / n * 1e3
 
 
+def whole_process(build, base, line, runs=20):
+    """Mean time (ms) of `vugq search` as a process, over `runs` runs."""
+    cmd = [os.path.join(build, "bin", "vugq"), "search", base, line]
+    start = time.perf_counter()
+    for _ in range(runs):
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    return (time.perf_counter() - start) / runs * 1e3
+
+
 def load():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
@@ -112,15 +127,27 @@ def main():
     p.add_argument("--build", default="build/native")
     p.add_argument("--rounds", type=int, default=7)
     p.add_argument("--diff", action="store_true")
-    p.add_argument("--set", default="tools/sample/nci.qds")
+    p.add_argument("--set", default=os.path.join(ROOT, "tools/sample/nci.qds"))
     p.add_argument("--more", action="store_true", help="hits only, of more queries")
     args = p.parse_args()
     RDLogger.DisableLog("rdApp.*")
 
     work = tempfile.mkdtemp(prefix="vug-rdkit-")
+    try:
+        return compare(args, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def compare(args, work):
     subprocess.run([os.path.join(args.build, "bin", "qvxbuild"), args.set, work], check=True,
                    stdout=subprocess.DEVNULL)
     base = os.path.join(work, os.path.splitext(os.path.basename(args.set))[0])
+    sample = os.path.join(work, "sample")
+    subprocess.run([os.path.join(args.build, "bin", "qvxbuild"), os.path.join(ROOT, "tools/sample/compounds.qds"), sample], check=True,
+                   stdout=subprocess.DEVNULL)
+    processes = [("vugq search, the sample", os.path.join(sample, "compounds")),
+                 ("vugq search, this set", base)]
 
     smiles = structure_smiles(args.set)
     lib = rdSubstructLibrary.SubstructLibrary(rdSubstructLibrary.CachedMolHolder(),
@@ -152,11 +179,17 @@ def main():
         return 0 if agree else 1
 
     before = load()
+    others = {}
+    spawned = [[] for _ in processes]
     for _ in range(args.rounds):
         times = stand_in_round(args.build, base)
         for row, (name, _, q) in zip(rows, queries):
-            row[3].append(times[name])
+            row[3].append(times.pop(name))
             row[4].append(rdkit_time(lib, q, len(smiles)))
+        for name, t in times.items():
+            others.setdefault(name, []).append(t)
+        for k, (_, at) in enumerate(processes):
+            spawned[k].append(whole_process(args.build, at, "c1ccccc1"))
     after = load()
 
     print("%d structures, %d rounds, load %s before, %s after" % (len(smiles), args.rounds, before, after))
@@ -167,6 +200,11 @@ def main():
         print("%-9s %9d %9d %10.3f %10.3f %10.3f %10.3f %6.1fx" % (name, ours, theirs, min(t1), m1, min(t2), m2,
                                                                  m2 / m1))
     print("ratio: RDKit's median over the stand-in's")
+    print("%-34s %10s %10s" % ("stand-in alone, ms", "min", "median"))
+    for name, t in sorted(others.items()):
+        print("%-34s %10.3f %10.3f" % (name, min(t), statistics.median(t)))
+    for (name, _), t in zip(processes, spawned):
+        print("%-34s %10.3f %10.3f" % (name + " c1ccccc1", min(t), statistics.median(t)))
     if not agree:
         print("the hits differ (--diff lists them)")
         return 1
