@@ -181,6 +181,11 @@ bool Library::WriteCache(std::string* why) const {
     for (const LibraryEntry& e : entries_) {
         out.push_back(char(e.drawn));
         if (!e.drawn) continue;
+        // A drawing holds at most a few hundred atoms; the fields hold 16 bits.
+        if (e.graph.atoms.size() > 0xFFFF || e.graph.bonds.size() > 0xFFFF) {
+            if (why) *why = "a structure too large for the search cache: " + e.title;
+            return false;
+        }
         const size_t title = std::min<size_t>(e.title.size(), 255);
         out.push_back(char(title));
         out.append(e.title, 0, title);
