@@ -355,24 +355,28 @@ void LibrarySearch::Start(const Library& lib, const MolGraph& query, bool exact,
     next_ = 0;
     limit_ = lib.Count();
     hits_.clear();
+    order_ = OrderOfQuery(query_);
     matcher_.reset();
+    busy_ = false;
 }
 
 bool LibrarySearch::Step(long budget) {
     while (!Done() && budget > 0) {
-        if (!matcher_) {
+        if (!busy_) {
             const size_t r = next_++;
             if (restricted_ && (r >= within_.size() || !within_[r])) continue;
             const LibraryEntry& e = lib_->Entry(r);
             --budget;
             if (!e.drawn || query_.atoms.empty() || !PassesScreen(screen_, e.screen, exact_)) continue;
-            matcher_.reset(new Vf2Matcher(query_, e.graph, exact_));
+            if (matcher_) matcher_->Restart(e.graph);
+            else matcher_.reset(new Vf2Matcher(query_, e.graph, exact_, order_));
+            busy_ = true;
             matching_ = r;
         }
         const MatchState s = matcher_->Run(budget);
         if (s == kMatchMore) break;
         if (s == kMatchFound) hits_.push_back(uint32_t(matching_));
-        matcher_.reset();
+        busy_ = false;
     }
     return Done();
 }
@@ -383,7 +387,7 @@ int LibrarySearch::Percent() const {
 }
 
 void LibrarySearch::Stop() {
-    matcher_.reset();
+    busy_ = false;
     next_ = limit_;
 }
 

@@ -71,7 +71,7 @@ public:
     void Start(const Library& lib, const MolGraph& query, bool exact, const std::vector<bool>* within = nullptr);
     // Spends about `budget` candidate tests; true when the search is done.
     bool Step(long budget);
-    bool Done() const { return next_ >= limit_ && !matcher_; }
+    bool Done() const { return next_ >= limit_ && !busy_; }
     // 0..100.
     int Percent() const;
     const std::vector<uint32_t>& Hits() const { return hits_; }
@@ -87,7 +87,9 @@ private:
     bool restricted_ = false;
     size_t next_ = 0, limit_ = 0;
     std::vector<uint32_t> hits_;
-    std::unique_ptr<Vf2Matcher> matcher_;
+    MatchOrder order_;
+    std::unique_ptr<Vf2Matcher> matcher_;  // kept from target to target
+    bool busy_ = false;                    // matcher_ is on record matching_
     size_t matching_ = 0;
 };
 

@@ -113,10 +113,12 @@ Screen MakeScreen(const MolGraph& g, bool asQuery) {
 
 bool PassesScreen(const Screen& q, const Screen& t, bool exact) {
     if (exact ? (q.atoms != t.atoms || q.bonds != t.bonds) : (q.atoms > t.atoms || q.bonds > t.bonds)) return false;
+    // The fingerprint first: it turns most targets away.
+    uint64_t missing = 0;
+    for (int w = 0; w < kFingerprintWords; ++w) missing |= q.bits[size_t(w)] & ~t.bits[size_t(w)];
+    if (missing) return false;
     for (size_t z = 0; z < q.count.size(); ++z)
         if (exact ? q.count[z] != t.count[z] : q.count[z] > t.count[z]) return false;
-    for (int w = 0; w < kFingerprintWords; ++w)
-        if (q.bits[size_t(w)] & ~t.bits[size_t(w)]) return false;
     return true;
 }
 
@@ -130,58 +132,72 @@ bool AtomsMatch(const MolAtom& q, const MolAtom& t, bool exact) {
 
 bool BondsMatch(uint8_t q, uint8_t t) { return q == kAnyBond || t == kAnyBond || q == t; }
 
-Vf2Matcher::Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact)
-    : q_(query), t_(target), exact_(exact) {
-    const int nq = q_.AtomCount(), nt = t_.AtomCount();
-    coreQ_.assign(size_t(nq), -1);
-    coreT_.assign(size_t(nt), -1);
-    next_.assign(size_t(nq) + 1, 0);
-    if (nq > nt || (exact && (nq != nt || q_.bonds.size() != t_.bonds.size()))) {
-        state_ = kMatchNone;
-        return;
-    }
-    // Breadth first from the best connected atom of each fragment, so every
-    // atom but a fragment's first has a mapped neighbour to start from.
+MatchOrder OrderOfQuery(const MolGraph& query) {
+    MatchOrder m;
+    const int nq = query.AtomCount();
+    // Every atom but a fragment's first has a mapped neighbour to start from.
     std::vector<int> at(size_t(nq), -1);
-    auto degree = [&](int a) { return int(q_.adj[size_t(a)].size()); };
+    auto degree = [&](int a) { return int(query.adj[size_t(a)].size()); };
     for (;;) {
         int start = -1;
         for (int a = 0; a < nq; ++a)
             if (at[size_t(a)] < 0 && (start < 0 || degree(a) > degree(start))) start = a;
         if (start < 0) break;
-        at[size_t(start)] = int(order_.size());
-        order_.push_back(start);
-        parent_.push_back(-1);
-        for (size_t k = order_.size() - 1; k < order_.size(); ++k) {
+        at[size_t(start)] = int(m.order.size());
+        m.order.push_back(start);
+        m.parent.push_back(-1);
+        for (size_t k = m.order.size() - 1; k < m.order.size(); ++k) {
             std::vector<int> nb;
-            for (const auto& e : q_.adj[size_t(order_[k])])
+            for (const auto& e : query.adj[size_t(m.order[k])])
                 if (at[size_t(e.first)] < 0) nb.push_back(e.first);
             std::stable_sort(nb.begin(), nb.end(), [&](int x, int y) { return degree(x) > degree(y); });
             for (int v : nb) {
                 if (at[size_t(v)] >= 0) continue;
-                at[size_t(v)] = int(order_.size());
-                order_.push_back(v);
-                parent_.push_back(order_[k]);
+                at[size_t(v)] = int(m.order.size());
+                m.order.push_back(v);
+                m.parent.push_back(m.order[k]);
             }
         }
     }
+    return m;
+}
+
+Vf2Matcher::Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact)
+    : q_(query), t_(&target), exact_(exact), own_(OrderOfQuery(query)), plan_(own_) {
+    Restart(target);
+}
+
+Vf2Matcher::Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact, const MatchOrder& order)
+    : q_(query), t_(&target), exact_(exact), plan_(order) {
+    Restart(target);
+}
+
+void Vf2Matcher::Restart(const MolGraph& target) {
+    t_ = &target;
+    const int nq = q_.AtomCount(), nt = t_->AtomCount();
+    coreQ_.assign(size_t(nq), -1);
+    coreT_.assign(size_t(nt), -1);
+    next_.assign(size_t(nq) + 1, 0);
+    depth_ = 0;
+    state_ = kMatchMore;
+    if (nq > nt || (exact_ && (nq != nt || q_.bonds.size() != t_->bonds.size()))) state_ = kMatchNone;
 }
 
 int Vf2Matcher::CandidateCount(int depth) const {
-    const int p = parent_[size_t(depth)];
-    return p < 0 ? t_.AtomCount() : int(t_.adj[size_t(coreQ_[size_t(p)])].size());
+    const int p = plan_.parent[size_t(depth)];
+    return p < 0 ? t_->AtomCount() : int(t_->adj[size_t(coreQ_[size_t(p)])].size());
 }
 
 int Vf2Matcher::Candidate(int depth, int k) const {
-    const int p = parent_[size_t(depth)];
-    return p < 0 ? k : t_.adj[size_t(coreQ_[size_t(p)])][size_t(k)].first;
+    const int p = plan_.parent[size_t(depth)];
+    return p < 0 ? k : t_->adj[size_t(coreQ_[size_t(p)])][size_t(k)].first;
 }
 
 bool Vf2Matcher::Feasible(int q, int t) const {
     if (coreT_[size_t(t)] >= 0) return false;
-    if (!AtomsMatch(q_.atoms[size_t(q)], t_.atoms[size_t(t)], exact_)) return false;
+    if (!AtomsMatch(q_.atoms[size_t(q)], t_->atoms[size_t(t)], exact_)) return false;
     const auto& qa = q_.adj[size_t(q)];
-    const auto& ta = t_.adj[size_t(t)];
+    const auto& ta = t_->adj[size_t(t)];
     if (exact_ ? qa.size() != ta.size() : qa.size() > ta.size()) return false;
     int qFree = 0, tFree = 0;
     for (const auto& e : qa) {
@@ -190,8 +206,8 @@ bool Vf2Matcher::Feasible(int q, int t) const {
             ++qFree;
             continue;
         }
-        const int tb = t_.BondBetween(t, m);
-        if (tb < 0 || !BondsMatch(q_.bonds[size_t(e.second)].kind, t_.bonds[size_t(tb)].kind)) return false;
+        const int tb = t_->BondBetween(t, m);
+        if (tb < 0 || !BondsMatch(q_.bonds[size_t(e.second)].kind, t_->bonds[size_t(tb)].kind)) return false;
     }
     for (const auto& e : ta) {
         const int m = coreT_[size_t(e.first)];
@@ -209,7 +225,7 @@ MatchState Vf2Matcher::Run(long& budget) {
             break;
         }
         if (budget <= 0) return kMatchMore;
-        const int q = order_[size_t(depth_)];
+        const int q = plan_.order[size_t(depth_)];
         const int count = CandidateCount(depth_);
         bool deeper = false;
         while (next_[size_t(depth_)] < count && budget > 0) {
@@ -228,7 +244,7 @@ MatchState Vf2Matcher::Run(long& budget) {
             state_ = kMatchNone;
             break;
         }
-        const int back = order_[size_t(--depth_)];
+        const int back = plan_.order[size_t(--depth_)];
         coreT_[size_t(coreQ_[size_t(back)])] = -1;
         coreQ_[size_t(back)] = -1;
     }

@@ -46,10 +46,23 @@ bool BondsMatch(uint8_t q, uint8_t t);
 
 enum MatchState { kMatchMore = 0, kMatchFound = 1, kMatchNone = 2 };
 
+// The order the query's atoms are matched in, made once per query: breadth
+// first from the best connected atom of each fragment.
+struct MatchOrder {
+    std::vector<int> order, parent;  // query atoms in match order; mapped neighbour or -1
+};
+MatchOrder OrderOfQuery(const MolGraph& query);
+
 class Vf2Matcher {
 public:
     // Both graphs indexed; they must outlive the matcher.
     Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact);
+    // With the query's order made beforehand (it must outlive the matcher).
+    Vf2Matcher(const MolGraph& query, const MolGraph& target, bool exact, const MatchOrder& order);
+    Vf2Matcher(const Vf2Matcher&) = delete;
+    Vf2Matcher& operator=(const Vf2Matcher&) = delete;
+    // Starts again on another target, keeping what was allocated.
+    void Restart(const MolGraph& target);
     // Runs until an answer or until `budget` candidate tests are spent
     // (budget is lowered by what was used). kMatchMore: call again.
     MatchState Run(long& budget);
@@ -62,9 +75,10 @@ private:
     int Candidate(int depth, int k) const;
 
     const MolGraph& q_;
-    const MolGraph& t_;
+    const MolGraph* t_;
     bool exact_;
-    std::vector<int> order_, parent_;  // query atoms in match order; mapped neighbour or -1
+    MatchOrder own_;
+    const MatchOrder& plan_;
     std::vector<int> coreQ_, coreT_;
     std::vector<int> next_;            // per depth: next candidate index
     int depth_ = 0;
