@@ -378,6 +378,32 @@ TEST(VugQueryLine, DrawingsKeepTheGraph) {
     }
 }
 
+// One search's matcher goes from target to target, stopped mid-match by
+// small budgets, and still answers each as the oracle does.
+TEST(VugLibrary, SearchAgreesWithTheOracleTargetByTarget) {
+    std::mt19937 rng(17);
+    Library lib;
+    std::vector<MolGraph> targets;
+    for (int k = 0; k < 120; ++k) {
+        targets.push_back(RandomMolecule(rng, 3 + int(rng() % 8)));
+        lib.Add(targets.back());
+    }
+    for (int round = 0; round < 40; ++round) {
+        const MolGraph q = RandomMolecule(rng, 1 + int(rng() % 4));
+        for (bool exact : {false, true}) {
+            std::vector<uint32_t> want;
+            for (size_t k = 0; k < targets.size(); ++k)
+                if (Oracle(q, lib.Entry(k).graph, exact)) want.push_back(uint32_t(k));
+            LibrarySearch s;
+            s.Start(lib, q, exact);
+            const long budget = 1 + long(rng() % 5);
+            while (!s.Step(budget)) {
+            }
+            EXPECT_EQ(s.Hits(), want) << WriteQueryLine(q) << " exact " << exact;
+        }
+    }
+}
+
 TEST(VugLibrary, SearchInSlicesWithinAList) {
     Library lib;
     for (const char* s : {"c1ccccc1", "C1=CC=NC=C1", "CCO", "Cc1ccccc1", "C1CCCCC1"}) lib.Add(Line(s), s);
