@@ -1,4 +1,6 @@
-// qvxbuild DESCRIPTION OUTDIR: builds a data set from its description.
+// qvxbuild DESCRIPTION OUTDIR: builds a data set from its description, and
+// beside its structure library the structure-search cache (BASE.vgs,
+// tools/vug/core/library.h).
 #include <cstdio>
 #include <string>
 
