@@ -119,17 +119,27 @@ uint32_t Crc(const char* p, size_t size) {
     return uint32_t(crc);
 }
 
-// The two library files' sizes and CRC-32s, as the cache's header holds them.
+// The two library files' sizes and CRC-32s, as the cache's header holds them
+// (read a piece at a time: the files need not lie in memory).
 bool StampOf(const std::string& base, std::string* stamp) {
     const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
     stamp->clear();
-    std::string bytes;
+    std::vector<char> buf(size_t(1) << 16);
     for (const char* ext : {packed ? ".idz" : ".idx", packed ? ".daz" : ".dat"}) {
-        if (!ReadWhole(base + ext, &bytes)) return false;
-        uint64_t size = bytes.size();
-        const uint32_t crc = Crc(bytes.data(), bytes.size());
+        std::FILE* f = std::fopen((base + ext).c_str(), "rb");
+        if (!f) return false;
+        uint64_t size = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), uInt(n));
+            size += n;
+        }
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed) return false;
         for (int k = 0; k < 8; ++k) stamp->push_back(char(size >> (8 * k)));
-        for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
+        for (int k = 0; k < 4; ++k) stamp->push_back(char(uint32_t(crc) >> (8 * k)));
     }
     return true;
 }
