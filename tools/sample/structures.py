@@ -250,7 +250,8 @@ def main():
         write_set(sys.argv[2], sys.argv[3])
         return
     path = sys.argv[1] if len(sys.argv) > 1 else "tools/sample/compounds.qds"
-    lines = open(path, encoding="utf-8").read().split("\n")
+    # Bytes as they stand (the sample holds 0xB0 for the degree sign).
+    lines = open(path, encoding="latin-1").read().split("\n")
     out = []
     record = {}
     i = 0
@@ -291,7 +292,7 @@ def main():
         drawn += 1
     text = "\n".join(out)
     text = re.sub(r"\n{3,}", "\n\n", text).rstrip("\n") + "\n"
-    open(path, "w", encoding="utf-8").write(text)
+    open(path, "w", encoding="latin-1").write(text)
     print("%d structures drawn" % drawn)
 
 
