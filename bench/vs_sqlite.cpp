@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/genset.h"
@@ -314,51 +315,13 @@ int main(int argc, char** argv) {
          " EXCEPT SELECT rowid FROM names WHERE names MATCH 'syn : ACE*' ORDER BY 1"},
     };
 
-    std::printf("%ld records, %d rounds of each time (min / median)\n\n", recordCount, rounds);
-    std::printf("%-28s %7s %19s %19s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
-    double logSum = 0;
-    int counted = 0, failures = 0;
-    std::vector<std::vector<int>> numbers;
-    for (const Pair& p : pairs) {
-        UseMask(p.mask);
-        std::vector<int> rows;
-        for (const Row& r : p.rows) rows.push_back(RowOf(r.caption));
-        numbers.push_back(rows);
-        std::vector<long> mine, theirs;
-        if (std::count(rows.begin(), rows.end(), 0) || !EngineSearch(p, rows, &mine) || !SqlSearch(db, p.sql, &theirs)) {
-            std::printf("%-28s: cannot be run\n", p.what);
-            ++failures;
-            continue;
-        }
-        std::sort(theirs.begin(), theirs.end());
-        if (mine != theirs) {
-            std::printf("%-28s: the hit lists differ (%zu against %zu)\n", p.what, mine.size(), theirs.size());
-            ++failures;
-            continue;
-        }
-        std::vector<long> scratch;
-        Spread e, s;
-        TimeBoth(rounds, seconds, [&] { EngineSearch(p, rows, &scratch); }, [&] { SqlSearch(db, p.sql, &scratch); },
-                 &e, &s);
-        std::printf("%-28s %7zu %9.2f %9.2f %9.2f %9.2f %7.2fx\n", p.what, mine.size(), e.min, e.median, s.min,
-                    s.median, s.median / e.median);
-        logSum += std::log(s.median / e.median);
-        ++counted;
-    }
-    if (counted) std::printf("%-28s %7s %19s %19s %7.2fx\n", "geometric mean", "", "", "", std::exp(logSum / counted));
-
-    // Opening the data set, as qvxq does before its first search.
-    double open = Time(seconds, [&] {
-        qvx::loadengineinit(set.dir + "/gen.ini");
-        qvx::opentextdataset();
-    });
-    std::printf("\nopening the data set (INIT file, spec file, masks): %.2f ms\n", open / 1000);
-
-    // Whole processes: qvxq search against the sqlite3 tool.
+    // What the whole processes read, written before anything is timed: a
+    // folder changed within the last two seconds has its listing read again
+    // at each lookup of a missing file (support/hostfile.cpp), and a data
+    // set's folder is not written while it is searched.
+    std::vector<std::string> rowsFiles(pairs.size());
+    std::vector<std::vector<std::string>> processArgs(pairs.size());
     const std::string qvxq = OwnFolder() + "qvxq";
-    std::printf("\n%-28s %15s %15s %8s\n", "query (whole process)", "qvxq ms", "sqlite3 ms", "qvxq/sq3");
-    double procLog = 0;
-    int procCounted = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const Pair& p = pairs[i];
         std::string rowsFile = set.dir + "/rows" + std::to_string(i) + ".txt";
@@ -401,6 +364,61 @@ int main(int argc, char** argv) {
             }
             qargs[2] = ini;
         }
+        rowsFiles[i] = rowsFile;
+        processArgs[i] = qargs;
+    }
+    const auto written = Clock::now();
+
+    std::printf("%ld records, %d rounds of each time (min / median)\n\n", recordCount, rounds);
+    std::printf("%-28s %7s %19s %19s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
+    double logSum = 0;
+    int counted = 0, failures = 0;
+    std::vector<std::vector<int>> numbers;
+    for (const Pair& p : pairs) {
+        UseMask(p.mask);
+        std::vector<int> rows;
+        for (const Row& r : p.rows) rows.push_back(RowOf(r.caption));
+        numbers.push_back(rows);
+        std::vector<long> mine, theirs;
+        if (std::count(rows.begin(), rows.end(), 0) || !EngineSearch(p, rows, &mine) || !SqlSearch(db, p.sql, &theirs)) {
+            std::printf("%-28s: cannot be run\n", p.what);
+            ++failures;
+            continue;
+        }
+        std::sort(theirs.begin(), theirs.end());
+        if (mine != theirs) {
+            std::printf("%-28s: the hit lists differ (%zu against %zu)\n", p.what, mine.size(), theirs.size());
+            ++failures;
+            continue;
+        }
+        std::vector<long> scratch;
+        Spread e, s;
+        TimeBoth(rounds, seconds, [&] { EngineSearch(p, rows, &scratch); }, [&] { SqlSearch(db, p.sql, &scratch); },
+                 &e, &s);
+        std::printf("%-28s %7zu %9.2f %9.2f %9.2f %9.2f %7.2fx\n", p.what, mine.size(), e.min, e.median, s.min,
+                    s.median, s.median / e.median);
+        logSum += std::log(s.median / e.median);
+        ++counted;
+    }
+    if (counted) std::printf("%-28s %7s %19s %19s %7.2fx\n", "geometric mean", "", "", "", std::exp(logSum / counted));
+
+    // Opening the data set, as qvxq does before its first search.
+    double open = Time(seconds, [&] {
+        qvx::loadengineinit(set.dir + "/gen.ini");
+        qvx::opentextdataset();
+    });
+    std::printf("\nopening the data set (INIT file, spec file, masks): %.2f ms\n", open / 1000);
+
+    // Whole processes: qvxq search against the sqlite3 tool.
+    std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
+    std::printf("\n%-28s %15s %15s %8s\n", "query (whole process)", "qvxq ms", "sqlite3 ms", "qvxq/sq3");
+    double procLog = 0;
+    int procCounted = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        if (processArgs[i].empty()) continue;
+        const std::vector<std::string>& qargs = processArgs[i];
+        const std::string& rowsFile = rowsFiles[i];
         Spread q, s;
         if (!TimeProcesses(rounds, seconds, qargs, rowsFile.c_str(), {"sqlite3", "-readonly", dbPath, p.sql}, nullptr,
                            &q, &s)) {

@@ -24,7 +24,13 @@ std::string hSgmlSymbols;
 
 namespace {
 
-std::string File(const char* ini) { return ini ? ini : szPrefsIniFile; }
+// The file's name in a string kept between lookups (assigning it again
+// allocates nothing).
+const std::string& File(const char* ini) {
+    static std::string name;
+    name = ini ? ini : szPrefsIniFile;
+    return name;
+}
 
 void LowerInPlace(char* s) {
     for (; *s; s++)

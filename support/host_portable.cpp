@@ -52,7 +52,7 @@ bool PortableHost::LoadLangString(int id, std::string& out) {
 
 bool PortableHost::LoadOwnString(int id, std::string& out) { return BuiltinOwnString(id, out); }
 
-std::string PortableHost::ResolveIni(const std::string& file) const {
+const std::string& PortableHost::ResolveIni(const std::string& file) const {
     return file.empty() ? winIniPath : file;
 }
 

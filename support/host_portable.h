@@ -38,7 +38,7 @@ public:
     bool SaveFileSafely(const std::string& path, const void* data, size_t size) override;
 
     // Resolves the empty file name to WIN.INI.
-    std::string ResolveIni(const std::string& file) const;
+    const std::string& ResolveIni(const std::string& file) const;
 
     std::vector<RecordedBox> boxes;
     std::vector<ShownMessage> messages;  // the message sink, in the order shown

@@ -8,8 +8,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include <unistd.h>
 #endif
@@ -47,8 +49,16 @@ int64_t MTimeOf(const struct stat& st) {
 struct Listing {
     int64_t mtime = 0;
     bool trusted = false;
-    std::vector<std::string> names;
+    // Each name by its lower-case form; of names equal but for case, the
+    // first in directory order.
+    std::unordered_map<std::string, std::string> names;
 };
+
+std::string LowerName(const char* s, size_t n) {
+    std::string out(s, n);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 std::map<std::string, Listing> g_listings;
 
 // The entry of `dir` (as opendir takes it; "" for ".") that matches `part`
@@ -64,13 +74,15 @@ std::string FindNoCase(const std::string& dir, const struct stat& st, const std:
         l.mtime = MTimeOf(st);
         l.trusted = int64_t(std::time(nullptr)) * 1000000000 - l.mtime >= 2000000000;
         if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
-            while (struct dirent* e = ::readdir(d)) l.names.push_back(e->d_name);
+            while (struct dirent* e = ::readdir(d)) {
+                const size_t n = std::strlen(e->d_name);
+                l.names.emplace(LowerName(e->d_name, n), std::string(e->d_name, n));
+            }
             ::closedir(d);
         }
     }
-    for (const std::string& n : l.names)
-        if (SameNoCase(n.c_str(), part)) return n;
-    return "";
+    auto it = l.names.find(LowerName(part.data(), part.size()));
+    return it == l.names.end() ? "" : it->second;
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ std::string UpToNul(const char* p, size_t n) {
     return std::string(p, z ? size_t(static_cast<const char*>(z) - p) : n);
 }
 
+// Trim(UpToNul(p, n)) in one step.
+std::string TrimmedUpToNul(const char* p, size_t n) {
+    const void* z = std::memchr(p, 0, n);
+    size_t e = z ? size_t(static_cast<const char*>(z) - p) : n, b = 0;
+    while (b < e && IsBlank(p[b])) b++;
+    while (e > b && IsBlank(p[e - 1])) e--;
+    return std::string(p + b, e - b);
+}
+
 enum LineKind { kBlank, kHeader, kKey, kKeyNoValue };
 
 struct Line {
@@ -78,10 +87,27 @@ struct Doc {
     // The key line a lookup of (section, key) finds, names as given (they
     // are trimmed and compared ignoring ASCII case); nullptr when none.
     const Line* Find(const char* section, const char* key) const {
-        std::string k;
-        KeyOf(section, std::strlen(section), key, std::strlen(key), true, &k);
+        static std::string k;  // kept: a lookup allocates nothing once it has grown
+        const size_t sn = std::strlen(section), kn = std::strlen(key);
+        char folded[256];
+        if (sn + kn < sizeof folded) {
+            size_t n = FoldName(section, sn, folded);
+            folded[n++] = '\n';
+            n += FoldName(key, kn, folded + n);
+            k.assign(folded, n);
+        } else {
+            KeyOf(section, sn, key, kn, true, &k);
+        }
         auto it = keys.find(k);
         return it == keys.end() ? nullptr : &lines[it->second];
+    }
+    // A name asked for, trimmed and in lower case, into `out`; its length.
+    static size_t FoldName(const char* p, size_t n, char* out) {
+        size_t b = 0, e = n;
+        while (b < e && IsBlank(p[b])) b++;
+        while (e > b && IsBlank(p[e - 1])) e--;
+        for (size_t i = b; i < e; i++) *out++ = LowerAscii(p[i]);
+        return e - b;
     }
     // "section\nkey" in lower case ('\n' is in no name): names asked for
     // trimmed, names in the file as they are kept (a key line without '='
@@ -151,14 +177,14 @@ void Doc::Parse() {
                 while (close > s && c[close] != ']') close--;
             if (c[s] == '[' && close > s) {
                 l.kind = kHeader;
-                l.name = Trim(UpToNul(c + s + 1, close - s - 1));
+                l.name = TrimmedUpToNul(c + s + 1, close - s - 1);
             } else {
                 const void* eq = std::memchr(c + s, '=', e - s);
                 if (eq) {
                     size_t at = size_t(static_cast<const char*>(eq) - c);
                     l.kind = kKey;
-                    l.name = Trim(UpToNul(c + s, at - s));
-                    l.value = Trim(UpToNul(c + at + 1, e - at - 1));
+                    l.name = TrimmedUpToNul(c + s, at - s);
+                    l.value = TrimmedUpToNul(c + at + 1, e - at - 1);
                 } else {
                     l.kind = kKeyNoValue;
                     l.name = UpToNul(c + s, e - s);
@@ -173,6 +199,7 @@ void Doc::Parse() {
     }
     sections.back().last = lines.size();
     keys.clear();
+    keys.reserve(lines.size());
     std::unordered_map<std::string, bool> seen;
     std::string k;
     for (const Section& sec : sections) {
@@ -501,6 +528,17 @@ std::string DataProfileString(const char* section, const char* key, const std::s
 
 long DataProfileInt(const char* section, const char* key, long def, const std::string& file) {
     return PortableProfileInt(section, key, def, file);
+}
+
+std::set<std::string> DataProfileKeys(const char* section, const std::string& file) {
+    std::set<std::string> keys;
+    if (!section) return keys;
+    for (const std::string& name : ListNames(Load(file), section)) {
+        std::string lower;
+        Doc::AppendName(name.data(), name.size(), true, &lower);
+        keys.insert(lower);
+    }
+    return keys;
 }
 
 }  // namespace qvx

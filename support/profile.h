@@ -28,6 +28,7 @@
 // lookup only: the many lookups of one reading pass see one state of each
 // file (a change shows at the first lookup after the snapshot).
 #pragma once
+#include <set>
 #include <string>
 
 namespace qvx {
@@ -71,6 +72,11 @@ public:
 std::string DataProfileString(const char* section, const char* key, const std::string& def,
                               const std::string& file);
 long DataProfileInt(const char* section, const char* key, long def, const std::string& file);
+// The key names of `section` as a lookup matches them, in lower case: the
+// keys with a value whose names do not start with ';' (the section's list).
+// A key not among them reads as absent, so a caller probing many keys
+// looks up only these.
+std::set<std::string> DataProfileKeys(const char* section, const std::string& file);
 
 // A data-set path as the INIT file writes it (backslashes, any case) mapped
 // to an existing file on a case-sensitive file system: '\' becomes '/', and

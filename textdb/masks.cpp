@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
+#include <set>
 #include <strings.h>
 
 #include "support/debuglog.h"
@@ -64,6 +66,14 @@ std::string Ini(const std::string& file, const char* section, const char* key, s
     std::string v = DataProfileString(section, key, "", file);
     if (v.size() > maxLen) v.resize(maxLen);
     return v;
+}
+
+// A key number as "%02d" writes it (the mask files' keys), into `key`.
+const char* KeyNumber(int n, char (&key)[16]) {
+    char* p = key;
+    if (n >= 0 && n < 10) *p++ = '0';
+    *std::to_chars(p, key + sizeof key - 1, n).ptr = 0;
+    return key;
 }
 
 // A decimal number in three characters: blanks, an optional sign, digits.
@@ -308,12 +318,14 @@ int loadmaskfile(int nKind, int nMask) {
     if (host().FileExists(datapath(iniName))) {
         t->bIniMask = 1;
         textOrAll = false;
+        const std::set<std::string> first = DataProfileKeys("MASK", iniName);
+        const std::set<std::string> second = DataProfileKeys("MASK2", iniName);
         for (int k = 1; k <= 100; ++k) {
             char key[16];
-            std::snprintf(key, sizeof key, "%02d", k);
-            std::string a = Ini(iniName, "MASK", key, kLineChars);
+            KeyNumber(k, key);
+            std::string a = first.count(key) ? Ini(iniName, "MASK", key, kLineChars) : std::string();
             if (!a.empty()) addmaskline(nKind, &row, a.c_str(), 1);
-            std::string b = Ini(iniName, "MASK2", key, kLineChars);
+            std::string b = second.count(key) ? Ini(iniName, "MASK2", key, kLineChars) : std::string();
             if (!b.empty()) addmaskline(nKind, &row, b.c_str(), 2);
         }
         if (nKind == kMaskSearch) {
@@ -367,10 +379,11 @@ int loadmaskfile(int nKind, int nMask) {
                 char section[32];
                 std::snprintf(section, sizeof section, "STRUCTUREMASK%d", l + 1);
                 int n = 0;
+                const std::set<std::string> listed = DataProfileKeys(section, iniName);
                 for (int k = 1; k <= 100; ++k) {
                     char key[16];
-                    std::snprintf(key, sizeof key, "%02d", k);
-                    std::string v = Ini(iniName, section, key, 79);
+                    KeyNumber(k, key);
+                    std::string v = listed.count(key) ? Ini(iniName, section, key, 79) : std::string();
                     if (!v.empty()) anStructureMask[l][n++] = int32_t(std::strtol(v.c_str(), nullptr, 10));
                 }
             }
@@ -383,10 +396,11 @@ int loadmaskfile(int nKind, int nMask) {
             nStageIndex = -1;
             for (auto& ix : DbSpec.aIndex) ix.bRangeWarning = 0;
         } else {
+            const std::set<std::string> listed = DataProfileKeys("POSITION INDEX AT A", iniName);
             for (int i = 0; i < indexcount(); ++i) {
                 char key[16];
-                std::snprintf(key, sizeof key, "%02d", i + 1);
-                std::string v = Ini(iniName, "POSITION INDEX AT A", key, 79);
+                KeyNumber(i + 1, key);
+                std::string v = listed.count(key) ? Ini(iniName, "POSITION INDEX AT A", key, 79) : std::string();
                 if (strcasecmp(v.c_str(), "yes") == 0) acPositionAtLetter[i] = 'a';
                 else if (!v.empty()) acPositionAtLetter[i] = v[0];
             }
@@ -457,11 +471,12 @@ void reloaddisplaymask(void* hWnd) {
 }
 
 void readrangewarnings(const std::string& szMaskFile) {
+    const std::set<std::string> listed = DataProfileKeys("RANGE-WARNING", szMaskFile);
     for (int i = 0; i < kMaxIndexes; ++i) {
         char key[16];
-        std::snprintf(key, sizeof key, "%02d", i + 1);
+        KeyNumber(i + 1, key);
         DbSpec.aIndex[i].bRangeWarning =
-            strcasecmp(Ini(szMaskFile, "RANGE-WARNING", key, 79).c_str(), "yes") == 0;
+            listed.count(key) && strcasecmp(Ini(szMaskFile, "RANGE-WARNING", key, 79).c_str(), "yes") == 0;
     }
 }
 

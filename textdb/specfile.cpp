@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <set>
 #include <strings.h>
@@ -116,7 +117,7 @@ int KeySize(long v, int whenZero) {
 void ReadIndexSections(int i) {
     IndexSpec& ix = DbSpec.aIndex[i];
     char key[16];
-    std::snprintf(key, sizeof key, "%d", i + 1);
+    *std::to_chars(key, key + sizeof key - 1, i + 1).ptr = 0;
     int n = DbSpec.nIndexes[nCurrentSlave];
 
     ix.bRefField = strcasecmp(Profile("FIELDTYPE", key, 79).c_str(), "REF") == 0;
@@ -286,7 +287,7 @@ int parseindexlist() {
     int n = DbSpec.nIndexes[slot];
     for (int i = 0; i < n; ++i) {
         char key[16];
-        std::snprintf(key, sizeof key, "%d", i + 1);
+        *std::to_chars(key, key + sizeof key - 1, i + 1).ptr = 0;
         std::string line = Profile("INDEX", key, 250);
         if (line.size() < 49) continue;
         IndexSpec& ix = DbSpec.aIndex[i];
@@ -340,17 +341,7 @@ int readhighlightlists() {
 
 // The key names a section of the specification file lists: a key not
 // among them reads as empty, without a lookup of its own.
-std::set<std::string> SpecKeysOf(const char* section) {
-    const std::string list = DataProfileString(section, nullptr, "", currentspecfile());
-    std::set<std::string> keys;
-    for (size_t at = 0; at < list.size();) {
-        size_t end = list.find('\0', at);
-        if (end == std::string::npos) end = list.size();
-        if (end > at) keys.insert(list.substr(at, end - at));
-        at = end + 1;
-    }
-    return keys;
-}
+std::set<std::string> SpecKeysOf(const char* section) { return DataProfileKeys(section, currentspecfile()); }
 
 int loadsymboltables() {
     // Both tables start empty, so no entry outlives its data set.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 
 #include "profile_cases.h"
@@ -168,7 +170,51 @@ TEST_F(Profile, DataSetPathsMatchFilesIgnoringCase) {
     qvxtest::WriteFile(Path("Data/CHEM/Set.ini"), "[A]\r\nk=v\r\n");
     EXPECT_EQ("v", PortableProfileString("A", "k", "", dir_ + "DATA\\chem\\set.INI"));
 }
+
+// A folder's listing is kept while the folder stays as it was read: names
+// found in it ignoring case, names it lacks kept as written, a name added
+// later found.
+TEST_F(Profile, AKeptFolderListingFindsNamesIgnoringCase) {
+    namespace fs = std::filesystem;
+    const std::string d = Path("Kept");
+    fs::create_directories(d);
+    for (const char* n : {"Dict.SPC", "dict.a00", "MASK.sf1"}) qvxtest::WriteFile(d + "/" + n, "x");
+    fs::last_write_time(d, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(d + "/Dict.SPC", qvx::NativeFilePath(d + "/DICT.spc"));
+        EXPECT_EQ(d + "/dict.a00", qvx::NativeFilePath(d + "/Dict.A00"));
+        EXPECT_EQ(d + "/MASK.sf1", qvx::NativeFilePath(d + "/mask.SF1"));
+        EXPECT_EQ(d + "/dict.df2", qvx::NativeFilePath(d + "/dict.df2"));
+        EXPECT_EQ(d + "/Dict.SP", qvx::NativeFilePath(d + "/Dict.SP"));
+    }
+    qvxtest::WriteFile(d + "/Dict.DF2", "x");
+    EXPECT_EQ(d + "/Dict.DF2", qvx::NativeFilePath(d + "/dict.df2"));
+}
 #endif
+
+// The key names DataProfileKeys gives are exactly those a lookup finds, so
+// a caller may look up only them.
+TEST_F(Profile, ListedKeysAreTheKeysALookupFinds) {
+    const std::string f = Path("keys.ini");
+    qvxtest::WriteFile(f, std::string("lone=1\r\n[Mask]\r\n01=a\r\n  02  = b \r\nAb=\r\nnovalue\r\n;03=c\r\n"
+                                      "04\r\n[other]\r\n05=x\r\n[MASK]\r\n06=second\r\n01=again\r\n"));
+    const char* probes[] = {"01", "02", " 02 ", "ab", "AB", "Ab", "novalue", ";03", "03", "04", "05", "06",
+                            "1", "07", "lone"};
+    for (const char* section : {"Mask", "mask", " MASK ", "other", "none", ""}) {
+        const std::set<std::string> keys = qvx::DataProfileKeys(section, f);
+        for (const char* probe : probes) {
+            std::string lower = probe;
+            for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+            while (!lower.empty() && lower.front() == ' ') lower.erase(0, 1);
+            while (!lower.empty() && lower.back() == ' ') lower.pop_back();
+            const bool found = qvx::DataProfileString(section, probe, "\x01", f) != "\x01";
+            if (lower[0] == ';') continue;  // a comment-like name: never listed, never probed
+            EXPECT_EQ(found, keys.count(lower) == 1) << "[" << section << "] " << probe;
+        }
+    }
+    EXPECT_EQ((std::set<std::string>{"01", "02", "ab"}), qvx::DataProfileKeys("MASK", f));
+    EXPECT_TRUE(qvx::DataProfileKeys("none", Path("missing.ini")).empty());
+}
 
 }  // namespace
 
