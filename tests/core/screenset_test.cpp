@@ -75,6 +75,17 @@ TEST_F(ScreenSet, EveryMaskComposesTheRecordsFields) {
     }
 }
 
+TEST_F(ScreenSet, WithoutSgmlThePlainViewGetsTheFields) {
+    ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtools::ScreenSetDescription(set_, 11, false), &built_));
+    qvx::nDisplayMask = 1;
+    qvx::reloaddisplaymask(nullptr);
+    ports_.feed.text.clear();
+    ASSERT_EQ(1, qvx::adl_display(5));
+    const qvxtools::SearchSetRecord& rec = set_.records[5];
+    for (const std::string& want : {Titled(rec.name), Titled(rec.syn), std::string("6-"), std::string("Reference")})
+        EXPECT_NE(std::string::npos, ports_.feed.text.find(want)) << want << ": " << ports_.feed.text;
+}
+
 TEST_F(ScreenSet, TheSameSeedGivesTheSameSet) {
     EXPECT_EQ(qvxtools::ScreenSetDescription(set_, 11), qvxtools::ScreenSetDescription(set_, 11));
     EXPECT_NE(qvxtools::ScreenSetDescription(set_, 11), qvxtools::ScreenSetDescription(set_, 12));

@@ -67,10 +67,11 @@ std::string Tenths(long t) {
 
 }  // namespace
 
-std::string ScreenSetDescription(const SearchSet& set, unsigned seed) {
+std::string ScreenSetDescription(const SearchSet& set, unsigned seed, bool sgml) {
     std::ostringstream o;
     o << "# Generated set for timing the screens: " << set.records.size() << " records\n"
-      << "[dataset]\nbase = screens\ntype = wyl-talvo\nflatdata = yes\ncompress = none\nsgml = yes\n"
+      << "[dataset]\nbase = screens\ntype = wyl-talvo\nflatdata = yes\ncompress = none\nsgml = "
+      << (sgml ? "yes" : "no") << "\n"
       << "partdelim = ;\nindexkeysize = 30\nbrowsekeysize = 30\nindexes = yes\ntitle = NAME\n\n"
       << "[index NAME]\nsizes = 60 1 1\ntype = B\nreverse = yes\n\n"
       << "[index SYNS]\nsizes = 60 1 8\ntype = L\n\n"
@@ -115,15 +116,15 @@ std::string ScreenSetDescription(const SearchSet& set, unsigned seed) {
         const int sentences = 5 + int(rng() % 5);
         for (int k = 0; k < sentences; ++k) o << (k ? " " : "") << Sentence(rng);
         o << "\n";
-        o << "REF = " << Titled(r.code) << " Handbook of Generated Compounds, " << 1 + rng() % 12 << "th ed.; p "
+        o << "REF = " << Titled(r.code) << " Handbook of Generated Compounds, ed. " << 1 + rng() % 12 << "; p "
           << 1 + rng() % 2000 << ".\n";
     }
     return o.str();
 }
 
-bool BuildScreenSet(const SearchSet& set, unsigned seed, const std::string& dir, std::string* error) {
+bool BuildScreenSet(const SearchSet& set, unsigned seed, const std::string& dir, std::string* error, bool sgml) {
     DataSetDescription d;
-    if (!ParseDataSet(ScreenSetDescription(set, seed), &d, error)) return false;
+    if (!ParseDataSet(ScreenSetDescription(set, seed, sgml), &d, error)) return false;
     BuiltDataSet built;
     return BuildDataSet(d, dir, &built, error);
 }

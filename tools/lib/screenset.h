@@ -14,11 +14,13 @@
 namespace qvxtools {
 
 // The data-set description (the builder's .qds text) of the set; base
-// name "screens", so its INIT file is DIR/screens.ini.
-std::string ScreenSetDescription(const SearchSet& set, unsigned seed);
+// name "screens", so its INIT file is DIR/screens.ini. Without `sgml` the
+// records are shown in the plain-text view.
+std::string ScreenSetDescription(const SearchSet& set, unsigned seed, bool sgml = true);
 // Builds the set into `dir` with every index (the description one term a
 // record, not a full-text index: 100,000 records of words would not fit a
 // 32-bit builder).
-bool BuildScreenSet(const SearchSet& set, unsigned seed, const std::string& dir, std::string* error);
+bool BuildScreenSet(const SearchSet& set, unsigned seed, const std::string& dir, std::string* error,
+                    bool sgml = true);
 
 }  // namespace qvxtools

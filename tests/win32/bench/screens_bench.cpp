@@ -16,8 +16,7 @@
 // With OTHER_EXE (a Windows path to another build's qvx.exe) the same
 // rounds run with that program too, on the same data set, and both tables
 // are printed (before and after a change, in one run). With --plain the
-// data set is the search tests' set (tools/lib/searchset.h) instead, whose
-// records are shown in the plain-text view.
+// set has no SGML: its records are shown in the plain-text view.
 //
 //   screens_bench_win [--plain] [ROUNDS [RECORDS [OTHER_EXE]]]
 #include <windows.h>
@@ -260,13 +259,11 @@ int main(int argc, char** argv) {
     const std::string dataDir = qvxdrv::FreshDir("screens-bench-set");
     const qvxtools::SearchSet set = qvxtools::MakeSearchSet(kSeed, records);
     std::string error;
-    const bool built = plain ? qvxtools::BuildSearchSet(set, dataDir, &error)
-                             : qvxtools::BuildScreenSet(set, kSeed, dataDir, &error);
-    if (!built) {
+    if (!qvxtools::BuildScreenSet(set, kSeed, dataDir, &error, !plain)) {
         std::fprintf(stderr, "screens_bench: %s\n", error.c_str());
         return 1;
     }
-    const std::string ini = plain ? "gen.ini" : "screens.ini";
+    const std::string ini = "screens.ini";
     // The name prefixes' counts, as the search screen shows them.
     long counts[2] = {0, 0};
     for (const auto& r : set.records)
