@@ -105,6 +105,14 @@ bool NoUpdatePending(HWND view) {
     return true;
 }
 
+// The lines of a list box of the program: one message (reading every line
+// would cost a round trip a line, and the program serves them while timed).
+long ListCount(HWND list) {
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return 0;
+    return LRESULT(n) == LB_ERR ? 0 : long(n);
+}
+
 // The program's visible dialog holding control `id`, looked for without the
 // driver's settling pauses (they would be timed).
 HWND ShownDialog(const Program& p, int id) {
@@ -121,8 +129,6 @@ const char* const kPrefixes[2] = {"BEN*", "ACE*"};
 // counts; `shots` names the screenshots.
 int Run(int rounds, long records, const std::string& dataDir, const std::string& iniName, const long counts[2],
         const std::string& otherExe, const std::string& shots) {
-    const long* countsOf = counts;
-    const char* const* prefixes = kPrefixes;
     std::string ini = qvxdrv::ReadText(dataDir + iniName);
     const size_t at = ini.find("[INIT]");
     if (at == std::string::npos) {
@@ -190,9 +196,9 @@ int Run(int rounds, long records, const std::string& dataDir, const std::string&
         const bool timed = round > 0;
         // Search, by each prefix in turn.
         for (int k = 0; k < 2; ++k) {
-            qvxdrv::TypeText(rows[0].edit, prefixes[k]);
+            qvxdrv::TypeText(rows[0].edit, kPrefixes[k]);
             Sleep(50);
-            const std::string want = std::to_string(countsOf[k]);
+            const std::string want = std::to_string(counts[k]);
             const double t0 = Now();
             p.Command(30);
             const double ms = Until([&] { return Program::Text(total).find(want) != std::string::npos; }, t0);
@@ -209,15 +215,17 @@ int Run(int rounds, long records, const std::string& dataDir, const std::string&
         const double ms = Until(
             [&] {
                 list = list ? list : ShownDialog(p, kHitList);
-                return list && !Program::ListItems(GetDlgItem(list, kHitList)).empty() && NoUpdatePending(list);
+                // The list is filled before the dialog shows: lines and no
+                // update region left is the list drawn.
+                return list && ListCount(GetDlgItem(list, kHitList)) > 0 && NoUpdatePending(list);
             },
             t0);
         if (timed) viewHits.ms.push_back(ms);
-        if (round == rounds) qvxdrv::SaveShot(list, shots + "-hitlist");
         if (!list) {
             std::fprintf(stderr, "screens_bench: no hit list (%s)\n", qvxdrv::SaveShot(nullptr, "screens-bench-hits").c_str());
             break;
         }
+        if (round == rounds) qvxdrv::SaveShot(list, shots + "-hitlist");
         p.SetItemText(list, 400, "1");
         Program::Answer(list, IDOK);
         Program::WaitGone(list);
