@@ -178,11 +178,14 @@ int Run(int rounds, long records, const std::string& dataDir, const std::string&
         const std::string last = "  #" + std::to_string(records);
         const double t0 = Now();
         p.Key(VK_END, box);
+        // The last hit is the page's last line, or the one before a
+        // placeholder: only those two are read while timed.
         const double ms = Until(
             [&] {
-                std::vector<std::string> lines = Program::ListItems(box);
-                for (const std::string& l : lines)
-                    if (l.compare(0, last.size(), last) == 0) return true;
+                const long n = ListCount(box);
+                std::string l;
+                for (long i = std::max(0L, n - 2); i < n; ++i)
+                    if (Program::ListItem(box, int(i), &l) && l.compare(0, last.size(), last) == 0) return true;
                 return false;
             },
             t0);
