@@ -2,6 +2,7 @@
 // buttons and menu, and the window procedure.
 #include "shell/win32/viewwnd.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,19 @@ namespace {
 constexpr int kViewScrollBarId = 190;
 constexpr int kHScrollMax = 10;  // tenths of the text width
 
+// Setting a title repaints the window's whole frame, the plain view's
+// scroll bar with it (under Wine about 16 ms a time, and a record step sets
+// the title three times): a title that reads the same is left as it is.
+void SetTitle(HWND hWnd, const std::string& title) {
+    const int n = GetWindowTextLengthA(hWnd);
+    if (n == int(title.size())) {
+        std::string now(size_t(n) + 1, '\0');
+        now.resize(size_t(std::max(0, GetWindowTextA(hWnd, &now[0], n + 1))));
+        if (now == title) return;
+    }
+    SetWindowTextA(hWnd, title.c_str());
+}
+
 ViewMenuPositions gMenuPositions;
 HCURSOR gSavedCursor = nullptr;
 int gHOffset = 0;
@@ -86,7 +100,7 @@ public:
     bool reportshown() override { return bReportShown != 0; }
     long hyperjumped() override { return qvx::hyperjumped; }
     void settitle(const std::string& title) override {
-        if (hViewWnd) SetWindowTextA(hViewWnd, title.c_str());
+        if (hViewWnd) SetTitle(hViewWnd, title);
     }
     void scrollcompoundintoview(long lRecord, long lStart, long lEnd) override {
         ScrollCompoundIntoView(lRecord, lStart, lEnd);
@@ -382,7 +396,7 @@ void reloadviewmenu() {
 
 void setviewtitle() {
     if (!hViewWnd) return;
-    SetWindowTextA(hViewWnd, viewtitle(currentviewtitlestate()).c_str());
+    SetTitle(hViewWnd, viewtitle(currentviewtitlestate()));
 }
 
 void enableviewbuttons(HWND) {

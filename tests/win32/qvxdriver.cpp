@@ -412,31 +412,34 @@ RECT Program::ScreenRect(HWND w) {
     return r;
 }
 
-std::vector<std::string> Program::ListItems(HWND list) {
+bool Program::ListItem(HWND list, int i, std::string* text) {
     // Wide text: between processes Wine passes an ANSI LB_GETTEXT's text
     // back as wide characters read as bytes (only its first character).
+    DWORD_PTR len = 0;
+    if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
+        LRESULT(len) == LB_ERR)
+        return false;
+    // LB_GETTEXT has no size: the line may have grown since LB_GETTEXTLEN
+    // (the list refilled meanwhile), so the buffer has room to spare.
+    std::vector<wchar_t> buf(std::max<size_t>(size_t(len), 4096) + 1, 0);
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got) ||
+        LRESULT(got) == LB_ERR || got >= buf.size())
+        return false;
+    buf.back() = 0;
+    std::string a(size_t(got) * 2 + 1, '\0');
+    int m = WideCharToMultiByte(CP_ACP, 0, buf.data(), -1, &a[0], int(a.size()), nullptr, nullptr);
+    a.resize(m > 0 ? size_t(m - 1) : 0);
+    *text = a;
+    return true;
+}
+
+std::vector<std::string> Program::ListItems(HWND list) {
     std::vector<std::string> out;
     DWORD_PTR n = 0;
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return out;
-    for (int i = 0; i < int(n); i++) {
-        DWORD_PTR len = 0;
-        // LB_ERR: the list was emptied meanwhile; the lines read so far stand.
-        if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, WPARAM(i), 0, SMTO_ABORTIFHUNG, 3000, &len) ||
-            LRESULT(len) == LB_ERR)
-            break;
-        // LB_GETTEXT has no size: the line may have grown since LB_GETTEXTLEN
-        // (the list refilled meanwhile), so the buffer has room to spare.
-        std::vector<wchar_t> buf(std::max<size_t>(size_t(len), 4096) + 1, 0);
-        DWORD_PTR got = 0;
-        if (!SendMessageTimeoutW(list, LB_GETTEXT, WPARAM(i), LPARAM(buf.data()), SMTO_ABORTIFHUNG, 3000, &got) ||
-            LRESULT(got) == LB_ERR || got >= buf.size())
-            break;
-        buf.back() = 0;
-        std::string a(size_t(got) * 2 + 1, '\0');
-        int m = WideCharToMultiByte(CP_ACP, 0, buf.data(), -1, &a[0], int(a.size()), nullptr, nullptr);
-        a.resize(m > 0 ? size_t(m - 1) : 0);
-        out.push_back(a);
-    }
+    // A line gone meanwhile (the list emptied): the lines read so far stand.
+    for (std::string line; int(out.size()) < int(n) && ListItem(list, int(out.size()), &line);) out.push_back(line);
     return out;
 }
 

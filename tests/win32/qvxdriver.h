@@ -131,6 +131,8 @@ public:
     static bool Visible(HWND dlg, int id);
     static RECT ScreenRect(HWND w);  // window rectangle on the screen
     static std::vector<std::string> ListItems(HWND list);
+    // Line i of a list box; false when there is none (the list emptied meanwhile).
+    static bool ListItem(HWND list, int i, std::string* text);
     // A visible dialog of this process with control `controlId`, or with
     // this caption; nullptr on timeout.
     HWND WaitDialog(int controlId, DWORD timeoutMs = 10000);

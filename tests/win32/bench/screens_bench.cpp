@@ -1,18 +1,24 @@
 // The program's screens timed under Wine (a benchmark program, not a test):
-// on a generated data set of 100,000 records (tools/lib/searchset.h) the
-// program is started and driven as a user drives it, and each step is timed
-// from the user's action to what it shows:
+// on a generated data set of 100,000 dictionary entries (tools/lib/screenset.h:
+// names, synonyms, formulae, data fields and a description of several
+// sentences, composed into SGML as the sample's are) the program is started
+// and driven as a user drives it, and each step is timed from the user's
+// action to what it shows:
 //   Search        Search pressed (a name prefix typed in the first row) to
 //                 the total count shown (two prefixes in turn)
-//   View Hits     the command (Search, View Hits) to the hit list filled
+//   View Hits     the command (Search, View Hits) to the hit list shown,
+//                 filled and painted (no update region left)
 //   next record   Ctrl+PgDn in the record window to its title naming the
-//                 next record and its record display painted (no update
-//                 region left)
+//                 next record and its record display painted
 //   list end      End in the hit list of every record (before the first
 //                 search) to its last hit shown
 // Prints each step's minimum and median over ROUNDS rounds (at least 5).
+// With OTHER_EXE (a Windows path to another build's qvx.exe) the same
+// rounds run with that program too, on the same data set, and both tables
+// are printed (before and after a change, in one run). With --plain the
+// set has no SGML: its records are shown in the plain-text view.
 //
-//   screens_bench_win [ROUNDS [RECORDS]]
+//   screens_bench_win [--plain] [ROUNDS [RECORDS [OTHER_EXE]]]
 #include <windows.h>
 
 #include <algorithm>
@@ -24,6 +30,7 @@
 
 #include "../qvxdriver.h"
 #include "support/cmdids.h"
+#include "tools/lib/screenset.h"
 #include "tools/lib/searchset.h"
 
 namespace {
@@ -98,24 +105,34 @@ bool NoUpdatePending(HWND view) {
     return true;
 }
 
-int Run(int rounds, long records) {
-    const std::string dataDir = qvxdrv::FreshDir("screens-bench-set");
-    qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, records);
-    std::string error;
-    if (!qvxtools::BuildSearchSet(set, dataDir, &error)) {
-        std::fprintf(stderr, "screens_bench: %s\n", error.c_str());
-        return 1;
-    }
-    // Two name prefixes and their counts, as the search screen shows them.
-    const char* prefixes[2] = {"BEN*", "ACE*"};
-    long counts[2] = {0, 0};
-    for (const auto& r : set.records)
-        for (int k = 0; k < 2; ++k)
-            if (r.name.compare(0, 3, prefixes[k], 3) == 0) ++counts[k];
-    std::string ini = qvxdrv::ReadText(dataDir + "gen.ini");
+// The lines of a list box of the program: one message (reading every line
+// would cost a round trip a line, and the program serves them while timed).
+long ListCount(HWND list) {
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 3000, &n)) return 0;
+    return LRESULT(n) == LB_ERR ? 0 : long(n);
+}
+
+// The program's visible dialog holding control `id`, looked for without the
+// driver's settling pauses (they would be timed).
+HWND ShownDialog(const Program& p, int id) {
+    for (HWND d : p.Windows("#32770"))
+        if (IsWindowVisible(d) && GetDlgItem(d, id)) return d;
+    return nullptr;
+}
+
+constexpr unsigned kSeed = 2026;
+const char* const kPrefixes[2] = {"BEN*", "ACE*"};
+
+// Runs the rounds with the program `otherExe` (empty: this build's) on the
+// data set in `dataDir` (its INIT file `iniName`); `counts` the prefixes'
+// counts; `shots` names the screenshots.
+int Run(int rounds, long records, const std::string& dataDir, const std::string& iniName, const long counts[2],
+        const std::string& otherExe, const std::string& shots) {
+    std::string ini = qvxdrv::ReadText(dataDir + iniName);
     const size_t at = ini.find("[INIT]");
     if (at == std::string::npos) {
-        std::fprintf(stderr, "screens_bench: no gen.ini in %s\n", dataDir.c_str());
+        std::fprintf(stderr, "screens_bench: no %s in %s\n", iniName.c_str(), dataDir.c_str());
         return 1;
     }
     // The search screen with the history beside it, as the sample has it.
@@ -124,6 +141,10 @@ int Run(int rounds, long records) {
     // main window waited for, then a moment for its start-up to end.
     Program p(qvxdrv::FreshDir("screens-bench"));
     const std::string exe = p.exePath();
+    if (!otherExe.empty() && !CopyFileA(otherExe.c_str(), exe.c_str(), FALSE)) {
+        std::fprintf(stderr, "screens_bench: %s cannot be copied\n", otherExe.c_str());
+        return 1;
+    }
     if (!qvxdrv::WriteText(exe.substr(0, exe.find_last_of('.')) + ".ini", ini) || !p.Start() ||
         !p.WaitMainWindow(30000)) {
         std::fprintf(stderr, "screens_bench: the program did not start %s\n", p.boxSeen().c_str());
@@ -157,16 +178,19 @@ int Run(int rounds, long records) {
         const std::string last = "  #" + std::to_string(records);
         const double t0 = Now();
         p.Key(VK_END, box);
+        // The last hit is the page's last line, or the one before a
+        // placeholder: only those two are read while timed.
         const double ms = Until(
             [&] {
-                std::vector<std::string> lines = Program::ListItems(box);
-                for (const std::string& l : lines)
-                    if (l.compare(0, last.size(), last) == 0) return true;
+                const long n = ListCount(box);
+                std::string l;
+                for (long i = std::max(0L, n - 2); i < n; ++i)
+                    if (Program::ListItem(box, int(i), &l) && l.compare(0, last.size(), last) == 0) return true;
                 return false;
             },
             t0);
         if (round > 0) end.ms.push_back(ms);
-        if (round == rounds) qvxdrv::SaveShot(list, "screens-bench-hitlist-end");
+        if (round == rounds) qvxdrv::SaveShot(list, shots + "-hitlist-end");
         Program::Answer(list, IDCANCEL);
         Program::WaitGone(list);
         Sleep(100);
@@ -175,7 +199,7 @@ int Run(int rounds, long records) {
         const bool timed = round > 0;
         // Search, by each prefix in turn.
         for (int k = 0; k < 2; ++k) {
-            qvxdrv::TypeText(rows[0].edit, prefixes[k]);
+            qvxdrv::TypeText(rows[0].edit, kPrefixes[k]);
             Sleep(50);
             const std::string want = std::to_string(counts[k]);
             const double t0 = Now();
@@ -193,8 +217,10 @@ int Run(int rounds, long records) {
         HWND list = nullptr;
         const double ms = Until(
             [&] {
-                list = list ? list : p.WaitDialog(kHitList, 1);
-                return list && !Program::ListItems(GetDlgItem(list, kHitList)).empty();
+                list = list ? list : ShownDialog(p, kHitList);
+                // The list is filled before the dialog shows: lines and no
+                // update region left is the list drawn.
+                return list && ListCount(GetDlgItem(list, kHitList)) > 0 && NoUpdatePending(list);
             },
             t0);
         if (timed) viewHits.ms.push_back(ms);
@@ -202,6 +228,7 @@ int Run(int rounds, long records) {
             std::fprintf(stderr, "screens_bench: no hit list (%s)\n", qvxdrv::SaveShot(nullptr, "screens-bench-hits").c_str());
             break;
         }
+        if (round == rounds) qvxdrv::SaveShot(list, shots + "-hitlist");
         p.SetItemText(list, 400, "1");
         Program::Answer(list, IDOK);
         Program::WaitGone(list);
@@ -220,7 +247,7 @@ int Run(int rounds, long records) {
         const double nms = Until(
             [&] { return Program::Text(view).find("Record 2 of") != std::string::npos && NoUpdatePending(view); }, n0);
         if (timed) next.ms.push_back(nms);
-        if (round == rounds) qvxdrv::SaveShot(view, "screens-bench-record");
+        if (round == rounds) qvxdrv::SaveShot(view, shots + "-record");
         PostMessageA(view, WM_CLOSE, 0, 0);
         Program::WaitGone(view);
         Sleep(100);
@@ -233,7 +260,31 @@ int Run(int rounds, long records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
-    const long records = argc > 2 ? std::atol(argv[2]) : 100000;
-    return Run(rounds, records);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto flag = std::find(args.begin(), args.end(), "--plain");
+    const bool plain = flag != args.end();
+    if (plain) args.erase(flag);
+    const int rounds = std::max(5, args.size() > 0 ? std::atoi(args[0].c_str()) : 5);
+    const long records = args.size() > 1 ? std::atol(args[1].c_str()) : 100000;
+    const std::string other = args.size() > 2 ? args[2] : "";
+    const std::string dataDir = qvxdrv::FreshDir("screens-bench-set");
+    const qvxtools::SearchSet set = qvxtools::MakeSearchSet(kSeed, records);
+    std::string error;
+    if (!qvxtools::BuildScreenSet(set, kSeed, dataDir, &error, !plain)) {
+        std::fprintf(stderr, "screens_bench: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string ini = "screens.ini";
+    // The name prefixes' counts, as the search screen shows them.
+    long counts[2] = {0, 0};
+    for (const auto& r : set.records)
+        for (int k = 0; k < 2; ++k)
+            if (r.name.compare(0, 3, kPrefixes[k], 3) == 0) ++counts[k];
+    const std::string shots = plain ? "screens-bench-plain" : "screens-bench";
+    if (!other.empty()) {
+        std::printf("%s\n", other.c_str());
+        if (int rc = Run(rounds, records, dataDir, ini, counts, other, shots + "-other")) return rc;
+        std::printf("\nthis build's qvx.exe\n");
+    }
+    return Run(rounds, records, dataDir, ini, counts, "", shots);
 }
