@@ -23,13 +23,20 @@ struct BitListEntry {
     // can; a pointer to the block given out (LockBits, GetBitsHandle) makes
     // it the whole list again.
     long lo = 0, hi = 0;
+    // Every bit below the count is known to be set (a list of all records);
+    // false when not known. Whatever may clear a bit makes it false.
+    bool full = false;
 };
 
 inline void Whole(BitListEntry& e) {
     e.lo = 0;
     e.hi = e.byteSize;
+    e.full = false;
 }
-inline void Nothing(BitListEntry& e) { e.lo = e.hi = 0; }
+inline void Nothing(BitListEntry& e) {
+    e.lo = e.hi = 0;
+    e.full = false;
+}
 // A list still locked may be written through its pointer: all of it may be set.
 inline void Settle(BitListEntry& e) {
     if (e.handle && e.handle->lockCount != 0)
@@ -266,19 +273,74 @@ inline long SkipZeroWords(const uint8_t* p, long b, long end) {
     return b;
 }
 
+// From byte lo, past the 32-byte stretches of 0 that end by hi (four
+// words tested at once): where a stretch with a set bit starts, or where
+// fewer than 32 bytes are left. ZeroTail does the same from hi down.
+inline long SkipZeroStretchesGeneric(const uint8_t* p, long lo, long hi) {
+    for (; lo + 32 <= hi; lo += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + lo, 32);
+        if (w[0] | w[1] | w[2] | w[3])
+            break;
+    }
+    return lo;
+}
+inline long ZeroTailGeneric(const uint8_t* p, long lo, long hi) {
+    for (; hi - 32 >= lo; hi -= 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + hi - 32, 32);
+        if (w[0] | w[1] | w[2] | w[3])
+            break;
+    }
+    return hi;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// With AVX2: 64 bytes tested at a time.
+__attribute__((target("avx2"))) long SkipZeroStretchesAvx2(const uint8_t* p, long lo, long hi) {
+    for (; lo + 64 <= hi; lo += 64) {
+        __m256i v = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lo)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lo + 32)));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    return SkipZeroStretchesGeneric(p, lo, hi);
+}
+__attribute__((target("avx2"))) long ZeroTailAvx2(const uint8_t* p, long lo, long hi) {
+    for (; hi - 64 >= lo; hi -= 64) {
+        __m256i v = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 64)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 32)));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    return ZeroTailGeneric(p, lo, hi);
+}
+inline bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+inline long SkipZeroStretches(const uint8_t* p, long lo, long hi) {
+    return HasAvx2() ? SkipZeroStretchesAvx2(p, lo, hi) : SkipZeroStretchesGeneric(p, lo, hi);
+}
+inline long ZeroTail(const uint8_t* p, long lo, long hi) {
+    return HasAvx2() ? ZeroTailAvx2(p, lo, hi) : ZeroTailGeneric(p, lo, hi);
+}
+#else
+inline long SkipZeroStretches(const uint8_t* p, long lo, long hi) { return SkipZeroStretchesGeneric(p, lo, hi); }
+inline long ZeroTail(const uint8_t* p, long lo, long hi) { return ZeroTailGeneric(p, lo, hi); }
+#endif
+
 // Cuts e's range to its first and last byte with a set bit.
 void Trim(BitListEntry& e) {
     const uint8_t* p = e.handle->data();
-    long lo = SkipZeroWords(p, e.lo, e.hi), hi = e.hi;
-    while (lo < hi && !p[lo])
+    long lo = SkipZeroStretches(p, e.lo, e.hi);
+    lo = SkipZeroWords(p, lo, e.hi);
+    while (lo < e.hi && !p[lo])
         ++lo;
-    while (hi - 8 >= lo) {
-        uint64_t w;
-        std::memcpy(&w, p + hi - 8, 8);
-        if (w)
-            break;
-        hi -= 8;
-    }
+    long hi = ZeroTail(p, lo, e.hi);
     while (hi > lo && !p[hi - 1])
         --hi;
     if (lo >= hi)
@@ -317,6 +379,11 @@ void Combine(int a, int b) {
         }
         return;
     }
+    // B AND a list of all of B's records, and B OR anything when B holds
+    // all its records, are B as it is.
+    if ((K == Op::And && ea->full && ea->bitCount >= eb->bitCount) || (K == Op::Or && eb->full))
+        return;
+    eb->full = false;
     const long n = ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize;
     const uint8_t* pa = ea->handle->data();
     uint8_t* pb = eb->handle->data();
@@ -518,6 +585,7 @@ int DuplicateBits(int dst, int src, long lBits) {
             d.hi = spareHi;
             CopyRange(d, *s, long(n));
             ClearPadding(d);
+            d.full = s->full && s->bitCount >= lBits;
             return 1;
         }
         try {
@@ -542,6 +610,7 @@ int DuplicateBits(int dst, int src, long lBits) {
         if (d.lo >= d.hi)
             Nothing(d);
         ClearPadding(d);
+        d.full = s->full && s->bitCount >= lBits;
         return 1;
     }
     d.bitCount = lBits;
@@ -555,6 +624,7 @@ int DuplicateBits(int dst, int src, long lBits) {
     size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
     CopyRange(d, *s, long(n));
     ClearPadding(d);
+    d.full = s->full && s->bitCount >= lBits;
     return 1;
 }
 
@@ -569,6 +639,7 @@ void MoveBits(int dst, int src) {
     d.bitCount = s.bitCount;
     d.lo = s.lo;
     d.hi = s.hi;
+    d.full = d.handle && s.full;
     Settle(d);
     s.byteSize = 0;
     Nothing(s);
@@ -601,8 +672,12 @@ void ClearBits(int list, long first, long last, int bFree) {
         FreeList(list);
         return;
     }
-    if (BitListEntry* e = Live(list))
+    if (BitListEntry* e = Live(list)) {
+        long l = last;
+        if (ClampRange(*e, first, l))
+            e->full = false;
         FillRange(*e, first, last, false);
+    }
 }
 
 void SetBits(int list, long first, long last) {
@@ -610,8 +685,11 @@ void SetBits(int list, long first, long last) {
     if (!e)
         return;
     long l = last;
-    if (ClampRange(*e, first, l))
+    if (ClampRange(*e, first, l)) {
         Take(*e, first / 8, l / 8 + 1);
+        if (first == 0 && l == e->bitCount - 1 && !(e->handle->lockCount != 0))
+            e->full = true;
+    }
     FillRange(*e, first, last, true);
 }
 
@@ -865,6 +943,11 @@ void NarrowBits(int list, long lo, long hi) {
     }
     e->lo = lo;
     e->hi = hi;
+}
+
+int AllBitsSet(int list) {
+    BitListEntry* e = Live(list);
+    return e && e->full && e->handle->lockCount == 0;
 }
 
 long GetBitsSize(int list) {

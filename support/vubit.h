@@ -87,6 +87,10 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList);
 // knows where it wrote, after unlocking): counts, walks and combinations
 // then skip them. A list is never widened by it. Debug builds check it.
 void NarrowBits(int list, long lo, long hi);
+// Whether every bit below the list's count is known to be set (a list of
+// all records: set so whole by SetBits and copied or moved since); FALSE
+// when it may not be. A pointer to the block given out forgets it.
+int AllBitsSet(int list);
 // The list's block (nullptr when not allocated), byte size, bit count.
 GlobalBlock* GetBitsHandle(int list);
 long GetBitsSize(int list);

@@ -302,7 +302,7 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
         const long common = sizes[size_t(pick(0, 4))];
         for (int step = 0; step < 120; ++step) {
             const int a = int(pick(0, kLists - 1)), b = int(pick(0, kLists - 1));
-            const int op = int(pick(0, 11));
+            const int op = int(pick(0, 12));
             trace += " " + std::to_string(op) + ":" + std::to_string(a) + "," + std::to_string(b);
             if (op == 0) {  // most lists share one size, as a search's lists do
                 const long n = pick(0, 3) ? common : sizes[size_t(pick(0, 4))];
@@ -369,6 +369,11 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 model[size_t(a)][size_t(i)] = true;
                 UnlockBlock(GetBitsHandle(a));
                 NarrowBits(a, i / 8, i / 8 + 1);
+            } else if (op == 12) {  // every record, as a subset of all records is made
+                const long n = long(model[size_t(a)].size());
+                SetBits(a, 0, n - 1);
+                model[size_t(a)].assign(size_t(n), true);
+                ASSERT_TRUE(AllBitsSet(a));
             }
             for (int l = 0; l < kLists; ++l) {
                 if (!live[size_t(l)]) continue;
@@ -378,6 +383,9 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 for (long i = 0; i < n; ++i)
                     if (m[size_t(i)]) want.push_back(i);
                 ASSERT_EQ(long(want.size()), CountBits(l, 0, n - 1)) << "list " << l << " step " << step << trace;
+                if (AllBitsSet(l)) {
+                    ASSERT_EQ(n, long(want.size())) << "list " << l << " step " << step << trace;
+                }
                 std::vector<long> got(want.size() + 64);
                 long k = 0;
                 for (long j, from = 0; (j = NextSetBits(l, from, got.data() + k, 7)) > 0; from = got[size_t(k - 1)] + 1)
