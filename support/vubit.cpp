@@ -148,12 +148,32 @@ __attribute__((target("avx2"))) long CountBytesAvx2(const uint8_t* p, size_t n) 
     return c + CountBytesPopcnt(p + i, n - i);
 }
 
+// With AVX-512's population count of each 64-bit lane.
+__attribute__((target("avx512f,avx512vpopcntdq"))) long CountBytesAvx512(const uint8_t* p, size_t n) {
+    __m512i sum = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(_mm512_loadu_si512(p + i)));
+    uint64_t lanes[8];
+    _mm512_storeu_si512(lanes, sum);
+    long c = 0;
+    for (uint64_t v : lanes)
+        c += long(v);
+    return c + CountBytesPopcnt(p + i, n - i);
+}
+
 long CountBytes(const uint8_t* p, size_t n) {
     static const int kind = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("popcnt") ? 1 : 0;
+        return __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx512f") ? 3
+               : __builtin_cpu_supports("avx2")                                                 ? 2
+               : __builtin_cpu_supports("popcnt")                                               ? 1
+                                                                                                : 0;
     }();
-    return kind == 2 ? CountBytesAvx2(p, n) : kind == 1 ? CountBytesPopcnt(p, n) : CountBytesGeneric(p, n);
+    return kind == 3   ? CountBytesAvx512(p, n)
+           : kind == 2 ? CountBytesAvx2(p, n)
+           : kind == 1 ? CountBytesPopcnt(p, n)
+                       : CountBytesGeneric(p, n);
 }
 #else
 long CountBytes(const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }

@@ -398,10 +398,12 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
     const long lRow = Count(kBitsIndexOr);
     if (bDebugLog) DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(kBitsText));
     const int connector = nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd;
+    long total = -1;  // known without counting
     if (connector == kOpAnd && AllBitsSet(kBitsText) && GetBitsCount(kBitsText) == GetBitsCount(kBitsIndexOr)) {
         // Every record ANDed with the row is the row: its block is taken.
         DebugLog("ANDBITLISTS 1");
         MoveBits(kBitsText, kBitsIndexOr);
+        total = lRow;
     } else {
         Fold(kBitsIndexOr, kBitsText, connector, "1");
     }
@@ -409,7 +411,7 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
     FreeList(kBitsIndexOr);
     FreeList(kBitsTerm);
     FreeList(kBitsGroup);
-    if (plTotal) *plTotal = Count(kBitsText);
+    if (plTotal) *plTotal = total >= 0 ? total : Count(kBitsText);
     return lRow;
 }
 
