@@ -965,6 +965,42 @@ void NarrowBits(int list, long lo, long hi) {
     e->hi = hi;
 }
 
+void SaveBits(int list, SavedBits* saved) {
+    *saved = SavedBits();
+    BitListEntry* e = Live(list);
+    if (!e)
+        return;
+    Settle(*e);
+    saved->allocated = true;
+    saved->bits = e->bitCount;
+    saved->full = e->full;
+    if (!e->full && e->lo < e->hi) {
+        saved->lo = e->lo;
+        saved->bytes.assign(e->handle->data() + e->lo, e->handle->data() + e->hi);
+    }
+}
+
+int RestoreBits(int list, const SavedBits& saved) {
+    if (!saved.allocated) {
+        ClearBits(list, 0, 0, 1);
+        return 1;
+    }
+    if (!AllocBits(list, saved.bits))
+        return 0;
+    BitListEntry* e = Live(list);
+    if (!e)
+        return 0;
+    if (saved.full) {
+        SetBits(list, 0, saved.bits - 1);
+    } else if (!saved.bytes.empty() && saved.lo + long(saved.bytes.size()) <= e->byteSize) {
+        std::memcpy(e->handle->data() + saved.lo, saved.bytes.data(), saved.bytes.size());
+        e->lo = saved.lo;
+        e->hi = saved.lo + long(saved.bytes.size());
+        Settle(*e);
+    }
+    return 1;
+}
+
 int AllBitsSet(int list) {
     BitListEntry* e = Live(list);
     return e && e->full && e->handle->lockCount == 0;

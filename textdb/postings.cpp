@@ -44,8 +44,9 @@ int growquicklists(int bAppend) {
 }
 
 void freequicklists() {
-    std::vector<int32_t>().swap(hQuickPointers);
-    std::vector<int32_t>().swap(hQuickOperators);
+    // Emptied, their memory kept: each term of a row starts them again.
+    hQuickPointers.clear();
+    hQuickOperators.clear();
     nQuickCount = 0;
     nQuickOpIndex = 0;
 }

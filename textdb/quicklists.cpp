@@ -95,13 +95,17 @@ std::string indexfilename(const char* base, char letter, int n) {
         const char fmt[] = {'.', letter, '%', '0', '2', 'd', 0};
         return changeextension(base, numberedext(fmt, n).c_str());
     }
-    const char* slash = nullptr;
-    const char* dot = nullptr;
-    for (const char* c = base; *c; ++c) {
-        if (*c == '/' || *c == '\\' || *c == ':') slash = c;
-        if (*c == '.') dot = c;
+    // The extension: a dot after the last separator.
+    const size_t len = std::strlen(base);
+    size_t stem = len;
+    for (size_t i = len; i-- > 0;) {
+        const char c = base[i];
+        if (c == '/' || c == '\\' || c == ':') break;
+        if (c == '.') {
+            stem = i;
+            break;
+        }
     }
-    const size_t stem = dot && (!slash || dot > slash) ? size_t(dot - base) : std::strlen(base);
     std::string name;
     name.reserve(stem + 4);
     name.append(base, stem);

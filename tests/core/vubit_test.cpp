@@ -407,3 +407,51 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list kept apart and put back: its count, bits and whether it holds
+// every record, whatever was done to it between.
+TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
+    struct Case {
+        const char* what;
+        long bits;
+        std::vector<long> set;  // bits set; {-1}: every bit
+        bool allocated;
+    } cases[] = {
+        {"no memory", 100, {}, false},
+        {"empty", 100, {}, true},
+        {"a few", 1001, {3, 500, 1000}, true},
+        {"every record", 1003, {-1}, true},
+        {"one bit", 9, {8}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.allocated) {
+            ASSERT_TRUE(AllocBits(2, c.bits));
+            for (long b : c.set) {
+                if (b < 0) SetBits(2, 0, c.bits - 1); else SetBits(2, b, b);
+            }
+        } else {
+            ClearBits(2, 0, 0, 1);
+        }
+        const std::vector<uint8_t> before = c.allocated ? Bytes(2) : std::vector<uint8_t>();
+        if (c.allocated && !c.set.empty() && c.set[0] < 0) SetBits(2, 0, c.bits - 1);  // Bytes forgot it
+        const bool full = AllBitsSet(2) != 0;
+        SavedBits saved;
+        SaveBits(2, &saved);
+        // Changed in every way between.
+        ASSERT_TRUE(AllocBits(2, 77));
+        SetBits(2, 0, 76);
+        ClearBits(2, 5, 9, 0);
+        ASSERT_TRUE(RestoreBits(2, saved));
+        EXPECT_EQ(c.allocated, GetBitsSize(2) > 0) << c.what;
+        if (!c.allocated) continue;
+        EXPECT_EQ(c.bits, GetBitsCount(2)) << c.what;
+        const long count = CountBits(2, 0, c.bits - 1);
+        EXPECT_EQ(full, AllBitsSet(2) != 0) << c.what;
+        EXPECT_EQ(before, Bytes(2)) << c.what;
+        EXPECT_EQ(c.set.empty() ? 0 : c.set[0] < 0 ? c.bits : long(c.set.size()), count) << c.what;
+    }
+}
+
+}  // namespace
