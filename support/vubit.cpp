@@ -707,7 +707,7 @@ void SetBits(int list, long first, long last) {
     long l = last;
     if (ClampRange(*e, first, l)) {
         Take(*e, first / 8, l / 8 + 1);
-        if (first == 0 && l == e->bitCount - 1 && !(e->handle->lockCount != 0))
+        if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0)
             e->full = true;
     }
     FillRange(*e, first, last, true);
