@@ -530,7 +530,13 @@ void CopyRange(BitListEntry& d, const BitListEntry& s, long n) {
     const long sLo = s.lo, sHi = s.hi < n ? s.hi : n;
     ZeroOutside(pd, d.lo, d.hi < d.byteSize ? d.hi : d.byteSize, sLo, sHi);
     if (sLo < sHi) {
-        std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+        if (s.full) {
+            // Every bit set: written, not read (the source's last byte as it is).
+            std::memset(pd + sLo, 0xFF, size_t(sHi - sLo));
+            pd[sHi - 1] = s.handle->data()[sHi - 1];
+        } else {
+            std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+        }
         d.lo = sLo;
         d.hi = sHi;
     } else {
