@@ -3,10 +3,10 @@
 // index per searched column) and an FTS5 table over the two name columns.
 // Each paired query is first run on both and its hit lists compared (they
 // must be the same records); then each is timed in this process, from the
-// typed text to the list of record numbers (the engine: range rewrite and
-// runsearchline per row, the hits counted and walked from bit list 2 in
-// batches, as qvxq prints them; SQLite: prepare, step through the rows,
-// finalize). Then whole processes: `qvxq search` against the `sqlite3` tool
+// typed text to the list of record numbers (the engine: the rows run by
+// runsearch as `qvxq search` and the search screen run them, the hits
+// counted and walked from bit list 2 in batches, as qvxq prints them;
+// SQLite: prepare, step through the rows, finalize). Then whole processes: `qvxq search` against the `sqlite3` tool
 // answering the same query, output discarded, the two run in turn. Each time
 // is taken in ROUNDS rounds (at least 5) and printed as the minimum and the
 // median; the ratio (SQLite's time over the engine's) is of the medians, and
@@ -35,11 +35,10 @@
 #include <vector>
 
 #include "bench/genset.h"
+#include "search/searchrun.h"
 #include "support/vubit.h"
 #include "textdb/lookup.h"
 #include "textdb/masks.h"
-#include "textdb/rowsearch.h"
-#include "textdb/rowsyntax.h"
 #include "textdb/zbtree.h"
 
 namespace {
@@ -82,15 +81,16 @@ void UseMask(int mask) {
     qvx::reloadmask(nullptr, qvx::kMaskSearch);
 }
 
-// The engine's answer to the rows, as the search screen asks it.
+// The engine's answer to the rows, as qvxq search and the search screen ask
+// it (each row by its connector; the first row's is AND here).
 bool EngineSearch(const Pair& p, const std::vector<int>& rowNumbers, std::vector<long>* hits) {
-    qvx::initsearchresult(qvx::kBitsSubset);
-    for (size_t i = 0; i < p.rows.size(); ++i) {
-        std::string text = qvx::rewriteranges(nullptr, p.rows[i].text);
-        long total = 0;
-        if (qvx::runsearchline(nullptr, text, rowNumbers[i], i ? Connector(p.rows[i].connector) : 0, &total, 0, 0) < 0)
-            return false;
-    }
+    qvx::SearchInput input;
+    for (size_t i = 0; i < p.rows.size(); ++i)
+        input.rows.push_back({rowNumbers[i] - 1, i ? Connector(p.rows[i].connector) : 0, p.rows[i].text});
+    qvx::SearchView view;
+    qvx::SearchLinks links;
+    links.view = &view;
+    if (qvx::runsearch(input, links) == qvx::kSearchFailed) return false;
     // As qvxq search prints them: the count, then the records in batches.
     hits->clear();
     const long n = qvx::lRecordCount;

@@ -86,6 +86,7 @@ void SetCurrent(LioFile* f, const uint8_t* key, uint8_t* out) {
     f->onKey = true;
     if (out) std::memcpy(out, key, f->callerKeyLength);
     f->leafIndex = -1;
+    f->leafPending = false;
 }
 
 // Whether stored key a sorts before b: type-1 keys of an ascending member
@@ -105,20 +106,39 @@ bool Before(const LioFile* f, const uint8_t* a, const uint8_t* b) {
     return liocomparetyped(span - i, 1, a + i, b + i) < 0;
 }
 
-// The cursor on key i of node n; a leaf (no children, keys ascending) is
-// kept for the steps inside it.
-void SetCurrentAt(LioFile* f, const Node& n, int i, uint8_t* out) {
+// The cursor on key i of node n (read from `address`); a leaf (no
+// children, keys ascending) is kept for the steps inside it, checked and
+// copied when the first step needs it (a cursor put on an end of the tree
+// by each lookup seldom steps).
+void SetCurrentAt(LioFile* f, const Node& n, uint32_t address, int i, uint8_t* out) {
     SetCurrent(f, n.key(i), out);
     if (n.leftmost != 0) return;
+    f->leafNode = address;
+    f->leafPending = true;
+    f->leafIndex = i;
+}
+
+// The pending leaf checked and copied; false (no leaf kept) when it is none.
+bool KeepLeaf(LioFile* f) {
+    f->leafPending = false;
+    Node n;
+    if (ReadNode(f, f->leafNode, &n) < 0 || n.leftmost != 0 || f->leafIndex >= n.count) {
+        f->leafIndex = -1;
+        return false;
+    }
     for (int k = 0; k < n.count; ++k)
-        if (n.child(k) != 0 || (k > 0 && !Before(f, n.key(k - 1), n.key(k)))) return;
+        if (n.child(k) != 0 || (k > 0 && !Before(f, n.key(k - 1), n.key(k)))) {
+            f->leafIndex = -1;
+            return false;
+        }
     try {
         f->leaf.assign(n.p, n.p + 5 + size_t(n.count) * size_t(n.stride));
     } catch (const std::bad_alloc&) {
-        return;
+        f->leafIndex = -1;
+        return false;
     }
     f->leafCount = n.count;
-    f->leafIndex = i;
+    return true;
 }
 
 // A step to the neighbour inside the kept leaf: its data word, or -2 when
@@ -127,6 +147,7 @@ int32_t StepInLeaf(LioFile* f, bool forward, uint8_t* out) {
     if (f->leafIndex < 0 || !f->onKey || f->reseek) return -2;
     const LioFile* m0 = f->member0;
     if (m0->counterSeen != LioU16(m0->header + kLhUpdate)) return -2;
+    if (f->leafPending && !KeepLeaf(f)) return -2;
     int j = f->leafIndex + (forward ? 1 : -1);
     if (j < 0 || j >= f->leafCount) return -2;
     const int stride = LioKeyLength(f) + 8;
@@ -197,7 +218,7 @@ int32_t DescendEdge(LioFile* f, bool first, uint8_t* out, int routine) {
         uint32_t child = first ? n.leftmost : n.child(n.count - 1);
         if (child == 0) {
             int i = first ? 0 : n.count - 1;
-            SetCurrentAt(f, n, i, out);
+            SetCurrentAt(f, n, f->path[f->depth - 1], i, out);
             nLioLastData = n.data(i);
             return static_cast<int32_t>(nLioLastData);
         }
@@ -265,7 +286,7 @@ int32_t Step(LioFile* f, bool forward, uint8_t* out) {
         // Leaf (or no subtree on this side): the neighbour in the node, else go up.
         if (forward ? i < n.count - 1 : i > 0) {
             int j = forward ? i + 1 : i - 1;
-            SetCurrentAt(f, n, j, out);
+            SetCurrentAt(f, n, f->path[f->depth - 1], j, out);
             nLioLastData = n.data(j);
             return static_cast<int32_t>(nLioLastData);
         }
@@ -391,7 +412,7 @@ int32_t liosrprtl(LioFile* f, const uint8_t* key, uint8_t* out) {
         if (ReadNode(f, f->path[f->depth - 1], &n) < 0) return FAIL(kLioRtPartial, 0);
         for (int i = 0; i < n.count; ++i) {
             if (liocompare(f, g_searchKey, n.key(i)) <= 0) {
-                SetCurrentAt(f, n, i, out);
+                SetCurrentAt(f, n, f->path[f->depth - 1], i, out);
                 nLioLastData = n.data(i);
                 return static_cast<int32_t>(nLioLastData);
             }

@@ -117,6 +117,10 @@ struct LioFile {
     std::vector<uint8_t> leaf;
     int leafCount = 0;
     int leafIndex = -1;
+    // The cursor's node is checked and copied at the first step inside it:
+    // until then leafNode is its address and leafPending true.
+    uint32_t leafNode = 0;
+    bool leafPending = false;
     // Node pool.
     LioPool* pool = nullptr;
     std::unique_ptr<LioPool> ownPool;

@@ -55,26 +55,12 @@ void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 // A copy of a bit list, put back as it was.
 class SavedList {
 public:
-    explicit SavedList(int list) : list_(list) {
-        if (GlobalBlock* b = GetBitsHandle(list)) {
-            copy_ = GlobalBlockAlloc(0);
-            if (copy_) copy_->bytes = b->bytes;
-            bits_ = GetBitsCount(list);
-        }
-    }
-    void Restore() {
-        if (!copy_) {
-            FreeList(list_);
-            return;
-        }
-        AllocBits(list_, bits_);
-        CopyBits(list_, copy_.get(), 1);
-    }
+    explicit SavedList(int list) : list_(list) { SaveBits(list, &saved_); }
+    void Restore() { RestoreBits(list_, saved_); }
 
 private:
     int list_;
-    BlockHandle copy_;
-    long bits_ = 0;
+    SavedBits saved_;
 };
 
 struct Defaults {

@@ -23,13 +23,20 @@ struct BitListEntry {
     // can; a pointer to the block given out (LockBits, GetBitsHandle) makes
     // it the whole list again.
     long lo = 0, hi = 0;
+    // Every bit below the count is known to be set (a list of all records);
+    // false when not known. Whatever may clear a bit makes it false.
+    bool full = false;
 };
 
 inline void Whole(BitListEntry& e) {
     e.lo = 0;
     e.hi = e.byteSize;
+    e.full = false;
 }
-inline void Nothing(BitListEntry& e) { e.lo = e.hi = 0; }
+inline void Nothing(BitListEntry& e) {
+    e.lo = e.hi = 0;
+    e.full = false;
+}
 // A list still locked may be written through its pointer: all of it may be set.
 inline void Settle(BitListEntry& e) {
     if (e.handle && e.handle->lockCount != 0)
@@ -141,12 +148,32 @@ __attribute__((target("avx2"))) long CountBytesAvx2(const uint8_t* p, size_t n) 
     return c + CountBytesPopcnt(p + i, n - i);
 }
 
+// With AVX-512's population count of each 64-bit lane.
+__attribute__((target("avx512f,avx512vpopcntdq"))) long CountBytesAvx512(const uint8_t* p, size_t n) {
+    __m512i sum = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(_mm512_loadu_si512(p + i)));
+    uint64_t lanes[8];
+    _mm512_storeu_si512(lanes, sum);
+    long c = 0;
+    for (uint64_t v : lanes)
+        c += long(v);
+    return c + CountBytesPopcnt(p + i, n - i);
+}
+
 long CountBytes(const uint8_t* p, size_t n) {
     static const int kind = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("popcnt") ? 1 : 0;
+        return __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx512f") ? 3
+               : __builtin_cpu_supports("avx2")                                                 ? 2
+               : __builtin_cpu_supports("popcnt")                                               ? 1
+                                                                                                : 0;
     }();
-    return kind == 2 ? CountBytesAvx2(p, n) : kind == 1 ? CountBytesPopcnt(p, n) : CountBytesGeneric(p, n);
+    return kind == 3   ? CountBytesAvx512(p, n)
+           : kind == 2 ? CountBytesAvx2(p, n)
+           : kind == 1 ? CountBytesPopcnt(p, n)
+                       : CountBytesGeneric(p, n);
 }
 #else
 long CountBytes(const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }
@@ -266,19 +293,74 @@ inline long SkipZeroWords(const uint8_t* p, long b, long end) {
     return b;
 }
 
+// From byte lo, past the 32-byte stretches of 0 that end by hi (four
+// words tested at once): where a stretch with a set bit starts, or where
+// fewer than 32 bytes are left. ZeroTail does the same from hi down.
+inline long SkipZeroStretchesGeneric(const uint8_t* p, long lo, long hi) {
+    for (; lo + 32 <= hi; lo += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + lo, 32);
+        if (w[0] | w[1] | w[2] | w[3])
+            break;
+    }
+    return lo;
+}
+inline long ZeroTailGeneric(const uint8_t* p, long lo, long hi) {
+    for (; hi - 32 >= lo; hi -= 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + hi - 32, 32);
+        if (w[0] | w[1] | w[2] | w[3])
+            break;
+    }
+    return hi;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// With AVX2: 64 bytes tested at a time.
+__attribute__((target("avx2"))) long SkipZeroStretchesAvx2(const uint8_t* p, long lo, long hi) {
+    for (; lo + 64 <= hi; lo += 64) {
+        __m256i v = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lo)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lo + 32)));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    return SkipZeroStretchesGeneric(p, lo, hi);
+}
+__attribute__((target("avx2"))) long ZeroTailAvx2(const uint8_t* p, long lo, long hi) {
+    for (; hi - 64 >= lo; hi -= 64) {
+        __m256i v = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 64)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 32)));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    return ZeroTailGeneric(p, lo, hi);
+}
+inline bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+inline long SkipZeroStretches(const uint8_t* p, long lo, long hi) {
+    return HasAvx2() ? SkipZeroStretchesAvx2(p, lo, hi) : SkipZeroStretchesGeneric(p, lo, hi);
+}
+inline long ZeroTail(const uint8_t* p, long lo, long hi) {
+    return HasAvx2() ? ZeroTailAvx2(p, lo, hi) : ZeroTailGeneric(p, lo, hi);
+}
+#else
+inline long SkipZeroStretches(const uint8_t* p, long lo, long hi) { return SkipZeroStretchesGeneric(p, lo, hi); }
+inline long ZeroTail(const uint8_t* p, long lo, long hi) { return ZeroTailGeneric(p, lo, hi); }
+#endif
+
 // Cuts e's range to its first and last byte with a set bit.
 void Trim(BitListEntry& e) {
     const uint8_t* p = e.handle->data();
-    long lo = SkipZeroWords(p, e.lo, e.hi), hi = e.hi;
-    while (lo < hi && !p[lo])
+    long lo = SkipZeroStretches(p, e.lo, e.hi);
+    lo = SkipZeroWords(p, lo, e.hi);
+    while (lo < e.hi && !p[lo])
         ++lo;
-    while (hi - 8 >= lo) {
-        uint64_t w;
-        std::memcpy(&w, p + hi - 8, 8);
-        if (w)
-            break;
-        hi -= 8;
-    }
+    long hi = ZeroTail(p, lo, e.hi);
     while (hi > lo && !p[hi - 1])
         --hi;
     if (lo >= hi)
@@ -317,6 +399,11 @@ void Combine(int a, int b) {
         }
         return;
     }
+    // B AND a list of all of B's records, and B OR anything when B holds
+    // all its records, are B as it is.
+    if ((K == Op::And && ea->full && ea->bitCount >= eb->bitCount) || (K == Op::Or && eb->full))
+        return;
+    eb->full = false;
     const long n = ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize;
     const uint8_t* pa = ea->handle->data();
     uint8_t* pb = eb->handle->data();
@@ -443,7 +530,13 @@ void CopyRange(BitListEntry& d, const BitListEntry& s, long n) {
     const long sLo = s.lo, sHi = s.hi < n ? s.hi : n;
     ZeroOutside(pd, d.lo, d.hi < d.byteSize ? d.hi : d.byteSize, sLo, sHi);
     if (sLo < sHi) {
-        std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+        if (s.full) {
+            // Every bit set: written, not read (the source's last byte as it is).
+            std::memset(pd + sLo, 0xFF, size_t(sHi - sLo));
+            pd[sHi - 1] = s.handle->data()[sHi - 1];
+        } else {
+            std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+        }
         d.lo = sLo;
         d.hi = sHi;
     } else {
@@ -518,6 +611,7 @@ int DuplicateBits(int dst, int src, long lBits) {
             d.hi = spareHi;
             CopyRange(d, *s, long(n));
             ClearPadding(d);
+            d.full = s->full && s->bitCount >= lBits;
             return 1;
         }
         try {
@@ -542,6 +636,7 @@ int DuplicateBits(int dst, int src, long lBits) {
         if (d.lo >= d.hi)
             Nothing(d);
         ClearPadding(d);
+        d.full = s->full && s->bitCount >= lBits;
         return 1;
     }
     d.bitCount = lBits;
@@ -555,6 +650,7 @@ int DuplicateBits(int dst, int src, long lBits) {
     size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
     CopyRange(d, *s, long(n));
     ClearPadding(d);
+    d.full = s->full && s->bitCount >= lBits;
     return 1;
 }
 
@@ -569,6 +665,7 @@ void MoveBits(int dst, int src) {
     d.bitCount = s.bitCount;
     d.lo = s.lo;
     d.hi = s.hi;
+    d.full = d.handle && s.full;
     Settle(d);
     s.byteSize = 0;
     Nothing(s);
@@ -601,8 +698,12 @@ void ClearBits(int list, long first, long last, int bFree) {
         FreeList(list);
         return;
     }
-    if (BitListEntry* e = Live(list))
+    if (BitListEntry* e = Live(list)) {
+        long l = last;
+        if (ClampRange(*e, first, l))
+            e->full = false;
         FillRange(*e, first, last, false);
+    }
 }
 
 void SetBits(int list, long first, long last) {
@@ -610,8 +711,11 @@ void SetBits(int list, long first, long last) {
     if (!e)
         return;
     long l = last;
-    if (ClampRange(*e, first, l))
+    if (ClampRange(*e, first, l)) {
         Take(*e, first / 8, l / 8 + 1);
+        if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0)
+            e->full = true;
+    }
     FillRange(*e, first, last, true);
 }
 
@@ -865,6 +969,47 @@ void NarrowBits(int list, long lo, long hi) {
     }
     e->lo = lo;
     e->hi = hi;
+}
+
+void SaveBits(int list, SavedBits* saved) {
+    *saved = SavedBits();
+    BitListEntry* e = Live(list);
+    if (!e)
+        return;
+    Settle(*e);
+    saved->allocated = true;
+    saved->bits = e->bitCount;
+    saved->full = e->full;
+    if (!e->full && e->lo < e->hi) {
+        saved->lo = e->lo;
+        saved->bytes.assign(e->handle->data() + e->lo, e->handle->data() + e->hi);
+    }
+}
+
+int RestoreBits(int list, const SavedBits& saved) {
+    if (!saved.allocated) {
+        ClearBits(list, 0, 0, 1);
+        return 1;
+    }
+    if (!AllocBits(list, saved.bits))
+        return 0;
+    BitListEntry* e = Live(list);
+    if (!e)
+        return 0;
+    if (saved.full) {
+        SetBits(list, 0, saved.bits - 1);
+    } else if (!saved.bytes.empty() && saved.lo + long(saved.bytes.size()) <= e->byteSize) {
+        std::memcpy(e->handle->data() + saved.lo, saved.bytes.data(), saved.bytes.size());
+        e->lo = saved.lo;
+        e->hi = saved.lo + long(saved.bytes.size());
+        Settle(*e);
+    }
+    return 1;
+}
+
+int AllBitsSet(int list) {
+    BitListEntry* e = Live(list);
+    return e && e->full && e->handle->lockCount == 0;
 }
 
 long GetBitsSize(int list) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "support/globalblock.h"
 
@@ -87,6 +88,22 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList);
 // knows where it wrote, after unlocking): counts, walks and combinations
 // then skip them. A list is never widened by it. Debug builds check it.
 void NarrowBits(int list, long lo, long hi);
+// A list's bits kept apart (only the bytes that may be set) and put back
+// as they were: the list's count and bits, or no memory when it had none.
+struct SavedBits {
+    bool allocated = false;
+    long bits = 0;
+    bool full = false;
+    long lo = 0;                       // list byte of bytes[0]
+    std::vector<unsigned char> bytes;  // the list's bytes lo .. lo + size
+};
+void SaveBits(int list, SavedBits* saved);
+// FALSE when memory runs out (the list then has none).
+int RestoreBits(int list, const SavedBits& saved);
+// Whether every bit below the list's count is known to be set (a list of
+// all records: set so whole by SetBits and copied or moved since); FALSE
+// when it may not be. A pointer to the block given out forgets it.
+int AllBitsSet(int list);
 // The list's block (nullptr when not allocated), byte size, bit count.
 GlobalBlock* GetBitsHandle(int list);
 long GetBitsSize(int list);

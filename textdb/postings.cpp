@@ -44,8 +44,9 @@ int growquicklists(int bAppend) {
 }
 
 void freequicklists() {
-    std::vector<int32_t>().swap(hQuickPointers);
-    std::vector<int32_t>().swap(hQuickOperators);
+    // Emptied, their memory kept: each term of a row starts them again.
+    hQuickPointers.clear();
+    hQuickOperators.clear();
     nQuickCount = 0;
     nQuickOpIndex = 0;
 }
@@ -479,11 +480,13 @@ PostingBits& WorkBits(long bits) {
 
 // The items into `bits` bits at `out`, which holds the start (the subset);
 // or, with `start`, `out` is all 0 and stands for the bytes at `start` until
-// the first item joins (an AND then reads only the bytes it set). *rangeLo
-// and *rangeHi get the bytes of `out` that may be set (outside them all 0).
+// the first item joins (an AND then reads only the bytes it set); with
+// `startFull`, the same for a start of every record (an AND then reads
+// nothing of it). *rangeLo and *rangeHi get the bytes of `out` that may be
+// set (outside them all 0).
 int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction, unsigned char* out,
                 long bits, const unsigned char* start = nullptr, size_t* rangeLo = nullptr,
-                size_t* rangeHi = nullptr, bool* withinStart = nullptr) {
+                size_t* rangeHi = nullptr, bool* withinStart = nullptr, bool startFull = false) {
     const std::vector<int32_t>& P = hQuickPointers;
     const std::vector<int32_t>& O = hQuickOperators;
     PostingBits& work = WorkBits(bits);
@@ -497,10 +500,17 @@ int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction
     };
     size_t count = static_cast<size_t>(nQuickCount);
     if (count > P.size()) count = P.size();
-    bool pending = start != nullptr;  // `out` still stands for `start`
-    size_t rlo = 0, rhi = nbytes;     // the bytes of `out` that may be set
-    auto begin = [&] {                // `out` takes the start whole
-        if (pending && nbytes) std::memcpy(out, start, nbytes);
+    bool pending = start != nullptr || startFull;  // `out` still stands for the start
+    size_t rlo = 0, rhi = nbytes;                  // the bytes of `out` that may be set
+    auto begin = [&] {                             // `out` takes the start whole
+        if (pending && nbytes) {
+            if (startFull) {
+                std::memset(out, 0xFF, nbytes);
+                if (bits % 8) out[nbytes - 1] = static_cast<unsigned char>(0xFF00u >> (bits % 8));
+            } else {
+                std::memcpy(out, start, nbytes);
+            }
+        }
         pending = false;
     };
     auto word = [&](size_t i) -> int32_t { return i < count ? P[i] : kQuickEnd; };
@@ -557,7 +567,7 @@ int UnravelInto(PostingsInput& in, const PostingsLayout& layout, int restriction
             w.lo = SIZE_MAX;
             w.hi = 0;
             if (!ok) return 0;
-            if (n) CombineBitBytes(kBytesAnd, start + lo, out + lo, n);
+            if (n && !startFull) CombineBitBytes(kBytesAnd, start + lo, out + lo, n);
             pending = false;
             rlo = n ? lo : 0;
             rhi = n ? hi : 0;
@@ -692,9 +702,12 @@ int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRest
     if (!AllocBits(kBitsTerm, bits > 0 ? bits : 1)) return 0;
     unsigned char* p = LockBits(0, kBitsTerm);
     if (!p) return 0;
-    const unsigned char* subset =
-        GetBitsSize(kBitsSubset) >= GetBitsSize(kBitsTerm) ? LockBits(0, kBitsSubset) : nullptr;
-    if (!subset && GetBitsSize(kBitsSubset) > 0) {
+    // A subset of every record is not read at all.
+    const bool subsetFull = AllBitsSet(kBitsSubset) && GetBitsCount(kBitsSubset) >= bits;
+    const unsigned char* subset = !subsetFull && GetBitsSize(kBitsSubset) >= GetBitsSize(kBitsTerm)
+                                      ? LockBits(0, kBitsSubset)
+                                      : nullptr;
+    if (!subset && !subsetFull && GetBitsSize(kBitsSubset) > 0) {
         // A shorter subset list: its bytes and zeros past them, as a copy.
         UnlockBlock(GetBitsHandle(kBitsTerm));
         DuplicateBits(kBitsTerm, kBitsSubset, bits > 0 ? bits : 1);
@@ -703,7 +716,7 @@ int quickunravelinput(PostingsInput* in, const PostingsLayout& layout, int nRest
     }
     size_t lo = 0, hi = 0;
     bool within = true;
-    int ok = UnravelInto(*in, layout, nRestriction, p, bits, subset, &lo, &hi, &within);
+    int ok = UnravelInto(*in, layout, nRestriction, p, bits, subset, &lo, &hi, &within, subsetFull);
     if (subset) UnlockBlock(GetBitsHandle(kBitsSubset));
     UnlockBlock(GetBitsHandle(kBitsTerm));
     if (ok) NarrowBits(kBitsTerm, long(lo), long(hi));

@@ -1,6 +1,7 @@
 #include "textdb/quicklists.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "support/debuglog.h"
 #include "textdb/formula.h"
@@ -85,18 +86,49 @@ PostingsLayout postingslayoutof(int iIndex, int compressed) {
     return l;
 }
 
+namespace {
+
+// changeextension(base, numberedext(".L%02d", n)): asked for each term a
+// row looks up, so made without formatting for the numbers files have.
+std::string indexfilename(const char* base, char letter, int n) {
+    if (n < 0 || n > 99) {
+        const char fmt[] = {'.', letter, '%', '0', '2', 'd', 0};
+        return changeextension(base, numberedext(fmt, n).c_str());
+    }
+    // The extension: a dot after the last separator.
+    const size_t len = std::strlen(base);
+    size_t stem = len;
+    for (size_t i = len; i-- > 0;) {
+        const char c = base[i];
+        if (c == '/' || c == '\\' || c == ':') break;
+        if (c == '.') {
+            stem = i;
+            break;
+        }
+    }
+    std::string name;
+    name.reserve(stem + 4);
+    name.append(base, stem);
+    name += '.';
+    name += letter;
+    name += char('0' + n / 10);
+    name += char('0' + n % 10);
+    return name;
+}
+
+}  // namespace
+
 std::string postingsnameof(int iIndex, int compressed) {
     int file = iIndex >= 0 && iIndex < kIndexSlots ? DbSpec.aIndex[iIndex].nIndexFile : 0;
-    const std::string q = CurrentDb().szQuickFile;
-    return changeextension(q, numberedext(compressed ? ".e%02d" : ".b%02d", file).c_str());
+    return indexfilename(CurrentDb().szQuickFile, compressed ? 'e' : 'b', file);
 }
 
 std::string keytreenameof(int iIndex, int compressed) {
     if (iIndex < 0 || iIndex >= kIndexSlots) iIndex = 0;
     const IndexSpec& ix = DbSpec.aIndex[iIndex];
     const DbFileSet& f = CurrentDb();
-    if (!ix.bQuickIndex) return changeextension(f.szText, numberedext(".n%02d", ix.nIndexFile).c_str());
-    return changeextension(f.szQuickFile, numberedext(compressed ? ".d%02d" : ".a%02d", ix.nIndexFile).c_str());
+    if (!ix.bQuickIndex) return indexfilename(f.szText, 'n', ix.nIndexFile);
+    return indexfilename(f.szQuickFile, compressed ? 'd' : 'a', ix.nIndexFile);
 }
 
 std::string postingspathof(int iIndex, int compressed) { return datapath(postingsnameof(iIndex, compressed)); }

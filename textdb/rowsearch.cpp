@@ -109,12 +109,13 @@ void MakeRow(long lRecords) {
 }
 
 // Folds list 7 into `level` by `op`. A pending row ANDed with records of the
-// subset only is those records: list 7's block becomes the row's.
+// subset only (or of a subset of every record) is those records: list 7's
+// block becomes the row's.
 void FoldTerm(int level, int op, long lRecords) {
     if (level == kBitsRow && gRowPending) {
         const int code = op & 0x0F;
-        if (code != kOpOr && code != kOpNot && gTermWithinSubset && GetBitsCount(kBitsTerm) == lRecords &&
-            GetBitsCount(kBitsSubset) == lRecords) {
+        if (code != kOpOr && code != kOpNot && (gTermWithinSubset || AllBitsSet(kBitsSubset)) &&
+            GetBitsCount(kBitsTerm) == lRecords && GetBitsCount(kBitsSubset) == lRecords) {
             gRowPending = false;
             DebugLog("ANDBITLISTS 2");
             MoveBits(kBitsRow, kBitsTerm);
@@ -396,12 +397,21 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
 
     const long lRow = Count(kBitsIndexOr);
     if (bDebugLog) DebugLogf("1: WHAT OP IS IT? op=%d,list7=%ld,list2=%ld", nConnector, lRow, Count(kBitsText));
-    Fold(kBitsIndexOr, kBitsText, nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd, "1");
+    const int connector = nConnector == kOpOr ? kOpOr : nConnector == kOpNot ? kOpNot : kOpAnd;
+    long total = -1;  // known without counting
+    if (connector == kOpAnd && AllBitsSet(kBitsText) && GetBitsCount(kBitsText) == GetBitsCount(kBitsIndexOr)) {
+        // Every record ANDed with the row is the row: its block is taken.
+        DebugLog("ANDBITLISTS 1");
+        MoveBits(kBitsText, kBitsIndexOr);
+        total = lRow;
+    } else {
+        Fold(kBitsIndexOr, kBitsText, connector, "1");
+    }
     nWhichList = kBitsText;
     FreeList(kBitsIndexOr);
     FreeList(kBitsTerm);
     FreeList(kBitsGroup);
-    if (plTotal) *plTotal = Count(kBitsText);
+    if (plTotal) *plTotal = total >= 0 ? total : Count(kBitsText);
     return lRow;
 }
 

@@ -167,6 +167,8 @@ TEST_F(PairedControls, MatchTakesTheFirstPairInTableOrder) {
 
 class PairedControlsLoad : public ::testing::Test {
 protected:
+    // Whatever an earlier test loaded is forgotten first.
+    void SetUp() override { qvx::ResetPairedControls(); }
     void TearDown() override { qvx::ResetPairedControls(); }
     int Load(const std::string& section) {
         dir_ = qvxtest::MakeTestDir();

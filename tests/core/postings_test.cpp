@@ -369,11 +369,6 @@ TEST(Postings, ListFromAPartialSubsetAgreesWithTheBits) {
     const int32_t a = f.Group(Recs(wide)), b = f.Group(Recs(late)), none = f.Group(Recs({}));
     std::string path = qvxtest::MakeTestDir() + "/s.b00";
     qvxtest::WriteFile(path, std::string(f.file.begin(), f.file.end()));
-    const long bits = 2000;
-    PostingBits subset;
-    subset.Reset(bits);
-    subset.Set(100, 1500);
-    subset.Set(1994, 1999);
     const struct {
         std::vector<std::pair<int, int32_t>> items;  // operator, data word
         bool within;
@@ -389,8 +384,20 @@ TEST(Postings, ListFromAPartialSubsetAgreesWithTheBits) {
         {{{2, a}, {0, b}}, true},
         {{{0, none}, {1, b}, {0, a}}, false},
     };
+    // A part of the records, and every record (not read at all; its last
+    // byte only partly used).
+    for (const bool every : {false, true})
     for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
         const auto& c = cases[k];
+        const long bits = every ? 2001 : 2000;
+        PostingBits subset;
+        subset.Reset(bits);
+        if (every) {
+            subset.Set(0, bits - 1);
+        } else {
+            subset.Set(100, 1500);
+            subset.Set(1994, 1999);
+        }
         Items it;
         for (const auto& [op, word] : c.items) it.Op(op).Add(word);
         PostingBits want;
@@ -399,8 +406,15 @@ TEST(Postings, ListFromAPartialSubsetAgreesWithTheBits) {
         mem.SetMemory(f.file.data(), f.file.size());
         ASSERT_EQ(1, unravelquicklists(mem, f.read, 0, &subset, want)) << k;
         ASSERT_TRUE(AllocBits(kBitsSubset, bits));
-        ASSERT_TRUE(copytobitlist(subset, kBitsSubset));
+        if (every) {
+            SetBits(kBitsSubset, 0, bits - 1);
+            ASSERT_TRUE(AllBitsSet(kBitsSubset));
+        } else {
+            ASSERT_TRUE(copytobitlist(subset, kBitsSubset));
+        }
         ASSERT_EQ(1, quickunravelfile(path, f.read, 0)) << k;
+        // The subset is left as it was.
+        EXPECT_EQ(every, AllBitsSet(kBitsSubset) != 0) << k;
         PostingBits got;
         copyfrombitlist(kBitsTerm, got);
         EXPECT_EQ(want.bytes, got.bytes) << k;

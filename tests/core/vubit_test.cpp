@@ -302,7 +302,7 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
         const long common = sizes[size_t(pick(0, 4))];
         for (int step = 0; step < 120; ++step) {
             const int a = int(pick(0, kLists - 1)), b = int(pick(0, kLists - 1));
-            const int op = int(pick(0, 11));
+            const int op = int(pick(0, 12));
             trace += " " + std::to_string(op) + ":" + std::to_string(a) + "," + std::to_string(b);
             if (op == 0) {  // most lists share one size, as a search's lists do
                 const long n = pick(0, 3) ? common : sizes[size_t(pick(0, 4))];
@@ -369,6 +369,11 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 model[size_t(a)][size_t(i)] = true;
                 UnlockBlock(GetBitsHandle(a));
                 NarrowBits(a, i / 8, i / 8 + 1);
+            } else if (op == 12) {  // every record, as a subset of all records is made
+                const long n = long(model[size_t(a)].size());
+                SetBits(a, 0, n - 1);
+                model[size_t(a)].assign(size_t(n), true);
+                ASSERT_TRUE(AllBitsSet(a));
             }
             for (int l = 0; l < kLists; ++l) {
                 if (!live[size_t(l)]) continue;
@@ -378,6 +383,9 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 for (long i = 0; i < n; ++i)
                     if (m[size_t(i)]) want.push_back(i);
                 ASSERT_EQ(long(want.size()), CountBits(l, 0, n - 1)) << "list " << l << " step " << step << trace;
+                if (AllBitsSet(l)) {
+                    ASSERT_EQ(n, long(want.size())) << "list " << l << " step " << step << trace;
+                }
                 std::vector<long> got(want.size() + 64);
                 long k = 0;
                 for (long j, from = 0; (j = NextSetBits(l, from, got.data() + k, 7)) > 0; from = got[size_t(k - 1)] + 1)
@@ -395,6 +403,54 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
             }
         }
         for (int l = 0; l < kLists; ++l) ClearBits(l, 0, 0, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A list kept apart and put back: its count, bits and whether it holds
+// every record, whatever was done to it between.
+TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
+    struct Case {
+        const char* what;
+        long bits;
+        std::vector<long> set;  // bits set; {-1}: every bit
+        bool allocated;
+    } cases[] = {
+        {"no memory", 100, {}, false},
+        {"empty", 100, {}, true},
+        {"a few", 1001, {3, 500, 1000}, true},
+        {"every record", 1003, {-1}, true},
+        {"one bit", 9, {8}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.allocated) {
+            ASSERT_TRUE(AllocBits(2, c.bits));
+            for (long b : c.set) {
+                if (b < 0) SetBits(2, 0, c.bits - 1); else SetBits(2, b, b);
+            }
+        } else {
+            ClearBits(2, 0, 0, 1);
+        }
+        const std::vector<uint8_t> before = c.allocated ? Bytes(2) : std::vector<uint8_t>();
+        if (c.allocated && !c.set.empty() && c.set[0] < 0) SetBits(2, 0, c.bits - 1);  // Bytes forgot it
+        const bool full = AllBitsSet(2) != 0;
+        SavedBits saved;
+        SaveBits(2, &saved);
+        // Changed in every way between.
+        ASSERT_TRUE(AllocBits(2, 77));
+        SetBits(2, 0, 76);
+        ClearBits(2, 5, 9, 0);
+        ASSERT_TRUE(RestoreBits(2, saved));
+        EXPECT_EQ(c.allocated, GetBitsSize(2) > 0) << c.what;
+        if (!c.allocated) continue;
+        EXPECT_EQ(c.bits, GetBitsCount(2)) << c.what;
+        const long count = CountBits(2, 0, c.bits - 1);
+        EXPECT_EQ(full, AllBitsSet(2) != 0) << c.what;
+        EXPECT_EQ(before, Bytes(2)) << c.what;
+        EXPECT_EQ(c.set.empty() ? 0 : c.set[0] < 0 ? c.bits : long(c.set.size()), count) << c.what;
     }
 }
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* p = data;
     const uint8_t* end = data + size;
     while (p < end) {
-        int op = *p++ % 8;
+        int op = *p++ % 10;
         int a = p < end ? *p++ % 4 : 0;
         int b = p < end ? *p++ % 4 : 1;
         long x = Get(p, end) % 1200 - 10, y = Get(p, end) % 1200 - 10;
@@ -98,7 +98,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
             break;
+        case 8:  // every record
+            if (m[a].live && n > 0) {
+                SetBits(a, 0, n - 1);
+                m[a].bits.assign(size_t(n), true);
+                Check(AllBitsSet(a) != 0);
+            }
+            break;
+        case 9: {  // kept apart, changed, put back
+            SavedBits saved;
+            SaveBits(a, &saved);
+            if (x > 0 && x < 1100 && AllocBits(a, x))
+                SetBits(a, 0, x / 2);
+            Check(RestoreBits(a, saved) != 0);
+            Check((GetBitsSize(a) > 0) == m[a].live);
+            break;
         }
+        }
+        // A list said to hold every record does.
+        for (int l = 0; l < 4; ++l)
+            if (AllBitsSet(l))
+                for (bool bit : m[l].bits)
+                    Check(bit);
     }
     // Padding bits stay clear and the bytes match the model.
     for (int l = 0; l < 4; ++l) {
