@@ -1,5 +1,6 @@
 #include "support/vubit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -162,20 +163,28 @@ __attribute__((target("avx512f,avx512vpopcntdq"))) long CountBytesAvx512(const u
     return c + CountBytesPopcnt(p + i, n - i);
 }
 
-long CountBytes(const uint8_t* p, size_t n) {
-    static const int kind = [] {
+int CountWay() {
+    static const int way = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("avx512f") ? 3
                : __builtin_cpu_supports("avx2")                                                 ? 2
                : __builtin_cpu_supports("popcnt")                                               ? 1
                                                                                                 : 0;
     }();
-    return kind == 3   ? CountBytesAvx512(p, n)
-           : kind == 2 ? CountBytesAvx2(p, n)
-           : kind == 1 ? CountBytesPopcnt(p, n)
-                       : CountBytesGeneric(p, n);
+    return way;
 }
+
+long CountBytesBy(int way, const uint8_t* p, size_t n) {
+    return way == 3   ? CountBytesAvx512(p, n)
+           : way == 2 ? CountBytesAvx2(p, n)
+           : way == 1 ? CountBytesPopcnt(p, n)
+                      : CountBytesGeneric(p, n);
+}
+
+long CountBytes(const uint8_t* p, size_t n) { return CountBytesBy(CountWay(), p, n); }
 #else
+int CountWay() { return 0; }
+long CountBytesBy(int, const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }
 long CountBytes(const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }
 #endif
 
@@ -1022,6 +1031,12 @@ long GetBitsCount(int list) {
     if (list < 0 || list >= kBitLists)
         return 0;
     return BitListTable[list].bitCount;
+}
+
+int BestCountWay() { return CountWay(); }
+
+long CountBytesWay(int way, const unsigned char* p, size_t n) {
+    return CountBytesBy(std::max(0, std::min(way, CountWay())), p, n);
 }
 
 void CombineBitBytes(BitBytesOp op, const unsigned char* a, unsigned char* b, size_t n) {

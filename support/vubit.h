@@ -119,4 +119,10 @@ void NOTBITLISTS(int a, int b);
 enum BitBytesOp { kBytesAnd, kBytesOr, kBytesAndNot, kBytesClear };
 void CombineBitBytes(BitBytesOp op, const unsigned char* a, unsigned char* b, size_t n);
 
+// Counting set bytes' bits is done one of several ways, the best the
+// processor has (0 plain, 1 popcnt, 2 AVX2, 3 AVX-512); the best here, and
+// a count made one given way (no better than the best), for tests.
+int BestCountWay();
+long CountBytesWay(int way, const unsigned char* p, size_t n);
+
 }  // namespace qvx

@@ -455,3 +455,22 @@ TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
 }
 
 }  // namespace
+
+// Every way of counting this processor has gives the plain count, over
+// lengths around each way's block size and every starting offset mod 8.
+TEST(BitCounts, EveryWayAgreesWithThePlainCount) {
+    std::mt19937 rng(11);
+    std::vector<unsigned char> bytes(400);
+    for (auto& b : bytes)
+        b = static_cast<unsigned char>(rng());
+    bytes[100] = 0xFF;
+    bytes[101] = 0;
+    for (int way = 0; way <= BestCountWay(); ++way)
+        for (size_t start = 0; start < 8; ++start)
+            for (size_t n : {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 320, 392}) {
+                long plain = 0;
+                for (size_t i = start; i < start + n; ++i)
+                    plain += __builtin_popcount(bytes[i]);
+                EXPECT_EQ(plain, CountBytesWay(way, bytes.data() + start, n)) << "way " << way << " n " << n;
+            }
+}
