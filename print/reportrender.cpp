@@ -14,11 +14,15 @@
 #include "print/recordprint.h"
 #include "print/reportsort.h"
 #include "print/units.h"
+#include "search/connectors.h"
+#include "search/savedquery.h"
+#include "search/searchstate.h"
 #include "support/host.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 #include "textdb/flatstore.h"
+#include "textdb/masks.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
@@ -42,7 +46,6 @@ int bHeadNums = 0, bHeadDate = 0, bHeadTime = 0, bHeadStrategy = 0, bInch = 1;
 std::string szHeaderText, szDateText, szTimeText, szReportFooter;
 int nReportFooterLines = 0;
 std::string szSeparator = "|";
-std::vector<std::string> ReportStrategyLines;
 long (*pfnReportStructure)(long lRecord) = nullptr;
 bool (*pfnStructurePicture)(long lStruc, QvxPicture* pic, long* widthTwips) = nullptr;
 
@@ -259,10 +262,23 @@ void freereportfooter() {
     nReportFooterLines = 0;
 }
 
+std::vector<std::string> reportstrategylines() {
+    std::vector<std::string> lines;
+    if (!bSavedQuery) return lines;
+    lines.push_back(LangString(1133));
+    const size_t ops = ghMaskOps ? ghMaskOps->size() : 0;
+    for (int r = 0; r < nMaskRows && r < kMaxMaskRows; ++r) {
+        if (!ghRowText[r] || ghRowText[r]->empty()) continue;
+        const int code = size_t(r) < ops ? ghMaskOps->data()[r] : kConnAnd;
+        const char* label = searchfieldlabel(r);
+        lines.push_back(dialogconnectorword(code) + *ghRowText[r] + " / " + (label ? label : ""));
+    }
+    return lines;
+}
+
 int drawreportstrategy(int y, int bDraw) {
-    if (ReportStrategyLines.empty()) return y;
     ReportCanvas* c = Canvas();
-    for (const std::string& line : ReportStrategyLines) {
+    for (const std::string& line : reportstrategylines()) {
         if (bDraw && c) c->Text(0, y, line.data(), line.size());
         y += nReportLineHeight;
     }

@@ -57,9 +57,10 @@ extern int bHeadNums, bHeadDate, bHeadTime, bHeadStrategy, bInch;
 extern std::string szHeaderText, szDateText, szTimeText, szReportFooter;
 extern int nReportFooterLines;
 extern std::string szSeparator;
-// The saved query rows' lines of the strategy (title first), none when no
-// history entry was reloaded.
-extern std::vector<std::string> ReportStrategyLines;
+// The strategy lines under the first page's header: the title, then a line
+// per search row with saved text (connector word, text, " / ", the row's
+// label); none while no saved query rows are held (a reloaded history entry).
+std::vector<std::string> reportstrategylines();
 
 // The record's structure for a structure column, -1 when none.
 extern long (*pfnReportStructure)(long lRecord);

@@ -16,7 +16,10 @@
 namespace reportfix {
 
 inline std::string ReportMask() {
-    return "[mask print 1 ini]\n"
+    return "[mask search 1 ini]\n"
+           "row F1 : Name\n"
+           "row F2 : Formula\n"
+           "[mask print 1 ini]\n"
            "row F1 0 0 14 0 16 : Name\n"
            "row F2 0 0 10 0 16 : Formula\n"
            "row F3 0 0 6 0 16 : Weight\n"

@@ -10,6 +10,8 @@
 #include "print/reportrender.h"
 #include "print/reportsort.h"
 #include "reportfixture.h"
+#include "search/savedquery.h"
+#include "search/searchstate.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
 
@@ -179,13 +181,20 @@ TEST(ReportRender, PageLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportStrategyLines.clear();
-        if (std::strstr(c.name, "strategy")) ReportStrategyLines = {"Search strategy", "AND water / Name"};
+        freesavedquery();
+        if (std::strstr(c.name, "strategy")) {
+            // A reloaded history entry's rows on the search screen's two
+            // rows: the first row's text only.
+            nMaskRows = 2;
+            ghRowText[0] = "water";
+            bSavedQuery = 1;
+        }
         ReportRecorder rec(96);
         rec.recordLines = c.lines;
         golden.Expect(c.name, PrintPages(c.section, c.height, rec));
     }
-    ReportStrategyLines.clear();
+    freesavedquery();
+    nMaskRows = 0;
 }
 
 // The footer's lines are kept whole and take their room from every page.
