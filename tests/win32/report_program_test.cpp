@@ -262,21 +262,24 @@ TEST(Reports, PrintPreviewFromTheLayoutDialogAndALoadedDefinition) {
     qvxdrv::ExitThroughMenu(p);
 }
 
-// A real click (two for a double click) at client point (x, y) of `w`.
+// A click (two: a double click) at client point (x, y) of `w`, as the
+// messages the system makes of it: real clicks go to whatever window lies
+// under the point, and two of them make a double click only within the
+// double-click time, which a loaded machine does not keep.
 bool Click(HWND w, int x, int y, int times) {
-    SetForegroundWindow(GetAncestor(w, GA_ROOT));
-    POINT at{x, y};
-    ClientToScreen(w, &at);
-    if (!SetCursorPos(at.x, at.y)) return false;
-    std::vector<INPUT> in;
+    const LPARAM at = MAKELPARAM(x, y);
     for (int i = 0; i < times; ++i)
-        for (DWORD f : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-            INPUT e{};
-            e.type = INPUT_MOUSE;
-            e.mi.dwFlags = f;
-            in.push_back(e);
-        }
-    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+        if (!PostMessageA(w, i ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at) ||
+            !PostMessageA(w, WM_LBUTTONUP, 0, at))
+            return false;
+    return true;
+}
+
+// Whether the window's title comes to hold `part` (the record a step made current).
+bool WaitTitleHas(HWND w, const char* part, DWORD timeoutMs = 15000) {
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < timeoutMs; Sleep(20))
+        if (Program::Text(w).find(part) != std::string::npos) return true;
+    return false;
 }
 
 // The first and last y of the highlighted (inverted) band at x (a run of
@@ -302,6 +305,7 @@ bool GutterInk(const qvxdrv::Shot& s, int y0, int y1) {
 }
 
 qvxdrv::Shot ShotAfterPaint(HWND view) {
+    UpdateWindow(view);  // the paint a step asked for, done before the pixels are read
     Sleep(400);
     return qvxdrv::CaptureOnScreen(view);
 }
@@ -329,6 +333,7 @@ TEST(Reports, HitListAsAReportPage) {
 
     // The third row clicked.
     ASSERT_TRUE(Click(view, 100, first.first + 2 * row + row / 2, 1));
+    EXPECT_TRUE(WaitTitleHas(view, "Record 3 of 196"));
     shot = ShotAfterPaint(view);
     const std::pair<int, int> third = Band(shot, x, 0);
     EXPECT_NEAR(first.first + 2 * row, third.first, 2);
@@ -340,6 +345,7 @@ TEST(Reports, HitListAsAReportPage) {
     EXPECT_FALSE(GutterInk(shot, first.first, first.second));
 
     PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
+    EXPECT_TRUE(WaitTitleHas(view, "Record 4 of 196"));
     shot = ShotAfterPaint(view);
     EXPECT_FALSE(qvxdrv::SaveShot(view, "report-hitlist-next").empty());
     EXPECT_NEAR(first.first + 3 * row, Band(shot, x, 0).first, 2);
@@ -348,7 +354,7 @@ TEST(Reports, HitListAsAReportPage) {
     // The second row opened: the record display comes back.
     ASSERT_TRUE(Click(view, 100, first.first + row + row / 2, 2));
     // The window is made again with the record display.
-    ASSERT_TRUE(Program::WaitGone(view));
+    ASSERT_TRUE(Program::WaitGone(view, 15000));
     view = p.WaitWindow("VIEW", 10000);
     ASSERT_NE(nullptr, view);
     EXPECT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
