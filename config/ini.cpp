@@ -105,11 +105,8 @@ const char* IniPath() { return szIniFile; }
 // The raw value; false when the key is absent.
 bool ReadRaw(const char* section, const std::string& key, std::string& out) {
     if (g_defaultsOnly) return false;
-    static const std::string absent = "\x01";
-    static std::string path;  // kept: assigning it again allocates nothing
-    path = szIniFile;
-    out = host().ProfileString(section, key.c_str(), absent, path);
-    return out != absent;
+    out = host().ProfileString(section, key.c_str(), "\x01", IniPath());
+    return out != "\x01";
 }
 
 void StoreInt(void* t, size_t width, int v) {

@@ -24,13 +24,7 @@ std::string hSgmlSymbols;
 
 namespace {
 
-// The file's name in a string kept between lookups (assigning it again
-// allocates nothing).
-const std::string& File(const char* ini) {
-    static std::string name;
-    name = ini ? ini : szPrefsIniFile;
-    return name;
-}
+std::string File(const char* ini) { return ini ? ini : szPrefsIniFile; }
 
 void LowerInPlace(char* s) {
     for (; *s; s++)

@@ -344,13 +344,7 @@ __attribute__((target("avx2"))) long ZeroTailAvx2(const uint8_t* p, long lo, lon
     }
     return ZeroTailGeneric(p, lo, hi);
 }
-inline bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
+inline bool HasAvx2() { return CountWay() >= 2; }  // AVX-512 processors have AVX2
 inline long SkipZeroStretches(const uint8_t* p, long lo, long hi) {
     return HasAvx2() ? SkipZeroStretchesAvx2(p, lo, hi) : SkipZeroStretchesGeneric(p, lo, hi);
 }

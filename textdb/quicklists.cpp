@@ -1,7 +1,6 @@
 #include "textdb/quicklists.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "support/debuglog.h"
 #include "textdb/formula.h"
@@ -90,30 +89,13 @@ namespace {
 
 // changeextension(base, numberedext(".L%02d", n)): asked for each term a
 // row looks up, so made without formatting for the numbers files have.
-std::string indexfilename(const char* base, char letter, int n) {
+std::string indexfilename(const std::string& base, char letter, int n) {
     if (n < 0 || n > 99) {
         const char fmt[] = {'.', letter, '%', '0', '2', 'd', 0};
         return changeextension(base, numberedext(fmt, n).c_str());
     }
-    // The extension: a dot after the last separator.
-    const size_t len = std::strlen(base);
-    size_t stem = len;
-    for (size_t i = len; i-- > 0;) {
-        const char c = base[i];
-        if (c == '/' || c == '\\' || c == ':') break;
-        if (c == '.') {
-            stem = i;
-            break;
-        }
-    }
-    std::string name;
-    name.reserve(stem + 4);
-    name.append(base, stem);
-    name += '.';
-    name += letter;
-    name += char('0' + n / 10);
-    name += char('0' + n % 10);
-    return name;
+    const char ext[] = {'.', letter, char('0' + n / 10), char('0' + n % 10), 0};
+    return changeextension(base, ext);
 }
 
 }  // namespace

@@ -185,10 +185,13 @@ std::string datapath(const std::string& path) { return HostPath(path); }
 std::string changeextension(const std::string& base, const char* ext) {
     size_t slash = base.find_last_of("/\\:");
     size_t dot = base.find_last_of('.');
-    std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                           ? base.substr(0, dot)
-                           : base;
-    return stem + ext;
+    const size_t stem =
+        (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? dot : base.size();
+    std::string out;
+    out.reserve(stem + std::strlen(ext));
+    out.append(base, 0, stem);
+    out += ext;
+    return out;
 }
 
 std::string numberedext(const char* fmt, int n) {
