@@ -1,5 +1,6 @@
 #include "textdb/keyform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -159,6 +160,101 @@ std::string makeintegerkey(const std::string& term, const KeyIndex& ix, int widt
     if (v < INT_MIN || v > INT_MAX) return term;
     std::string digits = std::to_string(v);
     return rightjustifydigits(digits, width);
+}
+
+bool decimalterm(const std::string& text) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != dot && !(text[i] >= '0' && text[i] <= '9')) return false;
+    return true;
+}
+
+namespace {
+
+// x * 10^dd taken `r` to a whole number, straight from the typed digits
+// ([blanks][sign]digits[.digits]); false for other forms and for more than
+// 18 digits.
+bool scaleddigits(const std::string& term, int dd, BoundRound r, long long* out) {
+    size_t i = 0;
+    while (i < term.size() && term[i] == ' ') ++i;
+    bool neg = false;
+    if (i < term.size() && (term[i] == '+' || term[i] == '-')) neg = term[i++] == '-';
+    std::string whole, frac;
+    bool dot = false;
+    for (; i < term.size(); ++i) {
+        const char c = term[i];
+        if (c >= '0' && c <= '9')
+            (dot ? frac : whole) += c;
+        else if (c == '.' && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    if ((whole.empty() && frac.empty() && !dot) || dd < 0 || dd > 18) return false;
+    const size_t d = static_cast<size_t>(dd);
+    std::string digits = whole + frac.substr(0, std::min(frac.size(), d));
+    if (frac.size() < d) digits.append(d - frac.size(), '0');
+    const bool rest = frac.size() > d && frac.find_first_not_of('0', d) != std::string::npos;
+    const size_t nz = digits.find_first_not_of('0');
+    digits = nz == std::string::npos ? std::string() : digits.substr(nz);
+    if (digits.size() > 18) return false;
+    const long long w = digits.empty() ? 0 : std::strtoll(digits.c_str(), nullptr, 10);
+    // One more in magnitude: up for a positive value, down for a negative one.
+    bool more = false;
+    if (r == BoundRound::Nearest)
+        more = frac.size() > d && frac[d] >= '5';
+    else
+        more = rest && (r == BoundRound::Up) != neg;
+    *out = neg ? -(w + (more ? 1 : 0)) : w + (more ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+bool boundkey(const std::string& term, const KeyIndex& ix, int width, BoundRound r, std::string* key) {
+    const bool plain = !ix.Decimal() && !ix.OffsetInteger();
+    // Plain indexes hold numbers as right-justified digits only.
+    if (plain && !digitterm(term) && !decimalterm(term)) return false;
+    if (plain && term.find_first_of("*?") != std::string::npos) return false;
+    const int dd = ix.Decimal() ? ix.param : 0;
+    long long w = 0;
+    if (!scaleddigits(term, dd, r, &w)) {
+        double v = 0;
+        if (!ix.Decimal() || !decimalvalue(term, &v)) return false;
+        long double x = static_cast<long double>(v) * std::pow(10.0L, dd);
+        x = r == BoundRound::Up     ? std::ceil(x)
+            : r == BoundRound::Down ? std::floor(x)
+            : x < 0                 ? -std::floor(-x + 0.5L)
+                                    : std::floor(x + 0.5L);
+        if (!std::isfinite(static_cast<double>(x)) || std::fabs(static_cast<double>(x)) > 9e17) return false;
+        w = static_cast<long long>(x);
+    }
+    long long offset = 0;
+    if (ix.Decimal()) {
+        offset = std::labs(ix.signedOffset);
+        for (int i = 0; i < dd && offset != 0; ++i) {
+            if (offset > LLONG_MAX / 10) return false;
+            offset *= 10;
+        }
+    } else if (ix.OffsetInteger()) {
+        offset = 100LL * ix.param;
+    }
+    if ((offset > 0 && w > LLONG_MAX - offset) || (offset < 0 && w < LLONG_MIN - offset)) return false;
+    w += offset;
+    if (ix.OffsetInteger() && (w < INT_MIN || w > INT_MAX)) return false;
+    if (width < 0) width = 0;
+    if (width > 90) width = 90;
+    // Printed as the builder prints the stored keys of the index.
+    if (!ix.Decimal()) {
+        *key = rightjustifydigits(std::to_string(w), width);
+        return true;
+    }
+    char buf[128];
+    const int n = std::snprintf(buf, sizeof buf, "%*lld", width, w);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return false;
+    key->assign(buf, static_cast<size_t>(n));
+    return true;
 }
 
 std::string reversedkey(const std::string& term) {

@@ -71,6 +71,19 @@ std::string makeintegerkey(const std::string& term, const KeyIndex& ix, int widt
 // key conversion reads it; false when the term is no number for it, or the
 // index is not numeric.
 bool numericvalue(const std::string& term, const KeyIndex& ix, double* value);
+// Which way a comparison bound between two whole-number keys goes: a lower
+// bound up to the first key at or above it, an upper bound down; an exact
+// value to the nearest (halves away from zero, as convertfloat).
+enum class BoundRound { Up, Down, Nearest };
+// The key a relational or range bound on `ix` is compared with, so that the
+// stored values compare with the value as typed: (x + |SIGNED|) * 10^dd on a
+// decimal index, x on any other, taken `r` to a whole number and printed
+// right-justified to `width` (offset integers then get 100 * param). False
+// when the term is no number (digits with at most one full stop, a sign,
+// and on decimal indexes an exponent).
+bool boundkey(const std::string& term, const KeyIndex& ix, int width, BoundRound r, std::string* key);
+// Digits with one full stop and a digit on either side ("2.5", "1985.0").
+bool decimalterm(const std::string& text);
 // Right-justified with blanks to `width` when every character is a digit,
 // '?' or '*' (not "*" alone) and the text is shorter; else unchanged.
 std::string rightjustifydigits(const std::string& text, int width);

@@ -262,11 +262,11 @@ long directwalk(Cursor& c, const Bound& lo, const Bound& hi, bool skipReversed =
 std::string directrangestart;
 
 // The lower bound of the range being looked up, when it is a number: its
-// value, its key form and the quick items it appended.
+// value, its key as an upper bound and the quick items it appended.
 struct RangeLower {
     bool numeric = false;
     double value = 0;
-    std::string key;
+    std::string upperKey;  // its key as an upper bound
     int items = 0;
 } rangelower;
 
@@ -680,12 +680,18 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         bLookupRefused = 1;
         return -1;
     }
+    // Quotes around nothing: no term given.
+    if (f.typed.empty()) return -1;
     const int rel = bOp & 0xF0;
+    const int width = ixu.EffectiveKeySize();
     // Numeric indexes: a comparison or a range bound needs a number (a
     // truncated one gets message 2 below). Numbers right-justified on other
     // indexes sort as numbers too.
     double value = 0;
     bool isNumber = false;
+    // The bound's key made from its value as typed (see boundkey), not from
+    // the text cut and rounded onto the key.
+    bool byValue = false;
     if (rel != kRelNone && f.key.find_first_of("*?") == std::string::npos) {
         if (ixu.Decimal() || ixu.OffsetInteger()) {
             isNumber = numericvalue(f.typed, ixu, &value);
@@ -694,9 +700,25 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                 bLookupRefused = 1;
                 return -1;
             }
-        } else if (S.rightDigits && digitterm(f.typed)) {
+            byValue = ixu.Decimal();
+        } else if (S.rightDigits && (digitterm(f.typed) || decimalterm(f.typed))) {
             isNumber = true;
             value = std::strtod(f.typed.c_str(), nullptr);
+            byValue = !digitterm(f.typed) || f.typed.size() > static_cast<size_t>(width);
+        }
+    }
+    // A lower bound goes up onto the keys, an upper bound down.
+    auto keyOfBound = [&](BoundRound r, const std::string& fallback) {
+        std::string k;
+        return byValue && boundkey(f.typed, ixu, width, r, &k) ? k : fallback;
+    };
+    const bool lowerBound = rel == kRelLower || rel == kRelGreaterEq || rel == kRelLess;
+    if (byValue) {
+        f.key = keyOfBound(lowerBound ? BoundRound::Up : BoundRound::Down, f.key);
+        // Digits longer than the key: their number is what was typed.
+        if (digitterm(f.typed) && f.typed.size() > static_cast<size_t>(width)) {
+            const size_t nz = f.typed.find_first_not_of('0');
+            f.typed = nz == std::string::npos ? std::string("0") : f.typed.substr(nz);
         }
     }
     if (!newterminfo(100)) return -1;
@@ -720,8 +742,8 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
             // to high, in place of the lower bound's items.
             DebugLog("reversed range");
             dropquickitems(rangelower.items);
-            look.Untruncated(t, kRelLower);
-            look.Untruncated(rangelower.key, kRelUpper, false);
+            look.Untruncated(keyOfBound(BoundRound::Up, t), kRelLower);
+            look.Untruncated(rangelower.upperKey, kRelUpper, false);
         } else {
             look.Untruncated(t, rel);
         }
@@ -729,7 +751,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     rangelower.numeric = rel == kRelLower && isNumber;
     if (rangelower.numeric) {
         rangelower.value = value;
-        rangelower.key = t;
+        rangelower.upperKey = keyOfBound(BoundRound::Down, t);
         rangelower.items = nQuickCount - itemsBefore;
     }
     if (!bQuick) {

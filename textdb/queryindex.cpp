@@ -73,6 +73,22 @@ private:
 };
 
 bool Direct(const QueryIndex* ix) { return !ix->postings.IsOpen(); }
+
+// A value that is a number on every index: an optional sign, digits, and
+// a full stop with a digit on either side (plain indexes: no sign, and
+// only where digits are right-justified).
+bool numericquery(const QueryIndex* ix, const std::string& value) {
+    const KeyIndex& k = ix->files.key;
+    size_t i = 0;
+    if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+        if (!k.Decimal() && !k.OffsetInteger()) return false;
+        i = 1;
+    }
+    const std::string digits = value.substr(i);
+    if (!digitterm(digits) && !decimalterm(digits)) return false;
+    if (digits.find_first_of("*?") != std::string::npos) return false;
+    return k.Decimal() || k.OffsetInteger() || ix->files.rightDigits;
+}
 bool Split(const QueryIndex* ix) { return ix->files.key.SplitKey() && !Direct(ix); }
 
 // A reversed term's key, which only a value beginning with ',' takes.
@@ -124,7 +140,12 @@ QuerySet* RangeWalk(QueryIndex* ix, const std::string& value, bool below, bool o
     if (!ix) return nullptr;
     QuerySet* set = QuerySetCreate(ix->nBits);
     if (!set) return nullptr;
-    const std::string k = MakeQueryKey(ix, value);
+    // A number is compared with its value as typed: a bound between two keys
+    // goes up for "<" and ">=", down for "<=" and ">".
+    std::string k;
+    const KeyIndex& key = ix->files.key;
+    const BoundRound r = below != orEqual ? BoundRound::Up : BoundRound::Down;
+    if (!numericquery(ix, value) || !boundkey(value, key, key.EffectiveKeySize(), r, &k)) k = MakeQueryKey(ix, value);
     const std::string head = k.substr(0, ix->nKeyLen);
     Cursor c(ix);
     PostingsGroup g;
@@ -291,7 +312,17 @@ std::string MakeQueryKey(const QueryIndex* ix, const std::string& value, bool* t
         if (full > kMaxKeySize) full = kMaxKeySize;
         *tooLong = value.size() > full;
     }
-    std::string key = storedkey(value, k, ix->files.rightDigits);
+    // A number the stored form would keep as text (a full stop on an index
+    // without decimals, digits longer than the key) is read as its number.
+    std::string key;
+    const size_t digits = value.size() - (!value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0);
+    const bool byValue = !k.Decimal() && numericquery(ix, value) &&
+                         (value.find('.') != std::string::npos || digits > static_cast<size_t>(k.EffectiveKeySize()));
+    if (byValue && boundkey(value, k, k.EffectiveKeySize(), BoundRound::Nearest, &key)) {
+        if (tooLong) *tooLong = false;
+    } else {
+        key = storedkey(value, k, ix->files.rightDigits);
+    }
     DebugLogf("key=%s", key.c_str());
     return key;
 }

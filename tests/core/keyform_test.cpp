@@ -73,6 +73,42 @@ TEST(KeyForm, NumericKeys) {
     EXPECT_EQ(rightjustifydigits("123456789", 8), "123456789");
 }
 
+// Bounds are taken up or down onto the keys from their digits as typed
+// (no binary rounding: 150.22 is 15022 exactly); each key printed as the
+// index's stored keys are.
+TEST(KeyForm, BoundKeys) {
+    KeyIndex dec1, dec2, plain, year;
+    dec1.type = 4, dec1.param = 1, dec1.signedOffset = 500;
+    dec2.type = 4, dec2.param = 2;
+    year.type = 8, year.param = 19;
+    const BoundRound U = BoundRound::Up, D = BoundRound::Down, N = BoundRound::Nearest;
+    struct Case {
+        const KeyIndex* ix;
+        const char* term;
+        BoundRound r;
+        const char* key;  // nullptr: no number for the index
+    } cases[] = {
+        {&dec2, "150.22", U, "   15022"},  {&dec2, "150.22", D, "   15022"},
+        {&dec2, "150.218", U, "   15022"}, {&dec2, "150.218", D, "   15021"},
+        {&dec2, "150.225", N, "   15023"}, {&dec2, "-0.005", N, "      -1"},
+        {&dec2, "-0.001", U, "       0"},  {&dec2, "-0.001", D, "      -1"},
+        {&dec2, "8.896e1", U, "    8896"}, {&dec2, ".", D, "       0"},
+        {&dec1, "-182.54", U, "    3175"}, {&dec1, "-182.54", D, "    3174"},
+        {&plain, "2.5", U, "   3"},        {&plain, "2.5", D, "   2"},
+        {&plain, "000000000000000000001", D, "   1"},
+        {&plain, "-2", D, nullptr},        {&plain, "1e3", D, nullptr},
+        {&plain, "12*", D, nullptr},       {&plain, "abc", D, nullptr},
+        {&year, "85.5", D, "  1985"},      {&year, "85.5", U, "  1986"},
+        {&dec2, "1e400", U, nullptr},      {&dec2, "12.5x", U, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string key = "unchanged";
+        const bool ok = boundkey(c.term, *c.ix, c.ix == &plain ? 4 : c.ix == &year ? 6 : 8, c.r, &key);
+        EXPECT_EQ(c.key != nullptr, ok) << c.term;
+        if (c.key) EXPECT_EQ(c.key, key) << c.term << " " << int(c.r);
+    }
+}
+
 TEST(KeyForm, TextForms) {
     EXPECT_EQ(reversedkey("*PHENOL"), ",LONEHP*");
     EXPECT_EQ(capitals("abc-xyz'q\xe9"), "ABC-XYZ'Q\xe9");
