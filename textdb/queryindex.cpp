@@ -312,12 +312,13 @@ std::string MakeQueryKey(const QueryIndex* ix, const std::string& value, bool* t
         if (full > kMaxKeySize) full = kMaxKeySize;
         *tooLong = value.size() > full;
     }
-    // A number the stored form would keep as text (a full stop on an index
-    // without decimals, digits longer than the key) is read as its number.
+    // A number the stored form would keep as text or cut (a full stop on an
+    // index without decimals, more characters than the key) is read as its
+    // number.
     std::string key;
-    const size_t digits = value.size() - (!value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0);
-    const bool byValue = !k.Decimal() && numericquery(ix, value) &&
-                         (value.find('.') != std::string::npos || digits > static_cast<size_t>(k.EffectiveKeySize()));
+    const size_t width = static_cast<size_t>(k.EffectiveKeySize());
+    const bool byValue = numericquery(ix, value) &&
+                         (value.size() > width || (!k.Decimal() && value.find('.') != std::string::npos));
     if (byValue && boundkey(value, k, k.EffectiveKeySize(), BoundRound::Nearest, &key)) {
         if (tooLong) *tooLong = false;
     } else {

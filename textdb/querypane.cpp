@@ -28,14 +28,11 @@ struct Result {
     std::string line;
 };
 std::vector<Result> gResults;
-bool gCallbacksSet = false;
-
+// Set before every query: another caller of the parser may have set its own.
 void RegisterCallbacks() {
-    if (gCallbacksSet) return;
     SetIndexCallbacks(OpenQueryIndex, CloseQueryIndex, LookupQueryTerm, QueryLess, QueryLessEqual, QueryGreater,
                       QueryGreaterEqual);
     SetSetCallbacks(QuerySetCreate, QuerySetFree, QuerySetAnd, QuerySetOr, QuerySetNot);
-    gCallbacksSet = true;
 }
 
 // Byte b with its bit order reversed: a set's LSB-first byte as a bit list's MSB-first one.

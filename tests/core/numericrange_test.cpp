@@ -220,6 +220,8 @@ TEST(NumericBounds, DecimalsAndLongDigitsOnWholeNumberIndexes) {
     }
     // An exact decimal on a whole-number index is its rounded number.
     EXPECT_EQ(Query("YEAR = 1985"), Query("YEAR = 1985.0"));
+    EXPECT_EQ(Query("MW = 150.22"), Query("MW = 150.2200000000"));
+    EXPECT_EQ(Records{1}, Query("MW = 150.22"));
     qvx::closetextdataset();
 }
 
