@@ -2,8 +2,7 @@
 
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
-#include "print/rptfile.h"
-#include "support/host.h"
+#include "print/recexport.h"
 
 namespace qvx {
 
@@ -33,15 +32,7 @@ void applyreportrange(const PrintRange& range, long currentRecord, ReportRows* r
 std::string exportreportfile(const std::string& path, bool document, const ReportRows& rows,
                              const ReportDevice* device) {
     cReportMode = kReportExport;
-    if (!document) {
-        if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
-        std::string bytes;
-        nExportKind = kExportText;
-        pExportBuffer = &bytes;
-        runreport(rows, device);
-        pExportBuffer = nullptr;
-        return savewholefile(path, bytes);
-    }
+    if (!document) return exporttextfile(path, [&] { runreport(rows, device); });
     if (!QvxWordCreate(path.c_str())) return "UNABLE to create word file";
     nExportKind = kExportDocument;
     runreport(rows, device);

@@ -44,9 +44,12 @@ char szSaveExtension[8] = "RTF";
 
 const char* savefileextension(int nType) { return nType >= 0 && nType < 7 ? kSaveExtensions[nType] : ""; }
 
-HWND boxowner(HWND fallback) {
+HWND boxowner(HWND hWnd) {
+    // A window of its own (the record window) owns the box; for the main
+    // window the box goes to the window in front (the record window, a dialog).
+    if (hWnd && IsWindow(hWnd) && hWnd != static_cast<HWND>(hMainWnd)) return hWnd;
     HWND active = GetActiveWindow();
-    return active ? active : fallback;
+    return active ? active : hWnd;
 }
 
 int confirmmaxrecords(HWND hWnd, long nRecords) {
