@@ -2,7 +2,8 @@
 // file and as a document, and Export Records, each over an earlier file in
 // a folder whose disc has no room left (tests/scripts/fulldisk_wine.sh
 // gives a small filled tmpfs as QVX_FULL_DIR): "Error writing file" is
-// shown, the earlier file stays byte for byte and nothing is left beside it.
+// shown on the window the command came from (also the record window), the
+// earlier file stays byte for byte and nothing is left beside it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,29 +48,31 @@ bool AnswerAllHits(Program& p) {
     return p.AnswerBoxText("records", IDYES, 15000).find("Do you wish to continue?") != std::string::npos;
 }
 
-// The save dialog with file type `type` of its type box (0 document, 1 text) and `path`.
-bool AnswerSave(Program& p, const std::string& path, int type) {
+// The save dialog of `owner` with file type `type` of its type box (0
+// document, 1 text) and `path`.
+bool AnswerSave(Program& p, HWND owner, const std::string& path, int type) {
     HWND f = nullptr;
     for (int i = 0; i < 200 && !f; ++i) {
         Sleep(50);
-        f = qvxdrv::FileDialogOf(p.mainWindow());
+        f = qvxdrv::FileDialogOf(owner);
     }
     if (!f) return false;
     HWND types = GetDlgItem(f, 1136);
     if (!types) return false;
     SendMessageA(types, CB_SETCURSEL, WPARAM(type), 0);
     SendMessageA(f, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), LPARAM(types));
-    return qvxdrv::AnswerFileDialog(p, p.mainWindow(), path);
+    return qvxdrv::AnswerFileDialog(p, owner, path);
 }
 
 // The box the save ends with (a question whether to replace the earlier
-// file answered Yes first): its text, "" when none came.
-std::string SaveBox(Program& p) {
+// file answered Yes first): its text, "" when none came; its owner in *owner.
+std::string SaveBox(Program& p, HWND* owner) {
     for (int i = 0; i < 3; ++i) {
         HWND b = p.WaitBox(20000);
         if (!b) return "";
         const std::string text = Program::BoxText(b);
         const bool replace = text.find("replace") != std::string::npos;
+        *owner = GetWindow(b, GW_OWNER);
         Program::Answer(b, replace ? IDYES : IDOK);
         Program::WaitGone(b);
         if (!replace) return text;
@@ -90,20 +93,29 @@ TEST(FullDisk, FailedSavesKeepTheEarlierFile) {
         unsigned command;
         const char* name;
         int type;
+        bool fromRecordWindow;  // else from the main window
     } cases[] = {
-        {qvx::IDM_REPORTEXPORT, "old.txt", 1},
-        {qvx::IDM_REPORTEXPORT, "old.rtf", 0},
-        {qvx::IDM_EXPORTRECORDS, "oldrec.txt", 1},
+        {qvx::IDM_REPORTEXPORT, "old.txt", 1, false},
+        {qvx::IDM_REPORTEXPORT, "old.rtf", 0, false},
+        {qvx::IDM_EXPORTRECORDS, "oldrec.txt", 1, false},
+        {qvx::IDM_EXPORTRECORDS, "oldrec.txt", 1, true},
     };
+    HWND view = nullptr;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.fromRecordWindow ? " from the record window" : ""));
         const std::string path = full + c.name;
         const std::string old = qvxdrv::ReadText(path);
         ASSERT_FALSE(old.empty()) << path;
-        ASSERT_TRUE(p.Command(c.command));
+        if (c.fromRecordWindow && !view) view = qvxdrv::OpenHit(p, "1");
+        HWND window = c.fromRecordWindow ? view : p.mainWindow();
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(PostMessageA(window, WM_COMMAND, c.command, 0));
         ASSERT_TRUE(AnswerAllHits(p)) << "no range dialog or record count";
-        ASSERT_TRUE(AnswerSave(p, path, c.type)) << "no save dialog";
-        EXPECT_EQ("Error writing file", SaveBox(p));
+        ASSERT_TRUE(AnswerSave(p, window, path, c.type)) << "no save dialog";
+        HWND owner = nullptr;
+        EXPECT_EQ("Error writing file", SaveBox(p, &owner));
+        // The box stands on the window the command came from.
+        EXPECT_EQ(window, owner);
         EXPECT_EQ(old, qvxdrv::ReadText(path));
         EXPECT_EQ(before, Files(full)) << "a file left beside the earlier one";
     }
