@@ -500,6 +500,18 @@ TEST(ReportRender, PreviewMeasuresSurviveAPrintedReport) {
     writeinistring(nullptr, lpszReportSection, columnkeyname(ReportColumns.columns[1]).c_str(), def.c_str());
     EXPECT_EQ("Bogus,Arial,10,1440,0,0", SectionKeyOf("Field2"));
     EXPECT_EQ("Formula,Arial,10,1800,0,0", SectionKeyOf("Field3"));
+    // With the hit list as a report page the view measures anew at its next paint.
+    const int style = InitSettings.iHitListStyle;
+    for (int s : {0, 1}) {
+        InitSettings.iHitListStyle = s;
+        bRemeasure = 0;
+        ReportRecorder again(300);
+        again.recordLines = false;
+        PrintBesidePreview(again, false, AllRows());
+        EXPECT_EQ(s, bRemeasure) << s;
+    }
+    InitSettings.iHitListStyle = style;
+    bRemeasure = 0;
     bPreviewShown = 0;
     cReportMode = kReportExport;
 }
