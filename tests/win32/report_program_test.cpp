@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,19 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
+    // Each structure at its natural width (15 twips a pixel on the 96-dpi
+    // screen), scaled down only to the 1440-twip column less 140.
+    int pictures = 0, natural = 0;
+    for (size_t at = rtf.find("\\picw"); at != std::string::npos; at = rtf.find("\\picw", at + 1)) {
+        int w = 0, h = 0;
+        long goal = 0;
+        if (std::sscanf(rtf.c_str() + at, "\\picw%d\\pich%d\\picwgoal%ld", &w, &h, &goal) != 3) continue;
+        ++pictures;
+        natural += goal == long(w) * 15;
+        EXPECT_EQ(std::min(long(w) * 15, 1300L), goal) << rtf.substr(at, 60);
+    }
+    EXPECT_GT(pictures, 100);
+    EXPECT_GT(natural, 0);
 
     // Hits 2 to 4: the title row and their three rows, as qvxq.exe gives them.
     const std::string three = Export(p, dir, "three", 1, "2", "4");
