@@ -296,7 +296,10 @@ void QvxWordCell(const char* text, long width, int lastInRow, int style, const Q
     gDoc.style = fontStyle;
     c.rtf = FontRtf() + RtfEscape(text);
     gDoc.style = saved;
-    c.rtf += PictRtf(picture, width > 200 ? width - 140 : width);
+    // A picture keeps its natural width; only one wider than the cell is scaled down.
+    const long room = width > 200 ? width - 140 : width;
+    const long natural = picture ? (picture->widthTwips > 0 ? picture->widthTwips : long(picture->width) * 15) : 0;
+    c.rtf += PictRtf(picture, natural > 0 && natural < room ? natural : room);
     gDoc.row.push_back(std::move(c));
     if (lastInRow)
         FlushRow();

@@ -37,6 +37,7 @@ enum : int {
 struct QvxPicture {
     int width = 0, height = 0;
     std::vector<uint8_t> grey;
+    long widthTwips = 0;  // its natural width; 0: 15 twips a pixel (96 dpi)
 };
 
 // Non-zero: the document is open (a file can be saved at `path`; the
@@ -47,7 +48,8 @@ void QvxWordFont(const char* face, int points, int style);
 void QvxWordHeader(const char* text);
 void QvxWordFooter(const char* text);
 void QvxWordSetOption(int option);
-// One cell of `width` twips; `picture` (or null) goes in the cell.
+// One cell of `width` twips; `picture` (or null) goes in the cell at its
+// natural width, scaled down to the width less 140 twips when wider.
 void QvxWordCell(const char* text, long width, int lastInRow, int style, const QvxPicture* picture);
 void QvxWordEndTable();
 void QvxWordText(const char* text);

@@ -148,6 +148,13 @@ std::vector<KeyValue> ReportLayout::savereportlayout(const std::function<std::st
                                                      bool ignoreCase) const {
     std::vector<KeyValue> out;
     out.emplace_back("Units", inch ? "inch" : "cm");
+    // The margins are in the unit too: a changed unit keeps them where they were.
+    const PrintUnits to = inch ? PrintUnits::kInch : PrintUnits::kCm;
+    if (ParseUnits(get("Units").c_str(), PrintUnits::kInch) != to)
+        for (const char* key : {"Left", "Right", "Top", "Bottom"}) {
+            const std::string v = get(key);
+            out.emplace_back(key, ConvertMarginText(v.empty() ? "1.0" : v, to));
+        }
     int n = 0;
     for (int i = 0; i < kLayoutSlots; ++i) {
         std::string name = entry(i);

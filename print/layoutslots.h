@@ -91,7 +91,9 @@ public:
     long reportwidth() const;
     std::string reportwidthtext() const;
 
-    // The keys OK writes, in order: "Units"; "Field1".. for the filled slots
+    // The keys OK writes, in order: "Units"; when it differs from the
+    // section's (`get`), "Left", "Right", "Top" and "Bottom" converted to it
+    // ("1.0" when empty); "Field1".. for the filled slots
     // in list order; the following keys up to "Field15" that `get` still
     // finds set, written empty (the first empty one ends this); "IgnoreCase".
     std::vector<KeyValue> savereportlayout(const std::function<std::string(const std::string&)>& get,

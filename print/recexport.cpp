@@ -62,18 +62,20 @@ int exportrecordrange(ExportSource& source, const std::vector<long>& records) {
     return 1;
 }
 
+std::string exporttextfile(const std::string& path, const std::function<void()>& write) {
+    if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
+    std::string bytes;
+    nExportKind = kExportText;
+    pExportBuffer = &bytes;
+    write();
+    pExportBuffer = nullptr;
+    return savewholefile(path, bytes);
+}
+
 std::string exportrecordfile(const std::string& path, bool document, ExportSource& source,
                              const std::vector<long>& records, const ReportDevice* device) {
     bExportWriteError = 0;
-    if (!document) {
-        if (path.empty() || !host().CanSaveFile(path)) return "Unable to create file";
-        std::string bytes;
-        nExportKind = kExportText;
-        pExportBuffer = &bytes;
-        exportrecordrange(source, records);
-        pExportBuffer = nullptr;
-        return savewholefile(path, bytes);
-    }
+    if (!document) return exporttextfile(path, [&] { exportrecordrange(source, records); });
     if (!QvxWordCreate(path.c_str())) return "Unable to create word file";
     nExportKind = kExportDocument;
     setupdocumentpage(kTsPrefsSection, device);

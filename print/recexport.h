@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
 // Writes `records` (in order) to the export target (exporttext.h;
 // nExportKind says which): 1.
 int exportrecordrange(ExportSource& source, const std::vector<long>& records);
+
+// A text export: what `write` writes (writeexporttext) kept in memory,
+// then saved whole at `path` ("" or the box text, as below).
+std::string exporttextfile(const std::string& path, const std::function<void()>& write);
 
 // The whole export once its dialogs are done: the records written to
 // `path` as a text file or a document (its page from "QVX -

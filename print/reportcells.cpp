@@ -136,8 +136,12 @@ int layoutmarkuptext(ReportCanvas& c, std::string text, CellRect* r, int flags, 
     const bool measure = (flags & kLayoutMeasure) != 0;
     const int align = flags & 3;
     if (!measure) replaceescapedtags(text);
+    // A bottom below the top on entry is a limit: lines that would reach
+    // below it are left out.
+    const int limit = r->bottom > r->top ? r->bottom : 0;
     int y = r->top;
     for (size_t k = 0; k < starts.size(); ++k) {
+        if (limit && y + lineHeight > limit) break;
         size_t s = starts[k];
         size_t e = k + 1 < starts.size() ? starts[k + 1] : text.size();
         if (e > s && text[e - 1] == '\n') --e;

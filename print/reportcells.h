@@ -42,7 +42,8 @@ std::vector<size_t> breakmarkuplines(ReportCanvas& c, const std::string& text, i
 
 // Lays the text out in r's width from r.top, draws it unless measuring,
 // sets r.bottom below the last line and returns the height (0 and r left
-// as it was for an empty text). bSubRoom: the last line gets room for a
+// as it was for an empty text). An r.bottom below r.top on entry is a
+// limit: the lines that would reach below it are left out. bSubRoom: the last line gets room for a
 // subscript (the hit list on screen). lineHeight: nReportLineHeight.
 int layoutmarkuptext(ReportCanvas& c, std::string text, CellRect* r, int flags, int lineHeight,
                      bool bSubRoom = false);

@@ -28,6 +28,7 @@ uint32_t bSortPrimaryDesc = 0, bSortSecondaryDesc = 0, bIgnoreCase = 0;
 int nReportBorder = 3;
 int nCellTextMode = 3;
 int bFoldSymbols = 0;
+void* (*pfnReportBoxOwner)() = nullptr;
 
 namespace {
 
@@ -48,7 +49,9 @@ std::string ReadKey(const char* ini, const char* section, int n) {
     return buf;
 }
 
-void UnknownField(const std::string& name) { ShowTextBox(hMainWnd, name, "Unknown Field", 0); }
+void UnknownField(const std::string& name) {
+    ShowTextBox(pfnReportBoxOwner ? pfnReportBoxOwner() : hMainWnd, name, "Unknown Field", 0);
+}
 
 }  // namespace
 
@@ -75,7 +78,9 @@ bool parsecolumndef(const char* szDef, int minParts, ReportColumn* col, std::str
         return i < parts.size() ? uint32_t(std::strtol(parts[i].c_str(), nullptr, 10)) : 0;
     };
     col->nPoints = number(2);
-    col->nWidth = number(3);
+    // Read the same way on every system: a negative or huge width is bounded.
+    const long long width = 3 < parts.size() ? std::strtoll(parts[3].c_str(), nullptr, 10) : 0;
+    col->nWidth = uint32_t(width < 0 ? 0 : width > kMaxColumnWidth ? kMaxColumnWidth : width);
     col->fStyle = number(4);
     col->nSort = number(5);
     if (parts.size() == 6 && at <= def.size()) CopyText(col->szHeading, sizeof col->szHeading, def.substr(at));
@@ -140,6 +145,7 @@ int loadreportcolumns(int bForLayout) {
         const ColumnKey k = ReadColumn(nullptr, lpszReportSection, n, 6, &col, &name);
         if (k == kColumnsEnd) break;
         if (k == kColumnLeftOut) continue;
+        col.nKey = n;
         const bool structure = IsStructureName(name);
         if (structure) list.structureColumn = int(list.columns.size());
         if (col.nSort != 0 && !structure) {
@@ -155,6 +161,26 @@ int loadreportcolumns(int bForLayout) {
     }
     if (iSortPrimary != oldPrimary) freesorttable();
     return 1;
+}
+
+KeptReportColumns keepreportcolumns() {
+    KeptReportColumns k;
+    k.list = ReportColumns;
+    k.primary = iSortPrimary;
+    k.secondary = iSortSecondary;
+    k.primaryDesc = bSortPrimaryDesc;
+    k.secondaryDesc = bSortSecondaryDesc;
+    k.ignoreCase = bIgnoreCase;
+    return k;
+}
+
+void restorereportcolumns(const KeptReportColumns& kept) {
+    ReportColumns = kept.list;
+    iSortPrimary = kept.primary;
+    iSortSecondary = kept.secondary;
+    bSortPrimaryDesc = kept.primaryDesc;
+    bSortSecondaryDesc = kept.secondaryDesc;
+    bIgnoreCase = kept.ignoreCase;
 }
 
 void freereportcolumns(int bForLayout) { (bForLayout ? LayoutColumns : ReportColumns) = ColumnList(); }
@@ -176,6 +202,7 @@ int getreportcolumns(int bScreen) {
         if (k == kColumnsEnd) break;
         if (k == kColumnLeftOut) continue;
         col.nSort = 0;
+        col.nKey = n;
         CopyText(col.szHeading, sizeof col.szHeading, name);
         if (IsStructureName(name)) list.structureColumn = int(list.columns.size());
         list.columns.push_back(col);
@@ -227,10 +254,9 @@ std::string getcolumntext(long lRecord, int iReportField) {
     if (iReportField < 0 || iReportField >= kMaxReportFields) return "";
     const ReportField& rf = ReportFields[iReportField];
     const int field = int(rf.nField) - 1;
-    size_t room = DbSpec.lMaxRecordLen > 0 ? size_t(DbSpec.lMaxRecordLen) : 0;
-    std::vector<char> buf(room + 10, 0);
-    GetFlatRecordData(lRecord, field, buf.data(), room + 1, nCellTextMode);
-    std::string text = buf.data();
+    // The whole field, however long (the spec file's record length is no bound).
+    std::string text;
+    GetFieldText(lRecord, field, text, std::string::npos - 1, nCellTextMode);
     if (cDataType == 2) {
         int row = findmaskrow(field, kMaskDisplay);
         int special = row >= 0 ? DisplayFields[nCurrentSlave].abDisplaySpecial[row] : 0;

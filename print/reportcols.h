@@ -8,7 +8,7 @@
 //
 //   NAME     a name of the report field table (any case); "[STRUCTURE]"
 //            is the structure column
-//   POINTS, WIDTH (twips), STYLE (0x80 bold, 0x40 italic, 0x100 centred,
+//   POINTS, WIDTH (twips, read as 0 .. kMaxColumnWidth), STYLE (0x80 bold, 0x40 italic, 0x100 centred,
 //            0x200 right), SORT (0 none, 1/3 primary ascending/descending,
 //            2/4 secondary ascending/descending; hit lists ignore it):
 //            decimal integers
@@ -41,9 +41,11 @@ struct ReportColumn {
     int32_t xLeft = 0, xRight = 0;
     int32_t xMeasureLeft = 0, xMeasureRight = 0;
     char szHeading[52] = {};
+    int32_t nKey = 0;          // n of the "Field<n>" key it was read from
 };
 
 constexpr int kMaxReportColumns = 15;
+constexpr uint32_t kMaxColumnWidth = 14400;  // ten inches
 constexpr int kMaxHitListColumns = 9;
 
 // A loaded column list; `loaded` is false until it is read.
@@ -62,9 +64,23 @@ extern int nSubsFontSize, nPrintSubsFontSize;
 extern int32_t iSortPrimary, iSortSecondary;
 extern uint32_t bSortPrimaryDesc, bSortSecondaryDesc, bIgnoreCase;
 
+// The report columns with their sort definition, kept while an output run
+// loads its own (a shown preview paints on with them afterwards).
+struct KeptReportColumns {
+    ColumnList list;
+    int32_t primary = -1, secondary = -1;
+    uint32_t primaryDesc = 0, secondaryDesc = 0, ignoreCase = 0;
+};
+KeptReportColumns keepreportcolumns();
+void restorereportcolumns(const KeptReportColumns& kept);
+
 // Parses one column definition; false when it has too few parts (`minParts`
 // 6 for reports, 5 for hit lists). `name` gets the field name.
 bool parsecolumndef(const char* szDef, int minParts, ReportColumn* col, std::string* name);
+
+// The owner of the column loaders' boxes ("Unknown Field"): hMainWnd
+// unless set (the program sets the active window).
+extern void* (*pfnReportBoxOwner)();
 
 int loadreportcolumns(int bForLayout);
 void freereportcolumns(int bForLayout);

@@ -387,7 +387,9 @@ int drawheaderrow() {
             writeexporttext(TextFileCell(title) + (last ? "\r\n" : szSeparator));
         } else if (Canvas()) {
             selectreportfont(col.szFace, int(col.nPoints), kColumnBold, 0);
-            CellRect r{col.xLeft + nCellMargin, top, col.xRight - nCellMargin, top};
+            // On paper the title row ends at the page's end too.
+            const int limit = cReportMode == kReportPrinter && yPageLimit > top ? yPageLimit : top;
+            CellRect r{col.xLeft + nCellMargin, top, col.xRight - nCellMargin, limit};
             int h = layoutmarkuptext(*Canvas(), title, &r, 0x10 + Align(col.fStyle), nReportLineHeight);
             height = std::max(height, h);
         }
@@ -558,6 +560,9 @@ int renderreport(const ReportRows& rows) {
         std::vector<Cell> cells;
         for (size_t i = 0; i < list.columns.size(); ++i) cells.push_back(CellOf(list, i, rec, struc));
         // Page breaks: the printer's own, or the preview's simulated page.
+        // A row taller than a whole page is cut above the page's end, where
+        // a mark says so; nothing is printed below the page.
+        int cutAt = 0;
         if (cReportMode == kReportPrinter && Canvas() && !bPuxType) {
             int h = MeasureRow(*Canvas(), list, cells, false, nCellMargin);
             if (pageHasRow && yReport + h > yPageLimit) {
@@ -567,6 +572,7 @@ int renderreport(const ReportRows& rows) {
                 drawheaderrow();
                 pageHasRow = false;
             }
+            if (yReport + h > yPageLimit) cutAt = std::max(yPageLimit - nReportLineHeight, 1);
         } else if (bPreviewShown && OnScreen() &&
                    std::find(lPageStarts.begin(), lPageStarts.end(), rec) != lPageStarts.end()) {
             BreakLine();
@@ -598,16 +604,27 @@ int renderreport(const ReportRows& rows) {
             if (!Canvas()) continue;
             if (IsStructureColumn(list, i)) {
                 selectreportfont(col.szFace, int(col.nPoints), 0, 0);
-                height = std::max(height, Canvas()->Structure(cells[i].struc, col.xLeft + nCellMargin,
-                                                              col.xRight - nCellMargin, yReport,
+                const int left = col.xLeft + nCellMargin, right = col.xRight - nCellMargin;
+                // In a cut row a structure is drawn only when it ends above the mark.
+                if (cutAt && yReport + Canvas()->Structure(cells[i].struc, left, right, yReport, nReportLineHeight,
+                                                           false) > cutAt)
+                    continue;
+                height = std::max(height, Canvas()->Structure(cells[i].struc, left, right, yReport,
                                                               nReportLineHeight, true));
                 continue;
             }
             selectreportfont(col.szFace, int(col.nPoints), col.fStyle & (kColumnBold | kColumnItalic),
                              SymbolField(col));
-            CellRect r{col.xLeft + nCellMargin, yReport, col.xRight - nCellMargin, yReport};
+            if (cutAt && cutAt <= yReport) continue;  // no line of it fits above the mark
+            CellRect r{col.xLeft + nCellMargin, yReport, col.xRight - nCellMargin, cutAt ? cutAt : yReport};
             height = std::max(height, layoutmarkuptext(*Canvas(), cells[i].text, &r, 0x10 + Align(col.fStyle),
                                                        nReportLineHeight, HitListScreen()));
+        }
+        if (cutAt && Canvas() && !list.columns.empty()) {
+            static const char kCutMark[] = "[...]";
+            Canvas()->UseFont(kFontCell);
+            Canvas()->Text(list.columns.front().xLeft + nCellMargin, cutAt, kCutMark, sizeof kCutMark - 1);
+            height = std::max(0, yPageLimit - yReport);
         }
         releasecachedblocks();
         if (Drawn() && Canvas()) {
@@ -633,7 +650,71 @@ int renderreport(const ReportRows& rows) {
     return 1;
 }
 
+void setuppreviewpage(const ReportDevice& d, int bPreview) {
+    ReportPage.nLogPixelsX = d.logPixelsX;
+    ReportPage.nLogPixelsY = d.logPixelsY;
+    nPrintableWidth = d.horzRes - 10;
+    nPrintableHeight = d.vertRes - 15;
+    const int saved = cReportMode, shown = bPreviewShown;
+    cReportMode = kReportScreen;
+    setupreportpage(d);
+    forgetreportfont();
+    selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+    yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
+    readreportborder();
+    nMeasureMargin = nCellMargin = d.logPixelsX * nReportBorder / 72;
+    placereportcolumns(1);
+    yReport = 0;
+    if (bPreview) {
+        // The page header and title row as the printer prints them (field
+        // names, not the headings the preview shows), so that the preview
+        // breaks its pages where the printer does.
+        cReportMode = kReportPrinter;
+        bPreviewShown = 0;
+        drawpageheader();
+        drawheaderrow();
+    }
+    nHeaderHeight = yReport;
+    cReportMode = saved;
+    bPreviewShown = shown;
+    forgetreportfont();
+}
+
+namespace {
+
+// The measures a run sets for its own device; the preview and the hit list
+// on screen get theirs back when it ends.
+struct KeptMetrics {
+    ReportMetrics page = ReportPage;
+    int cellMargin = nCellMargin, printableWidth = nPrintableWidth, printableHeight = nPrintableHeight;
+    int pageLimit = yPageLimit, lineHeight = nReportLineHeight, pageCount = nPageCount, y = yReport;
+    int inch = bInch;
+    std::string header = szHeaderText;
+    std::vector<ReportColumn> columns = reportcolumnlist().columns;
+
+    void Restore() const {
+        ReportPage = page;
+        nCellMargin = cellMargin;
+        nPrintableWidth = printableWidth;
+        nPrintableHeight = printableHeight;
+        yPageLimit = pageLimit;
+        nReportLineHeight = lineHeight;
+        nPageCount = pageCount;
+        yReport = y;
+        bInch = inch;
+        szHeaderText = header;
+        std::vector<ReportColumn>& now = reportcolumnlist().columns;
+        for (size_t i = 0; i < now.size() && i < columns.size(); ++i) {
+            now[i].xLeft = columns[i].xLeft;
+            now[i].xRight = columns[i].xRight;
+        }
+    }
+};
+
+}  // namespace
+
 int runreport(const ReportRows& rows, const ReportDevice* device) {
+    const KeptMetrics kept;
     bExportWriteError = 0;
     bPageFailed = 0;
     bInReportRun = 1;
@@ -681,6 +762,8 @@ int runreport(const ReportRows& rows, const ReportDevice* device) {
     SortTable.swap(previewTable);
     bSorted = previewSorted;
     bPreviewShown = previewShown;
+    kept.Restore();
+    if (cReportMode == kReportPrinter && InitSettings.iHitListStyle == 1) bRemeasure = 1;
     return ok;
 }
 

@@ -100,6 +100,12 @@ int renderreport(const ReportRows& rows);
 // bRemeasure.
 void measurepreviewpages(const std::vector<long>& records);
 
+// The print preview's page on the printer's metrics (d, drawn on
+// pReportCanvas, the measuring canvas): margins, cell margins, both column
+// edges, yPageLimit, and nHeaderHeight the height of the page header and
+// title row as printed (with bPreview; 0 for the hit list on screen).
+void setuppreviewpage(const ReportDevice& d, int bPreview);
+
 // A whole print or export run of the rows on the current target (the
 // columns, footer and word font loaded, the target prepared by the caller:
 // cReportMode, nExportKind and its open file or document, the canvas and

@@ -59,6 +59,8 @@ std::string columndefinition(const ReportColumn& col) {
     return def;
 }
 
+std::string columnkeyname(const ReportColumn& col) { return "Field" + std::to_string(col.nKey); }
+
 bool resizereportcolumn(ColumnList& list, int n, int x, int xScroll, int logPixelsX, std::string* key) {
     if (n < 0 || size_t(n) >= list.columns.size() || logPixelsX <= 0) return false;
     ReportColumn& col = list.columns[size_t(n)];

@@ -28,6 +28,8 @@ int findcolumnedge(const ColumnList& list, int x, int xScroll);
 // A column definition as the report section keeps it: "NAME,FACE,POINTS,
 // WIDTH,STYLE,SORT" and ",HEADING" when the heading is not the name.
 std::string columndefinition(const ReportColumn& col);
+// The section key the column was read from, "Field<n>".
+std::string columnkeyname(const ReportColumn& col);
 // Moves column n's right edge to x (scrolled by xScroll) at logPixelsX:
 // the later columns follow, the width in twips is set and *key gets the
 // column's new definition. False, with nothing changed, when the column

@@ -91,6 +91,8 @@ int readreportdefinition(const std::string& bytes, const RptDatabases& dbs, std:
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         KeyValue kv(line.substr(0, eq), line.substr(eq + 1));
+        if (kv.first.empty() || kv.first[0] == '[' || kv.first.find(']') != std::string::npos)
+            return kMsgRptNotDefinition;
         if (EqualIgnoringCase(kv.first, "Database")) named = NamedDatabase(kv.second, dbs);
         if (named != dbs.current) return kMsgRptOtherDatabase;
         found.push_back(std::move(kv));

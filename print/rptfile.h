@@ -22,7 +22,7 @@
 // every line of the form key=value: the key is the text before the first
 // '=', the value the rest of the line without its line end (CR LF, LF or
 // CR); a line without '=' is ignored, and so is whatever follows the 119th
-// character of a line. Keys of any kind are taken, also ones added by hand
+// character of a line. Keys of any name are taken, also ones added by hand
 // ("Border"). The file is checked whole before anything is stored.
 #pragma once
 
@@ -71,7 +71,9 @@ constexpr int kMsgRptNotDefinition = 182;
 // names no database of the installation exactly (any case), or names
 // another than the open one, or when a key comes before the "Database"
 // line while the open database is not the first; kMsgRptNotDefinition for
-// bytes that are no text (a NUL byte) or hold no key line.
+// bytes that are no text (a NUL byte), hold no key line, or hold a key no
+// section can keep (empty, starting with '[' or holding ']': stored, it
+// would write a section line into the preferences file).
 int readreportdefinition(const std::string& bytes, const RptDatabases& dbs,
                          std::vector<KeyValue>* keys);
 

@@ -81,7 +81,7 @@ void exportrecords(HWND hWnd) {
     DebugLogf("export records %s %ld %s (%ld structure records)", path, long(records.size()),
               box.empty() ? "written" : box.c_str(), long(lStrucCount));
     if (!box.empty())
-        BeepMessageBox(hMainWnd, box.c_str(), path,
+        BeepMessageBox(boxowner(hWnd), box.c_str(), path,
                        MB_OK | (box == "Error writing file" ? MB_ICONEXCLAMATION : 0));
     restore();
 }

@@ -52,6 +52,12 @@ INT_PTR CALLBACK printrangeproc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
                 SetDlgItemTextA(dlg, kRangeAll, LangString(1258));
                 SetDlgItemTextA(dlg, kRangeHits, LangString(1259));
             }
+            if (bReportPrintDialog) {
+                SetDlgItemTextA(dlg, kRangeAll, LangString(1504));
+                SetDlgItemTextA(dlg, kRangeCurrent, LangString(1505));
+                SetDlgItemTextA(dlg, kRangeHits, LangString(1506));
+                for (int id : {kPair1, kPair2, 1073}) ShowWindow(GetDlgItem(dlg, id), SW_HIDE);
+            }
             SendDlgItemMessageA(dlg, kFrom, EM_LIMITTEXT, kRangeEditChars, 0);
             SendDlgItemMessageA(dlg, kTo, EM_LIMITTEXT, kRangeEditChars, 0);
             int choice = gDlg.initial;

@@ -17,6 +17,7 @@
 #include "print/recordprint.h"
 #include "print/reportstruc.h"
 #include "print/reportcols.h"
+#include "print/reportexport.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
 #include "print/win32/gdireport.h"
@@ -43,13 +44,21 @@ char szSaveExtension[8] = "RTF";
 
 const char* savefileextension(int nType) { return nType >= 0 && nType < 7 ? kSaveExtensions[nType] : ""; }
 
+HWND boxowner(HWND hWnd) {
+    // A window of its own (the record window) owns the box; for the main
+    // window the box goes to the window in front (the record window, a dialog).
+    if (hWnd && IsWindow(hWnd) && hWnd != static_cast<HWND>(hMainWnd)) return hWnd;
+    HWND active = GetActiveWindow();
+    return active ? active : hWnd;
+}
+
 int confirmmaxrecords(HWND hWnd, long nRecords) {
     const int most = readreportint("MaxPrintRecs", 50);
     if (nRecords <= most) return 0;
     char text[96];
     std::snprintf(text, sizeof text, "There are %ld records. Do you wish to continue?", nRecords);
     lHelpContext = 20028;
-    int answer = BeepMessageBox(hWnd, text, "Report", MB_YESNO | MB_ICONQUESTION);
+    int answer = BeepMessageBox(boxowner(hWnd), text, "Report", MB_YESNO | MB_ICONQUESTION);
     lHelpContext = 20000;
     return answer == IDNO ? 1 : 0;
 }
@@ -172,6 +181,7 @@ bool StructurePicture(long lStruc, QvxPicture* pic, long* widthTwips) {
     DeleteObject(bmp);
     DeleteDC(mem);
     *widthTwips = long(w) * (1440 / (dpi > 0 ? dpi : 96));
+    pic->widthTwips = *widthTwips;
     return true;
 }
 
@@ -233,6 +243,13 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
     rows.count = rows.hits.size();
     HDC printer = nullptr;
     if (bPrint && !PrintDialog(hWnd, long(rows.hits.size()), &printer, &rows)) return;
+    if (!bPrint) {
+        bReportPrintDialog = 1;  // the range buttons read for reports
+        const int chosen = printrangedialog(hWnd, FALSE);
+        bReportPrintDialog = 0;
+        if (!chosen) return;
+        applyreportrange(gPrintRange, lCurrentRec, &rows);
+    }
     if (rows.count == 0 || confirmmaxrecords(hWnd, long(rows.count))) {
         if (printer) DeleteDC(printer);
         return;
@@ -245,7 +262,7 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         if (!ok) return;
     }
     // The run's own columns: a list the preview holds stays as it is.
-    const ColumnList kept = ReportColumns;
+    const KeptReportColumns kept = keepreportcolumns();
     if (bPrintHitList) {
         DebugLog("printing hit list");
         getreportcolumns(0);
@@ -256,32 +273,19 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
     loadwordfont();
     pfnReportStructure = recordtostruc;
     pfnStructurePicture = StructurePicture;
-    std::FILE* file = nullptr;
     GdiReportCanvas* canvas = nullptr;
-    HCURSOR cursor = nullptr;
-    bool ran = true;
+    std::string box;
     if (!bPrint) {
-        if (nExportKind == kExportText) {
-            szSeparator = readseparator();
-            file = std::fopen(path, "wb");
-            if (!file) {
-                BeepMessageBox(hWnd, "Unable to create file", path, MB_OK);
-                ran = false;
-            }
-            hExportFile = file;
-        } else if (!QvxWordCreate(path)) {
-            BeepMessageBox(hWnd, "UNABLE to create word file", "", MB_OK);
-            ran = false;
-        }
-        if (ran) {
-            cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-            HDC ic = getPrinterIC(hWnd);
-            ReportDevice d;
-            if (ic) d = reportdevice(ic);
-            d.landscape = cOrientation == '}';
-            runreport(rows, ic ? &d : nullptr);
-            if (ic) DeleteDC(ic);
-        }
+        const bool document = nExportKind != kExportText;
+        HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        HDC ic = getPrinterIC(hWnd);
+        ReportDevice d;
+        if (ic) d = reportdevice(ic);
+        d.landscape = cOrientation == '}';
+        box = exportreportfile(path, document, rows, ic ? &d : nullptr);
+        if (ic) DeleteDC(ic);
+        SetCursor(cursor);
+        DebugLogf("export report %s %s", path, box.empty() ? "written" : box.c_str());
     } else {
         EnableWindow(hWnd, FALSE);
         bPrintCancel = 0;
@@ -295,7 +299,6 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
             // Nothing to draw on: the document is given up.
             ErrorBox(hWnd, 76);
             AbortDoc(printer);
-            ran = false;
         } else {
             ReportDevice d = reportdevice(printer);
             runreport(rows, &d);
@@ -310,21 +313,12 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         EnableWindow(hWnd, TRUE);
         InvalidateRect(hWnd, nullptr, TRUE);
     }
-    if (!bPrint && ran) {
-        if (nExportKind == kExportText) {
-            std::fclose(file);
-            hExportFile = nullptr;
-        } else if (!QvxWordClose()) {
-            bExportWriteError = 1;
-        }
-        if (cursor) SetCursor(cursor);
-        if (bExportWriteError) {
-            BeepMessageBox(hWnd, "Error writing file", path, MB_OK | MB_ICONEXCLAMATION);
-            DeleteFileA(path);
-        }
-    }
+    // A failed save kept the earlier file: nothing is deleted.
+    if (!box.empty())
+        BeepMessageBox(boxowner(hWnd), box.c_str(), path,
+                       MB_OK | (box == "Error writing file" ? MB_ICONEXCLAMATION : 0));
     freereportfooter();
-    ReportColumns = kept;
+    restorereportcolumns(kept);
     bPrintHitList = 0;
 }
 

@@ -10,6 +10,10 @@ namespace qvx {
 
 // bPrint 1 prints (nCmd 112: the hit-list print columns), 0 exports.
 void outputreport(HWND hWnd, int bPrint, int nCmd);
+// The owner of a box the report and export commands show: the command's
+// window, or for the main window the program's active window (the record
+// window, a dialog in front of it).
+HWND boxowner(HWND hWnd);
 // 1 when the user declined a report of more than "MaxPrintRecs" records.
 int confirmmaxrecords(HWND hWnd, long nRecords);
 // The save dialog of file type nType (filter string 900 + nType, the

@@ -109,27 +109,7 @@ void Displayreport(HWND hWnd, int bPreview, int yTop) {
     pReportCanvas = gView.measure;
     bPreviewShown = bPreview;
     const ReportDevice d = reportdevice(dc);
-    ReportPage.nLogPixelsX = d.logPixelsX;
-    ReportPage.nLogPixelsY = d.logPixelsY;
-    nPrintableWidth = d.horzRes - 10;
-    nPrintableHeight = d.vertRes - 15;
-    const int saved = cReportMode;
-    cReportMode = kReportScreen;
-    setupreportpage(d);
-    forgetreportfont();
-    selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
-    yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
-    readreportborder();
-    nMeasureMargin = nCellMargin = d.logPixelsX * nReportBorder / 72;
-    placereportcolumns(1);
-    // The preview's page header and title row as the printer lays them out.
-    yReport = 0;
-    if (bPreview) {
-        drawpageheader();
-        drawheaderrow();
-    }
-    nHeaderHeight = yReport;
-    cReportMode = saved;
+    setuppreviewpage(d, bPreview);
     pReportCanvas = nullptr;
     forgetreportfont();
 
@@ -401,9 +381,8 @@ bool reportmouse(HWND hWnd, UINT msg, int x, int y) {
                 MessageBeep(0);
                 return true;
             }
-            char key[16];
-            std::snprintf(key, sizeof key, "Field%d", col + 1);
-            writeinistring(nullptr, lpszReportSection, key, def.c_str());
+            writeinistring(nullptr, lpszReportSection, columnkeyname(ReportColumns.columns[size_t(col)]).c_str(),
+                           def.c_str());
             refreshreport(hWnd);
             return true;
         }

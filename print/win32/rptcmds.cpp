@@ -3,17 +3,22 @@
 #include <windows.h>
 
 #include "print/exporttext.h"
+#include "print/reportcols.h"
 #include "print/win32/exportcmd.h"
 #include "print/win32/hooks.h"
 #include "print/win32/layoutdlg.h"
 #include "print/win32/printer.h"
+#include "print/win32/reportout.h"
 #include "support/cmdids.h"
+#include "support/resource.h"
 
 namespace qvx {
 
 namespace {
 
 HWND Owner(const CommandCall& c) { return static_cast<HWND>(c.hWnd); }
+
+void* activeboxowner() { return boxowner(static_cast<HWND>(hMainWnd)); }
 
 void ReportLayoutCommand(const CommandCall& c) {
     if (checkprinter(Owner(c))) reportlayout(Owner(c));
@@ -30,6 +35,7 @@ void rptcommandrows(CommandTable& t) {
     t.Serve(IDM_SAVEREPORT, SaveDefinitionCommand);
     t.Serve(IDM_EXPORTRECORDS, ExportRecordsCommand);
     pfnPrintRangeDialog = printrangedialog;
+    pfnReportBoxOwner = activeboxowner;
 }
 
 }  // namespace qvx

@@ -136,11 +136,36 @@ TEST(QvxWord, SmallReportIsWellFormed) {
     EXPECT_EQ(rtf.find("\\trhdr"), rtf.rfind("\\trhdr"));
     EXPECT_LT(rtf.find("\\trhdr"), name);
     EXPECT_NE(std::string::npos, rtf.find("\\qr{"));
-    EXPECT_NE(std::string::npos, rtf.find("\\pngblip\\picw24\\pich16\\picwgoal1860\\pichgoal1240"));
+    EXPECT_NE(std::string::npos, rtf.find("\\pngblip\\picw24\\pich16\\picwgoal360\\pichgoal240"));
     size_t rows = 0;
     for (size_t p = rtf.find("\\row"); p != std::string::npos; p = rtf.find("\\row", p + 1))
         ++rows;
     EXPECT_EQ(3u, rows);
+}
+
+// A cell's picture keeps its natural width (its own, else 15 twips a
+// pixel); only one wider than the cell less 140 twips is scaled down.
+TEST(QvxWord, CellPictureKeepsItsNaturalWidth) {
+    struct Case {
+        int w, h;
+        long natural, cell;
+        const char* goal;
+    } cases[] = {
+        {24, 16, 0, 2000, "\\picwgoal360\\pichgoal240"},
+        {24, 16, 480, 2000, "\\picwgoal480\\pichgoal320"},
+        {200, 100, 0, 2000, "\\picwgoal1860\\pichgoal930"},
+        {24, 16, 0, 150, "\\picwgoal150\\pichgoal100"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = qvxtest::MakeTestDir();
+        ASSERT_TRUE(QvxWordCreate((dir + "p.rtf").c_str()));
+        QvxPicture pic = Checker(c.w, c.h);
+        pic.widthTwips = c.natural;
+        QvxWordCell("", c.cell, 1, 0, &pic);
+        const std::string rtf = QvxWordDocumentText();
+        QvxWordClose();
+        EXPECT_NE(std::string::npos, rtf.find(c.goal)) << c.goal << "\n" << rtf.substr(0, 400);
+    }
 }
 
 TEST(QvxWord, PictureIsAValidPng) {

@@ -79,6 +79,37 @@ TEST(ReportColumns, ColumnValues) {
     EXPECT_EQ(1u, LayoutColumns.columns.size());
 }
 
+// Widths are bounded when the section is read, the same on every system
+// (a 32-bit long stops at 2147483647, a 64-bit one does not).
+TEST(ReportColumns, WidthsBoundedWhenRead) {
+    qvxtest::ScopedPortableHost h;
+    struct Case {
+        const char* width;
+        uint32_t twips;
+    } cases[] = {{"0", 0}, {"-500", 0}, {"21", 21}, {"14400", 14400}, {"4294967295", kMaxColumnWidth},
+                 {"99999999999999999999", kMaxColumnWidth}, {"abc", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        reportfix::Open("", std::string("Field1=Name,Arial,10,") + c.width + ",0,0\r\n");
+        ASSERT_EQ(1, loadreportcolumns(0));
+        ASSERT_EQ(1u, ReportColumns.columns.size());
+        EXPECT_EQ(c.twips, ReportColumns.columns[0].nWidth);
+    }
+}
+
+// Each column keeps the number of the key it came from, also after a key
+// left out (an unknown name, too few parts).
+TEST(ReportColumns, KeyNumbersSurviveSkippedKeys) {
+    qvxtest::ScopedPortableHost h;
+    reportfix::Open("", "Field1=Name,Arial,10,1440,0,0\r\nField2=Bogus,Arial,10,1440,0,0\r\n"
+                        "Field3=Formula,Arial,10,1440,0,0\r\nField4=Weight,Arial\r\n"
+                        "Field5=Weight,Arial,10,1440,0,0\r\n");
+    ASSERT_EQ(1, loadreportcolumns(0));
+    std::vector<int> keys;
+    for (const ReportColumn& c : ReportColumns.columns) keys.push_back(c.nKey);
+    EXPECT_EQ((std::vector<int>{1, 3, 5}), keys);
+}
+
 // The hit-list sections of the INIT file: five parts, no sort, the unknown
 // name left out, read once until freed.
 TEST(ReportColumns, HitListSections) {

@@ -1,19 +1,25 @@
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "golden.h"
 #include "platform/qvxword.h"
+#include "print/exportsource.h"
 #include "print/exporttext.h"
+#include "print/layoutslots.h"
 #include "print/reportcols.h"
+#include "print/reportexport.h"
 #include "print/reportrender.h"
 #include "print/reportsort.h"
+#include "print/reportview.h"
 #include "reportfixture.h"
 #include "search/savedquery.h"
 #include "search/searchstate.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 
 namespace {
 
@@ -64,6 +70,12 @@ std::string TextExport(const ReportRows& rows) {
 }
 
 long Structure(long rec) { return rec == 1 ? -1 : 100 + rec; }
+
+// The data set's folder, the test's own (MakeTestDir would empty it).
+std::string SetFolder() {
+    const std::string p = szPrefsIniFile;
+    return p.substr(0, p.find_last_of("/\\") + 1);
+}
 
 // Text exports byte for byte: titles first (field names), the separator,
 // CR LF a row, "STR" for the structure, codes gone, sorted rows.
@@ -327,6 +339,47 @@ TEST(ReportRender, Documents) {
     EXPECT_LT(rtf.find("Name"), rtf.find("Water"));
 }
 
+// Export Report's file is replaced only by a whole one: a save that fails
+// part way (a full disc) keeps the earlier file byte for byte and leaves
+// nothing beside it; the next export writes it.
+TEST(ReportRender, FailedExportKeepsTheEarlierFile) {
+    qvxtest::ScopedPortableHost h;
+    Prepare(kColumns);
+    const std::string dir = SetFolder();
+    const std::string before = "an earlier report\r\n" + std::string(5000, 'x');
+    // Nothing beside the target: the folder holds the data set's files and it.
+    auto files = [&] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    const int setFiles = files();
+    for (bool document : {false, true}) {
+        SCOPED_TRACE(document ? "document" : "text");
+        const std::string name = document ? "old.rtf" : "old.txt";
+        const std::string path = dir + name;
+        qvxtest::WriteFile(path, before);
+        ReportRows rows = AllRows();
+        EXPECT_EQ(document ? "UNABLE to create word file" : "Unable to create file",
+                  exportreportfile(dir + "no/such/" + name, document, rows, nullptr));
+        h->saveFailsAfter = 100;
+        EXPECT_EQ("Error writing file", exportreportfile(path, document, rows, nullptr));
+        EXPECT_EQ(before, qvxtest::ReadFile(path));
+        EXPECT_EQ(setFiles + 1, files());
+        h->saveFailsAfter = -1;
+        EXPECT_EQ("", exportreportfile(path, document, rows, nullptr));
+        const std::string got = qvxtest::ReadFile(path);
+        if (document)
+            EXPECT_EQ(0u, got.find("{\\rtf1"));
+        else
+            EXPECT_EQ(TextExport(rows), got);
+        EXPECT_EQ(setFiles + 1, files());
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(kExportText, nExportKind);
+    EXPECT_EQ(nullptr, pExportBuffer);
+}
+
 }  // namespace
 
 namespace {
@@ -376,6 +429,292 @@ TEST(ReportRender, PreviewBreaksFoundAtTheFirstPaint) {
     bPreviewShown = 0;
     cReportMode = kReportExport;
     lPageStarts.clear();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qvx;
+
+std::string SectionKeyOf(const char* key) {
+    char buf[128];
+    getinistring(nullptr, lpszReportSection, key, "", buf, sizeof buf, 0);
+    return buf;
+}
+
+// The preview's page on the printer `d`, measured on `measure`, as the
+// report view sets it up.
+void SetUpPreview(ReportCanvas& measure, const ReportDevice& d) {
+    cReportMode = kReportScreen;
+    bPreviewShown = 1;
+    pReportCanvas = &measure;
+    pMeasureCanvas = &measure;
+    setuppreviewpage(d, 1);
+    pReportCanvas = nullptr;
+}
+
+// Print Report or Print Hit List as the command runs it beside a preview:
+// the run's own columns, the preview's kept and put back.
+void PrintBesidePreview(ReportRecorder& printer, bool hitList, const ReportRows& rows) {
+    const KeptReportColumns kept = keepreportcolumns();
+    const int shown = bPreviewShown;
+    bPrintHitList = hitList;
+    if (hitList)
+        getreportcolumns(0);
+    else
+        loadreportcolumns(0);
+    cReportMode = kReportPrinter;
+    pReportCanvas = &printer;
+    ReportDevice d = a4device(printer.LogPixelsX());
+    runreport(rows, &d);
+    pReportCanvas = nullptr;
+    bPrintHitList = 0;
+    restorereportcolumns(kept);
+    EXPECT_EQ(shown, bPreviewShown);
+}
+
+// A report printed at 300 dpi from a 96-dpi preview leaves the preview's
+// measures as they were: a 48-pixel drag is half an inch (720 twips), the
+// cell margins 4 pixels again; the drag rewrites the key the column came
+// from when an earlier key was left out.
+TEST(ReportRender, PreviewMeasuresSurviveAPrintedReport) {
+    qvxtest::ScopedPortableHost h;
+    Prepare("Field1=Name,Arial,10,1440,0,0\r\nField2=Bogus,Arial,10,1440,0,0\r\n"
+            "Field3=Formula,Arial,10,1080,0,0\r\nField4=Weight,Arial,10,720,512,0\r\n");
+    ReportRecorder measure(96), printer(300);
+    measure.recordLines = printer.recordLines = false;
+    SetUpPreview(measure, a4device(96));
+    ASSERT_EQ(4, nCellMargin);
+    const int right = ReportColumns.columns[1].xRight;
+    PrintBesidePreview(printer, false, AllRows());
+    ASSERT_GT(printer.pages.size(), 0u);
+    cReportMode = kReportScreen;
+    EXPECT_EQ(96, ReportPage.nLogPixelsX);
+    EXPECT_EQ(4, nCellMargin);
+    EXPECT_EQ(right, ReportColumns.columns[1].xRight);
+    std::string def;
+    ASSERT_TRUE(resizereportcolumn(ReportColumns, 1, right + 48, 0, ReportPage.nLogPixelsX, &def));
+    EXPECT_EQ(1080u + 720u, ReportColumns.columns[1].nWidth);
+    EXPECT_EQ("Field3", columnkeyname(ReportColumns.columns[1]));
+    writeinistring(nullptr, lpszReportSection, columnkeyname(ReportColumns.columns[1]).c_str(), def.c_str());
+    EXPECT_EQ("Bogus,Arial,10,1440,0,0", SectionKeyOf("Field2"));
+    EXPECT_EQ("Formula,Arial,10,1800,0,0", SectionKeyOf("Field3"));
+    // With the hit list as a report page the view measures anew at its next paint.
+    const int style = InitSettings.iHitListStyle;
+    for (int s : {0, 1}) {
+        InitSettings.iHitListStyle = s;
+        bRemeasure = 0;
+        ReportRecorder again(300);
+        again.recordLines = false;
+        PrintBesidePreview(again, false, AllRows());
+        EXPECT_EQ(s, bRemeasure) << s;
+    }
+    InitSettings.iHitListStyle = style;
+    bRemeasure = 0;
+    bPreviewShown = 0;
+    cReportMode = kReportExport;
+}
+
+// The text lines a paint of the preview draws.
+std::string PaintPreview(const ReportRows& rows) {
+    ReportRecorder screen(96);
+    screen.recordLines = false;
+    cReportMode = kReportScreen;
+    pReportCanvas = &screen;
+    yReport = 0;
+    yViewTop = 0;
+    PaintLastY = 0x7FFFFFFF;
+    renderreport(rows);
+    pReportCanvas = nullptr;
+    return Pages(screen);
+}
+
+// Print Hit List from a sorted preview: the preview paints its sorted rows
+// and its page breaks on them as before.
+TEST(ReportRender, SortedPreviewStaysSortedAfterPrintHitList) {
+    qvxtest::ScopedPortableHost h;
+    Prepare("Field1=Name,Arial,10,1440,0,1\r\nField2=Weight,Arial,10,720,512,0\r\n");
+    freehitlistcolumns();
+    ReportRecorder measure(96), printer(96);
+    measure.recordLines = printer.recordLines = false;
+    ReportDevice d = a4device(96);
+    d.vertRes = d.physHeight = 150;
+    SetUpPreview(measure, d);
+    bRemeasure = 1;
+    lTopRow = 0;
+    const ReportRows rows = AllRows();
+    const std::string before = PaintPreview(rows);
+    const std::vector<long> starts = lPageStarts;
+    ASSERT_FALSE(starts.empty());
+    ASSERT_LT(before.find("Benzene"), before.find("Water")) << before;
+    PrintBesidePreview(printer, true, rows);
+    EXPECT_EQ(0, iSortPrimary);
+    EXPECT_EQ(before, PaintPreview(rows));
+    EXPECT_EQ(starts, lPageStarts);
+    bPreviewShown = 0;
+    pMeasureCanvas = nullptr;
+    cReportMode = kReportExport;
+    freesorttable();
+    lPageStarts.clear();
+    freehitlistcolumns();
+}
+
+// The first name of each printed page after the first, as records.
+std::vector<long> PrintedPageStarts(const ReportRecorder& rec) {
+    const char* names[] = {"Water", "Methane", "Ethanol", "Benzene", "acetone", "Urea"};
+    std::vector<long> starts;
+    for (size_t p = 1; p < rec.pages.size(); ++p)
+        for (const std::string& line : rec.pages[p]) {
+            long found = -1;
+            for (long r = 0; r < 6 && found < 0; ++r)
+                if (line.size() > std::strlen(names[r]) &&
+                    line.compare(line.size() - std::strlen(names[r]), std::string::npos, names[r]) == 0)
+                    found = r;
+            if (found >= 0) {
+                starts.push_back(found);
+                break;
+            }
+        }
+    return starts;
+}
+
+// A heading that wraps in the preview while the printer prints the field's
+// one-line name: the preview breaks its pages where the printer does.
+TEST(ReportRender, PreviewPagesBreakWhereThePrinterDoes) {
+    qvxtest::ScopedPortableHost h;
+    const std::string section = std::string("Field1=Name,Arial,10,1440,0,0,A heading that wraps in its column\r\n"
+                                            "Field2=Weight,Arial,10,720,512,0\r\n") + kNoMargins;
+    for (int height : {70, 85, 100}) {
+        SCOPED_TRACE(height);
+        ReportRecorder printer(96);
+        printer.recordLines = false;
+        PrintPages(section, height, printer);
+        const std::vector<long> printed = PrintedPageStarts(printer);
+        ASSERT_FALSE(printed.empty()) << Pages(printer);
+        ReportRecorder measure(96);
+        measure.recordLines = false;
+        ReportDevice d = a4device(96);
+        d.vertRes = d.physHeight = height;
+        SetUpPreview(measure, d);
+        measurepreviewpages(AllRows().hits);
+        EXPECT_EQ(printed, lPageStarts) << Pages(printer);
+        bPreviewShown = 0;
+        pMeasureCanvas = nullptr;
+        cReportMode = kReportExport;
+        lPageStarts.clear();
+    }
+}
+
+// Units switched to centimetres in the layout: the margins are converted
+// with it, so the printed left edge stays an inch in (96 pixels), the
+// first cell's text the cell margin further.
+TEST(ReportRender, UnitSwitchKeepsTheMargins) {
+    qvxtest::ScopedPortableHost h;
+    for (const char* margins : {"Left=1.0\r\nTop=0.5\r\n", ""}) {
+        SCOPED_TRACE(margins);
+        Prepare(std::string(kColumns) + "Units=inch\r\n" + margins);
+        ReportLayout layout;
+        layout.fields = reportlayoutfields();
+        layout.load(ReportColumns.columns, SectionKeyOf("Units"));
+        layout.setunit(false);
+        for (const KeyValue& kv : layout.savereportlayout([](const std::string& k) { return SectionKeyOf(k.c_str()); },
+                                                           false))
+            writeinistring(nullptr, lpszReportSection, kv.first.c_str(), kv.second.c_str());
+        EXPECT_EQ("cm", SectionKeyOf("Units"));
+        loadreportcolumns(0);
+        ReportRecorder printer(96);
+        cReportMode = kReportPrinter;
+        pReportCanvas = &printer;
+        ReportDevice d = a4device(96);
+        runreport(AllRows(), &d);
+        pReportCanvas = nullptr;
+        const std::string pages = Pages(printer);
+        const int top = *margins ? 48 : 96;
+        EXPECT_NE(std::string::npos, pages.find("origin 96 " + std::to_string(top) + "\n")) << pages;
+        EXPECT_NE(std::string::npos, pages.find("text 4 0 cell Name\n")) << pages;
+    }
+}
+
+// Export Report of hits 2 to 4: their three rows under the title row.
+TEST(ReportRender, ExportOfAHitRange) {
+    qvxtest::ScopedPortableHost h;
+    Prepare(kColumns);
+    const std::string dir = SetFolder();
+    struct Case {
+        PrintRange range;
+        std::string rows;
+    } cases[] = {
+        {{-1, -1, 2, 4, true, false}, "Methane|CH4|16.04\r\nEthanol  (spirit)|C2H6O|46.07\r\nBenzene|C6H6|78.11\r\n"},
+        {{-1, -1, 0, 0, false, true}, "Benzene|C6H6|78.11\r\n"},
+        {{-1, -1, 1, 6, false, false}, ""},
+    };
+    for (const Case& c : cases) {
+        ReportRows rows = AllRows();
+        applyreportrange(c.range, 3, &rows);
+        ASSERT_EQ("", exportreportfile(dir + "range.txt", false, rows, nullptr));
+        bRangeByHits = 0;
+        const std::string got = qvxtest::ReadFile(dir + "range.txt");
+        if (c.rows.empty())
+            EXPECT_EQ(TextExport(AllRows()), got);
+        else
+            EXPECT_EQ("Name|Formula|Weight\r\n" + c.rows, got);
+    }
+}
+
+// A field far longer than the spec file's record length goes whole into a
+// report cell, as Export Records writes it.
+TEST(ReportRender, LongFieldsExportedWhole) {
+    qvxtest::ScopedPortableHost h;
+    std::string big;
+    for (int i = 0; big.size() < 65000; ++i) big += "w" + std::to_string(i);
+    big.resize(65000);
+    reportfix::Open("[record]\nF1 = Water\nF2 = " + big + "\nF3 = 18.02\n", "Field1=Formula,Arial,10,1440,0,0\r\n");
+    const int32_t kept = DbSpec.lMaxRecordLen;
+    DbSpec.lMaxRecordLen = 2005;
+    AllocBits(kBitsMarked, lRecordCount);
+    freesorttable();
+    loadreportcolumns(0);
+    freereportfooter();
+    const std::string dir = SetFolder();
+    ReportRows rows;
+    rows.hits = {0};
+    rows.count = 1;
+    EXPECT_EQ("", exportreportfile(dir + "report.txt", false, rows, nullptr));
+    EXPECT_EQ("Formula\r\n" + big + "\r\n", qvxtest::ReadFile(dir + "report.txt"));
+    closeflatfiles(1);  // the record export opens the store itself
+    {
+        DataSetExportSource source;
+        ASSERT_TRUE(source.ok());
+        EXPECT_EQ("", exportrecordfile(dir + "records.txt", false, source, {0}, nullptr));
+    }
+    const std::string records = qvxtest::ReadFile(dir + "records.txt");
+    EXPECT_NE(std::string::npos, records.find(big + "\r\n")) << records.size() << " " << records.substr(0, 300);
+    DbSpec.lMaxRecordLen = kept;
+}
+
+// A row taller than a page is cut above the page's end with a mark; no
+// text is printed below the page.
+TEST(ReportRender, RowTallerThanThePageStaysOnIt) {
+    qvxtest::ScopedPortableHost h;
+    for (int height : {60, 120}) {
+        SCOPED_TRACE(height);
+        ReportRecorder rec(96);
+        rec.recordLines = false;
+        const std::string pages =
+            PrintPages(std::string("Field1=Name,Arial,10,1440,0,0\r\nField2=Formula,Arial,10,30,0,0\r\n") + kNoMargins,
+                       height, rec);
+        const int limit = height - 15;
+        int marks = 0;
+        for (const auto& page : rec.pages)
+            for (const std::string& line : page) {
+                int x = 0, y = 0;
+                if (std::sscanf(line.c_str(), "text %d %d", &x, &y) != 2) continue;
+                EXPECT_LE(y + 13, limit) << line << "\n" << pages;
+                marks += line.find("[...]") != std::string::npos;
+            }
+        EXPECT_GT(marks, 0) << pages;
+    }
 }
 
 }  // namespace

@@ -110,6 +110,22 @@ TEST(RptFile, RefusedFileLeavesTheSectionAsItWas) {
     EXPECT_NE("", SectionKey("Field5"));
 }
 
+// Keys no section can keep (empty, a section line) refuse the file: the
+// preferences file, every other section's keys too, stays as it was.
+TEST(RptFile, KeysThatWouldWriteSectionLinesAreRefused) {
+    qvxtest::ScopedPortableHost host;
+    reportfix::Open("", kFiveColumns);
+    std::string dir = SetDir();
+    qvxtest::WriteFile(qvx::szPrefsIniFile, qvxtest::ReadFile(qvx::szPrefsIniFile) + "[Vug]\r\nLabels=Yes\r\n");
+    const std::string prefs = qvxtest::ReadFile(qvx::szPrefsIniFile);
+    for (const char* line : {"[QVX REPORT2]=x", "=empty", "[Vug]=x", "Left]=2", " [Vug]=x"}) {
+        SCOPED_TRACE(line);
+        qvxtest::WriteFile(dir + "bad.rpt", std::string("Left=2\r\n") + line + "\r\n");
+        EXPECT_EQ(qvx::kMsgRptNotDefinition, qvx::loadreportdefinitionfile(dir + "bad.rpt"));
+        EXPECT_EQ(prefs, qvxtest::ReadFile(qvx::szPrefsIniFile));
+    }
+}
+
 // The loader: which files are taken, and what the section holds after.
 TEST(RptFile, LoaderTable) {
     const std::string kLong(300, 'x');

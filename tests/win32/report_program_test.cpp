@@ -1,5 +1,6 @@
 // Report output driven through the program on the sample: Export Report
-// asks about the 196 records, the save dialog's type box picks the text
+// asks for its range (all hits, or hits 2 to 4: three rows), then about
+// the 196 records, the save dialog's type box picks the text
 // file (.txt) or the document (.rtf), and the text file holds the bytes
 // qvxq.exe report gives for the same report section; the document has the
 // structures as pictures.
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,12 +53,37 @@ long FileSize(const std::string& path) {
     return long(a.nFileSizeLow);
 }
 
+// The range dialog of Export Report: its buttons read for reports, all
+// hits chosen first; hits FROM..TO when given, then OK.
+bool AnswerReportRange(Program& p, const char* from, const char* to) {
+    enum { kAll = 320, kCurrent = 321, kHits = 322, kFrom = 400, kTo = 401 };
+    HWND d = p.WaitDialog(kCurrent);
+    if (!d) return false;
+    EXPECT_EQ("All hits", Program::Text(GetDlgItem(d, kAll)));
+    EXPECT_EQ("Current record", Program::Text(GetDlgItem(d, kCurrent)));
+    EXPECT_EQ("Hits", Program::Text(GetDlgItem(d, kHits)));
+    EXPECT_TRUE(Program::Checked(d, kAll));
+    EXPECT_FALSE(Program::Visible(d, 323));
+    EXPECT_FALSE(Program::Visible(d, 324));
+    if (from) {
+        if (!p.SetItemText(d, kFrom, from) || !p.SetItemText(d, kTo, to)) return false;
+        if (!qvxdrv::WaitTrue([&] { return Program::Checked(d, kHits); })) return false;
+        EXPECT_FALSE(qvxdrv::SaveShot(d, "report-export-range").empty());
+    }
+    return Program::Answer(d, IDOK) && Program::WaitGone(d);
+}
+
 // Export Report to `name` (no extension) with the file type at `type` of
-// the save dialog's type box; the path the program wrote, "" when none.
-std::string Export(Program& p, const std::string& dir, const std::string& name, int type) {
+// the save dialog's type box, all hits or hits FROM..TO; the path the
+// program wrote, "" when none.
+std::string Export(Program& p, const std::string& dir, const std::string& name, int type,
+                   const char* from = nullptr, const char* to = nullptr) {
     if (!p.Command(qvx::IDM_REPORTEXPORT)) return "";
-    const std::string box = p.AnswerBoxText("records", IDYES, 15000);
-    EXPECT_EQ("There are 196 records. Do you wish to continue?", box);
+    EXPECT_TRUE(AnswerReportRange(p, from, to)) << "no range dialog";
+    if (!from) {
+        const std::string box = p.AnswerBoxText("records", IDYES, 15000);
+        EXPECT_EQ("There are 196 records. Do you wish to continue?", box);
+    }
     HWND f = nullptr;
     for (int i = 0; i < 100 && !f; ++i) {
         Sleep(50);
@@ -109,6 +136,30 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
+    // Each structure at its natural width (15 twips a pixel on the 96-dpi
+    // screen), scaled down only to the 1440-twip column less 140.
+    int pictures = 0, natural = 0;
+    for (size_t at = rtf.find("\\picw"); at != std::string::npos; at = rtf.find("\\picw", at + 1)) {
+        int w = 0, h = 0;
+        long goal = 0;
+        if (std::sscanf(rtf.c_str() + at, "\\picw%d\\pich%d\\picwgoal%ld", &w, &h, &goal) != 3) continue;
+        ++pictures;
+        natural += goal == long(w) * 15;
+        EXPECT_EQ(std::min(long(w) * 15, 1300L), goal) << rtf.substr(at, 60);
+    }
+    EXPECT_GT(pictures, 100);
+    EXPECT_GT(natural, 0);
+
+    // Hits 2 to 4: the title row and their three rows, as qvxq.exe gives them.
+    const std::string three = Export(p, dir, "three", 1, "2", "4");
+    ASSERT_GT(FileSize(three), 0) << "no text file of hits 2 to 4";
+    const std::string wantThree =
+        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
+                               "\" --prefs \"" + dir + "prefs.ini\" --hits 2 4",
+                           "", &code);
+    const std::string gotThree = qvxdrv::ReadText(three);
+    EXPECT_EQ(wantThree, WithoutCr(gotThree));
+    EXPECT_EQ(4, std::count(gotThree.begin(), gotThree.end(), '\n')) << gotThree;
     qvxdrv::ExitThroughMenu(p);
 }
 
