@@ -403,7 +403,7 @@ bool reportmouse(HWND hWnd, UINT msg, int x, int y) {
             }
             char key[16];
             std::snprintf(key, sizeof key, "Field%d", col + 1);
-            writeinistring(nullptr, lpszReportSection, key, def.c_str());
+            writepreference(nullptr, lpszReportSection, key, def.c_str());
             refreshreport(hWnd);
             return true;
         }
