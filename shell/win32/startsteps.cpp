@@ -31,7 +31,7 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     parsecommandline(lpCmdLine, szCmdStructures);
     if (findinifile() < 0) {
         // Nothing is read or written beside the program.
-        ShowTextBox(nullptr, programpathtoolongtext(), szExeName, kBoxOk);
+        ShowTextBox(nullptr, programpathtoolongtext(), szExeName, MB_OK);
         return stopstartup("program path");
     }
     chooselanguage();

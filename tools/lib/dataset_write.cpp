@@ -380,6 +380,7 @@ bool Install(const std::string& from, const std::string& to, const std::string& 
     for (const fs::path& f : files) {
         const fs::path target = fs::path(to) / f.lexically_relative(from);
         fs::create_directories(target.parent_path(), ec);
+        if (!ec) fs::remove(target, ec);  // a rename does not replace a file on Windows
         if (!ec) fs::rename(f, target, ec);
         if (ec) return Err(error, "cannot move " + f.string() + " to " + target.string() + ": " + ec.message());
     }
