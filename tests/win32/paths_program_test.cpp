@@ -143,14 +143,7 @@ TEST(PathsProgram, AStructuresPathOf139CharactersIsUsedWholeNotItsCutDecoy) {
     SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
     PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
     ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok", kWait));
-    const size_t before = p.LogLines().size();
-    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-    std::string block;
-    for (int k = 0; k < 150 && block.empty(); ++k, Sleep(100)) {
-        const std::vector<std::string> lines = p.LogLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
-    }
+    const std::string block = qvxdrv::StructureSearchResult(p, kWait);
     ASSERT_FALSE(block.empty()) << "no search result";
     EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
     qvxdrv::ExitThroughMenu(p);

@@ -1177,4 +1177,19 @@ std::vector<std::string> VugLog(const std::string& path, const std::string& head
     return out;
 }
 
+std::string StructureSearchResult(Program& p, DWORD timeoutMs) {
+    const size_t before = p.LogLines().size();
+    if (!p.Command(30)) return "";
+    std::string block;
+    WaitTrue(
+        [&] {
+            const std::vector<std::string> lines = p.LogLines();
+            for (size_t i = before; i < lines.size() && block.empty(); ++i)
+                if (lines[i].find("search_block") != std::string::npos) block = lines[i];
+            return !block.empty();
+        },
+        timeoutMs);
+    return block;
+}
+
 }  // namespace qvxdrv

@@ -313,4 +313,8 @@ std::vector<std::string> VugLog(const std::string& path);
 // The lines of that log that start with `head`.
 std::vector<std::string> VugLog(const std::string& path, const std::string& head);
 
+// Sends Search (command 30) for the structure query the stand-in holds and
+// waits for the program's logged result ("search_block ..."); "" on timeout.
+std::string StructureSearchResult(Program& p, DWORD timeoutMs = 15000);
+
 }  // namespace qvxdrv

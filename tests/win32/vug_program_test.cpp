@@ -176,14 +176,7 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
         for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
     EXPECT_GT(ink, 100) << "the query is not drawn in its window";
     qvxdrv::SaveShot(p.mainWindow(), "vug_query_window");
-    const size_t before = p.LogLines().size();
-    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-    std::string block;
-    for (int k = 0; k < 100 && block.empty(); ++k, Sleep(100)) {
-        const std::vector<std::string> lines = p.LogLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
-    }
+    const std::string block = qvxdrv::StructureSearchResult(p, 10000);
     ASSERT_FALSE(block.empty()) << "no search result";
     vug::Library lib;
     std::string why;
