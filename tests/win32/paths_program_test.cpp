@@ -175,6 +175,7 @@ TEST(PathsProgram, AProgramPathTooLongForItsIniNameStopsAndWritesNothing) {
         EXPECT_NE(std::string::npos, text.find("The path of the program's folder is too long")) << text;
         EXPECT_NE(std::string::npos, text.find("longer than 143 characters")) << text;
         EXPECT_NE(std::string::npos, Lower(text).find(Lower(dir + "qvx.ini"))) << text;
+        if (n == 150) qvxdrv::SaveShot(box, "program_path_too_long");
         Program::Answer(box, IDOK);
         ASSERT_TRUE(p.EndsWith(0, kWait));
         EXPECT_TRUE(Listing(dir) == listing) << "the folder changed";
@@ -186,7 +187,7 @@ TEST(PathsProgram, SettingsThatCannotBeSavedAreSaidOnceAndStayInForce) {
     Program p(dir);
     const std::string ini = dir + "qvx.ini";
     const std::string text = qvxdrv::SampleIni("Bubble Help Messages=TRUE\r\nShowSearchCompleteMsg=No\r\n");
-    SetImmutable(ini, false);  // left so by an earlier run that stopped
+    if (GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES) SetImmutable(ini, false);  // an earlier run's
     ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));  // View Hits asks it
     ASSERT_TRUE(qvxdrv::StartOnSample(p, text));
     ImmutableFile immutable(ini);
@@ -197,8 +198,12 @@ TEST(PathsProgram, SettingsThatCannotBeSavedAreSaidOnceAndStayInForce) {
     ASSERT_TRUE(viewHits);
     ASSERT_EQ(BST_UNCHECKED, SendMessageA(viewHits, BM_GETCHECK, 0, 0));
     qvxdrv::Click(viewHits);
-    const std::string said = p.AnswerBoxText("Your settings cannot be saved", IDOK, kWait);
-    EXPECT_EQ(Lower("Your settings cannot be saved: " + ini), Lower(said));
+    HWND box = p.WaitBoxText("Your settings cannot be saved", kWait);
+    ASSERT_TRUE(box) << "no settings message";
+    EXPECT_EQ(Lower("Your settings cannot be saved: " + ini), Lower(Program::BoxText(box)));
+    qvxdrv::SaveShot(box, "settings_cannot_be_saved");
+    Program::Answer(box, IDOK);
+    ASSERT_TRUE(Program::WaitGone(box));
     EXPECT_EQ(BST_CHECKED, SendMessageA(viewHits, BM_GETCHECK, 0, 0));  // in force
 
     // Bubble help off: not saved either, and said no more.
