@@ -134,15 +134,8 @@ TEST(PathsProgram, AStructuresPathOf139CharactersIsUsedWholeNotItsCutDecoy) {
     ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + whole + "\r\nShowSearchCompleteMsg=No\r\n")));
     EXPECT_EQ("", p.boxSeen());
-    HWND vug = nullptr;
-    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
-    ASSERT_TRUE(vug) << "the stand-in did not start";
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
-    HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
-    ASSERT_TRUE(edit);
-    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
-    PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
-    ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok", kWait));
+    HWND vug = qvxdrv::QueryInStandIn(p, "c1ccccc1", kWait);
+    ASSERT_TRUE(vug);
     const std::string block = qvxdrv::StructureSearchResult(p, kWait);
     ASSERT_FALSE(block.empty()) << "no search result";
     EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;

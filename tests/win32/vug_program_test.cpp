@@ -142,15 +142,8 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
     SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
-    HWND vug = nullptr;
-    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
-    ASSERT_TRUE(vug) << "the stand-in did not start";
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
-    HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
-    ASSERT_TRUE(edit);
-    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
-    PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
-    ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok"));
+    HWND vug = qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000);
+    ASSERT_TRUE(vug);
     // The search screen's query window has the stand-in paint the query as
     // it was sent, inside the window's outline.
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
