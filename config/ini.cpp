@@ -137,6 +137,17 @@ bool SetPath(char* dst, size_t size, const std::string& v, const std::string& ke
     return true;
 }
 
+// A default made from another key's path: when it does not fit, the file
+// is taken as absent (the INIT file does not name it, so no box).
+void SetDerivedPath(char* dst, const std::string& v, const std::string& key) {
+    if (v.size() < size_t(kPathLen)) {
+        std::memcpy(dst, v.c_str(), v.size() + 1);
+        return;
+    }
+    DebugLogf("INIT default too long, not used: %s", key.c_str());
+    dst[0] = 0;
+}
+
 std::string ExpandDefault(const char* def) {
     std::string d = def ? def : "";
     if (d.compare(0, 2, "%t") == 0) d = std::string(g_db->szText) + d.substr(2);
@@ -557,26 +568,33 @@ void StepTitles(int n) {
 
 void StepDisplayHits(int n) {
     std::string v, k = n > 1 ? "DisplayHitsFile" + std::to_string(n) : "DisplayHitsFile";
-    if (!ReadRaw("INIT", k, v)) v = WithExtension(g_db->szText, ".dsp");
-    else Lower(v);
-    if (!SetPath(S.szDisplayHitsFile, kPathLen, v, k) || !FileThere(v)) S.szDisplayHitsFile[0] = 0;
+    if (!ReadRaw("INIT", k, v)) {
+        SetDerivedPath(S.szDisplayHitsFile, WithExtension(g_db->szText, ".dsp"), k);
+    } else {
+        Lower(v);
+        SetPath(S.szDisplayHitsFile, kPathLen, v, k);
+    }
+    if (!FileThere(S.szDisplayHitsFile)) S.szDisplayHitsFile[0] = 0;
 }
 
 void StepFooter(int n) {
     std::string v, k = n > 1 ? "Footer" + std::to_string(n) : "Footer";
     if (!ReadRaw("INIT", k, v)) {
-        v = WithExtension(g_db->szText, ".ftr");
-    } else {
-        Lower(v);
-        if (v.find_first_of("\\/:") == std::string::npos) v = szProgramDir + v;
+        SetDerivedPath(S.szFooterFile, WithExtension(g_db->szText, ".ftr"), k);
+        return;
     }
+    Lower(v);
+    if (v.find_first_of("\\/:") == std::string::npos) v = szProgramDir + v;
     SetPath(S.szFooterFile, kPathLen, v, k);
 }
 
 void StepMapping(int n) {
     std::string v, k = n > 1 ? "MappingFile" + std::to_string(n) : "MappingFile";
-    if (!ReadRaw("INIT", k, v)) v = g_db->szStructures;
-    else Lower(v);
+    if (!ReadRaw("INIT", k, v)) {
+        SetDerivedPath(S.szMappingFile, WithExtension(g_db->szStructures, ".mpg"), k);
+        return;
+    }
+    Lower(v);
     SetPath(S.szMappingFile, kPathLen, WithExtension(v, ".mpg"), k);
 }
 
@@ -584,7 +602,8 @@ void StepMapping(int n) {
 const Row kDatabaseRows[] = {
     STEP(StepMainBack),
     {"SpecFile", kPath, fSuffix | fDb | fRequired, "", DB(szSpecFile)},
-    {"Structures", kText, fSuffix | fDb | fLower | fKeep | fNonEmpty, "SI01", nullptr, 81, offsetof(DbFileSet, szStructures)},
+    // A library path: kept whole up to the path limit, refused beyond it.
+    {"Structures", kPath, fSuffix | fDb | fKeep | fNonEmpty, "SI01", nullptr, kPathLen, offsetof(DbFileSet, szStructures)},
     {"ReportSection", kText, fSuffix, "QVX REPORT2", I(szReportSection), sizeof S.szReportSection},
     {"ReportList", kText, fSuffix, "REPORTLIST", I(szReportList), sizeof S.szReportList},
     {"PrintReportList", kText, fSuffix, "PRINTREPORTLIST", I(szPrintReportList), sizeof S.szPrintReportList},

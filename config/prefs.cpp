@@ -9,6 +9,7 @@
 #include "config/ini.h"
 #include "support/debuglog.h"
 #include "support/host.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -114,6 +115,21 @@ int writeinistring(const char* ini, const char* section, const char* key, const 
     return host().ProfileWrite(section, key, value, File(ini)) ? 1 : 0;
 }
 
+int bPrefsWriteFailed = 0;
+
+int writepreference(const char* ini, const char* section, const char* key, const char* value) {
+    if (writeinistring(ini, section, key, value)) return 1;
+    std::string file = File(ini);
+    if (file.empty()) file = "win.ini";
+    DebugLogf("preference not saved: [%s] %s in %s", section ? section : "", key ? key : "", file.c_str());
+    if (!bPrefsWriteFailed) {
+        bPrefsWriteFailed = 1;
+        ShowTextBox(hMainWnd, "Your settings cannot be saved: " + file, BoxCaption(),
+                    kBoxOk | kBoxIconExclamation);
+    }
+    return 0;
+}
+
 void parsecolour(const char* text, Colour* out) {
     const char* p = text ? text : "";
     int r = ToInt(p);
@@ -177,7 +193,7 @@ void readtsfont(const char* key, LogFont* out, int* present) {
 }
 
 int writetsfont(const char* key, const LogFont& lf) {
-    return writeinistring(nullptr, kTsPrefsSection, key, formatfont(lf).c_str());
+    return writepreference(nullptr, kTsPrefsSection, key, formatfont(lf).c_str());
 }
 
 int readrectkey(const char* section, const char* key, Rect* out, int maxWidth, int maxHeight,
@@ -204,7 +220,7 @@ int writerectkey(const char* section, const char* key, const Rect& r, const char
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", int(r.top), int(r.left), int(r.bottom),
                   int(r.right));
-    return writeinistring(ini, section, key, buf);
+    return writepreference(ini, section, key, buf);
 }
 
 void readviewcoords(int* x, int* y, int* width, int* height) {
@@ -229,7 +245,7 @@ int writeviewcoords(const Rect& win, int screenW, int screenH) {
     viewcoordsfromrect(win, screenW, screenH, &x, &y, &w, &h);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", x, y, w, h);
-    return writeinistring(nullptr, kTsPrefsSection, "VugViewCoords", buf);
+    return writepreference(nullptr, kTsPrefsSection, "VugViewCoords", buf);
 }
 
 namespace {
@@ -244,7 +260,7 @@ void ReadTsColour(const char* key, Colour* out) {
 int WriteTsColour(const char* key, Colour c) {
     char buf[12];
     formatcolour(c, buf);
-    return writeinistring(nullptr, kTsPrefsSection, key, buf);
+    return writepreference(nullptr, kTsPrefsSection, key, buf);
 }
 }  // namespace
 

@@ -39,6 +39,11 @@ int getinistring(const char* ini, const char* section, const char* key, const ch
 int getiniint(const char* ini, const char* section, const char* key, int def, int* out);
 int getinibool(const char* ini, const char* section, const char* key, int def);
 int writeinistring(const char* ini, const char* section, const char* key, const char* value);
+// A preference write: writeinistring, checked. The first failure of a run
+// shows "Your settings cannot be saved: FILE" (and sets bPrefsWriteFailed);
+// the setting stays in force for the run. 1 when written.
+int writepreference(const char* ini, const char* section, const char* key, const char* value);
+extern int bPrefsWriteFailed;
 
 void parsecolour(const char* text, Colour* out);
 void formatcolour(Colour c, char* buf);  // buf of at least 12

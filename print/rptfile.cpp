@@ -168,7 +168,7 @@ int loadreportdefinitionfile(const std::string& path,
     std::vector<KeyValue> keys;
     if (int msg = readreportdefinition(bytes, currentrptdatabases(), &keys)) return msg;
     applyreportdefinition(keys, write ? write : [](const std::string& k, const std::string& v) {
-        writeinistring(nullptr, lpszReportSection, k.c_str(), v.c_str());
+        writepreference(nullptr, lpszReportSection, k.c_str(), v.c_str());
     });
     return 0;
 }

@@ -62,8 +62,8 @@ void readbubblehelp(const char* ini, const char* section) {
 }
 
 void savebubblehelp(const char* ini, const char* section) {
-    writeinistring(ini, section, "Bubble Help Messages", bBubbleHelp ? "TRUE" : "FALSE");
-    writeinistring(ini, section, "Field Bubble Help Messages", bFieldBubbleHelp ? "TRUE" : "FALSE");
+    writepreference(ini, section, "Bubble Help Messages", bBubbleHelp ? "TRUE" : "FALSE");
+    writepreference(ini, section, "Field Bubble Help Messages", bFieldBubbleHelp ? "TRUE" : "FALSE");
 }
 
 BubbleText WrapBubbleText(const std::string& text, int wrapWidth, TextMeasurer& m) {

@@ -75,7 +75,7 @@ int picklanguage() {
 
 void setinilanguage(int n) {
     if (n < 0 || n >= kLanguageCount) return;
-    host().ProfileWrite("INIT", "Language", LanguageDlls[n], szIniFile);
+    writepreference(szIniFile, "INIT", "Language", LanguageDlls[n]);
     nIniLanguage = n;
 }
 

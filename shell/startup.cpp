@@ -100,10 +100,21 @@ int findinifile() {
         host().ProfileWrite(kPrefsSection, key.c_str(), szVugIniFile, "");
         return 1;
     }
-    CopyTo(szIniFile, sizeof szIniFile, WithExtension(szModulePath, ".ini"));
     szPrefsIniFile[0] = 0;  // empty: WIN.INI
     szVugIniFile[0] = 0;
+    const std::string own = WithExtension(szModulePath, ".ini");
+    if (own.size() >= sizeof szIniFile) {
+        szIniFile[0] = 0;  // never a cut name: that would be another file
+        return -1;
+    }
+    CopyTo(szIniFile, sizeof szIniFile, own);
     return 0;
+}
+
+std::string programpathtoolongtext() {
+    return "The path of the program's folder is too long: the INIT file beside the program, " +
+           WithExtension(szModulePath, ".ini") + ", would be longer than " +
+           std::to_string(sizeof szIniFile - 1) + " characters. Move the program to a folder with a shorter path.";
 }
 
 void setscreensize(int width, int height) {

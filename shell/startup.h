@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "config/ini.h"
 #include "config/prefs.h"
@@ -37,8 +38,11 @@ int parsecommandline(const char* lpCmdLine, char* szStructures);
 // the program path with ".ini" (the preferences then go to WIN.INI, which
 // szPrefsIniFile names by being empty). Sets szIniFile, szPrefsIniFile and
 // szVugIniFile; when found through WIN.INI also writes the "<exe>.vug" key.
-// Returns 1 when WIN.INI named the file.
+// Returns 1 when WIN.INI named the file, -1 (szIniFile empty) when the
+// program path with ".ini" is longer than a path may be.
 int findinifile();
+// The message for findinifile's -1: the path and the limit.
+std::string programpathtoolongtext();
 
 // nScreenWidth/Height and fFrontScreenScale.
 void setscreensize(int width, int height);

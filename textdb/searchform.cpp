@@ -119,7 +119,7 @@ void rememberfolder(const std::string& path, const char* key, char* setting, siz
     dir.resize(std::strlen(dir.c_str()));
     if (size == 0) return;
     std::snprintf(setting, size, "%s", dir.c_str());
-    writeinistring(szIniFile, "INIT", searchformkey(key).c_str(), dir.c_str());
+    writepreference(szIniFile, "INIT", searchformkey(key).c_str(), dir.c_str());
 }
 
 int writesearchform(void* owner, const std::string& path, const std::vector<std::string>& captions) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <strings.h>
 
@@ -54,6 +55,16 @@ std::string Profile(const char* section, const char* key, size_t maxLen) {
 
 long ProfileNumber(const char* section, const char* key) {
     return DataProfileInt(section, key, 0, currentspecfile());
+}
+
+// The folder of `file` when that folder does not exist, else "".
+std::string MissingFolder(const std::string& file) {
+    size_t sep = file.find_last_of("\\/:");
+    if (sep == std::string::npos || file[sep] == ':') return "";
+    std::string folder = file.substr(0, sep);
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(datapath(folder), ec)) return "";
+    return folder;
 }
 
 bool IsYes(const std::string& v) { return strcasecmp(v.c_str(), "yes") == 0; }
@@ -376,7 +387,9 @@ int readspecfile(int bAll) {
     gDescribed = 0;
     if (n <= 0) {
         DbSpec.nIndexes[slot] = 0;
-        ErrorBox(nullptr, 13);
+        const std::string folder = MissingFolder(files.szSpecFile);
+        if (folder.empty()) ErrorBox(nullptr, 13);
+        else ErrorBoxText(nullptr, 13, (" The folder " + folder + " does not exist.").c_str());
         return 0;
     }
     if (n > kMaxIndexes) {

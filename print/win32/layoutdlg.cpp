@@ -156,7 +156,7 @@ void savereportlayout(HWND hDlg) {
     const bool ignore = bPuxType || IsDlgButtonChecked(hDlg, kIgnoreCase) == BST_CHECKED;
     for (const KeyValue& kv :
          gLayout.savereportlayout([](const std::string& k) { return SectionKey(k.c_str()); }, ignore))
-        writeinistring(nullptr, lpszReportSection, kv.first.c_str(), kv.second.c_str());
+        writepreference(nullptr, lpszReportSection, kv.first.c_str(), kv.second.c_str());
     bIgnoreCase = ignore ? 1 : 0;
 }
 
@@ -407,7 +407,7 @@ std::string AskRptFile(HWND owner) {
     char key[24];
     if (nCurrentDatabase > 1) std::snprintf(key, sizeof key, "ExportPath%d", nCurrentDatabase);
     else std::snprintf(key, sizeof key, "ExportPath");
-    writeinistring(szIniFile, "INIT", key, dir);
+    writepreference(szIniFile, "INIT", key, dir);
     return path;
 }
 

@@ -94,14 +94,14 @@ bool validateprintsetup(HWND dlg) {
 
 void writeprintsetup(HWND dlg) {
     const char* section = Section(dlg);
-    for (int k = 0; k < 4; ++k) writeinistring(nullptr, section, kKeys[k], ItemText(dlg, kEdits[k]).c_str());
+    for (int k = 0; k < 4; ++k) writepreference(nullptr, section, kKeys[k], ItemText(dlg, kEdits[k]).c_str());
     const PrintUnits u = IsDlgButtonChecked(dlg, kCm) == BST_CHECKED ? PrintUnits::kCm : PrintUnits::kInch;
-    writeinistring(nullptr, section, "Units", UnitsText(u));
+    writepreference(nullptr, section, "Units", UnitsText(u));
     if (!GetDlgItem(dlg, kReportMark)) return;
-    writeinistring(nullptr, section, "Header", ItemText(dlg, kHeader).c_str());
-    writeinistring(nullptr, section, "HeadNums", IsDlgButtonChecked(dlg, kHeadNums) == BST_CHECKED ? "YES" : "NO");
-    writeinistring(nullptr, section, "WordFont", gWordFont.c_str());
-    writeinistring(nullptr, section, "WordPoints", std::to_string(gWordPoints).c_str());
+    writepreference(nullptr, section, "Header", ItemText(dlg, kHeader).c_str());
+    writepreference(nullptr, section, "HeadNums", IsDlgButtonChecked(dlg, kHeadNums) == BST_CHECKED ? "YES" : "NO");
+    writepreference(nullptr, section, "WordFont", gWordFont.c_str());
+    writepreference(nullptr, section, "WordPoints", std::to_string(gWordPoints).c_str());
 }
 
 INT_PTR CALLBACK printsetupproc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {

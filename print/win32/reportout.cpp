@@ -117,7 +117,7 @@ int savefiledialog(HWND hWnd, char* szPath, int nType) {
     std::snprintf(InitSettings.szExportPath, sizeof InitSettings.szExportPath, "%s", folder);
     char key[32] = "ExportPath";
     if (nCurrentDatabase > 1) std::snprintf(key, sizeof key, "ExportPath%d", nCurrentDatabase);
-    writeinistring(szIniFile, "INIT", key, folder);
+    writepreference(szIniFile, "INIT", key, folder);
     std::snprintf(szPath, MAX_PATH, "%s", file);
     nExportKind = ofn.nFilterIndex == 2 ? kExportText : kExportDocument;
     return 1;

@@ -381,8 +381,8 @@ bool reportmouse(HWND hWnd, UINT msg, int x, int y) {
                 MessageBeep(0);
                 return true;
             }
-            writeinistring(nullptr, lpszReportSection, columnkeyname(ReportColumns.columns[size_t(col)]).c_str(),
-                           def.c_str());
+            writepreference(nullptr, lpszReportSection, columnkeyname(ReportColumns.columns[size_t(col)]).c_str(),
+                            def.c_str());
             refreshreport(hWnd);
             return true;
         }

@@ -851,7 +851,7 @@ int searchscreencommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
             if (hViewHitsCheck)
                 SendMessageA(hViewHitsCheck, BM_SETCHECK,
                              InitSettings.bStructureSearchViewHits ? BST_CHECKED : BST_UNCHECKED, 0);
-            writeinistring(szIniFile, "INIT", "StructureSearchViewHits",
+            writepreference(szIniFile, "INIT", "StructureSearchViewHits",
                            InitSettings.bStructureSearchViewHits ? "Yes" : "No");
             if (pScreenStructureSearcher) pScreenStructureSearcher->viewhitschanged();
             return 1;

@@ -388,7 +388,7 @@ public:
                 if (LOWORD(wParam) == IDOK) {
                     if (IsDlgButtonChecked(dlg, kCompleteNoMore)) {
                         InitSettings.bShowSearchCompleteMsg = 0;
-                        writeinistring(szIniFile, "INIT", "ShowSearchCompleteMsg", "No");
+                        writepreference(szIniFile, "INIT", "ShowSearchCompleteMsg", "No");
                     }
                     EndDialog(dlg, IDOK);
                     return TRUE;

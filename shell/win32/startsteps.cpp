@@ -29,7 +29,11 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     installreportfieldhook();
     takeprogrampaths(hInstance);
     parsecommandline(lpCmdLine, szCmdStructures);
-    findinifile();
+    if (findinifile() < 0) {
+        // Nothing is read or written beside the program.
+        ShowTextBox(nullptr, programpathtoolongtext(), szExeName, MB_OK);
+        return stopstartup("program path");
+    }
     chooselanguage();
     measurescreen();
     if (!readsettings()) return stopstartup("INIT file");

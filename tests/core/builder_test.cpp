@@ -2,7 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "builtset.h"
+#include "textdb/dbopen.h"
+#include "textdb/specfile.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/dataset_index.h"
 
@@ -186,3 +201,91 @@ TEST(Builder, BlocksByteEscapesAndPairedControls) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+namespace qvxbuildfail {
+
+// Every file under `dir` (relative name -> bytes).
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            out[std::filesystem::relative(e.path(), dir).string()] = qvxtest::ReadFile(e.path().string());
+    return out;
+}
+
+// Builds in a child process where, from step `failAt` on, no file can grow
+// past `gLimit` bytes: a write beyond fails as on a full disc.
+const char* gFailAt = nullptr;
+rlim_t gLimit = 0;
+void LimitFromStep(const char* step) {
+    if (std::strcmp(step, gFailAt) != 0) return;
+    rlimit r{gLimit, gLimit};
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+bool BuildFailingAt(const DataSetDescription& d, const std::string& dir, const char* step, rlim_t limit) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        gFailAt = step;
+        gLimit = limit;
+        qvxtools::buildStepHook = LimitFromStep;
+        qvxtools::BuiltDataSet b;
+        std::string error;
+        bool ok = qvxtools::BuildDataSet(d, dir, &b, &error);
+        if (!ok) std::fprintf(stderr, "build failed as meant: %s\n", error.c_str());
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Builder, FailedBuildLeavesNoIniAndKeepsTheEarlierSet) {
+    DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    const std::string root = qvxtest::MakeTestDir();
+    const std::string earlier = root + "earlier", empty = root + "empty";
+    qvxtools::BuiltDataSet first;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, earlier, &first, &error)) << error;
+    qvxtest::WriteFile(earlier + "/notes.txt", "the user's own file");
+    const auto before = Snapshot(earlier);
+    std::filesystem::create_directory(empty);
+    // The first file, an index before the INIT file, and the picture store
+    // after it (the INIT file and the store's index still fit in 8 KB).
+    const struct {
+        const char* step;
+        rlim_t limit;
+    } points[] = {{"spec", 16}, {"indexes", 16}, {"pictures", 8192}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.step);
+        EXPECT_FALSE(BuildFailingAt(d, earlier, p.step, p.limit));
+        EXPECT_TRUE(Snapshot(earlier) == before);  // byte for byte, nothing added
+        EXPECT_FALSE(BuildFailingAt(d, empty, p.step, p.limit));
+        EXPECT_TRUE(std::filesystem::is_empty(empty));  // no INIT file, no part of a set
+    }
+    {
+        qvxtest::ScopedPortableHost h;
+        ASSERT_TRUE(qvx::loadengineinit(first.iniFile));
+        EXPECT_EQ(1, qvx::opentextdataset());
+        EXPECT_EQ(int(d.records.size()), qvx::readrecordcount());
+        qvx::closetextdataset();
+    }
+
+    // A good build over the earlier one names its own folder in every file.
+    qvxtools::BuiltDataSet again;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, earlier, &again, &error)) << error;
+    EXPECT_EQ(first.iniFile, again.iniFile);
+    for (const auto& f : Snapshot(earlier)) {
+        EXPECT_EQ(std::string::npos, f.first.find(".qvxbuild")) << f.first;
+        EXPECT_EQ(std::string::npos, f.second.find(".qvxbuild")) << f.first;
+    }
+    EXPECT_EQ(before.at("notes.txt"), Snapshot(earlier).at("notes.txt"));
+    for (const std::string& f : again.files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
+}  // namespace qvxbuildfail
+#endif

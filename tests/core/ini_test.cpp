@@ -285,6 +285,51 @@ TEST_F(Ini, OverlongPathsAreRefused) {
     EXPECT_EQ(1u, host_->boxes.size());
 }
 
+// A structure library path of n characters ("d:\\lib\\" then letters).
+std::string LibraryPath(size_t n) { return "d:\\lib\\" + std::string(n - 7, 's'); }
+
+TEST_F(Ini, StructuresPathIsKeptWholeUpToThePathLimit) {
+    for (size_t n : {79, 80, 81, 139, 143, 144}) {
+        SCOPED_TRACE(n);
+        host_->boxes.clear();
+        ASSERT_EQ(1, Read("Structures=" + LibraryPath(n) + "\r\n"));
+        if (n <= 143) {
+            EXPECT_EQ(LibraryPath(n), DbFiles[0].szStructures);
+            EXPECT_TRUE(host_->boxes.empty());
+        } else {
+            // Refused as every other path is: message 196, and the default library.
+            EXPECT_STREQ("SI01", DbFiles[0].szStructures);
+            ASSERT_EQ(1u, host_->boxes.size());
+            EXPECT_NE(std::string::npos, host_->boxes[0].text.find("longer than 143"));
+            EXPECT_NE(std::string::npos, host_->boxes[0].text.find("Structures"));
+        }
+    }
+    // The second database's key, and a slave taking the first one's library.
+    ASSERT_EQ(1, Read("Structures=" + LibraryPath(143) + "\r\nText2=b\r\nSpecFile2=b.spc\r\nStructures2=" +
+                      LibraryPath(142) + "\r\nNumSlaves=1\r\n[SLAVE1]\r\nText=c\r\nSpecFile=c.spc\r\n"));
+    EXPECT_EQ(LibraryPath(143), DbFiles[1].szStructures);
+    nCurrentSlave = 2;
+    ASSERT_EQ(1, readdatabasekeys(2));
+    EXPECT_EQ(LibraryPath(142), DbFiles[2].szStructures);
+}
+
+TEST_F(Ini, DefaultsMadeFromLongPathsGiveNoBox) {
+    // Text of 140 characters: its ".dsp", ".ftr" and ".rdx" defaults do not
+    // fit; the INIT file names none of those keys, so no box names them.
+    const std::string text = "d:\\" + std::string(137, 't');
+    const std::string base = "[INIT]\r\nText=" + text + "\r\nSpecFile=a.spc\r\nFlatPtrFile=a\r\n";
+    ASSERT_EQ(1, Read("Structures=" + LibraryPath(142) + "\r\n", base.c_str()));
+    EXPECT_TRUE(host_->boxes.empty()) << host_->boxes[0].text;
+    EXPECT_STREQ("", S.szDisplayHitsFile);
+    EXPECT_STREQ("", S.szFooterFile);
+    EXPECT_STREQ("", S.szMappingFile);
+    // Named in the file and too long, they are refused with the box.
+    ASSERT_EQ(1, Read("Footer=" + text + ".ftr\r\nMappingFile=" + text + "\r\n", base.c_str()));
+    ASSERT_EQ(2u, host_->boxes.size());
+    EXPECT_NE(std::string::npos, host_->boxes[0].text.find("Footer"));
+    EXPECT_NE(std::string::npos, host_->boxes[1].text.find("MappingFile"));
+}
+
 TEST_F(Ini, HostileIniFilesAreReadWithoutHarm) {
     std::string junk;
     for (int i = 0; i < 100000; i++) junk += char((i * 7919) % 251 + 1);

@@ -240,6 +240,31 @@ TEST_F(Prefs, SgmlSymbolTable) {
     }
 }
 
+TEST_F(Prefs, PreferenceWritesThatFailSayOnceAndGoOn) {
+    bPrefsWriteFailed = 0;
+    EXPECT_EQ(1, writepreference(nullptr, kTsPrefsSection, "TSBoolColour", "1 2 3"));
+    EXPECT_TRUE(host_->boxes.empty());
+
+    // The preferences file where it cannot be written.
+    const std::string gone = dir_ + "gone" + char('/') + "prefs.ini";
+    std::strcpy(szPrefsIniFile, gone.c_str());
+    savetsprefs();
+    EXPECT_EQ(0, writerectkey(kTsPrefsSection, "DiagramCoords", Rect{1, 2, 30, 40}, nullptr));
+    EXPECT_EQ(0, writeviewcoords(Rect{0, 0, 100, 100}, 640, 480));
+    ASSERT_EQ(1u, host_->boxes.size());
+    EXPECT_EQ("Your settings cannot be saved: " + gone, host_->boxes[0].text);
+    EXPECT_EQ(1, bPrefsWriteFailed);
+
+    // Another file failing later in the run shows nothing more; a good one is written.
+    std::strcpy(szIniFile, (dir_ + "gone" + char('/') + "init.ini").c_str());
+    EXPECT_EQ(0, writepreference(szIniFile, "INIT", "StructureSearchViewHits", "Yes"));
+    EXPECT_EQ(1u, host_->boxes.size());
+    std::strcpy(szPrefsIniFile, (dir_ + "prefs.ini").c_str());
+    EXPECT_EQ(1, writerectkey(kTsPrefsSection, "DiagramCoords", Rect{1, 2, 30, 40}, nullptr));
+    EXPECT_EQ("2,1,40,30", host_->ProfileString(kTsPrefsSection, "DiagramCoords", "", szPrefsIniFile));
+    bPrefsWriteFailed = 0;
+}
+
 TEST_F(Prefs, RecordTitleTreatsTheIniTextAsText) {
     EXPECT_EQ("Chem %s %n: Record 3 of 10", FormatRecordTitle("Chem %s %n: Record %ld of %ld", 3, 10));
     EXPECT_EQ("plain %d", FormatRecordTitle("plain %d", 1, 2));

@@ -198,8 +198,13 @@ TEST(SpecFile, RefusedDataSets) {
     struct Case {
         const char* extra;
         const char* box;  // start of the expected message
+        const char* also = nullptr;  // and a part of it
     } cases[] = {
         {"[spec]\nset [INDEX] number = 0\n", "The data set has no indexes"},
+        // A data folder that is not there is named; a file missing in a folder that is, is not.
+        {"[init]\nset [INIT] SpecFile = /qvx-no-such-folder/sub/x.spc\n", "The data set has no indexes",
+         " The folder /qvx-no-such-folder/sub does not exist."},
+        {"[init]\nset [INIT] SpecFile = /tmp/qvx-no-such-file.spc\n", "The data set has no indexes: [INDEX] \"number\" is missing or 0."},
         {"[spec]\nset [INDEX] number = 500\n", "The data set has more than 100 indexes"},
         {"[spec]\nset [INDEX] number = 101\n", "The data set has more than 100 indexes"},
         {"[init]\nset [INIT] Text = \n", "The INIT file names no specification file"},
@@ -212,6 +217,8 @@ TEST(SpecFile, RefusedDataSets) {
         EXPECT_EQ(0, opentextdataset());
         ASSERT_FALSE(h->boxes.empty());
         EXPECT_EQ(0u, h->boxes[0].text.rfind(c.box, 0)) << h->boxes[0].text;
+        if (c.also) EXPECT_NE(std::string::npos, h->boxes[0].text.find(c.also)) << h->boxes[0].text;
+        else EXPECT_EQ(std::string::npos, h->boxes[0].text.find("does not exist")) << h->boxes[0].text;
         EXPECT_EQ(0, indexcount());
         EXPECT_EQ(0u, bDataSetOpen);
     }

@@ -103,6 +103,26 @@ TEST_F(IniDiscovery, WinIniKeyNamesTheIniAndGetsTheVugKey) {
     EXPECT_EQ(w.find("qvx.vug"), w.rfind("qvx.vug"));
 }
 
+TEST_F(IniDiscovery, ProgramPathTooLongForItsIniName) {
+    // The INIT file's name is the program path with ".ini": as long as the path.
+    for (size_t n : {138, 143, 144, 150}) {
+        SCOPED_TRACE(n);
+        std::string exe = "c:\\" + std::string(n - 3 - 8, 'd') + "\\qvx.exe";
+        ASSERT_EQ(n, exe.size());
+        setprogrampaths(exe.c_str());
+        if (n <= 143) {
+            EXPECT_EQ(0, findinifile());
+            EXPECT_EQ(exe.substr(0, n - 4) + ".ini", szIniFile);
+        } else {
+            EXPECT_EQ(-1, findinifile());
+            EXPECT_STREQ("", szIniFile);  // never a cut name of another file
+            std::string text = programpathtoolongtext();
+            EXPECT_NE(std::string::npos, text.find("143 characters")) << text;
+            EXPECT_NE(std::string::npos, text.find(exe.substr(0, n - 4) + ".ini")) << text;
+        }
+    }
+}
+
 TEST_F(IniDiscovery, OverlongWinIniValueIsCut) {
     std::string longPath = "c:\\" + std::string(200, 'p') + "\\x.ini";
     qvxtest::WriteFile(h->winIniPath, "[QVX - TextSearchPrefs]\nQVX=" + longPath + "\n");

@@ -1177,4 +1177,37 @@ std::vector<std::string> VugLog(const std::string& path, const std::string& head
     return out;
 }
 
+HWND QueryInStandIn(Program& p, const std::string& query, DWORD timeoutMs) {
+    HWND vug = nullptr;
+    WaitTrue([&] { return (vug = FindWindowA("VugMainWindow", nullptr)) != nullptr; }, timeoutMs);
+    const char* missing = !vug ? "the stand-in did not start"
+                          : !p.WaitLog("setting hvugWnd", timeoutMs) ? "the program did not link to it"
+                                                                      : nullptr;
+    HWND edit = missing ? nullptr : FindWindowExA(vug, nullptr, "EDIT", nullptr);
+    if (!missing && !edit) missing = "the stand-in has no query line";
+    if (!missing) {
+        SendMessageA(edit, WM_SETTEXT, 0, LPARAM(query.c_str()));
+        PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
+        if (!p.WaitLog("GetVUGStructure: structure ok", timeoutMs)) missing = "the program did not get the query";
+    }
+    if (!missing) return vug;
+    std::fprintf(stderr, "QueryInStandIn: %s\n", missing);
+    return nullptr;
+}
+
+std::string StructureSearchResult(Program& p, DWORD timeoutMs) {
+    const size_t before = p.LogLines().size();
+    if (!p.Command(30)) return "";
+    std::string block;
+    WaitTrue(
+        [&] {
+            const std::vector<std::string> lines = p.LogLines();
+            for (size_t i = before; i < lines.size() && block.empty(); ++i)
+                if (lines[i].find("search_block") != std::string::npos) block = lines[i];
+            return !block.empty();
+        },
+        timeoutMs);
+    return block;
+}
+
 }  // namespace qvxdrv

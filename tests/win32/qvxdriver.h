@@ -313,4 +313,13 @@ std::vector<std::string> VugLog(const std::string& path);
 // The lines of that log that start with `head`.
 std::vector<std::string> VugLog(const std::string& path, const std::string& head);
 
+// Once the program has linked to the stand-in structure program, types
+// `query` into the stand-in's line and returns it to the program, waiting
+// until the program has the structure; the stand-in's window, nullptr when
+// a step did not come (the reason on stderr).
+HWND QueryInStandIn(Program& p, const std::string& query, DWORD timeoutMs = 15000);
+// Sends Search (command 30) for the structure query the stand-in holds and
+// waits for the program's logged result ("search_block ..."); "" on timeout.
+std::string StructureSearchResult(Program& p, DWORD timeoutMs = 15000);
+
 }  // namespace qvxdrv

@@ -142,15 +142,8 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
     SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
-    HWND vug = nullptr;
-    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
-    ASSERT_TRUE(vug) << "the stand-in did not start";
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
-    HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
-    ASSERT_TRUE(edit);
-    SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
-    PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
-    ASSERT_TRUE(p.WaitLog("GetVUGStructure: structure ok"));
+    HWND vug = qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000);
+    ASSERT_TRUE(vug);
     // The search screen's query window has the stand-in paint the query as
     // it was sent, inside the window's outline.
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
@@ -176,14 +169,7 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
         for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
     EXPECT_GT(ink, 100) << "the query is not drawn in its window";
     qvxdrv::SaveShot(p.mainWindow(), "vug_query_window");
-    const size_t before = p.LogLines().size();
-    ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
-    std::string block;
-    for (int k = 0; k < 100 && block.empty(); ++k, Sleep(100)) {
-        const std::vector<std::string> lines = p.LogLines();
-        for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
-    }
+    const std::string block = qvxdrv::StructureSearchResult(p, 10000);
     ASSERT_FALSE(block.empty()) << "no search result";
     vug::Library lib;
     std::string why;

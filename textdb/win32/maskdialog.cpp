@@ -203,7 +203,7 @@ int searchformsave(HWND hDlg, const std::vector<std::string>& captions, bool bMa
     if (!AskFile(hDlg, true, &path)) return 0;
     rememberfolder(path, "MaskPath", InitSettings.szMaskPath, sizeof InitSettings.szMaskPath);
     if (!writesearchform(hDlg, path, captions)) return 0;
-    if (bMakeDefault) writeinistring(szIniFile, "INIT", searchformkey("DefaultSearchForm").c_str(), path.c_str());
+    if (bMakeDefault) writepreference(szIniFile, "INIT", searchformkey("DefaultSearchForm").c_str(), path.c_str());
     return 1;
 }
 

@@ -162,6 +162,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,9 +289,21 @@ struct BuiltDataSet {
 bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string* error);
 bool LoadDataSetFile(const std::string& path, DataSetDescription* out, std::string* error);
 
-// Writes every file of the data set into `outDir` (created when missing).
+// Writes every file of the data set into `outDir` (created when missing):
+// built in a folder of its own there and moved into place when every file
+// (and what `finish` writes beside them) is written; a failed build leaves
+// no file of its own in `outDir` and an earlier data set there unchanged.
 bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltDataSet* built,
-                  std::string* error);
+                  std::string* error, const std::function<bool(BuiltDataSet*, std::string*)>& finish = nullptr);
+
+// Called before each step of BuildDataSet with its name ("spec", "masks",
+// "count", "flat", "fields", "indexes", "init", "extras", "generics", "toc",
+// "structures", "pictures"): the seam where tests make the writes fail.
+extern void (*buildStepHook)(const char* step);
+
+// [INIT] `key` = `value` into the INIT file being built; false (with the
+// reason) when it cannot be written.
+bool SetInitKey(BuiltDataSet* b, const char* key, const std::string& value, std::string* error);
 
 // One writer per file kind (BuildDataSet calls them in this order).
 bool WriteSpecFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error);

@@ -46,9 +46,6 @@ bool Save(const std::string& path, const std::string& bytes, BuiltDataSet* b, st
     return true;
 }
 
-void SetInit(BuiltDataSet* b, const char* key, const std::string& value) {
-    qvx::PortableProfileWrite("INIT", key, value.c_str(), b->iniFile);
-}
 
 // The text of field `f` of record r as the description gives it.
 std::string FieldText(const DataSetDescription& d, const DsRecord& r, int f) {
@@ -90,7 +87,7 @@ bool WriteHuffmanFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::st
 
 bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
     if (strcasecmp(d.Setting("compress", "none").c_str(), "huff") == 0)
-        SetInit(b, "TextCompressed", "huff");
+        if (!SetInitKey(b, "TextCompressed", "huff", error)) return false;
 
     std::string w = d.Setting("hittitles");
     if (!w.empty()) {
@@ -107,7 +104,7 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
             out += t + "\n";
         }
         if (!Save(b->base + ".dsp", out, b, error)) return false;
-        SetInit(b, "DisplayHitsFile", b->base + ".dsp");
+        if (!SetInitKey(b, "DisplayHitsFile", b->base + ".dsp", error)) return false;
     }
 
     std::vector<std::string> journals = All(d, "journal");
@@ -131,7 +128,7 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
         if (!WriteIsamIndex(b->base + ".tdx", spec, keys, error)) return false;
         b->files.push_back(b->base + ".tdx");
         if (!Save(b->base + ".tdt", tdt, b, error)) return false;
-        SetInit(b, "RefTITLExpandIndexFile", b->base);
+        if (!SetInitKey(b, "RefTITLExpandIndexFile", b->base, error)) return false;
     }
 
     std::vector<std::string> maps = All(d, "strucmap");
@@ -158,7 +155,7 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
             return Err(error, e.what());
         }
         b->files.push_back(b->base + ".mpg");
-        SetInit(b, "MappingFile", b->base);
+        if (!SetInitKey(b, "MappingFile", b->base, error)) return false;
     }
     return true;
 }
@@ -194,7 +191,7 @@ bool WriteGenerics(const DataSetDescription& d, BuiltDataSet* b, std::string* er
         texts += text;
     }
     if (!Save(b->base + ".PGX", rows, b, error) || !Save(b->base + ".PGT", texts, b, error)) return false;
-    SetInit(b, "ZEFGenericsFile", b->base + ".PGX");
+    if (!SetInitKey(b, "ZEFGenericsFile", b->base + ".PGX", error)) return false;
     return true;
 }
 

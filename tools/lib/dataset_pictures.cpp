@@ -297,17 +297,16 @@ bool WritePictures(const DataSetDescription& d, BuiltDataSet* b, std::string* er
                 return Err(error, "structure at line " + std::to_string(s.line) + ": " + why);
         }
     }
-    const std::string& ini = b->iniFile;
-    qvx::PortableProfileWrite("INIT", "ImagePath", folder.c_str(), ini);
-    qvx::PortableProfileWrite("INIT", "UseBitmaps", bitmaps ? "1" : "0", ini);
+    if (!SetInitKey(b, "ImagePath", folder, error)) return false;
+    if (!SetInitKey(b, "UseBitmaps", bitmaps ? "1" : "0", error)) return false;
     if (mode == "files") return true;
     const std::string store = b->base + "pic";
     if (!WriteStore(b, store, wmfs, method, "compwmf.dat", error)) return false;
     if (anyZol && !WriteStore(b, folder + sep + "ZOL", zols, zolMethod, "zol.dat", error)) return false;
-    qvx::PortableProfileWrite("INIT", "WMFStyleImageFile", store.c_str(), ini);
-    qvx::PortableProfileWrite("INIT", "WMFImagesConcatenated", "Yes", ini);
-    if (method) qvx::PortableProfileWrite("INIT", "WMFImagesCompressed", MethodWord(method), ini);
-    qvx::PortableProfileWrite("INIT", "ZOLImagesCompressed", MethodWord(zolMethod), ini);
+    if (!SetInitKey(b, "WMFStyleImageFile", store, error)) return false;
+    if (!SetInitKey(b, "WMFImagesConcatenated", "Yes", error)) return false;
+    if (method && !SetInitKey(b, "WMFImagesCompressed", MethodWord(method), error)) return false;
+    if (!SetInitKey(b, "ZOLImagesCompressed", MethodWord(zolMethod), error)) return false;
     return true;
 }
 

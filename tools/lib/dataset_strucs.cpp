@@ -509,8 +509,8 @@ bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* 
     if (!save(b->base + (method ? ".idz" : ".idx"), idx) || !save(b->base + (method ? ".daz" : ".dat"), dat))
         return false;
     if (method == 1 && !save(b->dir + "vugzip.dat", std::string(model.begin(), model.end()))) return false;
-    qvx::PortableProfileWrite("INIT", "Structures", library.c_str(), b->iniFile);
-    if (method) qvx::PortableProfileWrite("INIT", "StrucsCompressed", method == 1 ? "huff" : "zlib", b->iniFile);
+    if (!SetInitKey(b, "Structures", library, error)) return false;
+    if (method && !SetInitKey(b, "StrucsCompressed", method == 1 ? "huff" : "zlib", error)) return false;
     if (mapped) {
         std::vector<std::vector<uint32_t>> strucs(d.records.size());
         for (size_t i = 0; i < order.size(); ++i) strucs[size_t(order[i]->record)].push_back(uint32_t(i));
@@ -520,7 +520,7 @@ bool WriteStructures(const DataSetDescription& d, BuiltDataSet* b, std::string* 
             return Err(error, e.what());
         }
         b->files.push_back(b->base + ".mpg");
-        qvx::PortableProfileWrite("INIT", "MappingFile", b->base.c_str(), b->iniFile);
+        if (!SetInitKey(b, "MappingFile", b->base, error)) return false;
     }
     return true;
 }

@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
 #include <strings.h>
 
+#include "support/profile.h"
 #include "tools/lib/dataset.h"
 #include "tools/lib/dataset_index.h"
 #include "tools/lib/dataset_records.h"
@@ -308,6 +312,11 @@ bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::st
     return true;
 }
 
+bool SetInitKey(BuiltDataSet* b, const char* key, const std::string& value, std::string* error) {
+    if (qvx::PortableProfileWrite("INIT", key, value.c_str(), b->iniFile)) return true;
+    return Err(error, std::string("cannot write ") + key + " into " + b->iniFile);
+}
+
 bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
     IniDoc doc;
     doc.Set("INIT", "Text", b->base);
@@ -327,23 +336,101 @@ bool WriteInitFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
     return SaveIni(doc, b->iniFile, b, error);
 }
 
+namespace {
+
+std::string WithSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += char(std::filesystem::path::preferred_separator);
+    return dir;
+}
+
+// `p` with the folder prefix `from` replaced by `to`.
+std::string Moved(const std::string& p, const std::string& from, const std::string& to) {
+    return p.compare(0, from.size(), from) == 0 ? to + p.substr(from.size()) : p;
+}
+
+// The INIT file names the files by their paths: from the building folder to
+// the data set's own.
+bool RenameInIni(const std::string& ini, const std::string& from, const std::string& to, std::string* error) {
+    std::ifstream in(ini, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return Err(error, "cannot read " + ini);
+    in.close();
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+    if (!out) return Err(error, "cannot write " + ini);
+    return true;
+}
+
+// Moves every file built in `from` into `to`, the INIT file last; an earlier
+// INIT file there goes first, so that a half-moved set never opens.
+bool Install(const std::string& from, const std::string& to, const std::string& ini, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path iniTo = fs::path(to) / fs::path(ini).lexically_relative(from);
+    fs::remove(iniTo, ec);
+    if (ec) return Err(error, "cannot replace " + iniTo.string() + ": " + ec.message());
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(from, ec), e; !ec && it != e; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path() != fs::path(ini)) files.push_back(it->path());
+    if (ec) return Err(error, "cannot list " + from + ": " + ec.message());
+    files.push_back(ini);
+    for (const fs::path& f : files) {
+        const fs::path target = fs::path(to) / f.lexically_relative(from);
+        fs::create_directories(target.parent_path(), ec);
+        if (!ec) fs::remove(target, ec);  // a rename does not replace a file on Windows
+        if (!ec) fs::rename(f, target, ec);
+        if (ec) return Err(error, "cannot move " + f.string() + " to " + target.string() + ": " + ec.message());
+    }
+    return true;
+}
+
+}  // namespace
+
+void (*buildStepHook)(const char* step) = nullptr;
+
 bool BuildDataSet(const DataSetDescription& d, const std::string& outDir, BuiltDataSet* built,
-                  std::string* error) {
+                  std::string* error, const std::function<bool(BuiltDataSet*, std::string*)>& finish) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (!fs::is_directory(outDir, ec)) return Err(error, "cannot make " + outDir);
     *built = BuiltDataSet();
-    std::string dir = fs::absolute(outDir, ec).lexically_normal().string();
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += char(fs::path::preferred_separator);
-    built->dir = dir;
-    built->base = dir + d.Setting("base");
-    return WriteSpecFile(d, built, error) && WriteMaskFiles(d, built, error) &&
-           WriteRecordCount(d, built, error) && WriteFlatStore(d, built, error) &&
-           WriteFieldRecordFiles(d, built, error) && WriteIndexes(d, built, error) &&
-           WriteInitFile(d, built, error) && WriteRecordExtras(d, built, error) &&
-           WriteGenerics(d, built, error) && WriteTocFiles(d, built, error) && WriteStructures(d, built, error) &&
-           WritePictures(d, built, error);
+    const std::string dir = WithSlash(fs::absolute(outDir, ec).lexically_normal().string());
+    // Everything is written into a folder of its own inside the target and
+    // moved into place only when every file is there: a failed build leaves
+    // the target as it was.
+    const std::string work = WithSlash(dir + ".qvxbuild-" + std::to_string(getpid()));
+    fs::remove_all(work, ec);
+    if (!fs::create_directory(work, ec)) return Err(error, "cannot make " + work);
+    built->dir = work;
+    built->base = work + d.Setting("base");
+    static const struct {
+        const char* name;
+        bool (*write)(const DataSetDescription&, BuiltDataSet*, std::string*);
+    } kSteps[] = {
+        {"spec", WriteSpecFile},       {"masks", WriteMaskFiles},       {"count", WriteRecordCount},
+        {"flat", WriteFlatStore},      {"fields", WriteFieldRecordFiles}, {"indexes", WriteIndexes},
+        {"init", WriteInitFile},       {"extras", WriteRecordExtras},   {"generics", WriteGenerics},
+        {"toc", WriteTocFiles},        {"structures", WriteStructures}, {"pictures", WritePictures},
+    };
+    bool ok = true;
+    for (const auto& step : kSteps) {
+        if (buildStepHook) buildStepHook(step.name);
+        if (!(ok = step.write(d, built, error))) break;
+    }
+    ok = ok && (!finish || finish(built, error)) && RenameInIni(built->iniFile, work, dir, error) &&
+         Install(work, dir, built->iniFile, error);
+    fs::remove_all(work, ec);
+    if (!ok) {
+        *built = BuiltDataSet();
+        return false;
+    }
+    for (std::string* p : {&built->dir, &built->base, &built->iniFile, &built->specFile}) *p = Moved(*p, work, dir);
+    for (std::string& f : built->files) f = Moved(f, work, dir);
+    return true;
 }
 
 }  // namespace qvxtools

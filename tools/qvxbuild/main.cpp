@@ -11,14 +11,15 @@ namespace {
 
 // The structure-search program's view of the structures (BASE.vgs), made
 // once here so that it opens the library without reading every drawing.
-bool WriteSearchCache(qvxtools::BuiltDataSet& built, std::string* error) {
+// Written with the data set's files, before they are moved into place.
+bool WriteSearchCache(qvxtools::BuiltDataSet* built, std::string* error) {
     for (const char* ext : {".idx", ".idz"}) {
         bool written = false;
-        for (const std::string& f : built.files) written = written || f == built.base + ext;
+        for (const std::string& f : built->files) written = written || f == built->base + ext;
         if (!written) continue;
         vug::Library lib;
-        if (!lib.OpenDrawings(built.base, error) || !lib.WriteCache(error)) return false;
-        built.files.push_back(built.base + ".vgs");
+        if (!lib.OpenDrawings(built->base, error) || !lib.WriteCache(error)) return false;
+        built->files.push_back(built->base + ".vgs");
         return true;
     }
     return true;
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qvxtools::BuiltDataSet built;
-    if (!qvxtools::BuildDataSet(d, argv[2], &built, &error) || !WriteSearchCache(built, &error)) {
+    if (!qvxtools::BuildDataSet(d, argv[2], &built, &error, WriteSearchCache)) {
         std::fprintf(stderr, "qvxbuild: %s\n", error.c_str());
         return 1;
     }
