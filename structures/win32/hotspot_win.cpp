@@ -10,7 +10,6 @@
 #include "structures/strucdb.h"
 #include "structures/vugside.h"
 #include "structures/win32/ddetransport_win.h"
-#include "structures/win32/vuglink_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
