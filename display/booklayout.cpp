@@ -143,7 +143,7 @@ void bookdisplay(long lRecord, int bPrint, const FieldTable& table) {
         // A row that names a [DISPLAY SPECIAL] format gets it and its links;
         // the stored blank that parts it from the next field stays.
         if (table.abDisplaySpecial[i]) {
-            const bool blank = work.back() == ' ';
+            const bool blank = !work.empty() && work.back() == ' ';
             markhyperlinks(work, table.abDisplaySpecial[i], 1, f);
             if (blank && (work.empty() || work.back() != ' ')) work += ' ';
         }

@@ -7,6 +7,7 @@
 #include "display/composer.h"
 #include "display/highlight.h"
 #include "display/linelist.h"
+#include "display/pairedctl.h"
 #include "display/specialfmt.h"
 #include "platform/sgmltext.h"
 #include "support/debuglog.h"
@@ -96,9 +97,15 @@ int thod35(int bView, const std::string& head, const std::string& text, int iRow
            const FontCodes& font) {
     const std::string cont = DataControl(a4, a4, a4);
     std::string markup = head;
+    // Styles and marks open at a cut are closed before it and opened again
+    // after it: each chunk is balanced alone.
+    std::vector<OpenPair> open;
     auto put = [&](const std::string& piece) {
         markup += font.prefix;
+        markup += OpeningOfPairs(open);
         markup += piece;
+        TrackOpenPairs(piece, open);
+        markup += ClosingOfPairs(open);
         markup += font.suffix;
         markup += "</data>";
     };

@@ -188,6 +188,37 @@ int RemoveEmptyPairs(std::string& text) {
     return 1;
 }
 
+void TrackOpenPairs(const std::string& text, std::vector<OpenPair>& open) {
+    if (!bPairedControlsLoaded && !LoadPairedControls()) return;
+    std::string ignored;
+    WalkControls(
+        text, ignored,
+        [&](int k, const std::string& c, size_t) {
+            if (std::strcmp(PairedControls[k].end, "</data>") != 0) open.push_back({k, c});
+            return true;
+        },
+        [&](int k, const char*) {
+            for (size_t s = open.size(); s-- > 0;)
+                if (open[s].k == k) {
+                    open.resize(s);
+                    break;
+                }
+            return true;
+        });
+}
+
+std::string ClosingOfPairs(const std::vector<OpenPair>& open) {
+    std::string s;
+    for (size_t i = open.size(); i-- > 0;) s += PairedControls[open[i].k].end;
+    return s;
+}
+
+std::string OpeningOfPairs(const std::vector<OpenPair>& open) {
+    std::string s;
+    for (const OpenPair& o : open) s += o.start;
+    return s;
+}
+
 int CheckControlsOrder(void* hWnd, std::string& text) {
     if (!bPairedControlsLoaded && !LoadPairedControls()) {
         if (!gMissingLogged) DebugLog("no paired controls section");

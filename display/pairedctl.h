@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qvx {
 
@@ -54,6 +55,23 @@ int RemoveEmptyPairs(std::string& text);
 // The first occurrence of pair iPair's end control at or after `from`
 // (sets *pLen), or std::string::npos.
 size_t FindPairEnd(const std::string& text, size_t from, int iPair, int* pLen);
+
+// A pair left open by the text walked so far, with its start control as it
+// stands there.
+struct OpenPair {
+    int k;
+    std::string start;
+};
+// Carries `open` over text: a start control opens its pair, an end control
+// closes its pair and those opened inside it, an end of a pair not open is
+// passed. The data control's pair is not kept (a cut closes and opens it
+// itself). Loads the table when needed; without one nothing is open.
+void TrackOpenPairs(const std::string& text, std::vector<OpenPair>& open);
+// The end controls of the open pairs, innermost first: what closes them
+// before a cut.
+std::string ClosingOfPairs(const std::vector<OpenPair>& open);
+// Their start controls, outermost first: what opens them again after it.
+std::string OpeningOfPairs(const std::vector<OpenPair>& open);
 
 // Repairs one chunk in place: empty pairs removed, crossed pairs closed and
 // reopened, pairs left open closed at the end, end controls that close

@@ -163,8 +163,9 @@ bool SgmlSelectionText(SgmlViewData& vd, std::string* text) {
     std::string s = SgmlShownSource(vd.document, vd.selStart.source, vd.selEnd.source);
     s.resize(size_t(std::max(0L, QvxSgmlToText(&s[0], 1, 1, 0))));
     if (!expandsymbols(s)) return false;
-    // The escapes last: an "&amp;" before a symbol's name stays text.
-    s.resize(size_t(std::max(0L, QvxSgmlToText(&s[0], 0, 0, 1))));
+    // The entities last, as the screen shows them: an "&amp;" before a
+    // symbol's name stays text.
+    QvxSgmlEntitiesToText(s, vd.context.entityTable);
     *text = std::move(s);
     return true;
 }

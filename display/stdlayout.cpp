@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/composer.h"
 #include "display/highlight.h"
@@ -47,12 +49,18 @@ void emitbookchunk(const std::string& markup, int nRow, int bPrint, const FieldT
     const int row = std::min(std::max(nRow - 1, 0), kMaskRows - 1);
     const int a4 = table.aRows[row].aLayout[4];
     const std::string cont = DataControl(a4, a4, a4);
+    // Styles and marks open at a cut are closed before it and opened again
+    // after it: each chunk is balanced alone.
+    std::vector<OpenPair> open;
     size_t pos = 0;
     for (size_t occ; (occ = markup.find("<p>", pos)) != std::string::npos; pos = occ + 3) {
-        AddSgmlText(bView, (pos ? cont : std::string()) + markup.substr(pos, occ - pos) + "</data>", -1);
+        const std::string piece = markup.substr(pos, occ - pos);
+        std::string chunk = (pos ? cont : std::string()) + OpeningOfPairs(open) + piece;
+        TrackOpenPairs(piece, open);
+        AddSgmlText(bView, chunk + ClosingOfPairs(open) + "</data>", -1);
         AddSgmlText(bView, "<p>", -1);
     }
-    AddSgmlText(bView, cont + markup.substr(pos), -1);
+    AddSgmlText(bView, cont + OpeningOfPairs(open) + markup.substr(pos), -1);
 }
 
 void stddisplay(long lRecord, int bPrint, const FieldTable& table) {

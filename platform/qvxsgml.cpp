@@ -251,6 +251,44 @@ long QvxSgmlToText(char* text, int bParagraphs, int bStrip, int bEscapes) {
     return long(out - text);
 }
 
+void QvxSgmlEntitiesToText(std::string& text, const ListGlobal* entities) {
+    constexpr size_t kMaxName = sizeof(SgmlEntityEntry{}.name) - 1;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        const size_t semi = text[p] == '&' ? text.find(';', p + 1) : std::string::npos;
+        if (semi == std::string::npos || semi - p - 1 > kMaxName || semi == p + 1) {
+            out += text[p++];
+            continue;
+        }
+        const std::string_view name(text.data() + p + 1, semi - p - 1);
+        static const struct {
+            const char* name;
+            char ch;
+        } kEscapes[] = {{"amp", '&'}, {"scolon", ';'}, {"lt", '<'}, {"gt", '>'}};
+        bool done = false;
+        for (const auto& e : kEscapes)
+            if (name == e.name) {
+                out += e.ch;
+                done = true;
+            }
+        const SgmlEntityEntry* e = done || !entities ? nullptr : SgmlFindEntityEntry(entities, name);
+        if (e && e->kind == kSgmlEntityText) {
+            out.append(e->text, strnlen(e->text, sizeof e->text));
+            done = true;
+        } else if (e && e->kind == kSgmlEntityGlyph && e->face == 0 && e->byte) {
+            out += static_cast<char>(e->byte);
+            done = true;
+        }
+        if (!done) {
+            out += text[p++];
+            continue;
+        }
+        p = semi + 1;
+    }
+    text.swap(out);
+}
+
 BlockHandle QvxSgmlTextToMarkup(void* hWnd, const ListGlobal*, const ListGlobal*, const char* amp,
                                 const char* scolon, const char* lt, const char* gt, int,
                                 const char* text) {

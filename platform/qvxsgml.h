@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/qvxdll.h"
 #include "platform/sgmltables.h"
@@ -99,6 +100,12 @@ int QvxSgmlCopyRange(SgmlFormatContext* X, const SgmlDocument* D, const ListGlob
 // starts none is text. The protected style forms (0x82 'b' 0x82 ...) are text.
 // Returns the new length, or -1 when text is null.
 long QvxSgmlToText(char* text, int bParagraphs, int bStrip, int bEscapes);
+// The entities of a plain text as the screen shows them: the four escapes
+// become their characters, an entity of the table that is a text becomes
+// that text and a glyph of the text face its byte; glyphs of other faces and
+// entities not in the table stay as written. What is put in is not read
+// again ("&amp;deg;" gives "&deg;").
+void QvxSgmlEntitiesToText(std::string& text, const ListGlobal* entities);
 // A new block holding text with '&', ';', '<' and '>' written as the four
 // given entity texts; nullptr on failure.
 BlockHandle QvxSgmlTextToMarkup(void* hWnd, const ListGlobal* entities, const ListGlobal* controls,

@@ -10,7 +10,6 @@
 #include "structures/strucdb.h"
 #include "structures/vugside.h"
 #include "structures/win32/ddetransport_win.h"
-#include "structures/win32/vuglink_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -133,8 +132,12 @@ void HotspotWindow::Paint(HWND w) {
         return;
     }
     DebugLog("hotspot-paint ghstruc ok");
-    // Only the query window's structure is a query.
-    if (sss_) bQueryText = 1;
+    // Only the query window's structure is a query: Search and Clear serve it.
+    if (sss_) {
+        bQueryText = 1;
+        if (mainFrame.toolbutton)
+            for (unsigned id : {IDM_SEARCH, IDM_CLEARSEARCH}) mainFrame.toolbutton(id, true);
+    }
     if (!PokePaintDemand(w, r, *blob)) PaintFailure(w);
 }
 

@@ -6,20 +6,14 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <vector>
-
+#include "structures/win32/vugprogram_win.h"
 
 namespace qvx {
-
-extern HWND hSSSWnd;  // the search screen's structure window
 
 // "VUGPAINT" (CS_DBLCLKS | CS_GLOBALCLASS); 1 when registered.
 int registerhotspotclass(HINSTANCE hInstance);
 // The search screen's query window, a bordered child; 1 when made.
 int createssswindow(int x, int y, int cx, int cy, HWND hParent);
-// Invalidates (erasing) and updates a window when it is not 0.
-void repaintwindow(HWND hWnd);
 
 // The window of the k-th structure record (from 0) of list 4, owned by
 // hParent, its structure fetched from the structure program; only raised
@@ -29,14 +23,6 @@ int openhotspotwindows(HWND hParent, int k, int nMode, int nArg, long lText);
 // Fetches the served slot's structure into it (the structure program
 // started when needed); 1 unless there is no partner.
 int requesthotspotstruc(HWND hWnd);
-// A "VUG Chemical Structure" value no other fetch waits for: into the
-// served slot while a structure window's fetch runs, else dropped.
-void RxHotSpotStruc(const std::vector<uint8_t>& value);
-// Has the structure program paint `blob` into rect of hWnd (client
-// coordinates): nonzero when the demand was taken within 2000 ms. Never
-// starts the structure program nor shows a box (callers paint); a
-// minimised window, no partner or a failed post give 0 at once.
-int PokePaintDemand(HWND hWnd, const RECT& rect, const std::vector<uint8_t>& blob);
 // A structure window went (WM_DESTROY, WM_ENDSESSION).
 void hotspotdestroyed(HWND hWnd);
 // Forgets every structure window, closing each first when bClose; clears

@@ -9,8 +9,7 @@
 #include "structures/strucview.h"
 #include "structures/textitems.h"
 #include "structures/win32/gdicanvas.h"
-#include "structures/win32/hotspot_win.h"
-#include "structures/win32/vuglink_win.h"
+#include "structures/win32/vugprogram_win.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 

@@ -9,8 +9,6 @@
 #include "structures/recstrucs.h"
 #include "structures/strucdb.h"
 #include "structures/vugbitlist.h"
-#include "structures/win32/hotspot_win.h"
-#include "structures/win32/vuglink_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"

@@ -4,23 +4,15 @@
 
 #include <windows.h>
 
-#include "structures/vuglink.h"
-#include "structures/vugside.h"
+#include "structures/win32/vugprogram_win.h"
 
 namespace qvx {
 
-// Made on the main window at its first use; null before a main window.
-VugLink* ProgramVugLink();
-VugSide* ProgramVugSide();
-// The structure program is there: vug.exe in the folder of [INIT] "Vug", or
-// without one in the program's own folder. FindVug looks again.
-extern int bVugEnabled;
+// The structure program is there (bVugEnabled): vug.exe in the folder of
+// [INIT] "Vug", or without one in the program's own folder; looks again.
 bool FindVug();
 // A structure record's number written as decimal digits (blanks around them
 // allowed, at most 9 digits).
 bool ParseStructureNumber(const char* text, long* n);
-// Launches (when needed) and connects; bAlways also sends the append-menu
-// command after an exit.
-int launchvug(int bAlways, int nCmdShow);
 
 }  // namespace qvx

@@ -114,11 +114,25 @@ TEST_F(BookLayout, SpecialFormatsAndLinksKeepTheFieldsApart) {
          "[index NOTE]\nsizes = 200 1 2\ntype = N\n"
          "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 0 8 : Name\nrow MOLF 0 0 0 0 8 : Formula\n"
          "row NOTE 0 0 0 0 8 : Note\nset [DISPLAY SPECIAL] 02 = 4\nset [DISPLAY SPECIAL] 03 = 20\n"
+         "set [STRIPLEADINGTEXT] 03 = note:\n"
          "[record]\nNAME = Phenol\nMOLF = C6H6O\nNOTE = See #Benzene(2).\n"
-         "[record]\nNAME = Benzene\n");
-    const V got = Compose(0);
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ("<data=8,0,8>Phenol C<d>6</d>H<d>6</d>O See <ht>Benzene</ht>. </data>", got[0]);
+         "[record]\nNAME = Benzene\n"
+         // a special field that is its strip text alone, nothing left of it
+         "[record]\nNAME = Water\nMOLF = H2O\nNOTE = note:\n"
+         "[record]\nNAME = Ice\nNOTE = note: \n");
+    const struct {
+        long record;
+        const char* first;
+    } cases[] = {
+        {0, "<data=8,0,8>Phenol C<d>6</d>H<d>6</d>O See <ht>Benzene</ht>. </data>"},
+        {2, "<data=8,0,8>Water H<d>2</d>O </data>"},
+        {3, "<data=8,0,8>Ice </data>"},
+    };
+    for (const auto& c : cases) {
+        const V got = Compose(c.record);
+        ASSERT_FALSE(got.empty()) << c.record;
+        EXPECT_EQ(c.first, got[0]) << c.record;
+    }
 }
 
 TEST_F(BookLayout, LongParagraphIsCutAtEachBreakKeepingEveryPiece) {
@@ -129,6 +143,22 @@ TEST_F(BookLayout, LongParagraphIsCutAtEachBreakKeepingEveryPiece) {
               "<data=10,2,10></data>", "<p>", cont + std::string(4000, 'a') + "</data>", "<p>",
               cont + std::string(4000, 'b') + "</data>", "<p>", cont + std::string(100, 'c') + " </data>"};
     EXPECT_EQ(want, got);
+}
+
+// A paragraph cut at its breaks: a style open at a cut is closed before it
+// and opened again after it (each chunk is balanced alone).
+TEST_F(BookLayout, StylesRunAcrossTheCuts) {
+    std::string d = Description();
+    d += "[record]\nNAME = Styled\nNOTE = <i>" + std::string(4000, 'a') + "<p>still italic</i> " +
+         std::string(3200, 'b') + "<p><red>" + std::string(10, 'c') + "<p>red</red> end\n";
+    Open(d);
+    const std::string cont = "<data=12,12,12>", tab = "<tab=12>";
+    const V want = {"<data=8,0,8><b>Styled </b></data>", "<p>", "<data=0,0,0></data>",
+                    "<data=10,2,10></data>", "<p>", cont + tab + "<i>" + std::string(4000, 'a') + "</i></data>",
+                    "<p>", cont + "<i>" + tab + "still italic</i> " + std::string(3200, 'b') + "</data>", "<p>",
+                    cont + tab + "<red>" + std::string(10, 'c') + "</red></data>", "<p>",
+                    cont + "<red>" + tab + "red</red> end </data>"};
+    EXPECT_EQ(want, Compose(5));
 }
 
 TEST_F(BookLayout, FieldsPastTheRecordBoundKeepTheirEnds) {

@@ -44,7 +44,11 @@ std::string Description() {
            "[record]\nNAME = Benzene\nMP = 5.5\nNOTE =   Note:  flammable\nNOTE = toxic\nLONG = " + kLong +
            "\n[record]\nNAME = Water\nNOTE = No\nLONG = " + kCut +
            "\n[record]\nNAME = x\nLONG = " + kUncut + "\n[record]\nLONG = " + Filling(4096) +
-           "\n[record]\nLONG = " + Filling(4097) + "\n";
+           "\n[record]\nLONG = " + Filling(4097) + "\n"
+           // 5: a style and a highlighted phrase across the cuts
+           "[record]\nLONG = <b>" + Repeat('s', 3000) + "<p><p>still bold</b> green <p><p>tea " +
+           Repeat('t', 6000) + " <u>under<bibl>lined</u> " + Repeat('e', 200) + " end\n"
+           "[mask search 1 ini]\nrow LONG : Text\n";
 }
 
 class FieldFormatters : public ::testing::Test {
@@ -115,6 +119,22 @@ TEST_F(FieldFormatters, FourThousandNinetySixCharactersMakeOneChunk) {
     ASSERT_EQ(3u, v.size());
     EXPECT_EQ("<p>", v[1]);
     EXPECT_EQ("<data=20,20,20><i>q </i></data>", v[2]);
+}
+
+// Each chunk of a cut field is balanced alone: what is open at a cut is
+// closed before it and opened again after it, not dropped as a stray end.
+TEST_F(FieldFormatters, StylesAndMarksRunAcrossTheCuts) {
+    qvx::InitSettings.bHighlight = 1;
+    qvx::sethighlightrows({"\"green tea\""});
+    const std::vector<std::string> v = Display(5, 3);
+    qvx::sethighlightrows({});
+    const std::string cont = "<data=20,20,20><i>";
+    const std::vector<std::string> want = {
+        "<field=0>Text  </field><data=20,0,20><i><b>" + Repeat('s', 3000) + "</b></i></data>", "<p>",
+        cont + "<b>still bold</b> <high>green </high></i></data>", "<p>",
+        cont + "<high>tea</high> " + Repeat('t', 6000) + " <u>under</u></i></data>",
+        cont + "<u><bibl>lined</u> " + Repeat('e', 200) + " end </i></data>"};
+    EXPECT_EQ(want, v);
 }
 
 TEST_F(FieldFormatters, PrintFieldClosesTheFontAfterTheData) {

@@ -443,6 +443,13 @@ TEST_F(Controls, TheSelectionAsCopyGivesIt) {
     std::string text;
     ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
     EXPECT_EQ("a & b <c> d; cafe\r\nNote end", text);
+    // Entities as the screen shows them: a glyph of the text face its byte,
+    // one of the symbol face and an unknown one as written, an escaped name
+    // text.
+    Format({"25&deg;C, &copy; &alpha; &nosuch; &amp;deg; &deg"});
+    ASSERT_EQ(1, qvx::QvxSgmlSelectAll(&vd_.context, &vd_.document, 0, &vd_.selStart, &vd_.selEnd));
+    ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
+    EXPECT_EQ("25\xB0" "C, \xA9 &alpha; &nosuch; &deg; &deg", text);
     vd_.selStart = vd_.selEnd = qvx::SgmlTextPos{};
     EXPECT_FALSE(qvx::SgmlSelectionText(vd_, &text));
 }

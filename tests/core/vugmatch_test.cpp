@@ -235,6 +235,11 @@ TEST(VugMatcher, HuckelRings) {
         {"C1=CC=CC=CC=C1", nullptr},
         {"C=C1C=CC=C1", nullptr},
         {"O=C1NC(=O)C2=CC=CC=C12", "O=C1NC(=O)c2ccccc12"},  // phthalimide: the benzene only
+        // Atoms past their lowest valence: a phosphazene's P, a thiophene dioxide's S.
+        {"ClP1(Cl)=NP(Cl)(Cl)=NP(Cl)(Cl)=N1", nullptr},
+        {"O=S1(=O)C=CC=C1", nullptr},
+        // A pyridine N-oxide written pentavalent: charge-separated, aromatic.
+        {"O=N1=CC=CC=C1", "[O-][n+]1ccccc1"},
     };
     for (const Case& c : cases) {
         const MolGraph k = Line(c.kekule);
@@ -311,6 +316,18 @@ TEST(VugQueryLine, ParsesAndWritesBack) {
         {"C1CC1 trailing words", "C1CC1", 3, 3},
         {"c1ccccc1-c2ccccc2", "c1ccccc1-c1ccccc1", 12, 13},
         {"[nH]1cccc1", "[nH]1cccc1", 5, 5},
+        // Lower case outside a ring: aromatic atoms all the same.
+        {"c", "c", 1, 0},
+        {"c-c", "c-c", 2, 1},
+        {"Cc", "Cc", 2, 1},
+        {"c[OH]", "c[OH]", 2, 1},
+        {"c1~c~c~c~c~c1", "c1~c~c~c~c~c1", 6, 6},
+        // A pentavalent nitrogen's N=O read charge-separated.
+        {"CN(=O)=O", "C[N+]([O-])=O", 4, 3},
+        {"c1ccccc1N(=O)=O", "c1ccccc1[N+]([O-])=O", 9, 9},
+        {"c1ccn(=O)cc1", "c1cc[n+]([O-])cc1", 7, 7},
+        {"CN(C)(C)=O", "C[N+](C)(C)[O-]", 5, 4},
+        {"N(=O)O", "N(=O)O", 3, 2},
     };
     for (const Case& c : cases) {
         MolGraph g = Line(c.line);
@@ -322,7 +339,7 @@ TEST(VugQueryLine, ParsesAndWritesBack) {
 
 TEST(VugQueryLine, RefusesBadLines) {
     const char* bad[] = {"", "   ", "(C)", "C(", "C)", "C=", "=C", "C1CC", "C11", "C.", ".C", "C..C", "X",
-                         "[C", "[Xx]", "[C+16]", "C%1", "C1CC1=1", "c", "c-c", "Cc", "CC(=)C", "C(C)(", "c1ccccc1(", "[CH"};
+                         "[C", "[Xx]", "[C+16]", "C%1", "C1CC1=1", "CC(=)C", "C(C)(", "c1ccccc1(", "[CH"};
     for (const char* b : bad) {
         MolGraph g;
         std::string why;
@@ -340,6 +357,7 @@ TEST(VugQueryLine, RandomGraphsGoThereAndBack) {
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
         MolGraph g = RandomMolecule(rng, 1 + int(rng() % 12));
+        SeparateNitrogenOxides(g);  // as a line reads a pentavalent N=O
         const std::string line = WriteQueryLine(g);
         MolGraph back;
         std::string why;
@@ -649,6 +667,17 @@ TEST_F(VugSample, SubstructureQueries) {
         {"[NH2]c:c", {"Aniline"}},
         {"Nc:c", {"2,4,6-Trinitrotoluene", "Aniline", "Nitrobenzene", "Paracetamol", "Picric acid"}},
         {"Nc:n", {"Melamine"}},
+        // Substituents on aromatic atoms (the phenols, the aryl methyl ethers,
+        // the aryl aldehydes, N-methyl on an aromatic N), nitro both ways.
+        {"c[OH]", {"Catechol", "Hydroquinone", "Morphine", "Paracetamol", "Phenol", "Picric acid", "Resorcinol",
+                   "Salicylic acid", "Vanillin"}},
+        {"cO[CH3]", {"Quinine", "Vanillin"}},
+        {"c[CH]=O", {"Benzaldehyde", "Vanillin"}},
+        {"[CH3]n", {"Caffeine"}},
+        {"c-c", {"Biphenyl"}},
+        {"cS(=O)(=O)c", {}},
+        {"c1ccccc1N(=O)=O", {"2,4,6-Trinitrotoluene", "Nitrobenzene", "Picric acid"}},
+        {"c1ccccc1[N+](=O)[O-]", {"2,4,6-Trinitrotoluene", "Nitrobenzene", "Picric acid"}},
     };
     for (const Case& c : cases) {
         V want = c.want;
@@ -659,7 +688,7 @@ TEST_F(VugSample, SubstructureQueries) {
     struct Count {
         const char* line;
         size_t hits;
-    } counts[] = {{"c1ccccc1", 42}, {"C1=CC=CC=C1", 42}, {"C=C", 17}, {"N", 35}, {"OC", 49}, {"[O-]", 12}, {"C(=O)[OH]", 16}};
+    } counts[] = {{"c1ccccc1", 42}, {"C1=CC=CC=C1", 42}, {"c1~c~c~c~c~c1", 42}, {"c", 50}, {"C=C", 17}, {"N", 35}, {"OC", 49}, {"[O-]", 12}, {"C(=O)[OH]", 16}};
     const V heteroaromatics = {"Caffeine", "Furan", "Indole", "Pyridine", "Pyrrole", "Quinoline", "Thiophene"};
     for (const Count& c : counts) {
         const V got = Titles(c.line, false);

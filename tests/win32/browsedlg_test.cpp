@@ -129,7 +129,7 @@ TEST(BrowseDialog, NameRowAddTermsOkAndSearch) {
     qvxdrv::Click(GetDlgItem(d, kAdd));
     ASSERT_TRUE(qvxdrv::WaitText(query, "Benzene OR \"Benzoic acid\""));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
-    Sleep(200);
+    qvxdrv::WaitSettled(d);
     EXPECT_NE("", qvxdrv::SaveShot(d, "browsedlg-name"));
 
     // OK: the row holds the query, and the search counts what qvxq counts.
@@ -270,7 +270,7 @@ TEST(BrowseDialog, ScrollingPagesTheList) {
     lines = Program::ListItems(list);
     EXPECT_EQ("Zinc oxide", LineOf(lines[page - 1]).term);
     EXPECT_EQ(0, int(SendMessageA(list, LB_GETTOPINDEX, 0, 0)));
-    Sleep(200);
+    qvxdrv::WaitSettled(d);
     EXPECT_NE("", qvxdrv::SaveShot(d, "browsedlg-end"));
     qvxdrv::Click(GetDlgItem(d, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(d));

@@ -46,7 +46,7 @@ bool AnswerSave(HWND owner, int type, const std::string& path) {
     if (!name) name = GetDlgItem(f, 0x480);
     if (!name) return false;
     SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
-    Sleep(100);
+    qvxdrv::WaitSettled(f);
     qvxdrv::SaveShot(f, type == 2 ? "export_records_text" : "export_records_document");
     PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
     for (int i = 0; i < 100 && IsWindow(f); ++i) Sleep(50);

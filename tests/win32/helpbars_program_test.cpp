@@ -218,8 +218,8 @@ TEST(Keypad, TypesIntoTheRowAndClosesWithItsCloseBox) {
     GetClientRect(k, &kc);
     const int cellH = (kc.bottom - 2) / 9;  // the grid's rows
     qvxdrv::ClickAt(k, kc.right - 5, 7 * cellH + cellH / 2);
-    Sleep(200);
-    EXPECT_EQ("ab\xE1", Program::Text(rows[0].edit));
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "ab\xE1"));
+    qvxdrv::WaitSettled(k);
     EXPECT_FALSE(qvxdrv::SaveShot(k, "keypad").empty());
     // Moved, closed with its close box, opened again where it was.
     SetWindowPos(k, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

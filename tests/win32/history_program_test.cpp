@@ -215,7 +215,7 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
     for (int i = 0; i < 50 && !window; ++i, Sleep(100)) window = shown();
     ASSERT_NE(nullptr, window);
     SetWindowPos(window, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    Sleep(200);
+    qvxdrv::WaitSettled(window);
     const RECT at = Program::ScreenRect(window);
     EXPECT_FALSE(qvxdrv::SaveShot(window, "history-floating").empty());
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -437,7 +437,7 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
     ASSERT_TRUE(p.WaitLog("offer to save the history"));
     for (int i = 0; i < 50 && !qvxdrv::FileDialogOf(p.mainWindow()); ++i) Sleep(100);
-    Sleep(500);  // drawn whole
+    qvxdrv::WaitSettled(nullptr);
     EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-save-offer").empty());
     ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), first)) << "no save dialog";
     ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());

@@ -234,7 +234,7 @@ TEST(HitLists, TheSearchedNameIsHighlightedInTheRecord) {
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\n")));
     HWND view = ShowHit(p, "1", "Name  Water");
     ASSERT_NE(nullptr, view);
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     EXPECT_EQ(0, HighlightedPixels(view)) << "no search, no mark";
     PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
     Program::WaitGone(view);
@@ -747,7 +747,7 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     DWORD t0 = GetTickCount();
     while (!(JumpHotSpot(p, 1, &known) && JumpHotSpot(p, 2, &unknown)) && GetTickCount() - t0 < kWait) Sleep(50);
     ASSERT_TRUE(JumpHotSpot(p, 2, &unknown)) << "the record's two links";
-    Sleep(300);  // the logged format's paint reaches the screen
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "recordwindow_links");
     std::string shown = WaitRecordText(p, view, "Ethyl alcohol");
     EXPECT_NE(std::string::npos, shown.find("Oxidised to AC001-1, not to ZZ999-1(99)")) << shown;
@@ -773,7 +773,7 @@ TEST(HitLists, ALinkOfTheCombinedSampleShowsItsTarget) {
     ASSERT_TRUE(WaitLogFrom(p, from, "hyperjump from 9 to 0"));
     EXPECT_TRUE(WaitLogFrom(p, from, "Display rec=1"));
     EXPECT_TRUE(WaitTitle(view, "Record 1 of 1")) << Title(view);
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "recordwindow_link_followed");
     shown = WaitRecordText(p, view, "Ethanoic acid");
     EXPECT_NE(std::string::npos, shown.find("The acid of vinegar")) << shown;
@@ -858,14 +858,14 @@ TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
     ASSERT_TRUE(WaitLogFrom(p, 0, "ScrollCompoundIntoView lrec=2, start=0,end=2")) << "the sub-record's compound";
     const int naSalt = ScrolledTo(p, 0);
     EXPECT_GT(naSalt, 100) << "the view moved down to Na salt";
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "block_subrecord_in_view");
     EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Na salt").find("Sodium acetate"));
 
     // Back to the top; clicks pick compounds while the picture tool is on.
     PostMessageA(sgml, WM_VSCROLL, SB_TOP, 0);
     PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
-    Sleep(500);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "block_top_picture_tool");
     const size_t from = p.LogLines().size();
     qvxdrv::ClickAt(sgml, 150, 60);
@@ -876,7 +876,7 @@ TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
     const int main = ScrolledTo(p, from);
     EXPECT_GE(main, 0);
     EXPECT_LT(main, 20) << "the main entry's compound, at the top";
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "block_compound_clicked");
 
     // The link to the anhydride, a record of the same block: the jump closes
@@ -890,7 +890,7 @@ TEST(HitLists, ASubRecordComesIntoViewAndAClickMarksItsCompound) {
     ASSERT_TRUE(WaitLogFrom(p, jump, "hyperjump from 2 to 1")) << "the link within the block";
     EXPECT_TRUE(WaitLogFrom(p, jump, "Display rec=2"));
     EXPECT_TRUE(WaitLogFrom(p, jump, "ScrollCompoundIntoView lrec=1, start=0,end=2")) << "to the anhydride";
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "block_link_within");
     EXPECT_NE(std::string::npos, WaitRecordText(p, view, "Anhydride").find("Acetyl oxide"));
     qvxdrv::ExitThroughMenu(p);

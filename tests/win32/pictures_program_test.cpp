@@ -203,8 +203,7 @@ TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheVie
     HWND sgml = qvxdrv::RecordDisplay(view);
     ASSERT_NE(nullptr, sgml) << "the record display";
     EXPECT_TRUE(p.WaitLog("sgmluser print?"));
-    Sleep(300);
-    qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(sgml);
+    qvxdrv::Shot shot = qvxdrv::CaptureWhen(sgml, [](const qvxdrv::Shot& s) { return Dark(s) >= 300; });
     qvxdrv::SaveShot(view, "picture_zol_record");
     EXPECT_GE(Dark(shot), 300) << "the ring's lines in the record display";
     EXPECT_TRUE(qvxdrv::InOrder(p.LogLines(), {"isimageinwdtfile?", "in create_metafile", "sgmluser print?"}));
@@ -212,8 +211,7 @@ TEST(PicturesProgram, AZolDrawingOfTheCombinedEditionInTheRecordDisplayAndTheVie
     PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
     HWND viewer = p.WaitWindow("WMFViewer", kWait);
     ASSERT_NE(nullptr, viewer);
-    Sleep(300);
-    shot = qvxdrv::CaptureOnScreen(viewer);
+    shot = qvxdrv::CaptureWhen(viewer, [](const qvxdrv::Shot& s) { return Dark(s) >= 60; });
     qvxdrv::SaveShot(viewer, "picture_zol_viewer");
     // The viewer takes 0.72 of the drawing's bounds: a small one.
     EXPECT_GE(Dark(shot), 60) << "the ring in the viewer";

@@ -803,6 +803,38 @@ Shot CaptureClient(HWND w) {
 
 Shot CaptureOnScreen(HWND w) { return qvxtest::CaptureOnScreen(w); }
 
+Shot CaptureWhen(HWND w, const std::function<bool(const Shot&)>& ready, DWORD timeoutMs) {
+    Shot shot;
+    WaitTrue([&] {
+        UpdateWindow(w);
+        shot = CaptureOnScreen(w);
+        return ready(shot);
+    }, timeoutMs);
+    return shot;
+}
+
+bool WaitSettled(HWND w, DWORD timeoutMs) {
+    HWND target = w ? w : GetDesktopWindow();
+    Shot last;
+    bool first = true;
+    return WaitTrue([&] {
+        if (w) UpdateWindow(w);
+        Shot now = CaptureOnScreen(target);
+        const bool same = !first && now.w == last.w && now.h == last.h && now.px == last.px;
+        first = false;
+        last = std::move(now);
+        if (!same) Sleep(60);
+        return same;
+    }, timeoutMs);
+}
+
+int InkInside(const Shot& s, int margin) {
+    int ink = 0;
+    for (int y = margin; y < s.h - margin; ++y)
+        for (int x = margin; x < s.w - margin; ++x) ink += s.ink(x, y);
+    return ink;
+}
+
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h) {
     BITMAPFILEHEADER fh{};
     BITMAPINFOHEADER ih{};

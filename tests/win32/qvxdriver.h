@@ -242,6 +242,15 @@ Shot CaptureClient(HWND w);
 // The client area as the screen shows it (a child window of another
 // process, whose own DC does not read back under Wine).
 Shot CaptureOnScreen(HWND w);
+// The client area as the screen shows it once `ready` holds for it (read
+// again until then): the last one read when it does not within timeoutMs.
+Shot CaptureWhen(HWND w, const std::function<bool(const Shot&)>& ready, DWORD timeoutMs = 5000);
+// Waits until `w` (the whole screen for nullptr) is painted and its pixels
+// stay the same between two reads; false when they still change after
+// timeoutMs. What a shot of a screen waits for before it is taken.
+bool WaitSettled(HWND w, DWORD timeoutMs = 5000);
+// Ink pixels of a shot inside a margin of `margin` pixels.
+int InkInside(const Shot& s, int margin);
 // Writes 32-bit pixels, top row first, as a BMP file.
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 

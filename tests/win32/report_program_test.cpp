@@ -230,8 +230,10 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
     for (int i = 0; i < 100 && Field1() == "Name,Arial,10,2880,0,1,Compound"; ++i) Sleep(50);
     EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
     EXPECT_EQ(nullptr, p.WaitBoxText("records", 1000));
-    Sleep(500);
-    shot = qvxdrv::CaptureOnScreen(view);
+    shot = qvxdrv::CaptureWhen(view, [&](const qvxdrv::Shot& s) {
+        const std::vector<int> l = VerticalLines(s, y0, y1);
+        return l.size() >= 3 && std::abs(l[1] - 288) <= 2;
+    });
     EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-wider").empty());
     lines = VerticalLines(shot, y0, y1);
     ASSERT_GE(lines.size(), 3u);
@@ -239,7 +241,7 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
 
     // To under a quarter inch from its left edge: nothing changes.
     ASSERT_TRUE(qvxdrv::Drag(view, lines[1], y0, lines[0] + 10, y0));
-    Sleep(500);
+    qvxdrv::WaitSettled(view);
     EXPECT_EQ("Name,Arial,10,4320,0,1,Compound", Field1());
     shot = qvxdrv::CaptureOnScreen(view);
     lines = VerticalLines(shot, y0, y1);
@@ -248,7 +250,7 @@ TEST(Reports, PrintPreviewShowsColumnsAndTakesADraggedEdge) {
 
     // The end of the list.
     PostMessageA(view, WM_VSCROLL, SB_BOTTOM, 0);
-    Sleep(800);
+    qvxdrv::WaitSettled(view);
     EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-end").empty());
     // A command of the record window ends the preview.
     PostMessageA(view, WM_COMMAND, qvx::IDM_NEXTHIT, 0);
@@ -305,8 +307,8 @@ TEST(Reports, PrintPreviewFromTheLayoutDialogAndALoadedDefinition) {
     EXPECT_EQ("Print Preview", Program::Text(view));
     EXPECT_EQ("Name,Arial,10,4320,0,1", Field1().substr(0, 22));
     SetForegroundWindow(GetAncestor(view, GA_ROOT));
-    Sleep(500);
-    lines = VerticalLines(qvxdrv::CaptureOnScreen(view), y0, y1);
+    lines = VerticalLines(qvxdrv::CaptureWhen(view, [&](const qvxdrv::Shot& s) { const std::vector<int> l = VerticalLines(s, y0, y1); return l.size() >= 2 && std::abs(l[1] - 288) <= 2; }),
+                          y0, y1);
     EXPECT_FALSE(qvxdrv::SaveShot(view, "report-layout-preview-loaded").empty());
     ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
     EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
@@ -356,8 +358,7 @@ bool GutterInk(const qvxdrv::Shot& s, int y0, int y1) {
 }
 
 qvxdrv::Shot ShotAfterPaint(HWND view) {
-    UpdateWindow(view);  // the paint a step asked for, done before the pixels are read
-    Sleep(400);
+    qvxdrv::WaitSettled(view);  // the paint a step asked for, done before the pixels are read
     return qvxdrv::CaptureOnScreen(view);
 }
 

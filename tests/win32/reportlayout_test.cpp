@@ -209,7 +209,7 @@ TEST_F(ReportLayoutDialog, SaveAndOpenRoundTripAndAnotherDataSetIsRefused) {
                 if (!AnswerFile(tid, dlg, dir + "other.rpt")) return;
                 HWND box = WaitThreadDialog(tid, 0, dlg);
                 if (!box) return;
-                Sleep(100);
+                qvxdrv::WaitSettled(box);
                 refused = Program::BoxText(box);
                 qvxdrv::SaveShot(box, "report_layout_refused");
                 Program::Answer(box, IDOK);

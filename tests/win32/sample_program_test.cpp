@@ -51,6 +51,18 @@ int LineOf(const std::vector<std::string>& lines, const std::string& head) {
 
 void ShowMask(HWND view, int mask) { PostMessageA(view, WM_COMMAND, qvx::IDM_DISPLAYMASK1 + mask - 1, 0); }
 
+// The mask shown and the record laid out by it.
+void ShowMaskAndWait(Program& p, HWND view, int mask) {
+    const size_t from = p.LogLines().size();
+    ShowMask(view, mask);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find("end adl_display") != std::string::npos) return true;
+        return false;
+    }, kWait)) << "mask " << mask << " not shown";
+}
+
 // The sample with its structure library found (every record has a drawing
 // there), the debug log on and searches not named.
 std::string SampleWithStructures() {
@@ -63,11 +75,11 @@ std::string SampleWithStructures() {
 
 // The record display as drawn after showing `mask` again (which also drops
 // the selection the copies made), saved as NAME.
-qvxdrv::Shot ShotOf(HWND view, int mask, const std::string& name) {
-    ShowMask(view, mask);
-    Sleep(600);
+qvxdrv::Shot ShotOf(Program& p, HWND view, int mask, const std::string& name) {
+    ShowMaskAndWait(p, view, mask);
     HWND sgml = qvxdrv::RecordDisplay(view, kWait);
     if (!sgml) return {};
+    qvxdrv::WaitSettled(sgml);
     qvxdrv::SaveShot(view, name);
     return qvxdrv::CaptureOnScreen(sgml);
 }
@@ -99,8 +111,11 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
         const int formula = LineOf(lines, "Formula");
         ASSERT_GT(formula, name) << text;
         EXPECT_NE(std::string::npos, lines[size_t(formula)].find(c.formula)) << text;
+        // The copy holds the degree sign the screen shows, not its entity.
+        EXPECT_NE(std::string::npos, text.find("Melting point (\xB0" "C)")) << text;
+        EXPECT_EQ(std::string::npos, text.find("&deg;")) << text;
 
-        qvxdrv::Shot shot = ShotOf(view, 3, std::string("sample_full_") + c.name);
+        qvxdrv::Shot shot = ShotOf(p, view, 3, std::string("sample_full_") + c.name);
         ASSERT_GT(shot.w, 0);
         // The drawing, centred above the fields; the first row's label at the
         // left under it, not beside it at the top.
@@ -110,7 +125,7 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
         ShowMask(view, 1);
         text = qvxdrv::WaitRecordText(p, view, c.synonym);
         EXPECT_EQ(std::string::npos, text.find("Synonyms")) << "Book runs the fields together: " << text;
-        shot = ShotOf(view, 1, std::string("sample_book_") + c.name);
+        shot = ShotOf(p, view, 1, std::string("sample_book_") + c.name);
         EXPECT_GE(DarkIn(shot, 0.35, 0.65, 0.0, 1.0), 40) << "the structure under the text";
         for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("Metafile missing")) << l;
         PostMessageA(view, WM_COMMAND, qvx::IDM_CLOSEVIEW, 0);
@@ -140,8 +155,7 @@ TEST(SampleProgram, SwitchingMasksKeepsEachLayout) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.mask);
-        ShowMask(view, s.mask);
-        Sleep(200);
+        ShowMaskAndWait(p, view, s.mask);
         const std::string text = qvxdrv::WaitRecordText(p, view, s.wait);
         for (const char* part : s.present) EXPECT_NE(std::string::npos, text.find(part)) << part << " in " << text;
         for (const char* part : s.absent) EXPECT_EQ(std::string::npos, text.find(part)) << part << " in " << text;

@@ -159,7 +159,7 @@ TEST(SearchScreen, WindowsWhereTheLayoutPutsThem) {
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    Sleep(300);
+    qvxdrv::WaitSettled(s.main());
     EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-start").empty());
     qvxdrv::ExitThroughMenu(s.p);
 }
@@ -173,7 +173,7 @@ TEST(SearchScreen, TextSearchColourPaintsOnTheDatabaseColour) {
     qvxdrv::TypeText(s.rows[0].edit, "benz*");
     ASSERT_TRUE(Search(s.p));
     EXPECT_EQ(QvxqRows(QvxqCounts("and\tName\tbenz*\n")).total, Program::Text(s.total()));
-    Sleep(300);
+    qvxdrv::WaitSettled(s.main());
     const std::string bmp = qvxdrv::SaveShot(s.main(), "searchscreen-colour");
     ASSERT_FALSE(bmp.empty());
     // A corner of row 1's hit count, which holds no text: the database colour.
@@ -362,11 +362,11 @@ TEST(SearchScreen, AppearanceDialogSavesColoursAndFonts) {
                 if (w != d && IsWindowVisible(w)) chooser = w;
         }
         ASSERT_NE(nullptr, chooser) << "no font chooser";
-        Sleep(300);
+        qvxdrv::WaitSettled(chooser);
         EXPECT_TRUE(!qvxdrv::SaveShot(chooser, "searchscreen-font").empty());
         Program::Answer(chooser, IDOK);
         for (int i = 0; i < 100 && IsWindow(chooser); ++i) Sleep(50);
-        Sleep(200);
+        qvxdrv::WaitSettled(d);
         EXPECT_TRUE(!qvxdrv::SaveShot(d, "searchscreen-appearance").empty());
         Program::Answer(d, IDOK);
         Sleep(500);

@@ -509,7 +509,7 @@ TEST(SearchUse, TheSubDictionaryTitlesTheRecordAndTheStripCopies) {
     const std::string dragged = WaitClipboard();
     EXPECT_NE(std::string::npos, dragged.find("Ring")) << "copied: " << dragged;
     InvalidateRect(view, nullptr, TRUE);
-    Sleep(500);  // drawn again with its selection
+    qvxdrv::WaitSettled(view);
     EXPECT_FALSE(qvxdrv::SaveShot(view, "searchuse-strip-copied").empty());
     // Select All and Copy after the click there: the strip's whole text.
     EmptyTheClipboard();

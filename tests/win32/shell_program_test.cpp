@@ -140,7 +140,7 @@ TEST(FrontScreen, SingleDictionariesSwitchTheInitFileAndGoBack) {
     qvxdrv::SaveShot(fs, "frontscreen-single");
     Program::Answer(fs, 328);
     ASSERT_TRUE(p.WaitLog("WM_PAINT"));
-    Sleep(200);
+    qvxdrv::WaitSettled(fs);
     EXPECT_TRUE(Program::Checked(fs, 328));
     EXPECT_FALSE(Program::Checked(fs, 326));
     qvxdrv::SaveShot(fs, "frontscreen-single-femu");

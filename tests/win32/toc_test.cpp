@@ -123,7 +123,7 @@ TEST(TocBrowse, TypeDialogBrowseAddAndSearch) {
     EXPECT_FALSE(Program::Enabled(types, IDOK));
     ClickLine(entries, 1);
     EXPECT_TRUE(WaitEnabled(types, IDOK, true));
-    Sleep(200);
+    qvxdrv::WaitSettled(types);
     EXPECT_NE("", qvxdrv::SaveShot(types, "toc-types"));
     qvxdrv::Click(GetDlgItem(types, IDOK));
     ASSERT_TRUE(Program::WaitGone(types));
@@ -141,7 +141,7 @@ TEST(TocBrowse, TypeDialogBrowseAddAndSearch) {
     ClickLine(list, 1);
     qvxdrv::Click(GetDlgItem(d, kAdd));
     ASSERT_TRUE(qvxdrv::WaitText(GetDlgItem(d, kQuery), "\"NB0002\""));
-    Sleep(200);
+    qvxdrv::WaitSettled(d);
     EXPECT_NE("", qvxdrv::SaveShot(d, "toc-browse"));
 
     // OK puts the code into the row; the search finds what qvxq finds.
@@ -182,7 +182,7 @@ TEST(TocBrowse, CancelAndTheWordsRow) {
     HWND list = GetDlgItem(d, kList);
     EXPECT_TRUE(WaitLine(list, 0, "1      AB0001"));
     EXPECT_TRUE(WaitLine(list, 3, "1      NA0001"));
-    Sleep(200);
+    qvxdrv::WaitSettled(d);
     EXPECT_NE("", qvxdrv::SaveShot(d, "toc-words"));
     qvxdrv::Click(GetDlgItem(d, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(d));

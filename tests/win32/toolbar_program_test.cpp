@@ -187,7 +187,7 @@ TEST(ToolBars, KeypadAndToolboxButtonsShowTheirAlternateWhileOpen) {
             << "the alternate is not shown";
         ASSERT_NE(nullptr, alt);
         EXPECT_EQ(Program::ScreenRect(first).left, Program::ScreenRect(alt).left) << "in the button's place";
-        Sleep(100);  // painted
+        qvxdrv::WaitSettled(alt);  // painted
         EXPECT_NE(closedFace, Face(alt)) << "the alternate looks like the button";
         EXPECT_FALSE(qvxdrv::SaveShot(nullptr, c.shot).empty());
         // The close box, as a click on it sends.
@@ -226,7 +226,7 @@ TEST(ToolBars, DisplayBarStepsThroughTheHits) {
     EXPECT_TRUE(WaitTitle(view, "Record 5 of 196")) << Program::Text(view);
     qvxdrv::ClickAt(prev, 5, 5);
     EXPECT_TRUE(WaitTitle(view, "Record 4 of 196")) << Program::Text(view);
-    Sleep(200);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "toolbar-display");
     // Printing is served: its buttons stay enabled, as the menus offer the
     // item, also after the buttons' states are set again.

@@ -173,7 +173,7 @@ TEST_F(VugBitLists, RecordsChosenInTheStandInAreShownInTheRecordWindow) {
     EXPECT_TRUE(WaitLogFrom(from, "Display rec=116"));
     EXPECT_TRUE(WaitLogFrom(from, "end adl_display"));
     EXPECT_TRUE(WaitTitle(view, "Record 1 of 1")) << Program::Text(view);
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "vug_record_from_standin");
 
     // Structure 20 belongs to no text record: the window closes and stays closed.
@@ -223,7 +223,7 @@ TEST_F(VugBitLists, HitsStructureDrawingAndViewHitsReachTheStandIn) {
     ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 4);
     // The list names each structure by its title.
     EXPECT_EQ(Program::ListItems(list), (std::vector<std::string>{"Benzene", "Toluene", "o-Xylene", "Caffeine"}));
-    Sleep(300);
+    qvxdrv::WaitSettled(vug);
     qvxdrv::SaveShot(vug, "vug_standin_shows_hits");
 
     // The stand-in sends one of them back: the program's current record

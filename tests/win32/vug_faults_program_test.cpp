@@ -445,12 +445,8 @@ TEST_F(VugFaults, ViewHitsPaintsTheHitsAndTheThermometerMoves) {
         moving = !LogSince(from, "thermometer step 1 of 1 at 99%").empty();
     EXPECT_TRUE(moving) << "the thermometer did not move in the search";
     EXPECT_TRUE(LogSince(from, "search_block").empty()) << "the search was not long";
-    Sleep(200);
-    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(query);
-    int ink = 0;
-    for (int y = 4; y < shot.h - 4; ++y)
-        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
-    EXPECT_GT(ink, 100) << "no hit drawn in the query window";
+    const qvxdrv::Shot shot = qvxdrv::CaptureWhen(query, [](const qvxdrv::Shot& s) { return qvxdrv::InkInside(s, 4) > 100; });
+    EXPECT_GT(qvxdrv::InkInside(shot, 4), 100) << "no hit drawn in the query window";
     qvxdrv::SaveShot(p.mainWindow(), "vug_view_hits_thermometer");
     bool ended = false;
     for (DWORD t0 = GetTickCount(); !ended && GetTickCount() - t0 < 15000; Sleep(50))
@@ -490,7 +486,7 @@ TEST_F(VugFaults, AnUnaskedResultAddsOneEntryAndShowsTheHits) {
     for (DWORD t0 = GetTickCount(); HistoryLines() != "history list 2 lines" && GetTickCount() - t0 < 5000;) Sleep(50);
     EXPECT_EQ(HistoryLines(), "history list 2 lines");
     EXPECT_EQ(VugLines("DATA SSEARCH Structure Search Bitlist ").size(), 2u);
-    Sleep(500);
+    qvxdrv::WaitSettled(nullptr);
     qvxdrv::SaveShot(nullptr, "vug_unasked_result");
     // Not flagged: the entry only.
     const size_t again = p.LogLines().size();

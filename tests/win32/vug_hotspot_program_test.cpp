@@ -189,14 +189,11 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     EXPECT_EQ(sent[0].substr(std::strlen("DATA VUG Chemical Structure ")), blob0);
     CharLowerA(&library[0]);
     EXPECT_FALSE(qvxdrv::VugLog(vugLog, "EXECUTE [open][!][" + library + "][#][0]").empty());
-    Sleep(300);
-    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(first);
+    // The stand-in's paint on the screen, waited for by its ink.
+    const qvxdrv::Shot shot = qvxdrv::CaptureWhen(first, [](const qvxdrv::Shot& s) { return qvxdrv::InkInside(s, 4) > 10; });
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
     EXPECT_EQ(0, RedPixels(shot)) << "the demand was taken";
-    int ink = 0;
-    for (int y = 4; y < shot.h - 4; ++y)
-        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
-    EXPECT_GT(ink, 10) << "the stand-in's drawing is not on the screen";
+    EXPECT_GT(qvxdrv::InkInside(shot, 4), 10) << "the stand-in's drawing is not on the screen";
     qvxdrv::SaveShot(first, "vug_hotspot_window");
 
     // Again: only raised.
@@ -214,7 +211,7 @@ TEST(VugHotspots, AStructureIconOpensOneWindowThatTheStandInPaints) {
     // Moved and sized: saved under its slot.
     ASSERT_TRUE(MoveWindow(first, 180, 120, 300, 240, TRUE));
     EXPECT_EQ("120,180,360,480", Pref(kKey0));
-    Sleep(300);
+    qvxdrv::CaptureWhen(first, [](const qvxdrv::Shot& s) { return qvxdrv::InkInside(s, 4) > 10; });
     qvxdrv::SaveShot(first, "vug_hotspot_moved");
 
     // The second icon: the second structure in slot (1, 1), one cascade

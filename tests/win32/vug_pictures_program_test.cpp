@@ -192,9 +192,9 @@ struct WithVug {
 // (after the paint that follows the layout).
 qvxdrv::Shot ShowAndShoot(Program& p, HWND view, size_t from, const std::string& name) {
     EXPECT_TRUE(WaitLogFrom(p, from, "end adl_display"));
-    Sleep(500);
     HWND sgml = qvxdrv::RecordDisplay(view);
     EXPECT_NE(nullptr, sgml);
+    if (sgml) qvxdrv::WaitSettled(sgml);
     qvxdrv::SaveShot(view, name);
     return sgml ? qvxdrv::CaptureOnScreen(sgml) : qvxdrv::Shot();
 }
@@ -411,7 +411,7 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     EXPECT_GE(b - t, 180) << "the upright chain's rows";
     EXPECT_EQ(first, d.back().blob) << "the structure as the stand-in sent it";
     EXPECT_EQ(1u, LinesFrom(p, from, "text diagram slot 0: paint demand " + d.back().rect).size());
-    Sleep(300);
+    qvxdrv::WaitSettled(view);
     qvxdrv::SaveShot(view, "vug_text_diagram");
     qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
     EXPECT_TRUE(qvxtest::AnyInk(shot, l + 4, r - 4, t + 4, b - 4)) << "the stand-in's drawing on screen";
@@ -428,8 +428,7 @@ TEST(VugPictures, ThePlainViewsDiagramsArePaintDemands) {
     ASSERT_EQ(4, std::sscanf(d.back().rect.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b)) << d.back().rect;
     EXPECT_NE(first, second);
     EXPECT_EQ(second, d.back().blob) << "the second record's structure, not the first's";
-    Sleep(300);
-    shot = qvxdrv::CaptureOnScreen(view);
+    shot = qvxdrv::CaptureWhen(view, [&](const qvxdrv::Shot& s) { return qvxtest::AnyInk(s, l + 4, r - 4, t + 4, b - 4); });
     qvxdrv::SaveShot(view, "vug_text_diagram_second");
     EXPECT_TRUE(qvxtest::AnyInk(shot, l + 4, r - 4, t + 4, b - 4)) << "the level chain";
 

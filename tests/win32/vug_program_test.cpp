@@ -142,8 +142,23 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
     SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    // The Main bar's Search and Clear: grey on an empty screen, enabled once
+    // the query handed back is drawn.
+    HWND bar = qvxdrv::FindChild(p.mainWindow(), "Tool Bar Class");
+    ASSERT_TRUE(bar) << "no Main bar";
+    auto button = [&](int id) {
+        for (HWND c : qvxdrv::Children(bar))
+            if (GetParent(c) == bar && GetDlgCtrlID(c) == id && IsWindowVisible(c)) return c;
+        return HWND(nullptr);
+    };
+    for (int id : {qvx::IDM_SEARCH, qvx::IDM_CLEARSEARCH}) {
+        ASSERT_TRUE(button(id)) << id;
+        EXPECT_FALSE(IsWindowEnabled(button(id))) << id;
+    }
     HWND vug = qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000);
     ASSERT_TRUE(vug);
+    for (int id : {qvx::IDM_SEARCH, qvx::IDM_CLEARSEARCH})
+        EXPECT_TRUE(qvxdrv::WaitTrue([&] { return IsWindowEnabled(button(id)) != 0; })) << id << " stays grey";
     // The search screen's query window has the stand-in paint the query as
     // it was sent, inside the window's outline.
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
@@ -161,13 +176,9 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     EXPECT_EQ(paints.back().compare(0, std::strlen(head), head), 0) << paints.back() << " / " << head;
     const std::string sentBlob = sent.back().substr(std::strlen("DATA VUG Chemical Structure "));
     EXPECT_EQ(paints.back().substr(std::strlen(head)), sentBlob);
-    Sleep(300);
-    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(query);
+    const qvxdrv::Shot shot = qvxdrv::CaptureWhen(query, [](const qvxdrv::Shot& s) { return qvxdrv::InkInside(s, 4) > 100; });
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
-    int ink = 0;
-    for (int y = 4; y < shot.h - 4; ++y)
-        for (int x = 4; x < shot.w - 4; ++x) ink += shot.ink(x, y);
-    EXPECT_GT(ink, 100) << "the query is not drawn in its window";
+    EXPECT_GT(qvxdrv::InkInside(shot, 4), 100) << "the query is not drawn in its window";
     qvxdrv::SaveShot(p.mainWindow(), "vug_query_window");
     const std::string block = qvxdrv::StructureSearchResult(p, 10000);
     ASSERT_FALSE(block.empty()) << "no search result";

@@ -2,11 +2,12 @@
 // in the record window give it: the chunks joined, turned into plain text
 // with the formatter's conversion (paragraphs as CR LF, controls removed,
 // entities kept), the [SGML Symbols] of the INIT file expanded and the
-// escapes ("&amp;", "&lt;" ...) made their characters. Printed
+// escapes ("&amp;", "&lt;" ...) and the formatter's text entities and glyphs
+// of the text face made the characters the screen shows. Printed
 // as it is, with one LF after it. For a data set without SGML: the lines of
 // the plain-text view without their highlight codes, a diagram line as
 // "[structure S]" (S its structure record, 0-based).
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/qvxsgml.h"
 #include "platform/sgmltext.h"
 #include "qvxq.h"
+#include "tools/lib/sgmlini.h"
 
 namespace qvxq {
 
@@ -40,7 +42,13 @@ int Text(char** args) {
     qvx::loadsymbols(qvx::szIniFile);
     qvx::expandsymbols(text);
     qvx::freesymbols();
-    text.resize(size_t(std::max(0L, qvx::QvxSgmlToText(&text[0], 0, 0, 1))));  // the escapes, as Copy
+    // The entities as Copy gives them, from the formatter's tables.
+    qvxtools::FormatterTables tables;
+    if (!tables.Load(qvx::szIniFile)) {
+        std::fprintf(stderr, "qvxq: the formatter's tables of %s cannot be read\n", qvx::szIniFile);
+        return 1;
+    }
+    qvx::QvxSgmlEntitiesToText(text, &tables.entities);
     Out("%s\n", text.c_str());
     return 0;
 }

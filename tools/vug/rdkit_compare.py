@@ -59,6 +59,16 @@ MORE = [
     ("aromatic C", "c:c", "c:c"),
     ("nitro", "[N+](=O)[O-]", "[N+](=O)[O-]"),
     ("amide", "NC=O", "N-C=O"),
+    # Substituents on aromatic atoms, any bonds, nitro both ways, a phosphazene.
+    ("aryl OH", "c[OH]", "c-[O;!H0]"),
+    ("aryl OMe", "cO[CH3]", "c-O-[C;H3]"),
+    ("aryl CHO", "c[CH]=O", "c-[C;!H0]=O"),
+    ("diaryl SO2", "cS(=O)(=O)c", "c-S(=O)(=O)-c"),
+    ("N-methyl", "[CH3]n", "[C;H3]-n"),
+    ("any ring", "c1~c~c~c~c~c1", "c1~c~c~c~c~c1"),
+    ("nitro N5", "c1ccccc1N(=O)=O", "c1:c:c:c:c:c:1-[N+](=O)-[O-]"),
+    ("nitro", "c1ccccc1[N+](=O)[O-]", "c1:c:c:c:c:c:1-[N+](=O)-[O-]"),
+    ("P=N", "P=N", "P=N"),
 ]
 
 

@@ -87,7 +87,7 @@ namespace {
 
 constexpr char kCacheMagic[8] = {'V', 'U', 'G', 'L', 'I', 'B', 0, 0};
 // Raise it whenever graphs or screens are made differently.
-constexpr uint32_t kCacheVersion = 4;
+constexpr uint32_t kCacheVersion = 5;
 
 bool ReadWhole(const std::string& path, std::string* out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

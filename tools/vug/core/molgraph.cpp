@@ -132,19 +132,32 @@ std::vector<int> Valences(int z) {
 
 bool LonePairDonor(int z) { return z == 8 || z == 16 || z == 34; }
 
-}  // namespace
-
-int ValenceHydrogens(const MolGraph& g, int i) {
-    const MolAtom& a = g.atoms[size_t(i)];
+// The bond orders of atom i, a run of aromatic bonds one more than their
+// count but at an O, S or Se; and the number of its aromatic bonds.
+int BondOrders(const MolGraph& g, int i, int* aromaticBonds) {
     int sum = 0, aromatic = 0;
     for (const auto& e : g.adj[size_t(i)]) {
         const uint8_t k = g.bonds[size_t(e.second)].kind;
         if (k == kAromatic) ++aromatic;
         else sum += k == kDouble ? 2 : k == kTriple ? 3 : 1;
     }
-    sum += aromatic + (aromatic && !LonePairDonor(a.z) ? 1 : 0);
+    if (aromaticBonds) *aromaticBonds = aromatic;
+    return sum + aromatic + (aromatic && !LonePairDonor(g.atoms[size_t(i)].z) ? 1 : 0);
+}
+
+// A normal valence of atom a moved by its charge.
+int ChargedValence(const MolAtom& a, int v) {
+    return a.z == 6 ? v - std::abs(a.charge) : a.z == 5 ? v - a.charge : v + a.charge;
+}
+
+}  // namespace
+
+int ValenceHydrogens(const MolGraph& g, int i) {
+    const MolAtom& a = g.atoms[size_t(i)];
+    int aromatic = 0;
+    const int sum = BondOrders(g, i, &aromatic);
     for (int v : Valences(a.z)) {
-        v = a.z == 6 ? v - std::abs(a.charge) : a.z == 5 ? v - a.charge : v + a.charge;
+        v = ChargedValence(a, v);
         // An aromatic atom takes no higher valence to fit its ring bonds.
         if (aromatic) return std::max(0, v - sum);
         if (v >= sum) return v - sum;
@@ -203,6 +216,10 @@ int PiElectrons(const MolGraph& g, int i, const std::vector<bool>& ringBond) {
     }
     const int degree = int(g.adj[size_t(i)].size());
     const int h = std::max<int>(0, a.hydrogens);
+    // Past its lowest normal valence (a phosphazene's P, a sulfone's S):
+    // no pi electron for a ring.
+    const std::vector<int> valences = Valences(a.z);
+    if (!aromatic && !valences.empty() && BondOrders(g, i, nullptr) + h > ChargedValence(a, valences[0])) return -1;
     // An outer C=O, C=N, C=S, or the N+=O of an N-oxide drawn so, takes the
     // atom's pi electron.
     const bool outerPull = (a.z == 6 && (outerZ == 7 || outerZ == 8 || outerZ == 16)) ||
@@ -291,6 +308,23 @@ void Aromatise(MolGraph& g) {
     for (const auto& o : outlines) mark(rings[o.first], o.second);
     for (const MolBond& b : g.bonds)
         if (b.kind == kAromatic) g.atoms[size_t(b.a)].aromatic = g.atoms[size_t(b.b)].aromatic = true;
+}
+
+void SeparateNitrogenOxides(MolGraph& g) {
+    g.Index();
+    for (int i = 0; i < g.AtomCount(); ++i) {
+        MolAtom& n = g.atoms[size_t(i)];
+        if (n.z != 7 || n.charge != 0 || BondOrders(g, i, nullptr) != 5) continue;
+        for (const auto& e : g.adj[size_t(i)]) {
+            MolAtom& o = g.atoms[size_t(e.first)];
+            MolBond& b = g.bonds[size_t(e.second)];
+            if (b.kind != kDouble || o.z != 8 || o.charge != 0 || g.adj[size_t(e.first)].size() != 1) continue;
+            b.kind = kSingle;
+            n.charge = 1;
+            o.charge = -1;
+            break;
+        }
+    }
 }
 
 MolGraph GraphOfTable(const qvx::ConnectionTable& ct) {

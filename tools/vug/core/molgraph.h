@@ -17,7 +17,8 @@
 // and a hydrogen, or a negative charge) and O, S, Se with two single bonds
 // (or three as O+, S+, Se+), 2; a carbanion 2, a carbocation 0; a carbon with an outer double bond to
 // N, O or S (C=O of a pyridone or caffeine), an N+ with an outer N+=O 0; anything else (CH2, an outer
-// C=C, a triple bond) makes the ring not aromatic. The bonds of an aromatic
+// C=C, a triple bond) makes the ring not aromatic, and so does an atom of
+// more bonds than its lowest normal valence (a phosphazene's λ5 P). The bonds of an aromatic
 // ring become aromatic and its atoms aromatic; outer double bonds stay. A
 // Kekulé drawing and a lower-case line of one molecule are then one graph.
 #pragma once
@@ -110,6 +111,12 @@ int ValenceHydrogens(const MolGraph& g, int i);
 // Fills the hydrogens left to the valence, marks the aromatic rings, and
 // indexes the graph. Running it again changes nothing.
 void Aromatise(MolGraph& g);
+
+// Each uncharged nitrogen of five bonds (counting an aromatic bond as 1.5)
+// with a double bond to an oxygen of no other bond gets that bond single,
+// a charge of +1 and the oxygen one of -1: N(=O)=O as [N+](=O)[O-], an
+// N-oxide's n=O as [n+][O-]. Indexes the graph.
+void SeparateNitrogenOxides(MolGraph& g);
 
 // Each simple cycle of 3 to maxAtoms atoms once, as its atoms in ring order.
 std::vector<std::vector<int>> Rings(const MolGraph& g, int maxAtoms);

@@ -129,14 +129,11 @@ public:
         if (!branches.empty()) return Fail(why_, s_.size(), "a branch is not closed");
         if (!rings_.empty()) return Fail(why_, s_.size(), "ring " + std::to_string(rings_.begin()->first) + " is not closed");
         if (prev < 0) return Fail(why_, s_.size(), "the line ends without an atom");
+        // The library holds nitro groups and N-oxides charge-separated.
+        SeparateNitrogenOxides(g_);
+        // A lower-case atom outside an aromatic ring stays an aromatic atom:
+        // it matches an atom of a ring the library found aromatic.
         Aromatise(g_);
-        // Aromatic means in an aromatic bond: a drawing keeps nothing else.
-        for (size_t a = 0; a < g_.atoms.size(); ++a) {
-            if (!g_.atoms[a].aromatic) continue;
-            bool inRing = false;
-            for (const auto& e : g_.adj[a]) inRing = inRing || g_.bonds[size_t(e.second)].kind == kAromatic;
-            if (!inRing) return Fail(why_, atomAt_[a], "an aromatic atom needs an aromatic bond");
-        }
         return true;
     }
 

@@ -14,8 +14,14 @@
 // Hydrogens: an organic atom carries what its valence leaves (SMILES' rule;
 // a lower-case atom counts its ring as one bond more, o and s not), an atom
 // in brackets what it says ([S] none, [nH] one).
-// Chirality marks are read and not kept. An aromatic atom must have an
-// aromatic bond (after rings are aromatised, tools/vug/core/molgraph.h). Between two aromatic atoms the bond left out is aromatic, else single.
+// Chirality marks are read and not kept. A lower-case atom is an aromatic
+// atom wherever it stands: in a ring of the line or outside one (c[OH] a
+// phenol's C-O, c1~c~c~c~c~c1 any aromatic six-ring of carbons), it matches
+// an atom the library found aromatic (rings aromatised as in
+// tools/vug/core/molgraph.h). Between two aromatic atoms the bond left out
+// is aromatic, else single. A pentavalent nitrogen's N=O (N(=O)=O, an
+// N-oxide's n=O) is read as the charge-separated [N+][O-] the library
+// holds.
 // At most kQueryMaxAtoms atoms and kQueryMaxBonds bonds; blanks end the line.
 #pragma once
 

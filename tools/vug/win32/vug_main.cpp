@@ -43,6 +43,7 @@ struct App {
     std::FILE* log = nullptr;
     std::vector<std::string> menuItems;
     bool settingText = false;
+    bool typing = false;  // the query comes from the line as typed: it stays as it is
 };
 App app;
 
@@ -150,9 +151,11 @@ bool AppendMenuItem(const std::string& menu, const std::string& text) {
 }
 
 void ShowLine() {
-    app.settingText = true;
-    SetWindowTextA(app.edit, app.server->QueryLine().c_str());
-    app.settingText = false;
+    if (!app.typing) {
+        app.settingText = true;
+        SetWindowTextA(app.edit, app.server->QueryLine().c_str());
+        app.settingText = false;
+    }
     InvalidateRect(app.wnd, nullptr, TRUE);
 }
 
@@ -192,7 +195,9 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             char text[1024] = {};
             GetWindowTextA(app.edit, text, sizeof text);
             std::string why;
+            app.typing = true;
             if (app.server->SetQuery(text, &why)) InvalidateRect(w, nullptr, TRUE);
+            app.typing = false;
             return 0;
         }
         if (app.server && vughits::Command(LOWORD(wp), *app.server)) return 0;
