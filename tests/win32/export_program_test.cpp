@@ -192,4 +192,57 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Export Records onto an existing file (a saved history): the question
+// comes after the save dialog; No brings the dialog back and, cancelled,
+// leaves the file byte for byte; Yes replaces it with the export.
+TEST(ExportRecords, AnExistingFileIsReplacedOnlyAfterYes) {
+    const std::string dir = qvxdrv::FreshDir("ExportRecordsExisting");
+    const std::string marks = dir + "marks.lst";
+    Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
+    Program p(dir);
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
+    ASSERT_TRUE(qvxdrv::StartOnSample(
+        p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nStructures=" + strucs + "\r\n")));
+    ASSERT_TRUE(p.Command(134));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), marks)) << "no open dialog";
+    ASSERT_TRUE(p.WaitLog("marks.lst loaded"));
+    HWND list = p.WaitDialog(317);
+    ASSERT_NE(nullptr, list) << "no hit list";
+    ASSERT_TRUE(Program::Answer(list, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(list));
+    const std::string path = dir + "saved.hit";
+    const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
+    ASSERT_TRUE(qvxdrv::WriteText(path, kept));
+    RangeLabels range;
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        ASSERT_TRUE(p.Command(284));
+        ASSERT_TRUE(AnswerRange(p, &range, "1", "2")) << "no range dialog";
+        ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, path)) << "no save dialog";
+        HWND box = p.WaitBoxText("already exists");
+        ASSERT_TRUE(box) << "no question";
+        EXPECT_NE(std::string::npos, Program::BoxText(box).find("saved.hit")) << Program::BoxText(box);
+        qvxdrv::SaveShot(box, "export_records_replace");
+        ASSERT_TRUE(Program::Answer(box, answer));
+        ASSERT_TRUE(Program::WaitGone(box));
+        if (answer == IDNO) {
+            HWND again = nullptr;
+            ASSERT_TRUE(qvxdrv::WaitTrue([&] { return (again = qvxdrv::FileDialogOf(p.mainWindow())) != nullptr; }))
+                << "the save dialog did not come back";
+            PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            ASSERT_TRUE(Program::WaitGone(again));
+            // The main window answers once the command has returned.
+            ASSERT_TRUE(p.Send(WM_NULL, 0, 0));
+            EXPECT_EQ(kept, qvxdrv::ReadText(path));
+        } else {
+            ASSERT_TRUE(p.WaitLog("export records " + path + " 2 written"));
+            const std::string want = dir + "want.txt";
+            Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,29 --text \"" + want + "\"");
+            EXPECT_EQ(qvxdrv::ReadText(want), qvxdrv::ReadText(path));
+        }
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
 }  // namespace

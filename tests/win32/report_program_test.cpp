@@ -51,10 +51,10 @@ long FileSize(const std::string& path) {
     return long(a.nFileSizeLow);
 }
 
-// Export Report to `name` (no extension) with the file type at `type` of
-// the save dialog's type box; the path the program wrote, "" when none.
-std::string Export(Program& p, const std::string& dir, const std::string& name, int type) {
-    if (!p.Command(qvx::IDM_REPORTEXPORT)) return "";
+// Export Report up to its save dialog, the file type at `type` of its type
+// box chosen; the dialog, nullptr when none came.
+HWND ExportDialog(Program& p, int type, const std::string& shot) {
+    if (!p.Command(qvx::IDM_REPORTEXPORT)) return nullptr;
     const std::string box = p.AnswerBoxText("records", IDYES, 15000);
     EXPECT_EQ("There are 196 records. Do you wish to continue?", box);
     HWND f = nullptr;
@@ -62,13 +62,20 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
         Sleep(50);
         f = qvxdrv::FileDialogOf(p.mainWindow());
     }
-    if (!f) return "";
+    if (!f) return nullptr;
     HWND types = GetDlgItem(f, 1136);
     EXPECT_NE(nullptr, types);
     EXPECT_EQ(2, SendMessageA(types, CB_GETCOUNT, 0, 0)) << "a document type and a text type";
     SendMessageA(types, CB_SETCURSEL, type, 0);
     SendMessageA(f, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), LPARAM(types));
-    EXPECT_FALSE(qvxdrv::SaveShot(f, "report-export-" + name + std::to_string(type)).empty());
+    EXPECT_FALSE(qvxdrv::SaveShot(f, shot).empty());
+    return f;
+}
+
+// Export Report to `name` (no extension) with the file type at `type` of
+// the save dialog's type box; the path the program wrote, "" when none.
+std::string Export(Program& p, const std::string& dir, const std::string& name, int type) {
+    if (!ExportDialog(p, type, "report-export-" + name + std::to_string(type))) return "";
     if (!qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + name)) return "";
     const std::string path = dir + name + (type == 0 ? ".rtf" : ".txt");
     for (int i = 0; i < 100 && FileSize(path) <= 0; ++i) Sleep(100);
@@ -109,6 +116,69 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     for (const char* part : {"{\\rtf1", "\\trhdr", "Compounds ", "1,3-Butadiene", "\\qr", "\\qc", "\\pict\\pngblip"})
         EXPECT_NE(std::string::npos, rtf.find(part)) << part;
     EXPECT_LT(rtf.find("1,3-Butadiene"), rtf.find("Acetaldehyde"));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Export Report onto an existing file (a saved history) of each type asks
+// first: No brings the save dialog back and, cancelled, leaves the file byte
+// for byte; Yes replaces it with the report.
+TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
+    const std::string dir = qvxdrv::FreshDir("ReportExportExisting");
+    ReportSection section(dir + "prefs.ini");
+    CopySampleStructures(dir);
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    DWORD code = 99;
+    const std::string want =
+        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
+                               "\" --prefs \"" + dir + "prefs.ini\"",
+                           "", &code);
+    ASSERT_EQ(0u, code);
+    const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
+    const struct {
+        int type;
+        const char* ext;
+    } types[] = {{1, ".txt"}, {0, ".rtf"}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.ext);
+        const std::string path = dir + "saved" + t.ext;
+        ASSERT_TRUE(qvxdrv::WriteText(path, kept));
+        ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "saved"));
+        HWND box = p.WaitBoxText("already exists");
+        ASSERT_TRUE(box) << "no question";
+        // The type's extension is added in capitals.
+        std::string asked = Program::BoxText(box);
+        std::transform(asked.begin(), asked.end(), asked.begin(), [](char c) { return char(tolower(c)); });
+        EXPECT_NE(std::string::npos, asked.find("saved" + std::string(t.ext) + " already exists.")) << asked;
+        qvxdrv::SaveShot(box, std::string("report-export-replace") + t.ext);
+        ASSERT_TRUE(Program::Answer(box, IDNO));
+        ASSERT_TRUE(Program::WaitGone(box));
+        HWND again = nullptr;
+        ASSERT_TRUE(qvxdrv::WaitTrue([&] { return (again = qvxdrv::FileDialogOf(p.mainWindow())) != nullptr; }))
+            << "the save dialog did not come back";
+        PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ASSERT_TRUE(Program::WaitGone(again));
+        // The main window answers once the command has returned.
+        ASSERT_TRUE(p.Send(WM_NULL, 0, 0));
+        EXPECT_EQ(kept, qvxdrv::ReadText(path));
+
+        ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "saved"));
+        EXPECT_NE("", p.AnswerBoxText("already exists", IDYES));
+        if (t.type == 1) {
+            EXPECT_TRUE(qvxdrv::WaitTrue([&] { return WithoutCr(qvxdrv::ReadText(path)) == want; }, 15000))
+                << qvxdrv::ReadText(path).substr(0, 200);
+        } else {
+            EXPECT_TRUE(qvxdrv::WaitTrue(
+                [&] {
+                    const std::string rtf = qvxdrv::ReadText(path);
+                    return rtf.find("{\\rtf1") == 0 && rtf.find("1,3-Butadiene") != std::string::npos;
+                },
+                15000))
+                << qvxdrv::ReadText(path).substr(0, 200);
+        }
+    }
     qvxdrv::ExitThroughMenu(p);
 }
 
