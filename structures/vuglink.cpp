@@ -66,9 +66,10 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
     const bool wasClosing = bVugClosing;
     if (!Connected()) {
         bVugClosing = false;
-        // A program still starting from the last launch is asked again, not
-        // started twice; one that had a conversation is going.
-        if (!starting_ || !t_.LaunchedRunning()) {
+        // A program still running from the last launch is asked again, not
+        // started twice, unless the window of its ended conversation is gone
+        // (it is on its way out).
+        if (!t_.LaunchedRunning() || (endedPartner_ && !t_.IsWindow(endedPartner_))) {
             Log("WinExecing Vug... " + commandLine);
             const int code = t_.Launch(commandLine, nCmdShow);
             if (code < 32) {
@@ -79,7 +80,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
                 return 0;
             }
             Log("Vug WinExeced");
-            starting_ = true;
+            endedPartner_ = 0;
         }
         if (!bVugConnected) {
             // The new program makes its window while we ask: ask again
@@ -87,10 +88,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
             const uint32_t start = t_.Ticks();
             for (;;) {
                 Initiate();
-                if (bAcked) {
-                    starting_ = false;
-                    break;
-                }
+                if (bAcked) break;
                 if (t_.Ticks() - start > Scaled(kAckWait) || !t_.LaunchedRunning()) {
                     t_.Beep();
                     Log("Timed out awaiting Vug's ACK to my INITIATE");
@@ -111,12 +109,12 @@ void VugLink::initiatevug(const std::string& language) {
     if (bVugClosing || bVugConnected || Connected()) return;
     Initiate();
     if (!Connected()) return;
-    starting_ = false;
     Log("sending appendmenu etc");
     PostDdeExec(VugAppendMenuCommand(VugLanguageFrench(language)));
 }
 
 void VugLink::EndConversation() {
+    if (Connected()) endedPartner_ = hvugWnd;
     hvugWnd = kNoPartner;
     bVugConnected = false;
     // Nothing posted is taken any more.

@@ -154,8 +154,8 @@ public:
 
 private:
     bool launchErrorShown_ = false;
-    // The program last launched has not had a conversation yet.
-    bool starting_ = false;
+    // The partner of the conversation that ended last, until the next launch.
+    uint32_t endedPartner_ = 0;
     bool exiting_ = false;
     struct Pending {
         uint32_t block;
