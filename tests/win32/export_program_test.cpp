@@ -90,11 +90,11 @@ bool WaitFile(const std::string& path, DWORD timeoutMs = 10000) {
     return false;
 }
 
-TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
-    const std::string dir = qvxdrv::FreshDir("ExportRecords");
+// The program started on the sample with its structures, records 0, 29 and
+// 115 marked through a bookmark file written by qvxq.exe.
+void StartWithMarks(Program& p, const std::string& dir) {
     const std::string marks = dir + "marks.lst";
     Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
-    Program p(dir);
     // The structures of the sample's own folder (the INIT file goes beside the program).
     const std::string sample = qvxdrv::SampleIniPath();
     const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
@@ -108,6 +108,13 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_NE(nullptr, list) << "no hit list";
     ASSERT_TRUE(Program::Answer(list, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(list));
+}
+
+TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ExportRecords");
+    Program p(dir);
+    StartWithMarks(p, dir);
+    if (HasFatalFailure()) return;
 
     // Text: the bytes of qvxq.exe export for the same marks.
     const std::string txt = dir + "three.txt";
@@ -197,20 +204,9 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
 // leaves the file byte for byte; Yes replaces it with the export.
 TEST(ExportRecords, AnExistingFileIsReplacedOnlyAfterYes) {
     const std::string dir = qvxdrv::FreshDir("ExportRecordsExisting");
-    const std::string marks = dir + "marks.lst";
-    Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
     Program p(dir);
-    const std::string sample = qvxdrv::SampleIniPath();
-    const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
-    ASSERT_TRUE(qvxdrv::StartOnSample(
-        p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nStructures=" + strucs + "\r\n")));
-    ASSERT_TRUE(p.Command(134));
-    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), marks)) << "no open dialog";
-    ASSERT_TRUE(p.WaitLog("marks.lst loaded"));
-    HWND list = p.WaitDialog(317);
-    ASSERT_NE(nullptr, list) << "no hit list";
-    ASSERT_TRUE(Program::Answer(list, IDCANCEL));
-    ASSERT_TRUE(Program::WaitGone(list));
+    StartWithMarks(p, dir);
+    if (HasFatalFailure()) return;
     const std::string path = dir + "saved.hit";
     const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
     ASSERT_TRUE(qvxdrv::WriteText(path, kept));
@@ -227,13 +223,7 @@ TEST(ExportRecords, AnExistingFileIsReplacedOnlyAfterYes) {
         ASSERT_TRUE(Program::Answer(box, answer));
         ASSERT_TRUE(Program::WaitGone(box));
         if (answer == IDNO) {
-            HWND again = nullptr;
-            ASSERT_TRUE(qvxdrv::WaitTrue([&] { return (again = qvxdrv::FileDialogOf(p.mainWindow())) != nullptr; }))
-                << "the save dialog did not come back";
-            PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            ASSERT_TRUE(Program::WaitGone(again));
-            // The main window answers once the command has returned.
-            ASSERT_TRUE(p.Send(WM_NULL, 0, 0));
+            ASSERT_TRUE(qvxdrv::CancelReturningFileDialog(p)) << "the save dialog did not come back";
             EXPECT_EQ(kept, qvxdrv::ReadText(path));
         } else {
             ASSERT_TRUE(p.WaitLog("export records " + path + " 2 written"));

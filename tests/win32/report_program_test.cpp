@@ -82,6 +82,18 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
     return path;
 }
 
+// What qvxq.exe report gives for the report section in `dir` (its CR bytes
+// lost in the capture).
+std::string QvxqReport(const std::string& dir) {
+    DWORD code = 99;
+    const std::string out =
+        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
+                               "\" --prefs \"" + dir + "prefs.ini\"",
+                           "", &code);
+    EXPECT_EQ(0u, code);
+    return out;
+}
+
 // The sample's structures beside the program's INIT file in `dir`.
 void CopySampleStructures(const std::string& dir) {
     const std::string sample = qvxdrv::SampleIniPath();
@@ -98,12 +110,7 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     const std::string text = Export(p, dir, "report", 1);
     ASSERT_GT(FileSize(text), 0) << "no text file";
-    DWORD code = 99;
-    const std::string want =
-        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
-                               "\" --prefs \"" + dir + "prefs.ini\"",
-                           "", &code);
-    EXPECT_EQ(0u, code);
+    const std::string want = QvxqReport(dir);
     // The captured answer has lost its CR bytes; the file keeps them.
     const std::string got = qvxdrv::ReadText(text);
     EXPECT_EQ(want, WithoutCr(got));
@@ -128,12 +135,7 @@ TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
     CopySampleStructures(dir);
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
-    DWORD code = 99;
-    const std::string want =
-        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
-                               "\" --prefs \"" + dir + "prefs.ini\"",
-                           "", &code);
-    ASSERT_EQ(0u, code);
+    const std::string want = QvxqReport(dir);
     const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
     const struct {
         int type;
@@ -154,13 +156,7 @@ TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
         qvxdrv::SaveShot(box, std::string("report-export-replace") + t.ext);
         ASSERT_TRUE(Program::Answer(box, IDNO));
         ASSERT_TRUE(Program::WaitGone(box));
-        HWND again = nullptr;
-        ASSERT_TRUE(qvxdrv::WaitTrue([&] { return (again = qvxdrv::FileDialogOf(p.mainWindow())) != nullptr; }))
-            << "the save dialog did not come back";
-        PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        ASSERT_TRUE(Program::WaitGone(again));
-        // The main window answers once the command has returned.
-        ASSERT_TRUE(p.Send(WM_NULL, 0, 0));
+        ASSERT_TRUE(qvxdrv::CancelReturningFileDialog(p)) << "the save dialog did not come back";
         EXPECT_EQ(kept, qvxdrv::ReadText(path));
 
         ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));

@@ -129,23 +129,32 @@ HWND FindDescendant(HWND parent, const char* cls) {
     return nullptr;
 }
 
+// The program on the sample with vug.exe beside it (logging to `vugLog`),
+// which it starts at start-up: the structure library's base and the
+// stand-in's window once the conversation is made.
+void StartWithStandIn(qvxdrv::Program& p, const std::string& vugLog, std::string* base, HWND* vug) {
+    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
+    const std::string ini = qvxdrv::SampleIniPath();
+    *base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + *base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    for (int k = 0; k < 100 && !*vug; ++k, Sleep(100)) *vug = FindWindowA("VugMainWindow", nullptr);
+    ASSERT_TRUE(*vug) << "the stand-in did not start";
+    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+}
+
 // The program with vug.exe beside it: started at start-up, a query typed
 // in the stand-in and brought back through its menu item, then Search on
 // the program's search screen finds what vugq finds.
 TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     const std::string dir = qvxdrv::FreshDir("VugDriverSearch");
     qvxdrv::Program p(dir);
-    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
-    const std::string ini = qvxdrv::SampleIniPath();
-    const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
     const std::string vugLog = dir + "vug.log";
-    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
-    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    std::string base;
     HWND vug = nullptr;
-    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
-    ASSERT_TRUE(vug) << "the stand-in did not start";
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+    StartWithStandIn(p, vugLog, &base, &vug);
+    if (HasFatalFailure()) return;
     HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
     ASSERT_TRUE(edit);
     SendMessageA(edit, WM_SETTEXT, 0, LPARAM("c1ccccc1"));
@@ -216,16 +225,10 @@ HWND NewStandIn(HWND old, DWORD timeoutMs) {
 TEST(VugDriver, AClosedStandInComesBackForTheNextQuery) {
     const std::string dir = qvxdrv::FreshDir("VugDriverClosed");
     qvxdrv::Program p(dir);
-    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
-    const std::string ini = qvxdrv::SampleIniPath();
-    const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
-    SetEnvironmentVariableA("QVX_VUG_LOG", (dir + "vug.log").c_str());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
-    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    std::string base;
     HWND vug = nullptr;
-    for (int k = 0; k < 100 && !vug; ++k, Sleep(100)) vug = FindWindowA("VugMainWindow", nullptr);
-    ASSERT_TRUE(vug) << "the stand-in did not start";
-    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+    StartWithStandIn(p, dir + "vug.log", &base, &vug);
+    if (HasFatalFailure()) return;
     HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
     ASSERT_TRUE(query) << "no query window";
     vug::Library lib;
