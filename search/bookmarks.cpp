@@ -108,7 +108,7 @@ int savebookmarksto(void* hWnd, const std::string& path, bool bMerge) {
     }
     std::vector<uint8_t> f = FileOf(kBitsMarked, marks);
     if (!host().SaveFileSafely(HostPath(path), f.data(), f.size())) {
-        ErrorBoxText(hWnd, 181, (" " + path).c_str());
+        ErrorBoxText(hWnd, 183, (" " + path).c_str());
         return 0;
     }
     PutList(kBitsMarked, marks);

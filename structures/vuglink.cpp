@@ -61,12 +61,15 @@ void VugLink::Initiate() {
 int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLine, const std::string& language) {
     Log("launchvug called");
     launchErrorShown_ = false;
+    // A partner whose window went without a word has ended the conversation.
+    if (Connected() && !t_.IsWindow(hvugWnd)) PartnerLost("the structure program's window is gone");
     const bool wasClosing = bVugClosing;
     if (!Connected()) {
         bVugClosing = false;
-        // A program still starting from the last launch is asked again, not
-        // started twice.
-        if (!t_.LaunchedRunning()) {
+        // A program still running from the last launch is asked again, not
+        // started twice, unless the window of its ended conversation is gone
+        // (it is on its way out).
+        if (!t_.LaunchedRunning() || (endedPartner_ && !t_.IsWindow(endedPartner_))) {
             Log("WinExecing Vug... " + commandLine);
             const int code = t_.Launch(commandLine, nCmdShow);
             if (code < 32) {
@@ -77,6 +80,7 @@ int VugLink::launchvug(bool bAlways, int nCmdShow, const std::string& commandLin
                 return 0;
             }
             Log("Vug WinExeced");
+            endedPartner_ = 0;
         }
         if (!bVugConnected) {
             // The new program makes its window while we ask: ask again
@@ -110,6 +114,7 @@ void VugLink::initiatevug(const std::string& language) {
 }
 
 void VugLink::EndConversation() {
+    if (Connected()) endedPartner_ = hvugWnd;
     hvugWnd = kNoPartner;
     bVugConnected = false;
     // Nothing posted is taken any more.
@@ -120,10 +125,21 @@ void VugLink::EndConversation() {
     pending_.clear();
 }
 
+void VugLink::PartnerLost(const char* why) {
+    Log(why);
+    const uint32_t was = hvugWnd;
+    bVugClosing = true;
+    EndConversation();
+    if (t_.IsWindow(was)) t_.Post(was, kDdeTerminate, 0, 0);
+    if (hooks_.partnerEnded && !exiting_) hooks_.partnerEnded();
+}
+
 void VugLink::exitvug() {
     bVugClosing = true;
     if (!Connected()) return;
+    exiting_ = true;
     PostDdeExec("[exit]");
+    exiting_ = false;
     if (Connected()) t_.Post(hvugWnd, kDdeTerminate, 0, 0);
     EndConversation();
 }
@@ -145,8 +161,7 @@ bool VugLink::WaitFor(Wait& w, uint32_t ms, bool all) {
     while (!w.done) {
         if (!Connected()) break;
         if (!t_.IsWindow(hvugWnd)) {
-            Log("the structure program's window is gone");
-            EndConversation();
+            PartnerLost("the structure program's window is gone");
             break;
         }
         if (t_.Ticks() - start > limit) break;
@@ -173,6 +188,7 @@ int VugLink::PostDdeExec(const std::string& command) {
     if (!t_.Post(hvugWnd, kDdeExecute, 0, block)) {
         Log("PostDdeExec...4");
         t_.FreeBlock(block);
+        PartnerLost("the structure program takes no message");
         return 0;
     }
     pending_.push_back(Pending{block, 0});
@@ -197,6 +213,7 @@ int VugLink::Poke(const char* item, const std::vector<uint8_t>& bytes, uint32_t 
     if (!t_.Post(hvugWnd, kDdePoke, block, atom)) {
         t_.FreeBlock(block);
         t_.DeleteAtom(atom);
+        PartnerLost("the structure program takes no message");
         return 0;
     }
     pending_.push_back(Pending{block, atom});
@@ -240,6 +257,7 @@ int VugLink::Request(const char* item, uint32_t ms) {
     const uint16_t atom = t_.AddAtom(item);
     if (!t_.Post(hvugWnd, kDdeRequest, kCfText, atom)) {
         t_.DeleteAtom(atom);
+        PartnerLost("the structure program takes no message");
         return 0;
     }
     Wait w;
@@ -293,7 +311,7 @@ int VugLink::RunSearch(const std::string& library, const BitListBlock& within, b
     bool quit = false;
     while (bSearching == 1) {
         if (!Connected() || !t_.IsWindow(hvugWnd)) {
-            if (Connected()) EndConversation();
+            if (Connected()) PartnerLost("the structure program's window is gone");
             break;
         }
         if (stopFailed_ || unansweredPolls_ >= kPollsUnanswered) break;

@@ -154,6 +154,9 @@ public:
 
 private:
     bool launchErrorShown_ = false;
+    // The partner of the conversation that ended last, until the next launch.
+    uint32_t endedPartner_ = 0;
+    bool exiting_ = false;
     struct Pending {
         uint32_t block;
         uint16_t atom;  // 0 for an EXECUTE (matched by block)
@@ -177,6 +180,9 @@ private:
     void RxAck(uint32_t from, uint32_t low, uint32_t high);
     void RxData(uint32_t from, uint32_t low, uint32_t high);
     void EndConversation();
+    // The partner went or takes no message: the conversation ends as after
+    // exitvug, the partner is told when its window is still there.
+    void PartnerLost(const char* why);
     void Log(const std::string& s) const;
     bool IsAtom(uint16_t atom, const char* name);
 

@@ -11,6 +11,14 @@ DWORD DefaultFileFlags(bool save) {
                 : OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 }
 
+bool MayReplaceFile(HWND owner, const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    const std::string text = path + " already exists.\nDo you want to replace it?";
+    // No is the default: Enter keeps the file.
+    return BeepMessageBox(owner, text.c_str(), "Save As", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
                         const char* defExt, long helpContext) {
     return AskFileName(owner, save, filter, initialDir, defExt, helpContext, DefaultFileFlags(save));

@@ -20,6 +20,9 @@ std::string AskFileName(HWND owner, bool save, const std::string& filter, const 
 // The flags of the plain form: a save asks before overwriting, an open
 // wants an existing file.
 DWORD DefaultFileFlags(bool save);
+// Whether a save may go to `path`: true when no file is there or the user
+// answers Yes to replacing it (the box is owned by `owner`).
+bool MayReplaceFile(HWND owner, const std::string& path);
 
 // Enables the control when disabled; unless it already is the default
 // button, makes it the default and repaints it at once.

@@ -12,6 +12,7 @@
 #include "display/composer.h"
 #include "platform/qvxdll.h"
 #include "platform/qvxword.h"
+#include "platform/win32/vudialog.h"
 #include "print/exporttext.h"
 #include "print/printrange.h"
 #include "print/recordprint.h"
@@ -98,18 +99,24 @@ int savefiledialog(HWND hWnd, char* szPath, int nType) {
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = dir;
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    // An existing file is asked about below, once the extension is known
+    // (the hooked old-style dialog never asks under Wine).
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     ofn.lpstrDefExt = szSaveExtension;
     if (nType == 3) {
         ofn.Flags |= OFN_ENABLEHOOK;  // the old-style dialog: its hook sees the type box
         ofn.lpfnHook = savedialoghook;
     }
-    if (!GetSaveFileNameA(&ofn)) return 0;
-    // A name typed without an extension gets the one of the chosen type.
-    const char* base = std::strrchr(file, '\\');
-    if (!std::strchr(base ? base : file, '.') && std::strlen(file) + 4 < sizeof file) {
-        std::strcat(file, ".");
-        std::strcat(file, szSaveExtension);
+    for (;;) {
+        if (!GetSaveFileNameA(&ofn)) return 0;
+        // A name typed without an extension gets the one of the chosen type.
+        const char* base = std::strrchr(file, '\\');
+        if (!std::strchr(base ? base : file, '.') && std::strlen(file) + 4 < sizeof file) {
+            std::strcat(file, ".");
+            std::strcat(file, szSaveExtension);
+        }
+        // No: the dialog again, with that name.
+        if (MayReplaceFile(hWnd, file)) break;
     }
     char folder[MAX_PATH];
     std::snprintf(folder, sizeof folder, "%s", file);

@@ -142,7 +142,7 @@ TEST_F(BookmarksTest, AFailedWriteKeepsTheOldFileAndTheMarks) {
         host_->saveFailsAfter = failAt;
         host_->messages.clear();
         EXPECT_EQ(0, savebookmarksto(nullptr, path, true)) << failAt;
-        EXPECT_EQ(181, LastMessage(host_.get()));
+        EXPECT_EQ(183, LastMessage(host_.get()));
         EXPECT_EQ(LstFile(1000, {10}), ReadFile(path));
         EXPECT_EQ(std::vector<long>{11}, Records(kBitsMarked));
     }

@@ -405,4 +405,68 @@ TEST_F(VugLinkTest, APartnersTerminateIsAnsweredOnly) {
     EXPECT_EQ(link->PostDdeExec("[restore]"), 0);
 }
 
+// The new program comes with the partner's window again.
+struct RelaunchingDde : FakeDde {
+    int Launch(const std::string& line, int show) override {
+        windows.insert(kPartner);
+        return FakeDde::Launch(line, show);
+    }
+};
+
+// However the partner went (its window closed without a word, or its
+// TERMINATE) and whether its process is still ending, the next launch
+// starts the program again and talks to the new one; a post to the gone
+// window ends the conversation at once.
+TEST(VugLinkEnd, AGonePartnerIsStartedAgain) {
+    enum Gone { kWindowClosed, kTerminated };
+    const struct {
+        Gone gone;
+        bool lingers;  // its process still runs
+        bool postFirst;
+    } cases[] = {
+        {kWindowClosed, false, false},
+        {kWindowClosed, true, false},
+        {kWindowClosed, true, true},
+        {kTerminated, true, false},
+        {kTerminated, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gone " << c.gone << " lingers " << c.lingers << " post " << c.postFirst);
+        RelaunchingDde dde;
+        Script script(dde);
+        int ended = 0;
+        VugLinkHooks hooks;
+        hooks.partnerEnded = [&] { ++ended; };
+        VugLink link(dde, hooks);
+        dde.link = &link;
+        dde.running = false;
+        ASSERT_EQ(link.launchvug(true, 0, "vug", ""), 1);
+        if (c.gone == kWindowClosed) {
+            dde.windows.erase(FakeDde::kPartner);
+        } else {
+            dde.SendTerminate();
+            while (dde.DispatchOne(0, true)) {
+            }
+        }
+        dde.running = c.lingers;
+        if (c.postFirst) {
+            EXPECT_EQ(link.PostDdeExec("[restore]"), 0);
+            EXPECT_FALSE(link.Connected());
+        }
+        // A window closed without a word is noticed at the next use.
+        EXPECT_EQ(ended, c.gone == kTerminated || c.postFirst ? 1 : 0);
+        const size_t before = dde.Executed().size();
+        ASSERT_EQ(link.launchvug(true, 0, "vug", ""), 1);
+        EXPECT_EQ(dde.launches, 2);
+        EXPECT_EQ(link.hvugWnd, FakeDde::kPartner);
+        EXPECT_EQ(link.PostDdeExec("[restore]"), 1);
+        EXPECT_TRUE(link.LastExecAnswered());
+        const std::vector<std::string> sent = dde.Executed();
+        ASSERT_EQ(sent.size(), before + 2);
+        EXPECT_EQ(sent[before], "[appendmenu][search][Return To &Main...]");
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(dde.LiveBlocks(), 0u);
+    }
+}
+
 }  // namespace

@@ -90,11 +90,11 @@ bool WaitFile(const std::string& path, DWORD timeoutMs = 10000) {
     return false;
 }
 
-TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
-    const std::string dir = qvxdrv::FreshDir("ExportRecords");
+// The program started on the sample with its structures, records 0, 29 and
+// 115 marked through a bookmark file written by qvxq.exe.
+void StartWithMarks(Program& p, const std::string& dir) {
     const std::string marks = dir + "marks.lst";
     Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
-    Program p(dir);
     // The structures of the sample's own folder (the INIT file goes beside the program).
     const std::string sample = qvxdrv::SampleIniPath();
     const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
@@ -108,6 +108,13 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_NE(nullptr, list) << "no hit list";
     ASSERT_TRUE(Program::Answer(list, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(list));
+}
+
+TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
+    const std::string dir = qvxdrv::FreshDir("ExportRecords");
+    Program p(dir);
+    StartWithMarks(p, dir);
+    if (HasFatalFailure()) return;
 
     // Text: the bytes of qvxq.exe export for the same marks.
     const std::string txt = dir + "three.txt";
@@ -189,6 +196,42 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_TRUE(Program::WaitGone(f));
     EXPECT_TRUE(p.WaitLog("command 284"));
     EXPECT_FALSE(WaitFile(none, 500));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Export Records onto an existing file (a saved history): the question
+// comes after the save dialog; No brings the dialog back and, cancelled,
+// leaves the file byte for byte; Yes replaces it with the export.
+TEST(ExportRecords, AnExistingFileIsReplacedOnlyAfterYes) {
+    const std::string dir = qvxdrv::FreshDir("ExportRecordsExisting");
+    Program p(dir);
+    StartWithMarks(p, dir);
+    if (HasFatalFailure()) return;
+    const std::string path = dir + "saved.hit";
+    const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
+    ASSERT_TRUE(qvxdrv::WriteText(path, kept));
+    RangeLabels range;
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        ASSERT_TRUE(p.Command(284));
+        ASSERT_TRUE(AnswerRange(p, &range, "1", "2")) << "no range dialog";
+        ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, path)) << "no save dialog";
+        HWND box = p.WaitBoxText("already exists");
+        ASSERT_TRUE(box) << "no question";
+        EXPECT_NE(std::string::npos, Program::BoxText(box).find("saved.hit")) << Program::BoxText(box);
+        qvxdrv::SaveShot(box, "export_records_replace");
+        ASSERT_TRUE(Program::Answer(box, answer));
+        ASSERT_TRUE(Program::WaitGone(box));
+        if (answer == IDNO) {
+            ASSERT_TRUE(qvxdrv::CancelReturningFileDialog(p)) << "the save dialog did not come back";
+            EXPECT_EQ(kept, qvxdrv::ReadText(path));
+        } else {
+            ASSERT_TRUE(p.WaitLog("export records " + path + " 2 written"));
+            const std::string want = dir + "want.txt";
+            Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,29 --text \"" + want + "\"");
+            EXPECT_EQ(qvxdrv::ReadText(want), qvxdrv::ReadText(path));
+        }
+    }
     qvxdrv::ExitThroughMenu(p);
 }
 

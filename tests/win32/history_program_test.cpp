@@ -415,6 +415,37 @@ TEST(History, BookmarksLoadMergeAndReplace) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// A bookmark save that cannot be written (the file held open by another
+// program) says so of a bookmark file and leaves the file as it was.
+TEST(History, AFailedBookmarkSaveNamesABookmarkFile) {
+    const std::string dir = qvxdrv::FreshDir("HistoryBookmarksFail");
+    const std::string out = dir + "held.lst";
+    Qvxq("bookmarks", "\"" + out + "\" save", "7\n");
+    const std::string kept = qvxdrv::ReadText(out);
+    ASSERT_FALSE(kept.empty());
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    HANDLE held = CreateFileA(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ASSERT_TRUE(p.Command(133));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), out));
+    HWND d = p.WaitDialog(321, kWait);
+    ASSERT_NE(nullptr, d) << "no dialog 63";
+    qvxdrv::Click(GetDlgItem(d, 321));  // Replace
+    HWND box = p.WaitBoxText("cannot be written", kWait);
+    CloseHandle(held);
+    ASSERT_NE(nullptr, box) << "no failure box";
+    const std::string text = Program::BoxText(box);
+    qvxdrv::SaveShot(box, "bookmarks_not_written");
+    EXPECT_EQ(0u, text.find("The bookmark file cannot be written:")) << text;
+    EXPECT_NE(std::string::npos, text.find("held.lst")) << text;
+    Program::Answer(box, IDOK);
+    ASSERT_TRUE(Program::WaitGone(box));
+    ASSERT_TRUE(p.Send(WM_NULL, 0, 0));
+    EXPECT_EQ(kept, qvxdrv::ReadText(out));
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // Leaving a changed history offers to save it through Save As: before a new
 // history, before another is opened (no file chosen gives the changes up)
 // and before the program ends; a history that is unchanged (new, just saved

@@ -1161,6 +1161,13 @@ HWND FileDialogOf(HWND owner) {
     return nullptr;
 }
 
+bool CancelReturningFileDialog(Program& p, DWORD timeoutMs) {
+    HWND again = nullptr;
+    if (!WaitTrue([&] { return (again = FileDialogOf(p.mainWindow())) != nullptr; }, timeoutMs)) return false;
+    PostMessageA(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return Program::WaitGone(again, timeoutMs) && p.Send(WM_NULL, 0, 0);
+}
+
 bool AnswerFileDialog(Program& p, HWND owner, const std::string& path) {
     HWND f = nullptr;
     for (int i = 0; i < 100 && !f; ++i) {

@@ -269,6 +269,11 @@ HWND FileDialogOf(HWND owner);
 // then OK; false when none came or it stayed.
 bool AnswerFileDialog(Program& p, HWND owner, const std::string& path);
 
+// The program's save dialog back after a question: cancelled, then the main
+// window pinged (it answers once the command has returned); false when no
+// dialog came or the program did not answer.
+bool CancelReturningFileDialog(Program& p, DWORD timeoutMs = 10000);
+
 // The clipboard's text ("" when it holds none).
 std::string ClipboardText();
 

@@ -73,12 +73,11 @@ bool AnswerReportRange(Program& p, const char* from, const char* to) {
     return Program::Answer(d, IDOK) && Program::WaitGone(d);
 }
 
-// Export Report to `name` (no extension) with the file type at `type` of
-// the save dialog's type box, all hits or hits FROM..TO; the path the
-// program wrote, "" when none.
-std::string Export(Program& p, const std::string& dir, const std::string& name, int type,
-                   const char* from = nullptr, const char* to = nullptr) {
-    if (!p.Command(qvx::IDM_REPORTEXPORT)) return "";
+// Export Report up to its save dialog, all hits or hits FROM..TO, the file
+// type at `type` of its type box chosen; the dialog, nullptr when none came.
+HWND ExportDialog(Program& p, int type, const std::string& shot, const char* from = nullptr,
+                  const char* to = nullptr) {
+    if (!p.Command(qvx::IDM_REPORTEXPORT)) return nullptr;
     EXPECT_TRUE(AnswerReportRange(p, from, to)) << "no range dialog";
     if (!from) {
         const std::string box = p.AnswerBoxText("records", IDYES, 15000);
@@ -89,17 +88,38 @@ std::string Export(Program& p, const std::string& dir, const std::string& name, 
         Sleep(50);
         f = qvxdrv::FileDialogOf(p.mainWindow());
     }
-    if (!f) return "";
+    if (!f) return nullptr;
     HWND types = GetDlgItem(f, 1136);
     EXPECT_NE(nullptr, types);
     EXPECT_EQ(2, SendMessageA(types, CB_GETCOUNT, 0, 0)) << "a document type and a text type";
     SendMessageA(types, CB_SETCURSEL, type, 0);
     SendMessageA(f, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), LPARAM(types));
-    EXPECT_FALSE(qvxdrv::SaveShot(f, "report-export-" + name + std::to_string(type)).empty());
+    EXPECT_FALSE(qvxdrv::SaveShot(f, shot).empty());
+    return f;
+}
+
+// Export Report to `name` (no extension) with the file type at `type` of
+// the save dialog's type box, all hits or hits FROM..TO; the path the
+// program wrote, "" when none.
+std::string Export(Program& p, const std::string& dir, const std::string& name, int type,
+                   const char* from = nullptr, const char* to = nullptr) {
+    if (!ExportDialog(p, type, "report-export-" + name + std::to_string(type), from, to)) return "";
     if (!qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + name)) return "";
     const std::string path = dir + name + (type == 0 ? ".rtf" : ".txt");
     for (int i = 0; i < 100 && FileSize(path) <= 0; ++i) Sleep(100);
     return path;
+}
+
+// What qvxq.exe report gives for the report section in `dir` (its CR bytes
+// lost in the capture).
+std::string QvxqReport(const std::string& dir) {
+    DWORD code = 99;
+    const std::string out =
+        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
+                               "\" --prefs \"" + dir + "prefs.ini\"",
+                           "", &code);
+    EXPECT_EQ(0u, code);
+    return out;
 }
 
 // The sample's structures beside the program's INIT file in `dir`.
@@ -118,12 +138,7 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     const std::string text = Export(p, dir, "report", 1);
     ASSERT_GT(FileSize(text), 0) << "no text file";
-    DWORD code = 99;
-    const std::string want =
-        qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
-                               "\" --prefs \"" + dir + "prefs.ini\"",
-                           "", &code);
-    EXPECT_EQ(0u, code);
+    const std::string want = QvxqReport(dir);
     // The captured answer has lost its CR bytes; the file keeps them.
     const std::string got = qvxdrv::ReadText(text);
     EXPECT_EQ(want, WithoutCr(got));
@@ -153,6 +168,7 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     // Hits 2 to 4: the title row and their three rows, as qvxq.exe gives them.
     const std::string three = Export(p, dir, "three", 1, "2", "4");
     ASSERT_GT(FileSize(three), 0) << "no text file of hits 2 to 4";
+    DWORD code = 99;
     const std::string wantThree =
         qvxdrv::RunCapture("\"" + qvxdrv::BinDir() + "qvxq.exe\" report \"" + qvxdrv::SampleIniPath() +
                                "\" --prefs \"" + dir + "prefs.ini\" --hits 2 4",
@@ -160,6 +176,58 @@ TEST(Reports, ExportReportAsTextAndDocument) {
     const std::string gotThree = qvxdrv::ReadText(three);
     EXPECT_EQ(wantThree, WithoutCr(gotThree));
     EXPECT_EQ(4, std::count(gotThree.begin(), gotThree.end(), '\n')) << gotThree;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Export Report onto an existing file (a saved history) of each type asks
+// first: No brings the save dialog back and, cancelled, leaves the file byte
+// for byte; Yes replaces it with the report.
+TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
+    const std::string dir = qvxdrv::FreshDir("ReportExportExisting");
+    ReportSection section(dir + "prefs.ini");
+    CopySampleStructures(dir);
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    const std::string want = QvxqReport(dir);
+    const std::string kept("QVXH\x01\0\xff saved history\r\n", 22);
+    const struct {
+        int type;
+        const char* ext;
+    } types[] = {{1, ".txt"}, {0, ".rtf"}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.ext);
+        const std::string path = dir + "saved" + t.ext;
+        ASSERT_TRUE(qvxdrv::WriteText(path, kept));
+        ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "saved"));
+        HWND box = p.WaitBoxText("already exists");
+        ASSERT_TRUE(box) << "no question";
+        // The type's extension is added in capitals.
+        std::string asked = Program::BoxText(box);
+        std::transform(asked.begin(), asked.end(), asked.begin(), [](char c) { return char(tolower(c)); });
+        EXPECT_NE(std::string::npos, asked.find("saved" + std::string(t.ext) + " already exists.")) << asked;
+        qvxdrv::SaveShot(box, std::string("report-export-replace") + t.ext);
+        ASSERT_TRUE(Program::Answer(box, IDNO));
+        ASSERT_TRUE(Program::WaitGone(box));
+        ASSERT_TRUE(qvxdrv::CancelReturningFileDialog(p)) << "the save dialog did not come back";
+        EXPECT_EQ(kept, qvxdrv::ReadText(path));
+
+        ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));
+        ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "saved"));
+        EXPECT_NE("", p.AnswerBoxText("already exists", IDYES));
+        if (t.type == 1) {
+            EXPECT_TRUE(qvxdrv::WaitTrue([&] { return WithoutCr(qvxdrv::ReadText(path)) == want; }, 15000))
+                << qvxdrv::ReadText(path).substr(0, 200);
+        } else {
+            EXPECT_TRUE(qvxdrv::WaitTrue(
+                [&] {
+                    const std::string rtf = qvxdrv::ReadText(path);
+                    return rtf.find("{\\rtf1") == 0 && rtf.find("1,3-Butadiene") != std::string::npos;
+                },
+                15000))
+                << qvxdrv::ReadText(path).substr(0, 200);
+        }
+    }
     qvxdrv::ExitThroughMenu(p);
 }
 

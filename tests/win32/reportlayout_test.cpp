@@ -230,4 +230,46 @@ TEST_F(ReportLayoutDialog, SaveAndOpenRoundTripAndAnotherDataSetIsRefused) {
     EXPECT_EQ("exportset", Key("Database"));
 }
 
+// Save onto an existing definition asks first: No brings the file dialog
+// back and, cancelled, leaves the file byte for byte; Yes writes the layout.
+TEST_F(ReportLayoutDialog, SavingOverAnExistingFileAsksFirst) {
+    const DWORD tid = GetCurrentThreadId();
+    const std::string rpt = dir + "kept.rpt";
+    const std::string kept = "Database=exportset\r\nField1=Kept,Arial,9,1440,0,0\r\n";
+    qvxtest::WriteFile(rpt, kept);
+    std::vector<std::string> asked;
+    std::string afterNo;
+    bool cameBack = false;
+    {
+        qvxdrv::InProcessDialog d(
+            [&](HWND dlg) {
+                for (int answer : {IDNO, IDYES}) {
+                    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(128, BN_CLICKED), 0);
+                    if (!AnswerFile(tid, dlg, rpt)) return;
+                    HWND box = WaitThreadDialog(tid, IDNO, dlg);
+                    if (!box) return;
+                    asked.push_back(Program::BoxText(box));
+                    Program::Answer(box, answer);
+                    if (!Program::WaitGone(box) || answer == IDYES) continue;
+                    HWND fd = WaitThreadDialog(tid, 0, dlg);
+                    cameBack = fd != nullptr;
+                    if (!fd) return;
+                    PostMessageA(fd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    Program::WaitGone(fd);
+                    // The dialog answers once the save has returned.
+                    SendMessageA(dlg, WM_NULL, 0, 0);
+                    afterNo = qvxtest::ReadFile(rpt);
+                }
+            },
+            IDCANCEL);
+        qvx::reportlayout(nullptr);
+    }
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_NE(std::string::npos, asked[0].find("kept.rpt already exists.")) << asked[0];
+    EXPECT_TRUE(cameBack) << "the file dialog did not come back";
+    EXPECT_EQ(kept, afterNo);
+    EXPECT_EQ(0u, qvxtest::ReadFile(rpt).find("Database=exportset\r\nField1=Name,Arial,10,2880,128,1\r\n"))
+        << qvxtest::ReadFile(rpt);
+}
+
 }  // namespace

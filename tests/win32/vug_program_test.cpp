@@ -129,19 +129,32 @@ HWND FindDescendant(HWND parent, const char* cls) {
     return nullptr;
 }
 
+// The program on the sample with vug.exe beside it (logging to `vugLog`),
+// which it starts at start-up: the structure library's base and the
+// stand-in's window once the conversation is made.
+void StartWithStandIn(qvxdrv::Program& p, const std::string& vugLog, std::string* base, HWND* vug) {
+    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
+    const std::string ini = qvxdrv::SampleIniPath();
+    *base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
+    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + *base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    for (int k = 0; k < 100 && !*vug; ++k, Sleep(100)) *vug = FindWindowA("VugMainWindow", nullptr);
+    ASSERT_TRUE(*vug) << "the stand-in did not start";
+    ASSERT_TRUE(p.WaitLog("setting hvugWnd"));
+}
+
 // The program with vug.exe beside it: started at start-up, a query typed
 // in the stand-in and brought back through its menu item, then Search on
 // the program's search screen finds what vugq finds.
 TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     const std::string dir = qvxdrv::FreshDir("VugDriverSearch");
     qvxdrv::Program p(dir);
-    ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", dir + "vug.exe"));
-    const std::string ini = qvxdrv::SampleIniPath();
-    const std::string base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
     const std::string vugLog = dir + "vug.log";
-    SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + base + "\r\nShowSearchCompleteMsg=No\r\n")));
-    SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
+    std::string base;
+    HWND vug = nullptr;
+    StartWithStandIn(p, vugLog, &base, &vug);
+    if (HasFatalFailure()) return;
     // The Main bar's Search and Clear: grey on an empty screen, enabled once
     // the query handed back is drawn.
     HWND bar = qvxdrv::FindChild(p.mainWindow(), "Tool Bar Class");
@@ -155,8 +168,7 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
         ASSERT_TRUE(button(id)) << id;
         EXPECT_FALSE(IsWindowEnabled(button(id))) << id;
     }
-    HWND vug = qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000);
-    ASSERT_TRUE(vug);
+    ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000));
     for (int id : {qvx::IDM_SEARCH, qvx::IDM_CLEARSEARCH})
         EXPECT_TRUE(qvxdrv::WaitTrue([&] { return IsWindowEnabled(button(id)) != 0; })) << id << " stays grey";
     // The search screen's query window has the stand-in paint the query as
@@ -189,6 +201,85 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
     const size_t want = vug::SearchLibrary(lib, q, false).size();
     EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
+    EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
+}
+
+// A visible stand-in window other than `old`, waited for.
+HWND NewStandIn(HWND old, DWORD timeoutMs) {
+    HWND found = nullptr;
+    qvxdrv::WaitTrue(
+        [&] {
+            for (HWND w = FindWindowA("VugMainWindow", nullptr); w; w = FindWindowExA(nullptr, w, "VugMainWindow", nullptr))
+                if (w != old && IsWindowVisible(w)) found = w;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+// The stand-in's window closed by the user: the next double click on the
+// search screen's query window, or Structure Search (31), starts it again,
+// and a query drawn there is searched.
+TEST(VugDriver, AClosedStandInComesBackForTheNextQuery) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverClosed");
+    qvxdrv::Program p(dir);
+    std::string base;
+    HWND vug = nullptr;
+    StartWithStandIn(p, dir + "vug.log", &base, &vug);
+    if (HasFatalFailure()) return;
+    HWND query = FindDescendant(p.mainWindow(), "VUGPAINT");
+    ASSERT_TRUE(query) << "no query window";
+    vug::Library lib;
+    std::string why;
+    ASSERT_TRUE(lib.Open(base, &why)) << why;
+    const struct {
+        const char* how;
+        const char* line;
+    } ways[] = {{"double click", "c1ccccc1"}, {"command 31", "C(=O)O"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        size_t from = p.LogLines().size();
+        PostMessageA(vug, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(qvxdrv::Program::WaitGone(vug, 10000));
+        const auto logged = [&](const std::string& part) {
+            return qvxdrv::WaitTrue(
+                [&] {
+                    const std::vector<std::string> lines = p.LogLines();
+                    for (size_t i = from; i < lines.size(); ++i)
+                        if (lines[i].find(part) != std::string::npos) return true;
+                    return false;
+                },
+                10000);
+        };
+        EXPECT_TRUE(logged("received DDE_TERM")) << "the stand-in went without a word";
+        if (way.how[0] == 'd') PostMessageA(query, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+        else ASSERT_TRUE(p.Command(qvx::IDM_STRUCTURESEARCH));
+        HWND again = NewStandIn(vug, 10000);
+        ASSERT_TRUE(again) << "no stand-in came up";
+        vug = again;
+        ASSERT_TRUE(logged("setting hvugWnd"));
+        HWND edit = FindWindowExA(vug, nullptr, "EDIT", nullptr);
+        ASSERT_TRUE(edit);
+        SendMessageA(edit, WM_SETTEXT, 0, LPARAM(way.line));
+        from = p.LogLines().size();
+        PostMessageA(vug, WM_COMMAND, 102, 0);  // Return To Main...
+        ASSERT_TRUE(logged("GetVUGStructure: structure ok"));
+        from = p.LogLines().size();
+        ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));
+        ASSERT_TRUE(logged("search_block")) << "no search result";
+        std::string block;
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find("search_block") != std::string::npos) block = lines[i];
+        vug::MolGraph q;
+        ASSERT_TRUE(vug::ParseQueryLine(way.line, &q));
+        const size_t want = vug::SearchLibrary(lib, q, false).size();
+        EXPECT_GT(want, 0u);
+        EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
+        EXPECT_TRUE(logged("Positive ACK rx"));
+    }
     qvxdrv::ExitThroughMenu(p);
     for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
     EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";

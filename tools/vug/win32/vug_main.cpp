@@ -230,6 +230,9 @@ LRESULT CALLBACK WndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         Paint(w);
         return 0;
     case WM_DESTROY:
+        // However the window goes (its close box, Alt+F4, "[exit]"), the
+        // program hears that the conversation is over.
+        if (app.server) app.server->Terminate();
         PostQuitMessage(0);
         return 0;
     default:
