@@ -189,6 +189,8 @@ int printfield(int iRow, long lRecord) {
     std::string text;
     if (!GetFieldText(lRecord, field, text, Room(head.size() + std::strlen(font.prefix)), 1)) return 0;
     stripleadingtext(text, iRow);
+    // Plain pages take the links' text but no SGML formats.
+    if (t.abDisplaySpecial[iRow]) printspecial(text, bSgmlDisplay ? t.abDisplaySpecial[iRow] : 0, field);
     markfieldcrlf(text);
     AddSgmlText(0, head + font.prefix + text + "</data>" + font.suffix, iRow);
     return 1;

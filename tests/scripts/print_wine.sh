@@ -14,6 +14,9 @@
 # with "Page 1" .. "Page n" and the title row on each page, each name once
 # in the order of qvxq.exe's text export; Print Hit List the columns of
 # PRINTREPORTLIST.
+# Every PDF has as many pages as the run started, and the cups-pdf log shows
+# no failed Ghostscript run; hits 1-60 in "Full entry" (labelled
+# structures) give 60 pages, record k's name on page k.
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -52,6 +55,41 @@ bad() { echo "FAIL: $*"; fail=1; }
 grep -q "Skipped" "$dir/tests.log" && bad "driver tests were skipped"
 out="$pdf/out"
 pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+
+# Every PDF has the pages its run started, and Ghostscript (cups-pdf's
+# converter) stopped on none of the jobs: it keeps what it had made then.
+for f in "$out"/*.pdf; do
+    [ -f "$f" ] || continue
+    want=$(cat "${f%.pdf}.pages" 2>/dev/null)
+    [ -n "$want" ] && [ "$(pages "$f")" = "$want" ] ||
+        bad "$(basename "$f"): $(pages "$f") pages in the PDF, ${want:-no count of} pages printed"
+done
+gslog=$(ls "$dir"/log/cups-pdf-*_log 2>/dev/null | head -1)
+if [ -z "$gslog" ]; then
+    bad "no cups-pdf log"
+else
+    grep -q "ghostscript has finished: 0" "$gslog" || bad "the cups-pdf log has no finished Ghostscript run"
+    grep "ghostscript has finished: [1-9]" "$gslog" >/dev/null &&
+        bad "Ghostscript failed on a job: $(grep -B3 'ghostscript has finished: [1-9]' "$gslog" | head -8)"
+fi
+
+f="$out/labels60.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 60 ] || bad "hits 1-60: $(pages "$f") pages"
+    # Page k is record k's: its name in the Name row.
+    sed -n 's/^NAME = //p' "$src/tools/sample/compounds.qds" | head -60 >"$dir/names60"
+    k=0
+    while IFS= read -r name; do
+        k=$((k + 1))
+        pdftotext -layout -f "$k" -l "$k" "$f" - >"$dir/page.txt" 2>/dev/null
+        grep -Eq "^ *Name +$name *$" "$dir/page.txt" || { bad "hits 1-60: page $k is not $name's"; break; }
+        if [ "$name" = Methanol ]; then
+            grep -Eq "(^| )OH( |$)" "$dir/page.txt" || bad "hits 1-60: no OH label on Methanol's page"
+        fi
+    done <"$dir/names60"
+else
+    bad "no PDF of hits 1-60"
+fi
 
 f="$out/pages13.pdf"
 if [ -f "$f" ]; then
