@@ -11,6 +11,7 @@
 #include "display/composer.h"
 #include "display/linelist.h"
 #include "display/sgmluser.h"
+#include "display/symtrans.h"
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/qvxdll_win.h"
 #include "platform/win32/qvxsgml_win.h"

@@ -114,8 +114,9 @@ if [ -f "$f" ]; then
     n=$(pages "$f")
     [ -n "$n" ] && [ "$n" -lt 12 ] || bad "continuous: $n pages for 12 records"
     pdftotext -layout "$f" - | tr -d "\f" >"$dir/cont.txt"
-    [ "$(grep -c 'Water Dihydrogen monoxide' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
-    [ "$(grep -c 'Methane Marsh gas' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
+    # Each field on a row of its own: the names alone on their lines.
+    [ "$(grep -Ec '^ *Water *$' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
+    [ "$(grep -Ec '^ *Methane *$' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
     # Page numbers run on over the pages.
     for k in $(seq 1 "$n"); do
         grep -Eq "Copyright © QVX Sample Press +Page $k$" "$dir/cont.txt" || bad "continuous: no page $k"
@@ -126,12 +127,12 @@ fi
 
 # Marked records alone (the third hit), the selection the current record
 # (the second, stepped back to).
-for pair in "marked:Ethane Dimethyl" "selection:Methane Marsh gas"; do
+for pair in "marked:Ethane" "selection:Methane"; do
     f="$out/${pair%%:*}.pdf"
     if [ -f "$f" ]; then
         [ "$(pages "$f")" = 1 ] || bad "${pair%%:*}: $(pages "$f") pages"
         pdftotext -layout "$f" - | tr -d "\f" >"$dir/one.txt"
-        grep -q "${pair#*:}" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
+        grep -Eq "^ *${pair#*:} *$" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
         grep -Eq "^ *Record 1 of 1 " "$dir/one.txt" || bad "${pair%%:*}: header not 'Record 1 of 1'"
     else
         bad "no PDF of the ${pair%%:*} print"
