@@ -85,6 +85,12 @@ if [ -f "$f" ]; then
         grep -Eq "^ *Name +$name *$" "$dir/page.txt" || { bad "hits 1-60: page $k is not $name's"; break; }
         if [ "$name" = Methanol ]; then
             grep -Eq "(^| )OH( |$)" "$dir/page.txt" || bad "hits 1-60: no OH label on Methanol's page"
+            # The picture on a row of its own: its label below the last text line.
+            pdftotext -bbox -f "$k" -l "$k" "$f" - 2>/dev/null | awk '
+                />OH</ { match($0, /yMin="[0-9.]*"/); oh = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+                />Compounds\.</ { match($0, /yMax="[0-9.]*"/); text = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+                END { exit !(oh > 0 && text > 0 && oh > text) }' ||
+                bad "hits 1-60: Methanol's picture meets its last text line"
         fi
     done <"$dir/names60"
 else

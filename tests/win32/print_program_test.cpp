@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "qvxdriver.h"
+#include "testutil.h"
 #include "support/cmdids.h"
 
 namespace {
@@ -211,6 +212,35 @@ TEST_F(PrintProgram, ThePictureOfTheShownRecordStaysAfterAPrint) {
     const std::string after = CopiedPicture(view);
     EXPECT_EQ(shown.size(), after.size()) << "another record's picture";
     EXPECT_TRUE(shown == after) << "another record's picture";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The combined edition: printing other blocks leaves the shown block's
+// state, so its generics list (command 59) is still the shown entry's.
+TEST_F(PrintProgram, TheShownBlockStaysAfterACombinedEditionPrint) {
+    Program p(qvxdrv::FreshDir("printcombined"));
+    const std::string ini = qvxdrv::BuildDataSetIni(
+        qvxdrv::ReadText(qvxtest::SourcePath("tools/sample/combined.qds")), "print-combined",
+        "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    ASSERT_NE(std::string::npos, qvxdrv::WaitRecordText(p, view, "Ethanoic acid").find("Ethanoic acid"));
+    Before before(pdf_, p);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "4", "5");
+    EXPECT_TRUE(p.WaitLog("print command done", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "combined45")) << "no PDF in " << pdf_;
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg) << "no generics list for the shown entry";
+    EXPECT_EQ((std::vector<std::string>{"Acetic acid, glacial", "Acetic acid solution 36%", "Vinegar essence"}),
+              Program::ListItems(qvxdrv::FindChild(dlg, "ListBox")));
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     qvxdrv::ExitThroughMenu(p);
 }
 
