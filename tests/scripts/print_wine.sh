@@ -93,6 +93,15 @@ if [ -f "$f" ]; then
                 bad "hits 1-60: Methanol's picture meets its last text line"
         fi
     done <"$dir/names60"
+    # Page 1 reads like the screen's Full entry of its record: the same words,
+    # less the page header and footer, and but for the picture's labels.
+    words() { tr -s ' \t\r\n\f' '\n\n\n\n\n' | grep -v '^$' | sort -u; }
+    # (The record window's copy writes the degree sign as its entity.)
+    iconv -f latin1 -t utf-8 "$out/labels60.screen.txt" 2>/dev/null | sed 's/&deg;/°/g' | words >"$dir/screen.words"
+    pdftotext -layout -f 1 -l 1 "$f" - | grep -Ev "Record 1 of 60|Copyright|For testing only" | words >"$dir/print.words"
+    comm -13 "$dir/screen.words" "$dir/print.words" | grep -Ev '^[A-Z][a-z]?[0-9]*$' >"$dir/print.only"
+    [ -s "$dir/screen.words" ] && [ -z "$(comm -23 "$dir/screen.words" "$dir/print.words")" ] && [ ! -s "$dir/print.only" ] ||
+        bad "hits 1-60: page 1 does not read like the screen: $(diff "$dir/screen.words" "$dir/print.words" | head -6)"
 else
     bad "no PDF of hits 1-60"
 fi

@@ -158,7 +158,11 @@ TEST_F(PrintProgram, LabelledStructuresPrintEveryPage) {
     HWND view = qvxdrv::OpenHit(p, "1", kWait);
     ASSERT_NE(nullptr, view) << "no record window";
     PostMessageA(view, WM_COMMAND, qvx::IDM_DISPLAYMASK1 + 2, 0);
-    ASSERT_NE(std::string::npos, qvxdrv::WaitRecordText(p, view, "Synonyms").find("Synonyms"));
+    const std::string screen = qvxdrv::WaitRecordText(p, view, "Synonyms");
+    ASSERT_NE(std::string::npos, screen.find("Synonyms"));
+    // The shown record's words, for the script to find on its printed page.
+    CreateDirectoryA((pdf_ + "\\out").c_str(), nullptr);
+    ASSERT_TRUE(qvxdrv::WriteText(pdf_ + "\\out\\labels60.screen.txt", screen));
     Before before(pdf_, p);
     PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
     HWND dlg = p.WaitDialog(kPages, kWait);
