@@ -133,6 +133,20 @@ int adl_print(long lRecord);
 // First record of the block printed last (edition 2); -1 when a print
 // command starts.
 extern int32_t lLastPrintedBlock;
+// The shown block's state (bounds, offsets, entry name, generics, the
+// clicked and marked records), which printing other blocks overwrites: kept
+// while this lives, given back when it goes.
+class KeepShownBlock {
+public:
+    KeepShownBlock();
+    ~KeepShownBlock();
+    KeepShownBlock(const KeepShownBlock&) = delete;
+    KeepShownBlock& operator=(const KeepShownBlock&) = delete;
+
+private:
+    struct State;
+    State* kept_;
+};
 // Plain (non-SGML) printing of one record per page: the page footer after
 // each record (set by the printing side).
 extern void (*pfnPlainPrintFooter)();

@@ -65,9 +65,9 @@ FontCodes fieldfontcodes(int iField, int nPos) {
     return FontCodes{FontSymbols[c - '1'][0], FontSymbols[c - '1'][1]};
 }
 
-void stripleadingtext(std::string& text, int iRow) {
-    if (iRow < 0 || iRow >= kMaskRows) return;
-    const char* strip = aszStripLeadingText[iRow];
+namespace {
+
+void StripLeading(std::string& text, const char* strip) {
     const size_t sl = std::strlen(strip);
     if (!sl) return;
     size_t p = text.find_first_not_of(' ');
@@ -79,6 +79,12 @@ void stripleadingtext(std::string& text, int iRow) {
     size_t e = std::min(p + sl, text.size());
     e = text.find_first_not_of(' ', e);
     text.erase(0, e == std::string::npos ? text.size() : e);
+}
+
+}  // namespace
+
+void stripleadingtext(std::string& text, int iRow) {
+    if (iRow >= 0 && iRow < kMaskRows) StripLeading(text, aszStripLeadingText[iRow]);
 }
 
 void markfieldcrlf(std::string& text) {
@@ -195,7 +201,9 @@ int printfield(int iRow, long lRecord) {
     const FontCodes font = fieldfontcodes(field, 9);
     std::string text;
     if (!GetFieldText(lRecord, field, text, Room(head.size() + std::strlen(font.prefix)), 1)) return 0;
-    stripleadingtext(text, iRow);
+    StripLeading(text, aszPrintStripLeadingText[iRow]);
+    // Plain pages take the links' text but no SGML formats.
+    if (t.abDisplaySpecial[iRow]) printspecial(text, bSgmlDisplay ? t.abDisplaySpecial[iRow] : 0, field);
     markfieldcrlf(text);
     AddSgmlText(0, head + font.prefix + text + "</data>" + font.suffix, iRow);
     return 1;

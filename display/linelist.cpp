@@ -42,7 +42,7 @@ void AddSgmlText(int bView, const std::string& text, int iField) {
     chunksink().addchunk(bView, std::move(chunk));
 }
 
-void AddSgmlImage(int bView, long lRecord) {
+void AddSgmlImage(int bView, long lRecord, const char* before) {
     if (!bView && !bPrintPictures) return;
     DebugLog("call imageexists 1");
     std::string name;
@@ -59,6 +59,7 @@ void AddSgmlImage(int bView, long lRecord) {
     }
     std::string chunk = bView && InitSettings.bStructureFromIcon ? std::string("<image> </image>")
                                                                  : "<pimage>" + name + "</pimage>";
+    chunk.insert(0, before);
     DebugLog(bView ? "sgml view struct" : "sgml print struct");
     chunksink().addchunk(bView, std::move(chunk));
 }

@@ -33,7 +33,7 @@ void AddSgmlText(int bView, const std::string& text, int iField);
 // Adds the picture chunk of a record: on screen with [INIT] StructureFromIcon
 // "<image> </image>", else "<pimage>" NAME "</pimage>". Nothing on paper
 // without the print-pictures option, nor when the record has no picture
-// (edition 3 does not ask).
-void AddSgmlImage(int bView, long lRecord);
+// (edition 3 does not ask). `before` goes at the head of the chunk.
+void AddSgmlImage(int bView, long lRecord, const char* before = "");
 
 }  // namespace qvx

@@ -1,13 +1,18 @@
 // The record print composer: one record into the print list, walking the
 // print mask with the display layouts in their print form.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 #include "config/ini.h"
 #include "display/composer.h"
 #include "display/fieldfmt.h"
+#include "display/generics.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
 #include "display/recblock.h"
@@ -86,7 +91,8 @@ void PrintWalk::Run() {
                     AddSgmlText(0, szEntryName, -1);
                 }
             }
-            AddSgmlImage(0, lRecord_);
+            // The picture on a row of its own, below the text before it.
+            AddSgmlImage(0, lRecord_, bSgmlDisplay && !SgmlPrintLines.empty() ? "<p>" : "");
         }
     }
     if (!bSgmlDisplay && !bPrintContinuous && pfnPlainPrintFooter) pfnPlainPrintFooter();
@@ -94,6 +100,30 @@ void PrintWalk::Run() {
 }
 
 }  // namespace
+
+struct KeepShownBlock::State {
+    int32_t start = blockstart, end = blockend;
+    std::vector<uint32_t> offsets{std::begin(BlockOffsets), std::end(BlockOffsets)};
+    std::string entryName = szEntryName;
+    int32_t genericsOffset = lGenericsOffset, genericsSize = lGenericsSize;
+    uint32_t hasGenerics = bHasGenerics;
+    int32_t clicked = clickedrec, marked = lCurrMarkRec;
+};
+
+KeepShownBlock::KeepShownBlock() : kept_(new State) {}
+
+KeepShownBlock::~KeepShownBlock() {
+    blockstart = kept_->start;
+    blockend = kept_->end;
+    std::copy(kept_->offsets.begin(), kept_->offsets.end(), std::begin(BlockOffsets));
+    std::snprintf(szEntryName, sizeof szEntryName, "%s", kept_->entryName.c_str());
+    lGenericsOffset = kept_->genericsOffset;
+    lGenericsSize = kept_->genericsSize;
+    bHasGenerics = kept_->hasGenerics;
+    clickedrec = kept_->clicked;
+    lCurrMarkRec = kept_->marked;
+    delete kept_;
+}
 
 int adl_print(long lRecord) {
     DebugLogf("Print rec=%ld,blockstart=%ld", lRecord + 1, long(blockstart));

@@ -343,6 +343,24 @@ void displayspecial(std::string& text, int iSpecial, int bFlag, int bPlain, int 
     if (bPlain && cDataType != 1) ProtectPlain(text);
 }
 
+namespace {
+
+// The record a link's "(n)" at `after` names, 0 when there is none; *end
+// the position past its ')'. Only a target of at most kMaxTargetDigits
+// characters counts.
+long LinkTarget(const std::string& text, size_t after, size_t* end) {
+    if (after >= text.size() || text[after] != '(') return 0;
+    size_t close = std::string_view(text).substr(after + 1, kMaxTargetDigits + 1).find(')');
+    if (close == std::string_view::npos) return 0;
+    close += after + 1;
+    long n = std::strtol(text.substr(after + 1, close - after - 1).c_str(), nullptr, 10);
+    if (n < 1 || n > long(lRecordCount)) return 0;
+    *end = close + 1;
+    return n;
+}
+
+}  // namespace
+
 void markhyperlinks(std::string& text, int iSpecial, int bFlag, int iField) {
     for (size_t pos = 0, p; (p = text.find('#', pos)) != std::string::npos;) {
         text.replace(p, 1, "<ht>");
@@ -350,26 +368,30 @@ void markhyperlinks(std::string& text, int iSpecial, int bFlag, int iField) {
         const size_t span = std::min<size_t>(7, text.size() - q);
         const std::string code = text.substr(q, 5);
         const size_t after = q + span;
-        if (after < text.size() && text[after] == '(') {
-            // Only a target of at most kMaxTargetDigits characters counts.
-            size_t close = std::string_view(text).substr(after + 1, kMaxTargetDigits + 1).find(')');
-            if (close != std::string_view::npos) {
-                close += after + 1;
-                long n = std::strtol(text.substr(after + 1, close - after - 1).c_str(), nullptr, 10);
-                if (n >= 1 && n <= long(lRecordCount)) {
-                    text.erase(after, close - after + 1);
-                    HtLink link = {};
-                    std::memcpy(link.code, code.data(), code.size());
-                    link.target = int32_t(n);
-                    HtLinkTable.push_back(link);
-                    nHtLinks = int32_t(HtLinkTable.size());
-                }
-            }
+        size_t end = 0;
+        if (long n = LinkTarget(text, after, &end)) {
+            text.erase(after, end - after);
+            HtLink link = {};
+            std::memcpy(link.code, code.data(), code.size());
+            link.target = int32_t(n);
+            HtLinkTable.push_back(link);
+            nHtLinks = int32_t(HtLinkTable.size());
         }
         text.insert(after, "</ht>");
         pos = after + 5;
     }
     displayspecial(text, iSpecial, bFlag, 0, iField);
+}
+
+void printspecial(std::string& text, int iSpecial, int iField) {
+    for (size_t pos = 0, p; (p = text.find('#', pos)) != std::string::npos;) {
+        text.erase(p, 1);
+        const size_t after = p + std::min<size_t>(7, text.size() - p);
+        size_t end = 0;
+        if (LinkTarget(text, after, &end)) text.erase(after, end - after);
+        pos = after;
+    }
+    displayspecial(text, iSpecial, 0, 0, iField);
 }
 
 }  // namespace qvx

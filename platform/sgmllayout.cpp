@@ -857,7 +857,10 @@ void Layout::DoUser(int code, const SgmlToken& t, size_t* next) {
 bool Layout::SetUpPages(const SgmlPageRecord& page) {
     const SgmlRect& fr = X_->formatRect;
     int32_t H = fr.bottom - fr.top;
-    if (H < 2 * lh_) return false;
+    if (H < 2 * lh_) {
+        X_->print.noRoom = true;
+        return false;
+    }
     int32_t dx = 96, dy = 96;
     m_.Resolution(&dx, &dy);
     SgmlPageGeometry& g = D_->pages;
@@ -871,6 +874,7 @@ bool Layout::SetUpPages(const SgmlPageRecord& page) {
     int32_t top = SgmlPagePixels(page, kSgmlPageTop, dy);
     int32_t bottom = H - SgmlPagePixels(page, kSgmlPageBottom, dy);
     if (bottom - top < 2 * lh_) {
+        X_->print.noRoom = true;
         top = 0;
         bottom = H;
     }
@@ -913,6 +917,7 @@ void Layout::MeasureHeaders() {
     int32_t bottom =
         g.headerBox.bottom - fh - (fh ? SgmlPagePixels(*pageRecord_, kSgmlPageFooterGap, dy) : 0);
     if (bottom - top < lh_) {
+        X_->print.noRoom = true;
         top = g.headerBox.top;
         bottom = g.headerBox.bottom;
     }

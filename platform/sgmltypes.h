@@ -192,6 +192,7 @@ struct SgmlPrintState {
     int32_t pageNumber = 0;      // of the open page
     int32_t headerHeight = -1;   // measured header and footer heights, -1 unknown
     int32_t footerHeight = -1;
+    bool noRoom = false;         // the margins, header and footer leave the body no line
 };
 
 struct SgmlDeviceMetrics {

@@ -61,7 +61,6 @@ std::string rulechunk() {
 
 std::vector<std::string> footerchunks(const std::vector<std::string>& lines, int page) {
     std::vector<std::string> out;
-    if (lines.empty()) return out;
     out.push_back("<FOOTER>" + rulechunk() + "<p>");
     const std::string pageText = "Page " + std::to_string(page);
     for (const std::string& raw : lines) {

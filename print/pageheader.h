@@ -21,7 +21,7 @@ std::string headerchunk(const PrintInfo& pi);
 std::string rulechunk();
 // The footer's chunks for footer-file lines: "<FOOTER><p>", the rule and
 // "<p>", then per line "<centre>", the line as markup (each byte 0xA9 as
-// "&copy;"), "<right>" and "Page N". No chunks for no lines.
+// "&copy;"), "<right>" and "Page N". An empty file gives the rule alone.
 std::vector<std::string> footerchunks(const std::vector<std::string>& lines, int page);
 // The lines of a footer file (at most 144 characters each); false when it
 // cannot be opened.

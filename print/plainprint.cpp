@@ -27,8 +27,6 @@ PrintPageLayout PrintPage;
 
 namespace {
 
-constexpr int kCentreField = 127;
-
 double Pref(const char* key, const char* def) {
     char buf[64];
     getinistring(nullptr, kTsPrefsSection, key, def, buf, sizeof buf, 0);
@@ -42,16 +40,19 @@ void Advance() {
     PrintPage.yOffset = PrintPage.nLine * PrintPage.nLineHeight;
 }
 
-// A text centred in a field of blanks of nCharsPerLine (at most 127).
+// A text centred on the line, cut at its end (nCharsPerLine).
 std::string Centred(const std::string& s) {
-    int width = std::min(std::max(PrintPage.nCharsPerLine, 0), kCentreField);
-    int col = std::max(0, PrintPage.nCharsPerLine / 2 - int(s.size()) / 2);
-    std::string field(size_t(std::max(width, 0)), ' ');
-    for (size_t i = 0; i < s.size() && col + int(i) < kCentreField; ++i) {
-        if (size_t(col) + i >= field.size()) field.resize(size_t(col) + i + 1, ' ');
-        field[size_t(col) + i] = s[i];
-    }
-    return field;
+    const size_t width = size_t(std::max(PrintPage.nCharsPerLine, 0));
+    const size_t col = size_t(std::max(0, PrintPage.nCharsPerLine / 2 - int(s.size()) / 2));
+    if (col >= width) return std::string();
+    return std::string(col, ' ') + s.substr(0, width - col);
+}
+
+// A rule across the line from column `from` to the end of the text.
+void Rule(PlainPrinter& p, int from) {
+    const int32_t y = LineY() + PrintPage.nLineHeight / 2;
+    p.Line(PrintPage.nLeft + PrintPage.nCharWidth * from, y,
+           PrintPage.nLeft + PrintPage.nCharWidth * PrintPage.nCharsPerLine, y);
 }
 
 // The page is full: its number line, EndPage, a new page.
@@ -62,6 +63,9 @@ int BreakPage(PlainPrinter& p) {
     PrintPage.nLine = 1;
     return p.StartPage() ? 1 : 0;
 }
+
+// A line is to go on a full page: the page ends first.
+bool RoomForALine(PlainPrinter& p) { return PrintPage.nLine <= PrintPage.nLinesPerPage || BreakPage(p); }
 
 }  // namespace
 
@@ -96,6 +100,7 @@ void countfooterlines() {
 }
 
 int printline(const std::string& text, PlainPrinter& p) {
+    if (!RoomForALine(p)) return 0;
     const int32_t y = LineY();
     if (!InitSettings.bSupers) {
         p.Text(PrintPage.nLeft, y, text);
@@ -128,24 +133,22 @@ int printline(const std::string& text, PlainPrinter& p) {
         flush();
     }
     Advance();
-    if (PrintPage.nLine > PrintPage.nLinesPerPage && !BreakPage(p)) return 0;
-    PrintPage.yOffset = PrintPage.nLine * PrintPage.nLineHeight;
     return 1;
 }
 
 int printseparator(int startColumn, int nChars, PlainPrinter& p) {
-    int32_t y = LineY() + PrintPage.nLineHeight / 2;
-    p.Line(PrintPage.nLeft + PrintPage.nCharWidth * startColumn, y, PrintPage.nCharWidth * (nChars + 1), y);
+    if (!RoomForALine(p)) return 0;
+    const int32_t y = LineY() + PrintPage.nLineHeight / 2;
+    const int end = std::min(startColumn + nChars, PrintPage.nCharsPerLine);
+    p.Line(PrintPage.nLeft + PrintPage.nCharWidth * startColumn, y, PrintPage.nLeft + PrintPage.nCharWidth * end, y);
     Advance();
-    if (PrintPage.nLine > PrintPage.nLinesPerPage && !BreakPage(p)) return 0;
-    PrintPage.yOffset = PrintPage.nLine * PrintPage.nLineHeight;
     return 1;
 }
 
 int printfooter(PlainPrinter& p) {
-    PrintPage.nLine = PrintPage.nLinesPerPage;
-    int32_t y = LineY() + PrintPage.nLineHeight / 2;
-    p.Line(PrintPage.nLeft + PrintPage.nCharWidth, y, PrintPage.nCharWidth * (PrintPage.nCharsPerLine + 1), y);
+    // The rule under the last line of a full page, else on the page's last line.
+    PrintPage.nLine = std::max(PrintPage.nLine, PrintPage.nLinesPerPage);
+    Rule(p, 0);
     Advance();
     std::vector<std::string> lines;
     if (readfooterlines(InitSettings.szFooterFile, &lines)) {
@@ -286,6 +289,7 @@ int printplainrecords(int nList, long first, long last, int32_t horzRes, int32_t
     bPrintRunning = 0;
     if (!early && bPrintContinuous && !firstRecord) {
         printfooter(p);
+        printpagefooter(p);
         PrintPage.nEndPageResult = p.EndPage();
         if (PrintPage.nEndPageResult < 0) early = true;
     }

@@ -4,6 +4,7 @@
 #include "display/linelist.h"
 #include "display/recoptions.h"
 #include "print/pageheader.h"
+#include "print/sgmlprint.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
@@ -16,6 +17,7 @@ uint32_t bPrintRunning = 0, bPrintCancel = 0;
 
 namespace {
 constexpr int kMsgCannotPrint = 76;
+constexpr int kMsgNoRoom = 96;
 }
 
 std::tm RecordPrintHost::now() {
@@ -60,6 +62,7 @@ int printsgmlrecords(SgmlFormatContext* X, int nList, long first, long last, boo
         if (bPrintContinuous && !bCatalogue && !SgmlPrintLines.empty())
             AddSgmlText(0, rulechunk(), -1);
         if (!PrintSgmlRecord(firstRecord, lastRecord, 0)) {
+            if (SgmlPrintNoRoom()) ErrorBox(host.owner(), kMsgNoRoom);
             early = true;
             break;
         }

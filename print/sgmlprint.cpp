@@ -44,8 +44,11 @@ int StartSgmlPrint(SgmlFormatContext* X, const PrintInfo* pi, PrintProgress* pro
     X->flags &= ~kSgmlFlagHeader12;
     X->flags |= kSgmlFlagPaginate;
     X->pageNumber = 1;
+    X->print.noRoom = false;
     return 1;
 }
+
+bool SgmlPrintNoRoom() { return gRun.X && gRun.X->print.noRoom; }
 
 SgmlFormatContext* SgmlPrintContext() { return gRun.X; }
 
@@ -98,6 +101,11 @@ int PrintSgmlRecord(int bFirst, int bLast, int bStrategy) {
     SgmlDocument D;
     if (!QvxSgmlFormat(X, &L, &D, "<print page>")) {
         DebugLog("print: the record cannot be formatted");
+        ok = 0;
+    } else if (X->print.noRoom) {
+        // Nothing is printed on a page whose body would overprint its header
+        // and footer; the caller says so.
+        DebugLog("print: the margins leave no room for the text");
         ok = 0;
     } else if (!QvxSgmlPaint(X, &D, &L, 0, 0)) {
         DebugLog("print: a page call failed");

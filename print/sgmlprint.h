@@ -32,9 +32,12 @@ SgmlFormatContext* SgmlPrintContext();
 // The kept copy: lRecord = lRecord1, lOrdinal + 1.
 void SetSgmlPrintRecord(long lRecord1);
 // Prints SgmlPrintLines as one record (the list is emptied); 0 when the user
-// cancelled or a page call failed. An empty list prints no page, but the
+// cancelled, a page call failed or the page has no room for the text (then
+// nothing was started on the printer). An empty list prints no page, but the
 // last record still ends the document.
 int PrintSgmlRecord(int bFirst, int bLast, int bStrategy);
+// The run's margins, header and footer leave the page's body no line.
+bool SgmlPrintNoRoom();
 // Ends the run's printer document without keeping it.
 void AbortSgmlPrint();
 // Ends the run: a document still open is ended, the box closed, the copy

@@ -60,6 +60,64 @@ PicCheck ReadPlaceable(const uint8_t* p, size_t n, PlaceableInfo& out) {
 
 namespace {
 
+constexpr uint16_t kMetaCreateFont = 0x02FB;
+// Record: u32 size in words, u16 function; a font's LOGFONT16 after them,
+// its face 18 bytes in.
+constexpr size_t kRecordHead = 6, kFontFace = kRecordHead + 18;
+
+// Calls f(offset, words) for each record up to the end record.
+template <class F>
+void EachRecord(const uint8_t* p, size_t n, F f) {
+    PlaceableInfo info;
+    if (ReadPlaceable(p, n, info) != PicCheck::kOk) return;
+    const size_t end = kPlaceableSize + info.MetaBytes();
+    size_t at = kPlaceableSize + size_t{2} * PicU16(p + kPlaceableSize + kMhHeaderWords);
+    while (at + kRecordHead <= end) {
+        const uint32_t words = PicU32(p + at);
+        if (words < 3 || at + size_t{2} * words > end || PicU16(p + at + 4) == 0) return;
+        f(at, size_t{2} * words);
+        at += size_t{2} * words;
+    }
+}
+
+}  // namespace
+
+std::vector<MetaFont> MetafileFonts(const uint8_t* p, size_t n) {
+    std::vector<MetaFont> out;
+    EachRecord(p, n, [&](size_t at, size_t bytes) {
+        if (PicU16(p + at + 4) != kMetaCreateFont || bytes < kFontFace) return;
+        MetaFont f;
+        f.at = at;
+        f.height = PicI16(p + at + kRecordHead);
+        for (size_t i = at + kFontFace; i < at + bytes && p[i]; ++i) f.face += char(p[i]);
+        out.push_back(f);
+    });
+    return out;
+}
+
+int MendMetafileFonts(std::vector<uint8_t>& bytes, int16_t height, const std::string& face) {
+    int mended = 0;
+    uint8_t* p = bytes.data();
+    EachRecord(p, bytes.size(), [&](size_t at, size_t n) {
+        if (PicU16(p + at + 4) != kMetaCreateFont || n < kFontFace) return;
+        const bool noHeight = PicI16(p + at + kRecordHead) == 0;
+        const bool noFace = n > kFontFace && p[at + kFontFace] == 0;
+        if (!noHeight && !noFace) return;
+        if (noHeight) {
+            p[at + kRecordHead] = uint8_t(height);
+            p[at + kRecordHead + 1] = uint8_t(uint16_t(height) >> 8);
+        }
+        if (noFace) {
+            const size_t room = n - kFontFace - 1;  // a terminating zero stays
+            for (size_t i = 0; i < room; ++i) p[at + kFontFace + i] = i < face.size() ? uint8_t(face[i]) : 0;
+        }
+        ++mended;
+    });
+    return mended;
+}
+
+namespace {
+
 bool KnownInfoSize(uint32_t s) {
     return s == 12 || s == 40 || s == 52 || s == 56 || s == 108 || s == 124;
 }

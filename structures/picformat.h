@@ -38,6 +38,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qvx {
 
@@ -113,6 +115,17 @@ struct BitmapInfo {
     size_t bitsOffset = 0, bitsSize = 0;
     size_t Stride() const { return ((size_t(width) * bitCount + 31) / 32) * 4; }
 };
+// The font records (CreateFontIndirect) of a checked placeable metafile.
+struct MetaFont {
+    size_t at = 0;       // the record's offset in the bytes
+    int16_t height = 0;  // the LOGFONT's height; 0 the device's default
+    std::string face;
+};
+std::vector<MetaFont> MetafileFonts(const uint8_t* p, size_t n);
+// Gives each font record with no height or no face `height` and `face`
+// (cut to the record's room); the number of records changed.
+int MendMetafileFonts(std::vector<uint8_t>& bytes, int16_t height, const std::string& face);
+
 // Checks the bitmap file of `n` bytes at `p`.
 PicCheck ReadBitmapFile(const uint8_t* p, size_t n, BitmapInfo& out);
 

@@ -21,6 +21,7 @@ FieldTable DisplayFields[kMaxDatabases];
 FieldTable PrintFields[kMaxDatabases];
 FieldTable IndexFields[kMaxDatabases];
 char aszStripLeadingText[kMaskRows][64];
+char aszPrintStripLeadingText[kMaskRows][64];
 int32_t nSearchMask = 1, nDisplayMask = 1, nPrintMask = 1, nIndexMask = 1;
 uint8_t cDisplayView = 1;
 int32_t nWidestLine[kMaxDatabases];
@@ -295,8 +296,8 @@ int addmaskline(int nKind, int* piRow, const char* szLine, int bFlags) {
         t->abColourField[r] = byteOf("COLOURFIELD");
         t->abSpecial[r] = byteOf("SPECIAL");
         t->abDisplaySpecial[r] = byteOf("DISPLAY SPECIAL");
-        if (nKind == kMaskDisplay)
-            CopyText(aszStripLeadingText[r], 64, Ini(file, "STRIPLEADINGTEXT", key, 63).c_str());
+        CopyText(nKind == kMaskDisplay ? aszStripLeadingText[r] : aszPrintStripLeadingText[r], 64,
+                 Ini(file, "STRIPLEADINGTEXT", key, 63).c_str());
     }
     t->nRows++;
     (*piRow)++;
@@ -421,6 +422,7 @@ int loaddbmasks() {
         t->nRows = 0;
     }
     std::memset(aszStripLeadingText, 0, sizeof aszStripLeadingText);
+    std::memset(aszPrintStripLeadingText, 0, sizeof aszPrintStripLeadingText);
     loadmaskfile(kMaskSearch, nSearchMask);
     loadmaskfile(kMaskDisplay, nDisplayMask);
     loadmaskfile(kMaskPrint, nPrintMask);

@@ -59,6 +59,8 @@ extern FieldTable DisplayFields[kMaxDatabases];
 extern FieldTable PrintFields[kMaxDatabases];
 extern FieldTable IndexFields[kMaxDatabases];
 extern char aszStripLeadingText[kMaskRows][64];
+// The same for the rows of the print mask.
+extern char aszPrintStripLeadingText[kMaskRows][64];
 
 extern int32_t nSearchMask, nDisplayMask, nPrintMask, nIndexMask;
 // The display view, 1 or 2: a display-mask field is shown when the low four

@@ -36,10 +36,13 @@ start)
   fi
   id="$(basename "$dir" | tr -c 'a-zA-Z0-9\n' '_' | cut -c1-20)$$"
   queue="qvx-$id"
-  # cups-pdf reads cups-pdf-NAME.conf for the device cups-pdf:/NAME.
-  printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\n' "$dir/pdf" "$dir/pdf" |
+  # cups-pdf reads cups-pdf-NAME.conf for the device cups-pdf:/NAME. Its log
+  # (DIR/log/cups-pdf-QUEUE_log, with the debug lines that give Ghostscript's
+  # exit status: "ghostscript has finished: N") stays with the run.
+  mkdir -p "$dir/log"
+  printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\nLog %s\nLogType 7\n' "$dir/pdf" "$dir/pdf" "$dir/log" |
     $SUDO tee "$conf/cups-pdf-$queue.conf" >/dev/null
-  chmod 777 "$dir/pdf"
+  chmod 777 "$dir/pdf" "$dir/log"
   if ! $SUDO /usr/sbin/lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" 2>"$dir/lpadmin.err"; then
     echo "cups-pdf: lpadmin failed: $(cat "$dir/lpadmin.err")" >&2
     $SUDO rm -f "$conf/cups-pdf-$queue.conf"

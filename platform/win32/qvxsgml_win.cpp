@@ -1,4 +1,5 @@
 #include "platform/win32/qvxsgml_win.h"
+#include "support/debuglog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,7 @@ public:
         di.lpszDocName = name;
         return ::StartDocA(bound_, &di) > 0;
     }
-    bool StartPage() override { return ::StartPage(bound_) > 0; }
+    bool StartPage() override { return QvxStartPrinterPage(bound_); }
     bool EndPage() override { return ::EndPage(bound_) > 0; }
     bool EndDoc() override { return ::EndDoc(bound_) > 0; }
     bool AbortDoc() override { return ::AbortDoc(bound_) > 0; }
@@ -213,6 +214,12 @@ void QvxSgmlDeleteFonts(HWND, ListGlobal* fontTable) {
             f = 0;
         }
     }
+}
+
+bool QvxStartPrinterPage(HDC hDC) {
+    if (::StartPage(hDC) <= 0) return false;
+    DebugLog("printer page started");
+    return true;
 }
 
 HFONT QvxSgmlDeviceFont(const SgmlFontData* fontData, SgmlFontKey key) {

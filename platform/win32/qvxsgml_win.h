@@ -28,6 +28,10 @@ int QvxSgmlDeviceInfo(HWND hWnd, const ListGlobal* fontTable, SgmlDeviceInfo* in
 int QvxSgmlCreateFonts(HWND hWnd, ListGlobal* fontTable);
 void QvxSgmlDeleteFonts(HWND hWnd, ListGlobal* fontTable);
 
+// StartPage on a printer, each page started logged ("printer page started"),
+// so a run's pages can be counted against what the printer made of them.
+bool QvxStartPrinterPage(HDC hDC);
+
 // The GDI font a device uses for a font key (its owner keeps it).
 HFONT QvxSgmlDeviceFont(const SgmlFontData* fontData, SgmlFontKey key);
 

@@ -1,6 +1,11 @@
 #include "print/win32/gdireport.h"
 
+#include <cstdio>
+
+#include "platform/win32/qvxdll_win.h"
+#include "platform/win32/qvxsgml_win.h"
 #include "print/exporttext.h"
+#include "print/recordprint.h"
 #include "print/reportstruc.h"
 #include "print/structfit.h"
 #include "structures/win32/gdicanvas.h"
@@ -79,6 +84,7 @@ int GdiReportCanvas::Extent(const char* p, size_t n) {
 void GdiReportCanvas::Text(int x, int y, const char* p, size_t n) {
     SetBkMode(dc_, TRANSPARENT);
     TextOutA(dc_, x, y, p, int(n));
+    Progress(nullptr);
 }
 
 void GdiReportCanvas::Line(int x0, int y0, int x1, int y1, int pen) {
@@ -141,7 +147,25 @@ int GdiReportCanvas::Structure(long lStruc, int xLeft, int xRight, int y, int li
     return cell.height;
 }
 
-bool GdiReportCanvas::StartPage() { return ::StartPage(dc_) > 0; }
+bool GdiReportCanvas::StartPage() {
+    if (!QvxStartPrinterPage(dc_)) return false;
+    if (box_) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Printing Page %d", ++page_);
+        Progress(text);
+    }
+    return true;
+}
+
+void GdiReportCanvas::ShowProgress(HWND box) {
+    box_ = box;
+    page_ = 1;
+    Progress("Printing Page 1");
+}
+
+void GdiReportCanvas::Progress(const char* text) {
+    if (box_ && QvxUpdateAbortBox(box_, 0, text) == 2) bPrintCancel = 1;
+}
 void GdiReportCanvas::EndPage() { ::EndPage(dc_); }
 void GdiReportCanvas::SetOrigin(int x, int y) { SetViewportOrgEx(dc_, x, y, nullptr); }
 

@@ -32,9 +32,15 @@ public:
     void SetOrigin(int x, int y) override;
     // Deletes the fonts (the context's own font selected back).
     void FreeFonts();
+    // A printer run's progress box: "Printing Page N" from the page the
+    // run is on; its Cancel (seen while drawing) sets bPrintCancel.
+    void ShowProgress(HWND box);
 
 private:
+    void Progress(const char* text);
     HDC dc_;
+    HWND box_ = nullptr;
+    int page_ = 0;
     HFONT fonts_[kReportFonts] = {};
     int heights_[kReportFonts] = {};
     int maxCharWidth_ = 0;

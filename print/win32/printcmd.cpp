@@ -11,8 +11,10 @@
 #include "display/composer.h"
 #include "display/linelist.h"
 #include "display/sgmluser.h"
+#include "display/symtrans.h"
 #include "display/win32/sgmlview_win.h"
 #include "platform/win32/qvxdll_win.h"
+#include "platform/win32/qvxsgml_win.h"
 #include "print/plainprint.h"
 #include "print/printrange.h"
 #include "print/recordprint.h"
@@ -28,7 +30,10 @@
 #include "structures/vugbitlist.h"
 #include "search/historystore.h"
 #include "structures/cttable.h"
+#include "structures/picsource.h"
 #include "structures/recstrucs.h"
+#include "structures/win32/hooks.h"
+#include "structures/win32/picture_win.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -43,7 +48,7 @@ namespace {
 
 constexpr int kMsgNoHits = 68;
 constexpr int kCtPrintTag = 15;
-constexpr long kHelpPrint = 20013, kHelpPageSetup = 20005, kHelpNone = 20000;
+constexpr long kHelpPrint = 20013, kHelpPageSetup = 20005, kHelpPrintHistory = 20025, kHelpNone = 20000;
 
 int nSavedWhichList = 2;
 
@@ -105,7 +110,7 @@ public:
         di.lpszDocName = name.c_str();
         return ::StartDocA(dc_, &di) > 0;
     }
-    bool StartPage() override { return ::StartPage(dc_) > 0; }
+    bool StartPage() override { return QvxStartPrinterPage(dc_); }
     int EndPage() override { return ::EndPage(dc_); }
     void EndDoc() override { ::EndDoc(dc_); }
     void AbortDoc() override { ::AbortDoc(dc_); }
@@ -168,6 +173,12 @@ UINT_PTR CALLBACK printdlghook(HWND hDlg, UINT msg, WPARAM, LPARAM) {
 }
 
 void print(HWND hWnd) {
+    // With text and pictures off nothing would print.
+    if (!bPrintText && !bPrintPictures && nCurrentDatabase != 2) {
+        DebugLog("print: text and pictures are off");
+        ErrorBox(hWnd, kMsgNoHits);
+        return;
+    }
     lLastPrintedBlock = -1;
     pdPrint = PRINTDLGA{};
     nSavedWhichList = nWhichList;
@@ -237,9 +248,21 @@ void print(HWND hWnd) {
         case 4: InitSettings.bVugPaintStructures = 1; bSgmlDisplay = 0; break;
         default: break;
     }
-    PrintRecords(hWnd, pdPrint.hDC, first, last, jump);
+    // Printing looks up each printed record's picture: the shown record's
+    // comes back for Copy Picture and the viewer.
+    const PictureState shownPicture = CurrentPicture();
+    {
+        KeepShownBlock shownBlock;
+        PrintRecords(hWnd, pdPrint.hDC, first, last, jump);
+    }
     InitSettings.bVugPaintStructures = savedVug;
     bSgmlDisplay = savedSgml;
+    CurrentPicture() = shownPicture;
+    if (hWMFViewer && CurrentPictureLookup().edition == 1 && lCurrentRec >= 0) {
+        closepictureviewer();
+        isimageavailable(lCurrentRec);
+        displayimage(sgmlviewframe().hViewWnd, 0, lCurrentRec);
+    }
     finish();
 }
 
@@ -259,15 +282,28 @@ void setup(HWND hWnd) {
 
 void printhistory(HWND hWnd) {
     HistoryImage image;
-    if (!readworkinghistory(hWnd, &image) || image.entries.empty()) {
+    // A history that cannot be read has said why.
+    if (!readworkinghistory(hWnd, &image)) return;
+    if (image.entries.empty()) {
         ErrorBox(hWnd, kMsgNoHits);
         return;
     }
-    HDC hDC = getPrinterDC(hWnd);
-    if (!hDC) {
-        ErrorBox(hWnd, 79);
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = hWnd;
+    pd.hDevMode = hSavedDevMode;
+    pd.hDevNames = hSavedDevNames;
+    pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIES;
+    lHelpContext = kHelpPrintHistory;
+    const BOOL ok = PrintDlgA(&pd);
+    lHelpContext = kHelpNone;
+    if (!ok) {
+        DebugLog("print history: no print");
         return;
     }
+    keepprinterhandles(pd.hDevMode, pd.hDevNames);
+    HDC hDC = pd.hDC;
+    if (!hDC) return;
     SgmlFormatContext X;
     if (!MakePrintContext(hWnd, hDC, &X)) {
         ErrorBox(hWnd, 76);
@@ -284,7 +320,10 @@ void printhistory(HWND hWnd) {
     } else {
         SgmlPrintLines.clear();
         for (const std::string& line : historyprintlines(hWnd, image)) AddSgmlText(0, line, -1);
-        if (!PrintSgmlRecord(1, 1, 1)) AbortSgmlPrint();
+        if (!PrintSgmlRecord(1, 1, 1)) {
+            if (SgmlPrintNoRoom()) ErrorBox(hWnd, 96);
+            AbortSgmlPrint();
+        }
         EndSgmlPrint();
     }
     DeleteDC(hDC);

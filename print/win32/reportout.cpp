@@ -12,6 +12,8 @@
 #include "display/composer.h"
 #include "platform/qvxdll.h"
 #include "platform/qvxword.h"
+#include "platform/win32/qvxdll_win.h"
+#include "platform/win32/qvxsgml_win.h"
 #include "platform/win32/vudialog.h"
 #include "print/exporttext.h"
 #include "print/printrange.h"
@@ -298,22 +300,28 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         bPrintCancel = 0;
         canvas = new GdiReportCanvas(printer);
         pReportCanvas = canvas;
+        HWND progress = QvxOpenAbortBox(hWnd, "Printing", "Printing", -1);
         DOCINFOA di;
         std::memset(&di, 0, sizeof di);
         di.cbSize = sizeof di;
         di.lpszDocName = "DATA";
-        if (StartDocA(printer, &di) <= 0 || ::StartPage(printer) <= 0) {
+        if (StartDocA(printer, &di) <= 0 || !QvxStartPrinterPage(printer)) {
             // Nothing to draw on: the document is given up.
             ErrorBox(hWnd, 76);
             AbortDoc(printer);
         } else {
+            canvas->ShowProgress(progress);
             ReportDevice d = reportdevice(printer);
             runreport(rows, &d);
-            if (bPageFailed)
+            // A cancelled run keeps nothing of what it printed.
+            if (bPageFailed || bPrintCancel) {
+                DebugLogf("report print %s", bPrintCancel ? "cancelled" : "failed");
                 AbortDoc(printer);
-            else
+            } else {
                 EndDoc(printer);
+            }
         }
+        if (progress) QvxCloseAbortBox(progress);
         pReportCanvas = nullptr;
         delete canvas;
         DeleteDC(printer);

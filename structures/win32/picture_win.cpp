@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/ini.h"
 #include "config/prefs.h"
 #include "config/win32/logfont_win.h"
 #include "display/win32/sgmlview_win.h"
@@ -113,7 +114,21 @@ bool CheckedMetafile(HWND hWnd, const std::vector<uint8_t>& bytes, PlaceableInfo
 BOOL MetafileOf(HWND hWnd, HDC dc, const std::vector<uint8_t>& bytes, METAFILEPICT* pMFP, bool box) {
     PlaceableInfo info;
     if (!CheckedMetafile(hWnd, bytes, info, box)) return FALSE;
-    HMETAFILE mf = SetMetaFileBitsEx(UINT(info.MetaBytes()), bytes.data() + kPlaceableSize);
+    // A printer makes no font of a label font without height or face: the
+    // screen atom font stands in (the picture's units are the screen's).
+    std::vector<uint8_t> mended;
+    const std::vector<uint8_t>* use = &bytes;
+    if (GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY) {
+        const LogFont& atom = InitSettings.lfAtomD.lfHeight && InitSettings.lfAtomD.lfFaceName[0]
+                                  ? InitSettings.lfAtomD
+                                  : lfStockSystemFixed;
+        mended = bytes;
+        if (MendMetafileFonts(mended, int16_t(atom.lfHeight), atom.lfFaceName)) {
+            DebugLog("metafile label fonts without height or face replaced");
+            use = &mended;
+        }
+    }
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(info.MetaBytes()), use->data() + kPlaceableSize);
     if (!mf) {
         DebugLog("error in setmetafilebits");
         return FALSE;

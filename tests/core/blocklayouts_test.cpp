@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "config/ini.h"
 #include "display/highlight.h"
 #include "display/composer.h"
+#include "display/generics.h"
 #include "display/layouts.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
@@ -194,6 +197,32 @@ TEST_F(BlockLayouts, EachDisplayStartsFromItsOwnBlock) {
     EXPECT_EQ(0u, qvx::bHasGenerics);
     qvx::nDisplayMask = 1;
     qvx::reloaddisplaymask(nullptr);
+}
+
+// Printing reads the printed blocks over the shown one: the print command
+// keeps the shown block's bounds, offsets, entry name and generics.
+TEST_F(BlockLayouts, PrintingOtherBlocksKeepsTheShownBlock) {
+    ASSERT_EQ(1, qvx::adl_display(0));
+    qvx::bHasGenerics = 1;
+    qvx::lGenericsOffset = 77;
+    const int32_t start = qvx::blockstart, end = qvx::blockend;
+    const std::string name = qvx::szEntryName;
+    const std::vector<uint32_t> offsets(std::begin(qvx::BlockOffsets), std::end(qvx::BlockOffsets));
+    ASSERT_NE(std::string::npos, name.find("Acetone")) << name;
+    {
+        qvx::KeepShownBlock keep;
+        qvx::lLastPrintedBlock = -1;
+        ASSERT_EQ(1, qvx::adl_print(3));
+        ASSERT_EQ(1, qvx::adl_print(4));
+        ASSERT_EQ(4, qvx::blockstart) << "the print reads its own blocks";
+        EXPECT_EQ(std::string::npos, std::string(qvx::szEntryName).find("Acetone"));
+    }
+    EXPECT_EQ(start, qvx::blockstart);
+    EXPECT_EQ(end, qvx::blockend);
+    EXPECT_EQ(name, qvx::szEntryName);
+    EXPECT_EQ(1u, qvx::bHasGenerics);
+    EXPECT_EQ(77, qvx::lGenericsOffset);
+    EXPECT_TRUE(std::equal(offsets.begin(), offsets.end(), std::begin(qvx::BlockOffsets)));
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST(PageHeaderTest, FooterChunks) {
     // A line the markup makes five times longer is kept whole.
     EXPECT_EQ("<centre>" + ampsMarkup + "<right>Page 7", got[3]);
     EXPECT_EQ("<centre><right>Page 7", got[4]);
-    EXPECT_TRUE(footerchunks({}, 1).empty());
+    // A footer file that opens but holds no line still rules the page off.
+    EXPECT_EQ(std::vector<std::string>{"<FOOTER>" + kRule + "<p>"}, footerchunks({}, 1));
 }
 
 TEST(PageHeaderTest, FooterFileLines) {

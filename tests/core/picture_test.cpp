@@ -2,8 +2,10 @@
 // record's picture lies, over a file seam that records what is touched.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
+#include "config/ini.h"
 #include "structures/picformat.h"
 #include "structures/picsource.h"
 #include "support/expand.h"
@@ -93,6 +95,50 @@ TEST(PicFormat, PlaceableMetafiles) {
         c.spoil(b);
         EXPECT_EQ(ReadPlaceable(b.data(), b.size(), info), c.want) << c.name;
     }
+}
+
+// Label fonts without a height or a face take the stand-in's; other
+// fonts and the rest of the record stay as they were.
+TEST(PicFormat, LabelFontsWithoutHeightOrFace) {
+    struct Row {
+        int height;
+        const char* face;
+        int wantHeight;
+        const char* wantFace;
+    };
+    const Row rows[] = {
+        {0, "", 16, "Fixedsys"},       // the builder's old labels
+        {0, "Arial", 16, "Arial"},     // a face, no height
+        {-12, "", -12, "Fixedsys"},    // a height, no face
+        {20, "Courier", 20, "Courier"},
+    };
+    qvxtools::WmfWriter m(0, 0, 300, 200, 1440);
+    for (const Row& r : rows) {
+        LogFont lf;
+        lf.lfHeight = r.height;
+        lf.lfWeight = 700;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", r.face);
+        m.Font(lf);
+        m.Text(10, 10, "OH");
+    }
+    PicBytes b = m.Finish();
+    const PicBytes before = b;
+    EXPECT_EQ(3, MendMetafileFonts(b, 16, "Fixedsys"));
+    ASSERT_EQ(before.size(), b.size());
+    const std::vector<MetaFont> fonts = MetafileFonts(b.data(), b.size());
+    ASSERT_EQ(4u, fonts.size());
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        EXPECT_EQ(rows[i].wantHeight, fonts[i].height) << i;
+        EXPECT_EQ(rows[i].wantFace, fonts[i].face) << i;
+        EXPECT_EQ(700, PicI16(b.data() + fonts[i].at + 6 + 8)) << "the weight of font " << i;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < b.size(); ++i) differ += b[i] != before[i];
+    EXPECT_LE(differ, 2u * 2 + 8 * 2) << "bytes outside the fonts' heights and faces changed";
+    EXPECT_EQ(0, MendMetafileFonts(b, 16, "Fixedsys")) << "a second pass";
+    PicBytes none;
+    EXPECT_EQ(0, MendMetafileFonts(none, 16, "Fixedsys"));
+    EXPECT_TRUE(MetafileFonts(none.data(), none.size()).empty());
 }
 
 TEST(PicFormat, BitmapFiles) {
@@ -464,6 +510,34 @@ TEST_F(PicBuilt, EditionTwoZolStore) {
     ASSERT_TRUE(Look(b, 2));
     EXPECT_FALSE(CurrentPicture().bZolStyleImage);
     EXPECT_FALSE(Look(b, 1));
+}
+
+// The sample's structure pictures label atoms in a font with a height and
+// a face, whatever the settings held while the builder drew them.
+TEST_F(PicBuilt, SampleLabelFontsHaveHeightAndFace) {
+    const LogFont saved = InitSettings.lfAtomD;
+    InitSettings.lfAtomD = LogFont{};  // as in the builder, which reads no INIT file
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    qvxtools::BuiltDataSet b;
+    const bool builtOk = qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), &b, &error);
+    InitSettings.lfAtomD = saved;
+    ASSERT_TRUE(builtOk) << error;
+    size_t labelled = 0;
+    for (long r = 0; r < long(d.records.size()); ++r) {
+        if (!Look(b, r)) continue;
+        std::vector<uint8_t> bytes;
+        bool fromStore = false;
+        ASSERT_TRUE(ReadCurrentPictureBytes(bytes, fromStore)) << r;
+        const std::vector<MetaFont> fonts = MetafileFonts(bytes.data(), bytes.size());
+        labelled += !fonts.empty();
+        for (const MetaFont& f : fonts) {
+            EXPECT_NE(0, f.height) << "record " << r + 1;
+            EXPECT_FALSE(f.face.empty()) << "record " << r + 1;
+        }
+    }
+    EXPECT_GT(labelled, 20u) << "the sample's labelled structures";
 }
 
 TEST(PicBuilder, RefusesWhatTheReaderCannotFind) {

@@ -120,7 +120,8 @@ TEST_F(PlainPrint, ATwoLineFooterPutsThePageLineFiveBelowTheLastLine) {
     ASSERT_EQ(1, printpagefooter(r));
     ASSERT_EQ(4u, r.log.size());
     auto y = [&](int line) { return std::to_string(50 + line * 10); };
-    EXPECT_EQ("line 105 " + std::to_string(50 + n * 10 + 5) + " 405 " + std::to_string(50 + n * 10 + 5), r.log[0]);
+    // The rule as wide as the text: from the left margin, 80 characters.
+    EXPECT_EQ("line 100 " + std::to_string(50 + n * 10 + 5) + " 500 " + std::to_string(50 + n * 10 + 5), r.log[0]);
     EXPECT_EQ(0u, r.log[1].find("text 100 " + y(n + 1) + " [")) << r.log[1];
     EXPECT_NE(std::string::npos, r.log[1].find(std::string(33, ' ') + "Copyright line")) << r.log[1];
     EXPECT_EQ(0u, r.log[2].find("text 100 " + y(n + 2) + " [")) << r.log[2];
@@ -131,15 +132,37 @@ TEST_F(PlainPrint, ATwoLineFooterPutsThePageLineFiveBelowTheLastLine) {
 TEST_F(PlainPrint, AFullPageBreaksWithItsNumberLine) {
     Page();
     Recorder r;
+    // A full page ends when a further line comes, not before.
     for (int i = 0; i < PrintPage.nLinesPerPage; ++i) ASSERT_EQ(1, printline("x", r));
+    EXPECT_EQ(0u, r.Count("endpage"));
+    ASSERT_EQ(1, printline("x", r));
     EXPECT_EQ(1u, r.Count("endpage"));
     EXPECT_EQ(1u, r.Count("startpage"));
-    EXPECT_EQ(1, PrintPage.nLine);
+    EXPECT_EQ(2, PrintPage.nLine);
     EXPECT_EQ(1, PrintPage.nPage);
     // A failed EndPage stops the run.
     r.endPageResult = -1;
-    for (int i = 0; i < PrintPage.nLinesPerPage - 1; ++i) ASSERT_EQ(1, printline("x", r));
+    for (int i = 1; i < PrintPage.nLinesPerPage; ++i) ASSERT_EQ(1, printline("x", r));
     EXPECT_EQ(0, printline("x", r));
+}
+
+// The footer on a page whose last line holds text goes under it, on that
+// page; a footer line longer than the page is cut at its end.
+TEST_F(PlainPrint, AFullPageKeepsItsFooterAndLongLinesAreCut) {
+    Footer(std::string(100, 'F') + "\r\n");
+    Page();
+    const int n = PrintPage.nLinesPerPage;
+    Recorder r;
+    for (int i = 0; i < n; ++i) ASSERT_EQ(1, printline("x", r));
+    ASSERT_EQ(1, printfooter(r));
+    ASSERT_EQ(1, printpagefooter(r));
+    EXPECT_EQ(0u, r.Count("startpage")) << "a page for the footer alone";
+    auto y = [&](int line) { return std::to_string(50 + line * 10); };
+    ASSERT_EQ(size_t(n) + 3, r.log.size());
+    EXPECT_EQ("line 100 " + std::to_string(50 + (n + 1) * 10 + 5) + " 500 " + std::to_string(50 + (n + 1) * 10 + 5),
+              r.log[size_t(n)]) << "the rule under the last line";
+    EXPECT_EQ("text 100 " + y(n + 2) + " [" + std::string(80, 'F') + "]", r.log[size_t(n) + 1]);
+    EXPECT_EQ(0u, r.log[size_t(n) + 2].find("text 100 " + y(n + 4) + " [")) << r.log[size_t(n) + 2];
 }
 
 TEST_F(PlainPrint, NoRoomForALineIsRefusedBeforeTheDocument) {

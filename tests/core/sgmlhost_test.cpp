@@ -394,6 +394,26 @@ TEST_F(SgmlPrint, PageNumbersAndAbort) {
     EXPECT_FALSE(X.print.docOpen);
 }
 
+// A page whose header and footer leave the body less than a row (or whose
+// margins leave less than two) is marked as having no room; the print run
+// then starts nothing on the printer. Laid out as before, so that a screen
+// that pages still shows it.
+TEST_F(SgmlPrint, NoRoomBetweenHeaderAndFooter) {
+    const struct {
+        int32_t height;
+        bool noRoom;
+    } cases[] = {{100, false}, {48, false}, {47, true}, {40, true}, {20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        SgmlFormatContext X = Printer(qvx::kSgmlFlagFirstRecord | qvx::kSgmlFlagLastRecord);
+        X.formatRect.bottom = X.formatRect.top + c.height;
+        ListGlobal L = Rows(0, 3);
+        SgmlDocument D;
+        ASSERT_EQ(1, qvx::QvxSgmlFormat(&X, &L, &D, "<print page>"));
+        EXPECT_EQ(c.noRoom, X.print.noRoom);
+    }
+}
+
 // Without a page name, or on a context that does not paginate, a printer
 // document is one long page and Paint makes no page calls.
 TEST_F(SgmlPrint, NoPagesWithoutPageName) {

@@ -14,6 +14,9 @@
 # with "Page 1" .. "Page n" and the title row on each page, each name once
 # in the order of qvxq.exe's text export; Print Hit List the columns of
 # PRINTREPORTLIST.
+# Every PDF has as many pages as the run started, and the cups-pdf log shows
+# no failed Ghostscript run; hits 1-60 in "Full entry" (labelled
+# structures) give 60 pages, record k's name on page k.
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
@@ -53,6 +56,56 @@ grep -q "Skipped" "$dir/tests.log" && bad "driver tests were skipped"
 out="$pdf/out"
 pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
 
+# Every PDF has the pages its run started, and Ghostscript (cups-pdf's
+# converter) stopped on none of the jobs: it keeps what it had made then.
+for f in "$out"/*.pdf; do
+    [ -f "$f" ] || continue
+    want=$(cat "${f%.pdf}.pages" 2>/dev/null)
+    [ -n "$want" ] && [ "$(pages "$f")" = "$want" ] ||
+        bad "$(basename "$f"): $(pages "$f") pages in the PDF, ${want:-no count of} pages printed"
+done
+gslog=$(ls "$dir"/log/cups-pdf-*_log 2>/dev/null | head -1)
+if [ -z "$gslog" ]; then
+    bad "no cups-pdf log"
+else
+    grep -q "ghostscript has finished: 0" "$gslog" || bad "the cups-pdf log has no finished Ghostscript run"
+    grep "ghostscript has finished: [1-9]" "$gslog" >/dev/null &&
+        bad "Ghostscript failed on a job: $(grep -B3 'ghostscript has finished: [1-9]' "$gslog" | head -8)"
+fi
+
+f="$out/labels60.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" = 60 ] || bad "hits 1-60: $(pages "$f") pages"
+    # Page k is record k's: its name in the Name row.
+    sed -n 's/^NAME = //p' "$src/tools/sample/compounds.qds" | head -60 >"$dir/names60"
+    k=0
+    while IFS= read -r name; do
+        k=$((k + 1))
+        pdftotext -layout -f "$k" -l "$k" "$f" - >"$dir/page.txt" 2>/dev/null
+        grep -Eq "^ *Name +$name *$" "$dir/page.txt" || { bad "hits 1-60: page $k is not $name's"; break; }
+        if [ "$name" = Methanol ]; then
+            grep -Eq "(^| )OH( |$)" "$dir/page.txt" || bad "hits 1-60: no OH label on Methanol's page"
+            # The picture on a row of its own: its label below the last text line.
+            pdftotext -bbox -f "$k" -l "$k" "$f" - 2>/dev/null | awk '
+                />OH</ { match($0, /yMin="[0-9.]*"/); oh = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+                />Compounds\.</ { match($0, /yMax="[0-9.]*"/); text = substr($0, RSTART + 6, RLENGTH - 7) + 0 }
+                END { exit !(oh > 0 && text > 0 && oh > text) }' ||
+                bad "hits 1-60: Methanol's picture meets its last text line"
+        fi
+    done <"$dir/names60"
+    # Page 1 reads like the screen's Full entry of its record: the same words,
+    # less the page header and footer, and but for the picture's labels.
+    words() { tr -s ' \t\r\n\f' '\n\n\n\n\n' | grep -v '^$' | sort -u; }
+    # (The record window's copy writes the degree sign as its entity.)
+    iconv -f latin1 -t utf-8 "$out/labels60.screen.txt" 2>/dev/null | sed 's/&deg;/°/g' | words >"$dir/screen.words"
+    pdftotext -layout -f 1 -l 1 "$f" - | grep -Ev "Record 1 of 60|Copyright|For testing only" | words >"$dir/print.words"
+    comm -13 "$dir/screen.words" "$dir/print.words" | grep -Ev '^[A-Z][a-z]?[0-9]*$' >"$dir/print.only"
+    [ -s "$dir/screen.words" ] && [ -z "$(comm -23 "$dir/screen.words" "$dir/print.words")" ] && [ ! -s "$dir/print.only" ] ||
+        bad "hits 1-60: page 1 does not read like the screen: $(diff "$dir/screen.words" "$dir/print.words" | head -6)"
+else
+    bad "no PDF of hits 1-60"
+fi
+
 f="$out/pages13.pdf"
 if [ -f "$f" ]; then
     [ "$(pages "$f")" = 3 ] || bad "pages 1-3: $(pages "$f") pages"
@@ -76,8 +129,9 @@ if [ -f "$f" ]; then
     n=$(pages "$f")
     [ -n "$n" ] && [ "$n" -lt 12 ] || bad "continuous: $n pages for 12 records"
     pdftotext -layout "$f" - | tr -d "\f" >"$dir/cont.txt"
-    [ "$(grep -c 'Water Dihydrogen monoxide' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
-    [ "$(grep -c 'Methane Marsh gas' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
+    # Each field on a row of its own: the names alone on their lines.
+    [ "$(grep -Ec '^ *Water *$' "$dir/cont.txt")" = 1 ] || bad "continuous: the first record not once"
+    [ "$(grep -Ec '^ *Methane *$' "$dir/cont.txt")" = 1 ] || bad "continuous: the second record not once"
     # Page numbers run on over the pages.
     for k in $(seq 1 "$n"); do
         grep -Eq "Copyright © QVX Sample Press +Page $k$" "$dir/cont.txt" || bad "continuous: no page $k"
@@ -88,12 +142,12 @@ fi
 
 # Marked records alone (the third hit), the selection the current record
 # (the second, stepped back to).
-for pair in "marked:Ethane Dimethyl" "selection:Methane Marsh gas"; do
+for pair in "marked:Ethane" "selection:Methane"; do
     f="$out/${pair%%:*}.pdf"
     if [ -f "$f" ]; then
         [ "$(pages "$f")" = 1 ] || bad "${pair%%:*}: $(pages "$f") pages"
         pdftotext -layout "$f" - | tr -d "\f" >"$dir/one.txt"
-        grep -q "${pair#*:}" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
+        grep -Eq "^ *${pair#*:} *$" "$dir/one.txt" || bad "${pair%%:*}: not the record ${pair#*:}"
         grep -Eq "^ *Record 1 of 1 " "$dir/one.txt" || bad "${pair%%:*}: header not 'Record 1 of 1'"
     else
         bad "no PDF of the ${pair%%:*} print"

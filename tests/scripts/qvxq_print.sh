@@ -4,7 +4,8 @@
 # byte), page numbers one per page and continuous, and the combined
 # edition's blocks printed once; the plain pages (tests/golden, which
 # qvxq.exe under Wine gives too): the footer file's lines centred above the
-# page number line, no line wider than the page.
+# page number line, no line wider than the page, the footer rule as wide as
+# the text, a long footer line cut and every continuous page numbered.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: native
 bin="$1"
@@ -37,8 +38,25 @@ grep -q '^record 2 3/3$' "$dir/all.txt" || bad "1-3: no third record"
 grep -q '^header	<HEADER><left> Record 2 of 3<right>26/12/24 at 9:05$' "$dir/all.txt" || bad "header of the second record"
 grep -q '^footer	<centre>Copyright &copy;&copy; QVX<right>Page 3$' "$dir/all.txt" || bad "footer line with (c) on page 3"
 grep -q '^footer	<centre>Second &amp; last<right>Page 1$' "$dir/all.txt" || bad "second footer line as markup"
-grep -q '^chunk	<pimage>1</pimage>$' "$dir/all.txt" || bad "no picture chunk"
+grep -q '^chunk	<p><pimage>1</pimage>$' "$dir/all.txt" || bad "no picture chunk"
 [ "$(tail -1 "$dir/all.txt")" = end ] || bad "the document does not end"
+
+# An empty footer file still rules the footer off.
+: >"$low/empty.txt"
+eini="$dir/compounds/emptyfooter.ini"
+sed "s|^Footer=.*|Footer=$low/empty.txt|" "$ini" >"$eini"
+p "$eini" --mask 3 --range 1 1 --time $t >"$dir/emptyf.txt"
+grep -q '^footer	<FOOTER><p><line=' "$dir/emptyf.txt" || bad "an empty footer file: no footer rule"
+
+# Printed as on screen: Ethane's formula with its counts lowered, the link
+# as its text, each field and the picture on a row of its own.
+p "$ini" --mask 3 --range 3 3 --time $t >"$dir/ethane.txt"
+grep -q '^chunk	<p><field=0>Formula  </field><data=[0-9,]*>C<d>2</d>H<d>6</d>' "$dir/ethane.txt" ||
+    bad "Ethane: the formula not lowered: $(grep Formula "$dir/ethane.txt")"
+grep -q '#Methane(' "$dir/ethane.txt" && bad "Ethane: a raw link mark printed"
+grep -q 'See also Methane\.' "$dir/ethane.txt" || bad "Ethane: the link's text missing"
+grep -q '^chunk	<p><field=0>Synonyms ' "$dir/ethane.txt" || bad "Ethane: the synonyms run on after the name"
+grep -q '^chunk	<p><pimage>' "$dir/ethane.txt" || bad "Ethane: the picture shares the last text row"
 
 # The toggles: text off keeps the picture alone, pictures off the text alone.
 p "$ini" --mask 3 --range 1 1 --time $t --no-text >"$dir/notext.txt"
@@ -89,7 +107,7 @@ cmp -s "$src/tests/golden/compounds.plain.txt" "$dir/plain.txt" ||
 # footer lines centred below it and the page line five below the last line.
 p "$ini" --mask 3 --range 1 2 --plain 40 30 >"$dir/plainf.txt" || bad "plain print failed"
 [ "$(grep -c '^page ' "$dir/plainf.txt")" = 2 ] || bad "plain: not two pages"
-[ "$(grep -c '^rule 30$' "$dir/plainf.txt")" = 2 ] || bad "plain: no footer rule on each page"
+[ "$(grep -c '^rule 30 0 40$' "$dir/plainf.txt")" = 2 ] || bad "plain: no footer rule as wide as the text on each page"
 grep -qxF '31	            Copyright \xA9\xA9 QVX' "$dir/plainf.txt" || bad "plain: footer line not centred below the rule"
 grep -q '^32	              Second & last$' "$dir/plainf.txt" || bad "plain: second footer line"
 for k in 1 2; do grep -q "^35	                -Page $k-\$" "$dir/plainf.txt" || bad "plain: no page line $k at 35"; done
@@ -101,8 +119,18 @@ grep -q 'pimage\|^[0-9]*	1$' "$dir/plainf.txt" && bad "plain: a picture printed 
 p "$ini" --mask 3 --range 1 3 --plain 40 5 --continuous >"$dir/plainc.txt"
 grep '^page ' "$dir/plainc.txt" | awk '{ if ($2 != NR) bad = 1 } END { exit bad || NR < 3 }' || bad "plain continuous page numbers"
 for w in Water Methane Ethane; do
-    [ "$(grep -c "^[0-9]*	Name  $w " "$dir/plainc.txt")" = 1 ] || bad "plain continuous: $w not once"
+    [ "$(grep -Ec "^[0-9]*	Name  $w( |$)" "$dir/plainc.txt")" = 1 ] || bad "plain continuous: $w not once"
 done
+# A footer line longer than the page is cut at its end; a continuous run
+# numbers its last page too.
+lini="$dir/compounds/longfooter.ini"
+printf '%s\r\n' "$(printf 'L%.0s' $(seq 1 70))" >"$low/long.txt"
+sed "s|^Footer=.*|Footer=$low/long.txt|" "$ini" >"$lini"
+p "$lini" --mask 3 --range 1 2 --plain 40 12 --continuous >"$dir/plainl.txt" || bad "long footer print failed"
+grep -q "^[0-9]*	$(printf 'L%.0s' $(seq 1 40))$" "$dir/plainl.txt" || bad "plain: the long footer line not cut at 40"
+awk -F'\t' '/^[0-9]+\t/ { if (length($2) > 40) exit 1 }' "$dir/plainl.txt" || bad "plain: a line wider than the page"
+pages=$(grep -c '^page ' "$dir/plainl.txt")
+[ "$(grep -c -- '-Page [0-9]*-$' "$dir/plainl.txt")" = "$pages" ] || bad "plain continuous: a page without its number"
 # Bad sizes are refused.
 for a in "0 30" "40 0" "40 x" "40"; do
     # shellcheck disable=SC2086

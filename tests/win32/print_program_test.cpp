@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "qvxdriver.h"
+#include "testutil.h"
 #include "support/cmdids.h"
 
 namespace {
@@ -40,10 +41,28 @@ std::set<std::string> Pdfs(const std::string& dir) {
     return out;
 }
 
+// The pages the program started on the printer so far (its debug log).
+size_t StartedPages(const Program& p) {
+    size_t n = 0;
+    for (const std::string& line : p.LogLines()) n += line.find("printer page started") != std::string::npos;
+    return n;
+}
+
+// What was there before a print: the PDFs and the pages started.
+struct Before {
+    Before() = default;
+    Before(const std::string& dir, const Program& p) : pdfs(Pdfs(dir)), program(&p), pages(StartedPages(p)) {}
+    std::set<std::string> pdfs;
+    const Program* program = nullptr;
+    size_t pages = 0;
+};
+
 // Waits for a PDF not in `before` whose size stays put, and moves it to
-// out/NAME.pdf; false on timeout.
-bool KeepNewPdf(const std::string& dir, const std::set<std::string>& before, const std::string& name,
-                DWORD timeoutMs = 40000) {
+// out/NAME.pdf, with the number of pages the run started since `before` in
+// out/NAME.pages (the script compares the PDF's pages with it); false on
+// timeout.
+bool KeepNewPdf(const std::string& dir, const Before& was, const std::string& name, DWORD timeoutMs = 40000) {
+    const std::set<std::string>& before = was.pdfs;
     DWORD t0 = GetTickCount();
     std::string found;
     DWORD lastSize = 0;
@@ -68,6 +87,10 @@ bool KeepNewPdf(const std::string& dir, const std::set<std::string>& before, con
     CreateDirectoryA((dir + "\\out").c_str(), nullptr);
     std::string to = dir + "\\out\\" + name + ".pdf";
     DeleteFileA(to.c_str());
+    if (was.program &&
+        !qvxdrv::WriteText(dir + "\\out\\" + name + ".pages",
+                           std::to_string(StartedPages(*was.program) - was.pages) + "\n"))
+        return false;
     return MoveFileA((dir + "\\" + found).c_str(), to.c_str()) != 0;
 }
 
@@ -114,7 +137,7 @@ protected:
 TEST_F(PrintProgram, PagesOneToThreeWithTheFooter) {
     Program p(qvxdrv::FreshDir("print13"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     HWND dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg) << "no Print dialog";
     EXPECT_EQ("All", Program::Text(GetDlgItem(dlg, kAll)));
@@ -127,12 +150,110 @@ TEST_F(PrintProgram, PagesOneToThreeWithTheFooter) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Hits 1-60 in "Full entry", one a page: the structures with atom labels
+// (methanol's OH, ...) print like the others, each on its page.
+TEST_F(PrintProgram, LabelledStructuresPrintEveryPage) {
+    Program p(qvxdrv::FreshDir("printlabels"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_DISPLAYMASK1 + 2, 0);
+    const std::string screen = qvxdrv::WaitRecordText(p, view, "Synonyms");
+    ASSERT_NE(std::string::npos, screen.find("Synonyms"));
+    // The shown record's words, for the script to find on its printed page.
+    CreateDirectoryA((pdf_ + "\\out").c_str(), nullptr);
+    ASSERT_TRUE(qvxdrv::WriteText(pdf_ + "\\out\\labels60.screen.txt", screen));
+    Before before(pdf_, p);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "60");
+    EXPECT_TRUE(p.WaitLog("print run ended", 60000));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "labels60", 90000)) << "no PDF in " << pdf_;
+    EXPECT_EQ(60u, StartedPages(p) - before.pages);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The clipboard's metafile after Copy Picture: its bits, empty when none came.
+std::string CopiedPicture(HWND view) {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    PostMessageA(view, WM_COMMAND, qvx::IDM_COPYPICTURE, 0);
+    if (!qvxdrv::WaitTrue([] { return IsClipboardFormatAvailable(CF_METAFILEPICT) != 0; }, kWait)) return "";
+    std::string bits;
+    if (!OpenClipboard(nullptr)) return "";
+    if (HANDLE h = GetClipboardData(CF_METAFILEPICT))
+        if (const auto* mfp = static_cast<const METAFILEPICT*>(GlobalLock(h))) {
+            bits.resize(GetMetaFileBitsEx(mfp->hMF, 0, nullptr));
+            GetMetaFileBitsEx(mfp->hMF, UINT(bits.size()), &bits[0]);
+            GlobalUnlock(h);
+        }
+    CloseClipboard();
+    return bits;
+}
+
+// Printing other records leaves the shown record's picture in the viewer
+// and for Copy Picture.
+TEST_F(PrintProgram, ThePictureOfTheShownRecordStaysAfterAPrint) {
+    Program p(qvxdrv::FreshDir("printpicture"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "10", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    ASSERT_NE(nullptr, p.WaitWindow("WMFViewer", kWait));
+    const std::string shown = CopiedPicture(view);
+    ASSERT_FALSE(shown.empty()) << "no picture copied";
+    Before before(pdf_, p);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "2");
+    EXPECT_TRUE(p.WaitLog("print command done", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "picture12")) << "no PDF in " << pdf_;
+    EXPECT_NE(nullptr, p.WaitWindow("WMFViewer", kWait)) << "the viewer is gone";
+    const std::string after = CopiedPicture(view);
+    EXPECT_EQ(shown.size(), after.size()) << "another record's picture";
+    EXPECT_TRUE(shown == after) << "another record's picture";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The combined edition: printing other blocks leaves the shown block's
+// state, so its generics list (command 59) is still the shown entry's.
+TEST_F(PrintProgram, TheShownBlockStaysAfterACombinedEditionPrint) {
+    Program p(qvxdrv::FreshDir("printcombined"));
+    const std::string ini = qvxdrv::BuildDataSetIni(
+        qvxdrv::ReadText(qvxtest::SourcePath("tools/sample/combined.qds")), "print-combined",
+        "Debug=yes\r\nShowSearchCompleteMsg=No\r\n");
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    ASSERT_NE(std::string::npos, qvxdrv::WaitRecordText(p, view, "Ethanoic acid").find("Ethanoic acid"));
+    Before before(pdf_, p);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "4", "5");
+    EXPECT_TRUE(p.WaitLog("print command done", kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "combined45")) << "no PDF in " << pdf_;
+    PostMessageA(view, WM_COMMAND, qvx::IDM_GENERICS, 0);
+    dlg = p.WaitDialogCaption("Generics", kWait);
+    ASSERT_NE(nullptr, dlg) << "no generics list for the shown entry";
+    EXPECT_EQ((std::vector<std::string>{"Acetic acid, glacial", "Acetic acid solution 36%", "Vinegar essence"}),
+              Program::ListItems(qvxdrv::FindChild(dlg, "ListBox")));
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, ContinuousPrintsEachRecordOnce) {
     Program p(qvxdrv::FreshDir("printcont"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_CONTINUOUS, 0);
     ASSERT_TRUE(p.WaitLog("continuous printing 1", kWait));
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     HWND dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     PrintPages(p, dlg, "1", "12");
@@ -148,7 +269,7 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     PostMessageA(view, WM_COMMAND, qvx::IDM_MARK, 0);
     ASSERT_TRUE(p.WaitLog("command 127", kWait));
     // The marked records: the range buttons say so, and only they print.
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
     HWND dlg = p.WaitDialog(kPages, kWait);
     ASSERT_NE(nullptr, dlg);
@@ -162,7 +283,7 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     // The selection prints the current record of the hit list.
     PostMessageA(view, WM_COMMAND, qvx::IDM_PREVHIT, 0);
     ASSERT_TRUE(p.WaitLog("PREV", kWait));
-    before = Pdfs(pdf_);
+    before = Before(pdf_, p);
     PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
     dlg = p.WaitDialog(kPages, kWait);
     ASSERT_NE(nullptr, dlg);
@@ -177,7 +298,7 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
 TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
     Program p(qvxdrv::FreshDir("printcancel"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     HWND dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     qvxdrv::Click(GetDlgItem(dlg, kAll));
@@ -191,6 +312,7 @@ TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
     EXPECT_TRUE(p.WaitLog("print run stopped early", kWait));
     EXPECT_FALSE(KeepNewPdf(pdf_, before, "cancelled", 8000)) << "a cancelled run made a PDF";
     // The next run prints all its pages.
+    before = Before(pdf_, p);
     dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     PrintPages(p, dlg, "1", "2");
@@ -212,7 +334,7 @@ TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_TRUE(p.WaitLog("print.c setup: devnames=1,devmode=1", kWait));
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     PrintPages(p, dlg, "1", "1");
@@ -222,13 +344,14 @@ TEST_F(PrintProgram, LandscapeFromPageSetupGivesAWidePage) {
 
 // Print Setup (command 115): margins typed in inches; OK brings them into
 // the formatter's printed page.
-void SetMargins(Program& p, const char* left, bool inch = true) {
+void SetMargins(Program& p, const char* left, bool inch = true, const char* topAndBottom = "0.5") {
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTSETUP, 0);
     HWND dlg = p.WaitDialog(101, kWait);
     ASSERT_NE(nullptr, dlg) << "no Print Setup dialog";
     qvxdrv::Click(GetDlgItem(dlg, inch ? 121 : 120));
     ASSERT_TRUE(WaitChecked(dlg, inch ? 121 : 120));
-    for (int id : {101, 102, 103, 104}) ASSERT_TRUE(p.SetItemText(dlg, id, id == 101 ? left : "0.5"));
+    for (int id : {101, 102, 103, 104})
+        ASSERT_TRUE(p.SetItemText(dlg, id, id == 101 ? left : id >= 103 ? topAndBottom : "0.5"));
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     ASSERT_TRUE(p.WaitLog("print page margins set", kWait));
@@ -269,7 +392,7 @@ TEST_F(PrintProgram, PrintSetupMarginsMoveThePrintedText) {
 
     for (const char* left : {"0", "1"}) {
         SetMargins(p, left);
-        std::set<std::string> before = Pdfs(pdf_);
+        Before before(pdf_, p);
         HWND pd = OpenPrintDialog(p);
         ASSERT_NE(nullptr, pd);
         PrintPages(p, pd, "1", "1");
@@ -278,10 +401,47 @@ TEST_F(PrintProgram, PrintSetupMarginsMoveThePrintedText) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Top and bottom margins of 14 cm leave an A4 page no room between its
+// header and footer: nothing is printed, and the program says so.
+TEST_F(PrintProgram, MarginsThatLeaveNoRoomAreRefused) {
+    ForgetMargins();
+    struct Forget {
+        ~Forget() { ForgetMargins(); }
+    } forget;
+    Program p(qvxdrv::FreshDir("printnoroom"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    SetMargins(p, "2", false, "14");
+    Before before(pdf_, p);
+    HWND pd = OpenPrintDialog(p);
+    ASSERT_NE(nullptr, pd);
+    PrintPages(p, pd, "1", "2");
+    EXPECT_EQ("The printer's page has no room for a line of text: nothing was printed.",
+              p.AnswerBoxText("no room", IDOK, kWait));
+    EXPECT_TRUE(p.WaitLog("print command done", kWait));
+    EXPECT_EQ(0u, StartedPages(p) - before.pages);
+    EXPECT_FALSE(KeepNewPdf(pdf_, before, "noroom", 8000)) << "a PDF of the refused print";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Text and pictures both off: nothing to print, and the program says so
+// before any dialog.
+TEST_F(PrintProgram, TextAndPicturesOffSayNothingIsPrinted) {
+    Program p(qvxdrv::FreshDir("printnothing"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_INCLUDETEXT, 0);
+    ASSERT_TRUE(p.WaitLog("include text 0", kWait));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_INCLUDEPICTURES, 0);
+    ASSERT_TRUE(p.WaitLog("include pictures 0", kWait));
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
+    EXPECT_EQ("There are no hits to print.", p.AnswerBoxText("print", IDOK, kWait));
+    EXPECT_EQ(nullptr, p.WaitDialog(kPages, 1000)) << "a Print dialog after the message";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, PrintMethodThreeGivesPlainPages) {
     Program p(qvxdrv::FreshDir("printplain"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p, "PrintMethod=3\r\n")));
-    std::set<std::string> before = Pdfs(pdf_);
+    Before before(pdf_, p);
     HWND dlg = OpenPrintDialog(p);
     ASSERT_NE(nullptr, dlg);
     PrintPages(p, dlg, "1", "2");
@@ -299,8 +459,24 @@ TEST_F(PrintProgram, TheHistoryPrintsAsStrategy) {
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
     // The search's completion box.
     p.AnswerNextBox(IDOK, 5000);
-    std::set<std::string> before = Pdfs(pdf_);
+    // The Print dialog first, without page numbers or a selection; Cancel
+    // prints nothing.
+    Before before(pdf_, p);
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTHISTORY, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    EXPECT_FALSE(Program::Enabled(dlg, kPages));
+    EXPECT_FALSE(Program::Enabled(dlg, kSelection));
+    qvxdrv::SaveShot(dlg, "printhistory-dialog");
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(p.WaitLog("print history: no print", kWait));
+    EXPECT_FALSE(KeepNewPdf(pdf_, before, "history-cancelled", 6000)) << "Cancel printed the history";
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINTHISTORY, 0);
+    dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_TRUE(KeepNewPdf(pdf_, before, "history")) << "no PDF in " << pdf_;
     qvxdrv::SaveShot(nullptr, "printhistory");
     qvxdrv::ExitThroughMenu(p);
@@ -359,7 +535,7 @@ protected:
         section_.reset(new PrintedReportSection(dir_ + "prefs.ini"));
         p_.reset(new Program(dir_));
         if (!qvxdrv::StartOnSample(*p_, FooterIni(*p_))) return nullptr;
-        before_ = Pdfs(pdf_);
+        before_ = Before(pdf_, *p_);
         PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
         return p_->WaitDialog(kPages, kWait);
     }
@@ -370,7 +546,7 @@ protected:
     std::string dir_;
     std::unique_ptr<PrintedReportSection> section_;
     std::unique_ptr<Program> p_;
-    std::set<std::string> before_;
+    Before before_;
 };
 
 // The report of all records: the Print dialog, then the question about the
@@ -400,6 +576,37 @@ TEST_F(ReportPrintProgram, AllRecordsAskFirstAndPrintInReportOrder) {
     EXPECT_EQ(0u, code);
     EXPECT_EQ(0u, want.find("Name|Formula|Weight\n")) << want.substr(0, 100);
     EXPECT_TRUE(qvxdrv::WriteText(pdf_ + "\\out\\report.txt", want));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The report's progress box names the page; its Cancel ends the run with
+// no PDF, and the next run prints whole.
+TEST_F(ReportPrintProgram, ACancelledReportLeavesNoPdfAndTheNextIsWhole) {
+    HWND dlg = Open("printreportcancel", qvx::IDM_REPORTPRINT);
+    Program& p = *p_;
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, kWait));
+    HWND box = p.WaitWindow("QvxAbortBox", kWait);
+    ASSERT_NE(nullptr, box) << "no progress box";
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] {
+        for (HWND c : qvxdrv::Children(box))
+            if (Program::Text(c).rfind("Printing Page ", 0) == 0) return true;
+        return false;
+    })) << "no page in the progress box";
+    qvxdrv::Click(GetDlgItem(box, IDCANCEL));
+    EXPECT_TRUE(p.WaitLog("report print cancelled", 30000));
+    EXPECT_TRUE(Program::WaitGone(box, kWait));
+    EXPECT_FALSE(KeepNewPdf(pdf_, before_, "reportcancelled", 8000)) << "a cancelled report made a PDF";
+    before_ = Before(pdf_, p);
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
+    dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "reportafter")) << "no PDF after the cancelled report";
     qvxdrv::ExitThroughMenu(p);
 }
 

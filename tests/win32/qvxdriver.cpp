@@ -1009,6 +1009,16 @@ std::string SampleIni(const std::string& extra, bool withText) {
         pos = e == std::string::npos ? in.size() : e + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!withText && line.rfind("Text=", 0) == 0) continue;
+        // The structure library lies beside the sample's own INIT file, not
+        // beside the program the test writes this one to.
+        if (line.rfind("Structures=", 0) == 0 && line.find_first_of("\\/:") == std::string::npos) {
+            const std::string& own = SampleIniPath();
+            line.insert(11, own.substr(0, own.find_last_of("\\/") + 1));
+            const std::string base = line.substr(11);
+            EXPECT_TRUE(GetFileAttributesA((base + ".idx").c_str()) != INVALID_FILE_ATTRIBUTES ||
+                        GetFileAttributesA((base + ".idz").c_str()) != INVALID_FILE_ATTRIBUTES)
+                << "the sample's structures are missing: " << base;
+        }
         out += line + "\r\n";
         // Searches are not named unless the test asks for the naming dialogs.
         if (line == "[INIT]") {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "config/ini.h"
 #include "structures/cttable.h"
 #include "structures/labelgeom.h"
 #include "structures/metafilecanvas.h"
@@ -207,7 +208,12 @@ bool StructurePicture(const DsStructure& s, PicBytes* out, std::string* why) {
     static qvx::ConnectionTable* ct = new qvx::ConnectionTable();
     if (!LoadStructureDrawing(s, *ct, qvx::DeviceStrucMetrics(), why)) return false;
     qvx::MetafileCanvas canvas;
+    // The labels in the program's own screen atom font: the builder reads no
+    // INIT file, so the settings hold no font of their own here.
+    const qvx::LogFont saved = qvx::InitSettings.lfAtomD;
+    qvx::InitSettings.lfAtomD = qvx::lfStockSystemFixed;
     qvx::paintstructure(*ct, canvas, 0, 0);
+    qvx::InitSettings.lfAtomD = saved;
     if (!canvas.Drawn()) return Err(why, "the structure draws nothing");
     *out = canvas.Finish(kStructureMargin);
     return true;

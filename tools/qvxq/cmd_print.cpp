@@ -147,9 +147,11 @@ public:
         if (text_.size() < col + s.size()) text_.resize(col + s.size(), ' ');
         text_.replace(col, s.size(), s);
     }
-    void Line(int32_t, int32_t y0, int32_t, int32_t) override {
+    // "rule LINE FROM TO", its ends in columns from the left margin.
+    void Line(int32_t x0, int32_t y0, int32_t x1, int32_t) override {
         Flush();
-        Out("rule %d\n", int((y0 - qvx::PrintPage.nTop) / kPlainLine));
+        Out("rule %d %d %d\n", int((y0 - qvx::PrintPage.nTop) / kPlainLine), int(x0 - qvx::PrintPage.nLeft),
+            int(x1 - qvx::PrintPage.nLeft));
     }
     bool StartDoc(const std::string&) override { return true; }
     bool StartPage() override {
