@@ -98,6 +98,7 @@ void PrintWalk::Run() {
 int adl_print(long lRecord) {
     DebugLogf("Print rec=%ld,blockstart=%ld", lRecord + 1, long(blockstart));
     lSgmlTextTotal = 0;
+    forgetrefusedblock();
     if (bFlatData) {
         if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(recordview().owner(), kMsgNoStore);
