@@ -120,7 +120,7 @@ void Displayreport(HWND hWnd, int bPreview, int yTop) {
     selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
     yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
     readreportborder();
-    nMeasureMargin = nCellMargin = d.logPixelsX * nReportBorder / 72;
+    nMeasureMargin = nCellMargin = reportcellmargin(d.logPixelsX);
     placereportcolumns(1);
     // The preview's page header and title row as the printer lays them out.
     yReport = 0;
@@ -208,7 +208,7 @@ void paintreport(HWND hWnd) {
         nPrintableWidth = d.horzRes - 10;
         nPrintableHeight = d.vertRes - 15;
         setupreportpage(d);
-        nCellMargin = d.logPixelsX * nReportBorder / 72;
+        nCellMargin = reportcellmargin(d.logPixelsX);
         placereportcolumns(0);  // the printer's edges stay for measuring
     }
     const bool complete = area.bottom <= PaintLastY;
