@@ -708,22 +708,21 @@ int runreport(const ReportRows& rows, const ReportDevice* device) {
         yReport = 0;
     } else if (cReportMode == kReportPrinter && Canvas()) {
         const ReportDevice d = device ? *device : a4device(Canvas()->LogPixelsX());
-        if (!preparereportpage(d)) {
+        if (preparereportpage(d)) {
+            nPageCount = 0;
+            Canvas()->SetOrigin(ReportPage.nLeft, ReportPage.nTop);
+            selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+            yReport = 0;
+        } else {
+            // Nothing is drawn on a page without room.
             ErrorBox(hMainWnd, kMsgNoPageRoom);
             bPageFailed = 1;
-            bInReportRun = 0;
-            SortTable.swap(previewTable);
-            bSorted = previewSorted;
-            bPreviewShown = previewShown;
-            return 1;
         }
-        nPageCount = 0;
-        Canvas()->SetOrigin(ReportPage.nLeft, ReportPage.nTop);
-        selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
-        yReport = 0;
     }
-    drawpageheader();
-    drawheaderrow();
+    if (!bPageFailed) {
+        drawpageheader();
+        drawheaderrow();
+    }
     int ok = bPageFailed ? 1 : renderreport(rows);
     bRangeByHits = 0;
     bInReportRun = 0;
