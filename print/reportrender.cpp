@@ -106,7 +106,8 @@ void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSym
     if (!c) return;
     ReportFontSet s;
     s.face = szFace;
-    s.height = nPoints * c->LogPixelsY() / 72;
+    // A column's size is bounded as the word font's is (no overflow).
+    s.height = std::clamp(nPoints, 0, kMaxWordPoints) * c->LogPixelsY() / 72;
     s.weight = (fStyle & kColumnBold) ? 700 : 400;
     s.italic = (fStyle & kColumnItalic) != 0;
     s.symbol = bSymbolField != 0;
