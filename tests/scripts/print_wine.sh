@@ -14,7 +14,8 @@
 # with "Page 1" .. "Page n" and the title row on each page, each name once
 # in the order of qvxq.exe's text export; Print Hit List the columns of
 # PRINTREPORTLIST; a top margin of 12 inches a box and no PDF; the combined
-# edition's report the degree sign and the word alpha in its cells.
+# edition's report the degree sign and the word alpha in its cells;
+# "MaxPrintRecs" past int's range no question for three hits.
 # Fails where the printer cannot be set up.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32

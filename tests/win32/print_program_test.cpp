@@ -447,6 +447,20 @@ TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// "MaxPrintRecs" past int's range is the largest count: three hits print
+// without a question.
+TEST_F(ReportPrintProgram, MaxPrintRecsPastIntAsksNothing) {
+    ReportKeys keys = kCompoundsReport;
+    keys.push_back({"MaxPrintRecs", "2147483648"});
+    HWND dlg = Open("printreport-maxrecs", qvx::IDM_REPORTPRINT, keys);
+    Program& p = *p_;
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "maxrecs")) << "no PDF in " << pdf_;
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 500)) << "asked about 3 records";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The combined edition's report prints its melting points with the degree
 // sign and optical rotations with the word alpha (the script reads them
 // back from out/combined-report.pdf).
