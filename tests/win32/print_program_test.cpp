@@ -368,6 +368,14 @@ protected:
         PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
         return p_->WaitDialog(kPages, kWait);
     }
+    // Print Report of hits 1 to 3 with the sample's section and one key more.
+    void PrintThreeWith(const std::string& name, const char* key, const char* value) {
+        ReportKeys keys = kCompoundsReport;
+        keys.push_back({key, value});
+        HWND dlg = Open(name, qvx::IDM_REPORTPRINT, keys);
+        ASSERT_NE(nullptr, dlg) << "no Print dialog";
+        PrintPages(*p_, dlg, "1", "3");
+    }
     void TearDown() override {
         p_.reset();
         section_.reset();
@@ -431,12 +439,8 @@ TEST_F(ReportPrintProgram, HitListTakesItsOwnColumns) {
 // A top margin that leaves the page no room: the program says so before
 // the document starts, and no PDF comes.
 TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
-    ReportKeys keys = kCompoundsReport;
-    keys.push_back({"Top", "12"});
-    HWND dlg = Open("printreport-top12", qvx::IDM_REPORTPRINT, keys);
+    ASSERT_NO_FATAL_FAILURE(PrintThreeWith("printreport-top12", "Top", "12"));
     Program& p = *p_;
-    ASSERT_NE(nullptr, dlg) << "no Print dialog";
-    PrintPages(p, dlg, "1", "3");
     HWND box = p.WaitBoxText("no room", kWait);
     ASSERT_NE(nullptr, box) << "no message 96";
     qvxdrv::SaveShot(box, "printreport-noroom");
@@ -450,12 +454,8 @@ TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
 // "MaxPrintRecs" past int's range is the largest count: three hits print
 // without a question.
 TEST_F(ReportPrintProgram, MaxPrintRecsPastIntAsksNothing) {
-    ReportKeys keys = kCompoundsReport;
-    keys.push_back({"MaxPrintRecs", "2147483648"});
-    HWND dlg = Open("printreport-maxrecs", qvx::IDM_REPORTPRINT, keys);
+    ASSERT_NO_FATAL_FAILURE(PrintThreeWith("printreport-maxrecs", "MaxPrintRecs", "2147483648"));
     Program& p = *p_;
-    ASSERT_NE(nullptr, dlg) << "no Print dialog";
-    PrintPages(p, dlg, "1", "3");
     EXPECT_TRUE(KeepNewPdf(pdf_, before_, "maxrecs")) << "no PDF in " << pdf_;
     EXPECT_EQ(nullptr, p.WaitBoxText("records", 500)) << "asked about 3 records";
     qvxdrv::ExitThroughMenu(p);
