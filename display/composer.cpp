@@ -168,6 +168,7 @@ void Walk::EntryStrip() {
 }
 
 void Walk::Run() {
+    forgetrefusedblock();
     nStructures_ = lStrucCount > 0 ? CountBits(kBitsStruc, 0, lStrucCount - 1) : 0;
     if (!sgml_) feed_.feedtext("\r\n");
     bSeparatorWritten = 0;

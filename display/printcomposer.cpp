@@ -128,6 +128,7 @@ KeepShownBlock::~KeepShownBlock() {
 int adl_print(long lRecord) {
     DebugLogf("Print rec=%ld,blockstart=%ld", lRecord + 1, long(blockstart));
     lSgmlTextTotal = 0;
+    forgetrefusedblock();
     if (bFlatData) {
         if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(recordview().owner(), kMsgNoStore);

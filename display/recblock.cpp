@@ -48,9 +48,15 @@ long long Number(const std::string& s) {
     return v;
 }
 
+// The record whose bounds were refused last: the reads one display makes of
+// it show the message once. A block read well forgets it.
+long gRefusedRecord = -1;
+
 void BoundsMessage(int n, long lRecord, long long start, long long end) {
+    if (lRecord == gRefusedRecord) return;
+    gRefusedRecord = lRecord;
     char extra[96];
-    std::snprintf(extra, sizeof extra, "Record %ld,Start=%lld,End=%lld", lRecord + 1, start + 1,
+    std::snprintf(extra, sizeof extra, " Record %ld,Start=%lld,End=%lld", lRecord + 1, start + 1,
                   end + 1);
     ErrorBoxText(nullptr, n, extra);
 }
@@ -222,6 +228,8 @@ bool FindBlockField(long i, int iField, const char** text, size_t* len) {
 
 }  // namespace
 
+void forgetrefusedblock() { gRefusedRecord = -1; }
+
 int getblockbounds(long lRecord, int32_t* pStart, int32_t* pEnd) {
     const int fRecords = DbSpec.anSpecial[kSpRECORDS];
     if (fRecords < 0) return 0;
@@ -231,7 +239,9 @@ int getblockbounds(long lRecord, int32_t* pStart, int32_t* pEnd) {
     size_t dash = text.find('-');
     long long start = Number(text.substr(0, dash)) - 1;
     long long end = dash == std::string::npos ? -1 : Number(text.substr(dash + 1)) - 1;
-    if (dash == std::string::npos || start < 0 || end >= lRecordCount || end < start) {
+    // Bounds that do not hold the record itself would show another entry.
+    if (dash == std::string::npos || start < 0 || end >= lRecordCount || end < start || lRecord < start ||
+        lRecord > end) {
         BoundsMessage(kMsgBlockOutside, lRecord, start, end);
         return 0;
     }
@@ -239,6 +249,7 @@ int getblockbounds(long lRecord, int32_t* pStart, int32_t* pEnd) {
         BoundsMessage(kMsgBlockTooLarge, lRecord, start, end);
         return 0;
     }
+    gRefusedRecord = -1;
     *pStart = int32_t(start);
     *pEnd = int32_t(end);
     return 1;

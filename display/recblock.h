@@ -59,6 +59,9 @@ extern uint32_t bPrintCommand;
 // Reads and checks the RECORDS bounds of a record (0-based into *pStart,
 // *pEnd, which are set only when usable); 1 when usable.
 int getblockbounds(long lRecord, int32_t* pStart, int32_t* pEnd);
+// Refused bounds show their message once until a block reads or this is
+// called (at the start of each record display or print).
+void forgetrefusedblock();
 
 // Makes the block holding lRecord the loaded block; a loaded block that
 // holds it is kept, any other is replaced. 1, or 0 (the block stays freed).

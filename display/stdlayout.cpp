@@ -118,6 +118,9 @@ void stddisplay(long lRecord, int bPrint, const FieldTable& table) {
             if (!GetBlockRecordText(r, f, work, size_t(std::max<long>(DbSpec.lMaxRecordLen, 0)) + 1))
                 continue;
             if (Is(f, DERD) || Is(f, VARD)) {
+                // A later record's first sub-record keeps its paragraph, as the
+                // block's first sub-record does.
+                const bool opens = para && r != blockstart && out == opening;
                 if (!out.empty() && out != opening) {
                     out += "</data>";
                     emitbookchunk(out, i + 1, bPrint, table);
@@ -125,7 +128,7 @@ void stddisplay(long lRecord, int bPrint, const FieldTable& table) {
                 }
                 out = opening = Is(f, DERD) ? DataControl(a4 + 5, a0 + 5, a4 + 5) : DataControl(a4, a0, a4);
                 out += "<scl>";
-                if (group != NAME) para = false;
+                if (group != NAME && !opens) para = false;
                 group = f;
             }
             if (!Is(f, NAME) && !Is(f, VARD) && !Is(f, DERD) && !para && out != opening &&

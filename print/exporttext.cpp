@@ -5,6 +5,7 @@
 #include "config/prefs.h"
 #include "platform/qvxword.h"
 #include "print/reportfields.h"
+#include "print/units.h"
 
 namespace qvx {
 
@@ -25,9 +26,8 @@ void loadwordfont() {
     if (bWordFontRead) return;
     getinistring(nullptr, lpszReportSection, "WordFont", kDefaultWordFace, szWordFont,
                  sizeof szWordFont, 0);
-    int points = 10;
-    getiniint(nullptr, lpszReportSection, "WordPoints", 10, &points);
-    nWordPoints = points;
+    const int points = readboundedint(nullptr, lpszReportSection, "WordPoints", 10, 0, kMaxWordPoints);
+    nWordPoints = points > 0 ? points : 10;
     bWordFontRead = 1;
 }
 

@@ -24,6 +24,8 @@ extern long nExportLabelWidth, nExportValueWidth;
 extern const char kDefaultWordFace[];
 extern char szWordFont[64];
 extern int nWordPoints;
+// The largest word font size, points (the print set-up's bound).
+constexpr int kMaxWordPoints = 200;
 // Reads "WordFont" and "WordPoints" of the report section once; clear
 // bWordFontRead to read them again.
 extern int bWordFontRead;

@@ -11,7 +11,9 @@
 #include "display/symtrans.h"
 #include "print/exporttext.h"
 #include "print/reportfields.h"
+#include "print/reportrender.h"
 #include "print/reportsort.h"
+#include "print/units.h"
 #include "support/greek.h"
 #include "support/host.h"
 #include "support/resource.h"
@@ -133,8 +135,7 @@ int loadreportcolumns(int bForLayout) {
     ColumnList& list = bForLayout ? LayoutColumns : ReportColumns;
     list = ColumnList();
     list.loaded = true;
-    int ignore = 0;
-    getiniint(nullptr, lpszReportSection, "IgnoreCase", 0, &ignore);
+    const int ignore = readreportint("IgnoreCase", 0);
     bIgnoreCase = bPuxType ? 1 : (ignore != 0);
     const int32_t oldPrimary = iSortPrimary;
     iSortPrimary = iSortSecondary = -1;
@@ -193,8 +194,8 @@ int getreportcolumns(int bScreen) {
     list.loaded = true;
     const char* section = bScreen ? InitSettings.szReportList : InitSettings.szPrintReportList;
     if (!section[0]) section = bScreen ? "REPORTLIST" : "PRINTREPORTLIST";
-    getiniint(szIniFile, section, "SubsFontSize", 0, &nSubsFontSize);
-    getiniint(szIniFile, section, "PrintSubsFontSize", nSubsFontSize, &nPrintSubsFontSize);
+    nSubsFontSize = readboundedint(szIniFile, section, "SubsFontSize", 0, 0, kMaxWordPoints);
+    nPrintSubsFontSize = readboundedint(szIniFile, section, "PrintSubsFontSize", nSubsFontSize, 0, kMaxWordPoints);
     ReportColumn col;
     std::string name;
     for (int n = 1; n <= kMaxHitListColumns; ++n) {
@@ -215,13 +216,11 @@ void freehitlistcolumns() {
     PrintHitListColumns = ColumnList();
 }
 
-int readreportint(const char* szKey, int def) {
-    int v = def;
-    getiniint(nullptr, lpszReportSection, szKey, def, &v);
-    return v;
+int readreportint(const char* szKey, int def, int lo, int hi) {
+    return readboundedint(nullptr, lpszReportSection, szKey, def, lo, hi);
 }
 
-void readreportborder() { nReportBorder = readreportint("Border", nReportBorder); }
+void readreportborder() { nReportBorder = readreportint("Border", nReportBorder, 0, kMaxReportBorder); }
 
 std::string readheadertext(const char* szKey) {
     char buf[61];
@@ -247,6 +246,8 @@ std::string readseparator() {
     char buf[5];
     getinistring(nullptr, lpszReportSection, "Separator", "|", buf, sizeof buf, 0);
     if (std::strcmp(buf, "TAB") == 0) return "\t";
+    // An empty or blank separator would run the cells together.
+    if (std::strspn(buf, " \t") == std::strlen(buf)) return "|";
     return buf;
 }
 
@@ -266,7 +267,16 @@ std::string getcolumntext(long lRecord, int iReportField) {
     work.push_back('\0');
     if (bFoldSymbols || rf.bKind == 1) greektoplain(work.data());
     cleanfieldtext(work.data());
-    return work.data();
+    std::string cell = work.data();
+    // The plain signs are the special-symbol font's bytes: a cell drawn in
+    // another face (or written to a file) gets the ANSI degree sign and the
+    // word alpha.
+    if (cDataType == 2 && !(rf.bKind == 1 && cReportMode != kReportExport)) {
+        for (size_t at; (at = cell.find("[\xE1]")) != std::string::npos;) cell.replace(at, 3, "[alpha]");
+        for (char& c : cell)
+            if (c == '\xBF') c = '\xB0';
+    }
+    return cell;
 }
 
 }  // namespace qvx

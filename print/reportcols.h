@@ -18,6 +18,7 @@
 // for hit lists) is left out; an unknown name shows a box "Unknown Field".
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,7 +89,8 @@ int getreportcolumns(int bScreen);
 void freehitlistcolumns();
 int findreportfield(const char* szName);
 
-// "Border" of the report section, points (3 at start).
+// "Border" of the report section, points (3 at start), 0 to kMaxReportBorder.
+constexpr int kMaxReportBorder = 72;
 extern int nReportBorder;
 void readreportborder();
 // The key of the report section, at most 60 characters, with its first
@@ -97,8 +99,8 @@ std::string readheadertext(const char* szKey);
 // The separator of text exports: "Separator" (at most 4 characters, default
 // "|"), "TAB" a tab.
 std::string readseparator();
-// A decimal key of the report section.
-int readreportint(const char* szKey, int def);
+// A decimal key of the report section within lo..hi (readboundedint).
+int readreportint(const char* szKey, int def, int lo = INT_MIN, int hi = INT_MAX);
 
 // How cell texts are read: mode 2 (hit list on screen, Print Hit List) or 3,
 // and whether special symbols are folded to letters.

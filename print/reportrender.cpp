@@ -52,6 +52,7 @@ bool (*pfnStructurePicture)(long lStruc, QvxPicture* pic, long* widthTwips) = nu
 namespace {
 
 constexpr size_t kMaxPageStarts = 100;
+constexpr int kMsgNoPageRoom = 96;
 
 bool OnScreen() { return cReportMode == kReportScreen; }
 bool HitListScreen() { return OnScreen() && !bPreviewShown; }
@@ -105,7 +106,8 @@ void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSym
     if (!c) return;
     ReportFontSet s;
     s.face = szFace;
-    s.height = nPoints * c->LogPixelsY() / 72;
+    // A column's size is bounded as the word font's is (no overflow).
+    s.height = std::clamp(nPoints, 0, kMaxWordPoints) * c->LogPixelsY() / 72;
     s.weight = (fStyle & kColumnBold) ? 700 : 400;
     s.italic = (fStyle & kColumnItalic) != 0;
     s.symbol = bSymbolField != 0;
@@ -173,11 +175,15 @@ void setupreportpage(const ReportDevice& d) {
                           d.physHeight - nPrintableHeight - d.physOffsetY};
     const char* keys[4] = {"Left", "Right", "Top", "Bottom"};
     int* out[4] = {&ReportPage.nLeft, &ReportPage.nRight, &ReportPage.nTop, &ReportPage.nBottom};
+    // A margin is at most the paper's size (a larger one is refused later
+    // for having no room, not wrapped).
+    const int across = std::max(d.physWidth, d.horzRes), down = std::max(d.physHeight, d.vertRes);
+    const int paper[4] = {across, across, down, down};
     for (int k = 0; k < 4; ++k) {
         double inches = MarginKey(lpszReportSection, keys[k], u);
         if (inches < 0) continue;
         int dpi = k < 2 ? ReportPage.nLogPixelsX : ReportPage.nLogPixelsY;
-        int v = int(inches * dpi) - edges[k];
+        int v = std::min(MarginPixels(inches, PrintUnits::kInch, dpi), std::max(paper[k], 0)) - edges[k];
         *out[k] = v < 0 ? 0 : v;
     }
     nPrintableWidth -= ReportPage.nRight;
@@ -201,14 +207,15 @@ void setupdocumentpage(const char* szSection, const ReportDevice* d) {
     for (int k = 0; k < 4; ++k) {
         double inches = MarginKey(szSection, keys[k], u);
         if (inches < 0) inches = MarginInches(1.0, u);  // an empty key: the default
-        long v = long(inches * kTwipsPerInch);
-        m[k] = v < 0 ? 0 : v;
+        const long paper = k < 2 ? width : height;
+        m[k] = std::min<long>(MarginPixels(inches, PrintUnits::kInch, kTwipsPerInch), paper);
     }
-    int label = 1440;
-    getiniint(nullptr, szSection, "ExportFieldWidth", 1440, &label);
-    nExportLabelWidth = label;
-    nExportValueWidth = width - nExportLabelWidth - m[0] - m[1];
-    if (nExportValueWidth <= 1440) nExportValueWidth = 1440;
+    // The label and value columns together fill the width between the
+    // margins; the value keeps an inch of it where there is one.
+    const long room = std::max<long>(width - m[0] - m[1], 0);
+    const long value = std::min<long>(1440, room);
+    nExportLabelWidth = readboundedint(nullptr, szSection, "ExportFieldWidth", 1440, 0, int(room - value));
+    nExportValueWidth = room - nExportLabelWidth;
     if (!landscape)
         QvxWordPageSetup(width, height, m[0], m[2], m[1], m[3]);
     else
@@ -231,6 +238,14 @@ void placereportcolumns(int bBoth) {
             col.xMeasureRight = col.xRight;
         }
     }
+}
+
+int reportcellmargin(int dpi) {
+    long long m = (long long)std::max(dpi, 0) * std::clamp(nReportBorder, 0, kMaxReportBorder) / 72;
+    // Each column keeps half its width for text.
+    for (const ReportColumn& col : reportcolumnlist().columns)
+        m = std::min(m, std::max<long long>((long long)col.nWidth * dpi / 1440, 0) / 4);
+    return int(m);
 }
 
 void loadreportfooter() {
@@ -662,7 +677,7 @@ void setuppreviewpage(const ReportDevice& d, int bPreview) {
     selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
     yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
     readreportborder();
-    nMeasureMargin = nCellMargin = d.logPixelsX * nReportBorder / 72;
+    nMeasureMargin = nCellMargin = reportcellmargin(d.logPixelsX);
     placereportcolumns(1);
     yReport = 0;
     if (bPreview) {
@@ -713,6 +728,49 @@ struct KeptMetrics {
 
 }  // namespace
 
+int preparereportpage(const ReportDevice& d) {
+    ReportPage.nLogPixelsX = d.logPixelsX;
+    ReportPage.nLogPixelsY = d.logPixelsY;
+    nPrintableWidth = d.horzRes - 10;
+    nPrintableHeight = d.vertRes - 15;
+    setupreportpage(d);
+    readreportborder();
+    placereportcolumns(0);
+    nCellMargin = reportcellmargin(ReportPage.nLogPixelsX);
+    ReportCanvas* c = Canvas();
+    if (!c) return 0;
+    forgetreportfont();
+    selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+    const int wordLine = nReportLineHeight;
+    yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * wordLine;
+    // The page header's lines (as drawpageheader counts them).
+    int header = 0;
+    const bool flags = bHeadNums || bHeadDate || bHeadTime || bHeadStrategy;
+    if (!szHeaderText.empty() || flags) {
+        header = 2 * wordLine;
+        if (bHeadStrategy)
+            header += int(reportstrategylines().size()) * wordLine;
+        else if (bHeadDate || bHeadTime)
+            header += wordLine;
+    }
+    // The title row and one line of each column's font.
+    const ColumnList& list = reportcolumnlist();
+    int titles = 0, row = wordLine;
+    for (size_t i = 0; i < list.columns.size(); ++i) {
+        const ReportColumn& col = list.columns[i];
+        selectreportfont(col.szFace, int(col.nPoints), kColumnBold, 0);
+        CellRect r{col.xLeft + nCellMargin, 0, col.xRight - nCellMargin, 0};
+        titles = std::max(titles, layoutmarkuptext(*c, ColumnTitle(list, i), &r, kLayoutMeasure + 0x10,
+                                                   nReportLineHeight));
+        row = std::max(row, nReportLineHeight);
+    }
+    forgetreportfont();
+    const int width = nPrintableWidth - ReportPage.nLeft;
+    const int first = list.columns.empty() ? 1 : list.columns.front().xRight - list.columns.front().xLeft;
+    const bool wide = width > 0 && width >= std::min(first, ReportPage.nLogPixelsX);
+    return wide && yPageLimit > 0 && header + titles + row <= yPageLimit ? 1 : 0;
+}
+
 int runreport(const ReportRows& rows, const ReportDevice* device) {
     const KeptMetrics kept;
     bExportWriteError = 0;
@@ -732,22 +790,21 @@ int runreport(const ReportRows& rows, const ReportDevice* device) {
         yReport = 0;
     } else if (cReportMode == kReportPrinter && Canvas()) {
         const ReportDevice d = device ? *device : a4device(Canvas()->LogPixelsX());
-        ReportPage.nLogPixelsX = d.logPixelsX;
-        ReportPage.nLogPixelsY = d.logPixelsY;
-        nPrintableWidth = d.horzRes - 10;
-        nPrintableHeight = d.vertRes - 15;
-        setupreportpage(d);
-        readreportborder();
-        nCellMargin = ReportPage.nLogPixelsX * nReportBorder / 72;
-        placereportcolumns(0);
-        nPageCount = 0;
-        Canvas()->SetOrigin(ReportPage.nLeft, ReportPage.nTop);
-        selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
-        yPageLimit = nPrintableHeight - ReportPage.nTop - nReportFooterLines * nReportLineHeight;
-        yReport = 0;
+        if (preparereportpage(d)) {
+            nPageCount = 0;
+            Canvas()->SetOrigin(ReportPage.nLeft, ReportPage.nTop);
+            selectreportfont(szWordFont, nWordPoints, kColumnBold | kColumnItalic, 0);
+            yReport = 0;
+        } else {
+            // Nothing is drawn on a page without room.
+            ErrorBox(hMainWnd, kMsgNoPageRoom);
+            bPageFailed = 1;
+        }
     }
-    drawpageheader();
-    drawheaderrow();
+    if (!bPageFailed) {
+        drawpageheader();
+        drawheaderrow();
+    }
     int ok = bPageFailed ? 1 : renderreport(rows);
     bRangeByHits = 0;
     bInReportRun = 0;

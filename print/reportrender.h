@@ -82,6 +82,14 @@ ColumnList& reportcolumnlist();
 void setupreportpage(const ReportDevice& d);
 void setupdocumentpage(const char* szSection, const ReportDevice* d);
 void placereportcolumns(int bBoth);
+// The cells' inner margin at dpi pixels an inch: "Border" points (bounded),
+// at most a quarter of the narrowest column.
+int reportcellmargin(int dpi);
+// The printed page of device d set up for a run on the canvas (margins,
+// cell margin, columns placed, yPageLimit); 0 when it cannot hold the page
+// header, the title row and a line of each column's font (message 96 then
+// belongs to the caller, before the document starts).
+int preparereportpage(const ReportDevice& d);
 void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSymbolField);
 void forgetreportfont();
 int drawpageheader();
@@ -109,7 +117,8 @@ void setuppreviewpage(const ReportDevice& d, int bPreview);
 // A whole print or export run of the rows on the current target (the
 // columns, footer and word font loaded, the target prepared by the caller:
 // cReportMode, nExportKind and its open file or document, the canvas and
-// device). Returns 0 when it could not run.
+// device). Returns 0 when it could not run. A printed page without room
+// (preparereportpage) shows message 96, draws nothing and sets bPageFailed.
 int runreport(const ReportRows& rows, const ReportDevice* device);
 
 }  // namespace qvx

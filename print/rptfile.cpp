@@ -1,5 +1,6 @@
 #include "print/rptfile.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "config/prefs.h"
 #include "print/exporttext.h"
 #include "print/reportfields.h"
+#include "print/units.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -135,7 +137,7 @@ std::string formatreportdefinition(const std::string& databaseName, const std::v
     out += page("HeadNums", "");
     out += page("WordFont", wordFont);
     std::string points = get("WordPoints");
-    int p = points.empty() ? wordPoints : std::atoi(points.c_str());
+    int p = points.empty() ? wordPoints : ParseBoundedInt(points.c_str(), 0, INT_MIN, INT_MAX);
     out += "WordPoints=" + std::to_string(p) + "\r\n";
     return out;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/prefs.h"
+
 namespace qvx {
 
 namespace {
@@ -82,6 +84,30 @@ std::string ConvertMarginText(const std::string& text, PrintUnits to) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
+}
+
+int ParseBoundedInt(const char* text, int def, int lo, int hi) {
+    if (!text) return def;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool minus = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return def;
+    // Digits past hi (or lo) change nothing: stop counting there.
+    const long long limit = minus ? -static_cast<long long>(lo) : static_cast<long long>(hi);
+    long long v = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+        if (v <= limit) v = v * 10 + (*p - '0');
+    if (minus) v = -v;
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return static_cast<int>(v);
+}
+
+int readboundedint(const char* ini, const char* section, const char* key, int def, int lo, int hi) {
+    char buf[32];
+    getinistring(ini, section, key, "", buf, sizeof buf, 0);
+    return ParseBoundedInt(buf, def, lo, hi);
 }
 
 }  // namespace qvx

@@ -34,4 +34,12 @@ int MarginPixels(double value, PrintUnits u, int dpi);
 // reads 0 (an empty one too) is kept as typed.
 std::string ConvertMarginText(const std::string& text, PrintUnits to);
 
+// The whole number a key holds (blanks, a sign, digits; what follows them
+// is ignored) within lo..hi: a number past either end, int's range or not,
+// is that end. `def` when the text holds no number.
+int ParseBoundedInt(const char* text, int def, int lo, int hi);
+// An integer key of `section` of INI file `ini` (null: the preferences
+// file), read so.
+int readboundedint(const char* ini, const char* section, const char* key, int def, int lo, int hi);
+
 }  // namespace qvx

@@ -13,6 +13,7 @@
 #include "config/prefs.h"
 #include "display/sgmlglobals.h"
 #include "platform/qvxsgml.h"
+#include "print/exporttext.h"
 #include "print/plainprint.h"
 #include "print/units.h"
 #include "print/win32/hooks.h"
@@ -61,8 +62,8 @@ void ShowFont(HWND dlg) {
 void loadwordfont(const char* section) {
     gWordFont = Pref(section, "WordFont", "Arial");
     if (gWordFont.empty()) gWordFont = "Arial";
-    gWordPoints = std::atoi(Pref(section, "WordPoints", "10").c_str());
-    if (gWordPoints <= 0 || gWordPoints > 200) gWordPoints = 10;
+    gWordPoints = readboundedint(nullptr, section, "WordPoints", 10, 0, kMaxWordPoints);
+    if (gWordPoints <= 0) gWordPoints = 10;
 }
 
 bool choosewordfont(HWND owner) {

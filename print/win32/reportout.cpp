@@ -56,7 +56,7 @@ HWND boxowner(HWND hWnd) {
 }
 
 int confirmmaxrecords(HWND hWnd, long nRecords) {
-    const int most = readreportint("MaxPrintRecs", 50);
+    const int most = readreportint("MaxPrintRecs", 50, 0, INT_MAX);
     if (nRecords <= most) return 0;
     char text[96];
     std::snprintf(text, sizeof text, "There are %ld records. Do you wish to continue?", nRecords);
@@ -305,7 +305,10 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         std::memset(&di, 0, sizeof di);
         di.cbSize = sizeof di;
         di.lpszDocName = "DATA";
-        if (StartDocA(printer, &di) <= 0 || !QvxStartPrinterPage(printer)) {
+        if (!preparereportpage(reportdevice(printer))) {
+            // A page that cannot hold the header and a row: nothing starts.
+            ErrorBox(hWnd, 96);
+        } else if (StartDocA(printer, &di) <= 0 || !QvxStartPrinterPage(printer)) {
             // Nothing to draw on: the document is given up.
             ErrorBox(hWnd, 76);
             AbortDoc(printer);

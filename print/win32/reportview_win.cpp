@@ -188,7 +188,7 @@ void paintreport(HWND hWnd) {
         nPrintableWidth = d.horzRes - 10;
         nPrintableHeight = d.vertRes - 15;
         setupreportpage(d);
-        nCellMargin = d.logPixelsX * nReportBorder / 72;
+        nCellMargin = reportcellmargin(d.logPixelsX);
         placereportcolumns(0);  // the printer's edges stay for measuring
     }
     const bool complete = area.bottom <= PaintLastY;

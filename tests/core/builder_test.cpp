@@ -56,6 +56,11 @@ TEST(Builder, BadDescriptions) {
         // INI mask keys the reader looks at: 01 to 100.
         {"[dataset]\nbase = x\n[mask search 1 ini]\nrow2 1 : L\n", "line 4: mask key must be 1 to 100"},
         {"[dataset]\nbase = x\n[mask search 1 ini]\nrow@100 1 : L\nrow 1 : M\n", "line 5: mask key must be 1 to 100"},
+        // One line a key: a second row of a key would silently replace the first.
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow 1 : L\nrow2@01 1 : L\nrow2@01 1 : L\n",
+         "line 6: duplicate mask key row2@01"},
+        {"[dataset]\nbase = x\n[mask search 1 ini]\nrow@03 1 : L\nrow 1 : M\nrow@04 1 : N\n",
+         "line 6: duplicate mask key row@04"},
         {"[dataset]\nbase = x\n[wrong]\n", "line 3: unknown section"},
         {"[dataset]\nbase = x\n[index ABCDEFGHIJKLMNOPQRSTUVWXYZ1234]\n", "line 3: index name longer"},
         {"[dataset]\nbase = x\n[index A]\n[subrecord]\nA = 1\n", "line 4: [subrecord] before any [record]"},

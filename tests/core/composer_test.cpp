@@ -218,6 +218,23 @@ TEST_F(Composer, CombinedEditionBlockAndStrip) {
     EXPECT_TRUE(host_->boxes.empty());
 }
 
+// A later record whose RECORDS bounds name the first block is refused,
+// not shown as that entry: each display tells once, however many of its
+// rows read the block.
+TEST_F(Composer, CombinedEditionBoundsOfAnotherBlockAreRefusedOnce) {
+    Open(blockset::Description("none", StandardMask("")) + "[record]\nUKEY = Z\nNAME = Zed\nRECORDS = 1-2\n");
+    const long last = qvx::lRecordCount - 1;
+    for (int display = 0; display < 2; ++display) {
+        ports_.sink.view.clear();
+        qvx::adl_display(last);
+        ASSERT_EQ(1u, host_->boxes.size()) << display;
+        EXPECT_EQ(std::string(qvx::LangString(188)) + " Record " + std::to_string(last + 1) + ",Start=1,End=2",
+                  host_->boxes[0].text);
+        host_->boxes.clear();
+        for (const std::string& c : ports_.sink.view) EXPECT_EQ(std::string::npos, c.find("H2O")) << c;
+    }
+}
+
 TEST_F(Composer, CombinedEditionFirstRowEntrTriggersTheBlock) {
     Open(blockset::Description("none", StandardMask("row ENTR 0 0 0 0 18 :\n")));
     V got = Compose(3);

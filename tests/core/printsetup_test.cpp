@@ -2,6 +2,7 @@
 // fit into a rectangle.
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,31 @@ TEST(PrintUnitsTest, MarginsToPixels) {
         EXPECT_EQ(c.want, MarginPixels(ParseMargin(c.text), c.u, c.dpi)) << c.text;
     // 1/2.54, not 0.3937: 254 cm is exactly 100 inches.
     EXPECT_DOUBLE_EQ(100.0, MarginInches(254.0, PrintUnits::kCm));
+}
+
+// Integer keys: past int's range the nearer bound, never a wrapped value.
+TEST(PrintUnitsTest, IntegerKeysAreBoundedNotWrapped) {
+    struct Case {
+        const char* text;
+        int def, lo, hi, want;
+    } cases[] = {
+        {"3", 7, 0, 72, 3},
+        {" -5", 7, 0, 72, 0},
+        {"100", 7, 0, 72, 72},
+        {"2147483648", 7, 0, 72, 72},
+        {"2147483648", 50, 0, INT_MAX, INT_MAX},
+        {"99999999999999999999999999", 50, 0, INT_MAX, INT_MAX},
+        {"-99999999999999999999999999", 50, INT_MIN, INT_MAX, INT_MIN},
+        {"-2147483649", 0, INT_MIN, 0, INT_MIN},
+        {"+12pt", 7, 0, 72, 12},  // what follows the digits is ignored
+        {"", 10, 0, 200, 10},
+        {"abc", 10, 0, 200, 10},
+        {"-", 10, 0, 200, 10},
+        {"0x10", 10, 0, 200, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.want, ParseBoundedInt(c.text, c.def, c.lo, c.hi)) << c.text;
+    EXPECT_EQ(4, ParseBoundedInt(nullptr, 4, 0, 9));
+    EXPECT_EQ(9, ParseBoundedInt(std::string(5000, '9').c_str(), 4, 0, 9));
 }
 
 TEST(PrintUnitsTest, DialogValidationAndUnitToggle) {

@@ -148,7 +148,11 @@ TEST(Marklines, Modes) {
 // Blocks whose RECORDS field, offsets or lengths are wrong.
 class HostileBlocks : public ::testing::Test {
 protected:
-    void TearDown() override { qvx::closeflatfiles(1); }
+    void SetUp() override { qvx::forgetrefusedblock(); }
+    void TearDown() override {
+        qvx::closeflatfiles(1);
+        qvx::forgetrefusedblock();
+    }
     // A set whose records have these RECORDS texts.
     void Build(const std::vector<std::string>& records) {
         std::string d = "[dataset]\nbase = bad\ntype = wyl-bliv\n" + blockset::Indexes();
@@ -170,29 +174,41 @@ protected:
 };
 
 TEST_F(HostileBlocks, BadBoundsAreRefused) {
-    Build({"7", "9-3", "0-2", "2-9", " 2 - 3 ", "3-3x", "4-4"});
+    Build({"7", "9-3", "0-2", "2-9", " 5 - 6 ", "6-6x", "1-2", "6-7"});
     struct Case {
         long record;
         int message;
         const char* extra;
     } cases[] = {
-        {0, 88, "Record 1,Start=7,End=0"},  // no '-'
-        {1, 88, "Record 2,Start=9,End=3"},  // end before start
-        {2, 88, "Record 3,Start=0,End=2"},
-        {3, 88, "Record 4,Start=2,End=9"},
+        {0, 88, " Record 1,Start=7,End=0"},  // no '-'
+        {1, 88, " Record 2,Start=9,End=3"},  // end before start
+        {2, 88, " Record 3,Start=0,End=2"},
+        {3, 88, " Record 4,Start=2,End=9"},
+        {6, 88, " Record 7,Start=1,End=2"},  // bounds of another block
+        {7, 88, " Record 8,Start=6,End=7"},
     };
     for (const Case& c : cases) {
         qvx::freeblockbuffers(-1);
         EXPECT_EQ(0, qvx::readblock(c.record)) << c.record;
         EXPECT_EQ(0, qvx::bBlockRead);
         ExpectBox(c.message, c.extra);
+        // The same record read again for the same display: no second box.
+        EXPECT_EQ(0, qvx::readblock(c.record));
+        EXPECT_TRUE(host_->boxes.empty()) << c.record;
     }
     EXPECT_EQ(1, qvx::readblock(4));
-    EXPECT_EQ(1, qvx::blockstart);
-    EXPECT_EQ(2, qvx::blockend);
+    EXPECT_EQ(4, qvx::blockstart);
+    EXPECT_EQ(5, qvx::blockend);
+    qvx::freeblockbuffers(-1);
     EXPECT_EQ(1, qvx::readblock(5));
-    EXPECT_EQ(2, qvx::blockstart);
+    EXPECT_EQ(5, qvx::blockstart);
     EXPECT_TRUE(host_->boxes.empty());
+    // A new display of a refused record tells again.
+    EXPECT_EQ(0, qvx::readblock(6));
+    host_->boxes.clear();
+    qvx::forgetrefusedblock();
+    EXPECT_EQ(0, qvx::readblock(6));
+    ExpectBox(88, " Record 7,Start=1,End=2");
 }
 
 TEST_F(HostileBlocks, ALongNameStaysWithinTheEntryLine) {
@@ -223,7 +239,7 @@ TEST_F(HostileBlocks, FiveHundredAndOneRecordsAtMost) {
     EXPECT_EQ(500, qvx::blockend);
     EXPECT_TRUE(host_->boxes.empty());
     EXPECT_EQ(0, qvx::readblock(501));
-    ExpectBox(87, "Record 502,Start=2,End=503");
+    ExpectBox(87, " Record 502,Start=2,End=503");
 }
 
 TEST_F(HostileBlocks, OffsetsBackwardsOrPastTheFile) {

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,11 @@ TEST(ReportRender, TextExports) {
          "Weight|Name\r\n58.08|acetone\r\n46.07|Ethanol  (spirit)\r\n18.02|Water\r\n", 2, 3, true},
         {"Field1=Weight,Arial,10,1440,0,3\r\nField2=Name,Arial,10,1440,0,0\r\n",
          "Weight|Name\r\n78.11|Benzene\r\n58.08|acetone\r\n46.07|Ethanol  (spirit)\r\n", 2, 3, false},
+        // An empty or blank separator is the bar, not cells run together.
+        {"Field1=Name,Arial,10,1440,0,0\r\nField2=Weight,Arial,10,1440,0,0\r\nSeparator=\r\n",
+         "Name|Weight\r\nWater|18.02\r\n", 0, 1},
+        {"Field1=Name,Arial,10,1440,0,0\r\nField2=Weight,Arial,10,1440,0,0\r\nSeparator=  \r\n",
+         "Name|Weight\r\nWater|18.02\r\n", 0, 1},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -225,6 +231,66 @@ TEST(ReportRender, Footer) {
     InitSettings.szFooterFile[0] = 0;
     loadreportfooter();
     EXPECT_EQ(0, nReportFooterLines);
+}
+
+// Keys past their bounds read as the nearest bound: the cell margin leaves
+// every column half its width, the label column of a document stays
+// between the margins with the value column beside it (A4: 11906 twips,
+// inch margins).
+TEST(ReportRender, KeysPastTheirBounds) {
+    qvxtest::ScopedPortableHost h;
+    struct Case {
+        const char* keys;
+        int border, margin, points, most;
+        long label, value;
+    } cases[] = {
+        {"", 3, 4, 10, 50, 1440, 7586},
+        {"Border=-5\r\nWordPoints=-5\r\nMaxPrintRecs=-1\r\nExportFieldWidth=-5000\r\n", 0, 0, 10, 0, 0, 9026},
+        {"Border=0\r\nWordPoints=0\r\nExportFieldWidth=0\r\n", 0, 0, 10, 50, 0, 9026},
+        {"Border=100\r\nWordPoints=1000\r\nMaxPrintRecs=3\r\nExportFieldWidth=20000\r\n", 72, 12, 200, 3,
+         7586, 1440},
+        {"Border=2147483648\r\nWordPoints=99999999999\r\nMaxPrintRecs=2147483648\r\n"
+         "ExportFieldWidth=2147483648\r\n",
+         72, 12, 200, INT_MAX, 7586, 1440},
+        {"Border=x\r\nWordPoints=big\r\nMaxPrintRecs=\r\n", 3, 4, 10, 50, 1440, 7586},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Prepare(std::string(kColumns) + c.keys);
+        readreportborder();
+        EXPECT_EQ(c.border, nReportBorder);
+        EXPECT_EQ(c.margin, reportcellmargin(96));  // the 720-twip column: 48 pixels
+        EXPECT_EQ(c.points, nWordPoints);
+        EXPECT_EQ(c.most, readreportint("MaxPrintRecs", 50, 0, INT_MAX));
+        setupdocumentpage(lpszReportSection, nullptr);
+        EXPECT_EQ(c.label, nExportLabelWidth);
+        EXPECT_EQ(c.value, nExportValueWidth);
+    }
+    nReportBorder = 3;
+}
+
+// Margins that leave the page no room for the header and a row: message
+// 96 and nothing drawn; one that leaves room prints.
+TEST(ReportRender, PagesWithoutRoomAreRefused) {
+    qvxtest::ScopedPortableHost h;
+    for (const char* margin : {"Top=11", "Top=30", "Left=8.5", "Right=8", "Bottom=11", "Left=99999999999",
+                               "Units=cm\r\nTop=29", "Top=1.5"}) {
+        SCOPED_TRACE(margin);
+        h->messages.clear();
+        ReportRecorder rec(96);
+        rec.recordLines = false;
+        const std::string pages =
+            PrintPages(std::string(kColumns) + "Header=Compounds\r\n" + margin + "\r\n", 1123, rec);
+        const bool room = std::strcmp(margin, "Top=1.5") == 0;
+        EXPECT_EQ(room, pages.find("\ntext ") != std::string::npos) << pages;
+        EXPECT_EQ(room ? 0 : 1, bPageFailed);
+        if (room) {
+            EXPECT_TRUE(h->messages.empty());
+        } else {
+            ASSERT_EQ(1u, h->messages.size());
+            EXPECT_EQ(96, h->messages[0].number);
+        }
+    }
 }
 
 // A page that cannot be started: message 76, the run stops there.
@@ -701,9 +767,12 @@ TEST(ReportRender, RowTallerThanThePageStaysOnIt) {
         SCOPED_TRACE(height);
         ReportRecorder rec(96);
         rec.recordLines = false;
+        const size_t before = h->messages.size();
         const std::string pages =
             PrintPages(std::string("Field1=Name,Arial,10,1440,0,0\r\nField2=Formula,Arial,10,30,0,0\r\n") + kNoMargins,
                        height, rec);
+        // A page that cannot hold the title row and a line is refused whole.
+        const bool refused = h->messages.size() > before && h->messages.back().number == 96;
         const int limit = height - 15;
         int marks = 0;
         for (const auto& page : rec.pages)
@@ -713,7 +782,7 @@ TEST(ReportRender, RowTallerThanThePageStaysOnIt) {
                 EXPECT_LE(y + 13, limit) << line << "\n" << pages;
                 marks += line.find("[...]") != std::string::npos;
             }
-        EXPECT_GT(marks, 0) << pages;
+        if (!refused) EXPECT_GT(marks, 0) << pages;
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(StandardLayout, OneChunkPerRecordWithSeparatorsAndMarks) {
     qvx::clickedrec = 2;
     qvx::stddisplay(1, 0, qvx::DisplayFields[0]);
     V want = {kWater, "<data=23,5,23><scl><p>" + kChevron + kHeavy,
-              "<data=18,0,18><scl> <curr>" + kVariant + "</curr></data>"};
+              "<data=18,0,18><scl><p><curr>" + kVariant + "</curr></data>"};
     EXPECT_EQ(want, ports_.sink.view);
     EXPECT_EQ(2, qvx::lCurrMarkRec);
     ASSERT_EQ(1u, qvx::HtLinkTable.size());
@@ -79,7 +79,7 @@ TEST_F(StandardLayout, PaperShowsTheNameAndEveryHitsChevron) {
     // On paper the name row is written: the main record's other fields follow indented.
     V want = {"<data=18,0,18>Name" + kChevron + "Water</data>", "<data=23,5,23>" + kWater.substr(14),
               "<data=23,5,23><scl><p>" + kChevron + kHeavy,
-              "<data=18,0,18><scl> " + kChevron + kVariant + "</data>"};
+              "<data=18,0,18><scl><p>" + kChevron + kVariant + "</data>"};
     EXPECT_EQ(want, ports_.sink.print);
     EXPECT_TRUE(ports_.sink.view.empty());
 }
@@ -98,12 +98,14 @@ TEST_F(StandardLayout, SubRecordsWithoutKeyAreLeftOut) {
     EXPECT_STREQ("<data=18,0,18><b>Name Salt </b></data>", qvx::szEntryName);
 }
 
-TEST_F(StandardLayout, TwoDigitColumnsKeepABareOpeningSilent) {
+// Each sub-record after the first opens its own paragraph too, whatever
+// the width of its opening.
+TEST_F(StandardLayout, EverySubRecordOpensAParagraph) {
     Open(Mask("display", "row NAME 10 0 0 0 20 : Name\n"));
     qvx::stddisplay(0, 0, qvx::DisplayFields[0]);
     ASSERT_EQ(3u, ports_.sink.view.size());
     EXPECT_EQ("<data=23,5,23><scl><p>" + kHeavy, ports_.sink.view[1]);
-    EXPECT_EQ("<data=18,0,18><scl> " + kVariant + "</data>", ports_.sink.view[2]);
+    EXPECT_EQ("<data=18,0,18><scl><p>" + kVariant + "</data>", ports_.sink.view[2]);
 }
 
 TEST_F(StandardLayout, TheMainRecordsStructureComesFirst) {

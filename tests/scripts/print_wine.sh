@@ -13,7 +13,9 @@
 # (ReportPrintProgram.*): the report of all records has the dated header
 # with "Page 1" .. "Page n" and the title row on each page, each name once
 # in the order of qvxq.exe's text export; Print Hit List the columns of
-# PRINTREPORTLIST.
+# PRINTREPORTLIST; a top margin of 12 inches a box and no PDF; the combined
+# edition's report the degree sign and the word alpha in its cells;
+# "MaxPrintRecs" past int's range no question for three hits.
 # Every PDF has as many pages as the run started, and the cups-pdf log shows
 # no failed Ghostscript run; hits 1-60 in "Full entry" (labelled
 # structures) give 60 pages, record k's name on page k.
@@ -243,5 +245,17 @@ if [ -f "$f" ]; then
 else
     bad "no PDF of the hit list"
 fi
+
+f="$out/combined-report.pdf"
+if [ -f "$f" ]; then
+    pdftotext -layout "$f" - | tr -d "\f" >"$dir/combined.txt"
+    grep -Eq "^ *Acetic acid +Mp 16\.6°" "$dir/combined.txt" || bad "combined report: no \"Mp 16.6°\": $(head -8 "$dir/combined.txt")"
+    grep -q "\[alpha\]" "$dir/combined.txt" || bad "combined report: no optical rotation with alpha: $(grep -n "EtOH" "$dir/combined.txt" | head -3)"
+    grep -q "¿\|á" "$dir/combined.txt" && bad "combined report: the symbol font's bytes in a cell"
+    [ "$(grep -c "Mp" "$dir/combined.txt")" -ge 13 ] || bad "combined report: melting points missing"
+else
+    bad "no PDF of the combined edition's report"
+fi
+[ -f "$out/noroom.pdf" ] && bad "a report page without room made a PDF"
 [ $fail = 0 ] && echo OK
 exit $fail

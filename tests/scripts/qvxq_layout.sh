@@ -51,6 +51,35 @@ hotspot 16 1 0 16 32 32'
 if [ "$got" != "$want" ]; then
     echo "layout --hotspots: got"; echo "$got"; echo "want"; echo "$want"; fail=1
 fi
+# The combined sample's blocks with two sub-records, on the screen and on
+# paper: each sub-record's title is the first item of its own line, at its
+# data column (derivatives 25 cells in, forms 20).
+"$bin/qvxbuild" "$src/tools/sample/combined.qds" "$out/c" >/dev/null || { echo "qvxbuild combined failed"; exit 1; }
+cini="$out/c/combined.ini"
+first_on_line() {  # chunks on stdin; title, x
+    "$bin/qvxq" layout "$cini" 600 | awk -v t="$1" -v want="$2" '
+        $2 == "text" && !($1 in seen) {
+            seen[$1] = 1
+            s = substr($0, index($0, "\"") + 1)
+            sub(/^(\\xBB)+/, "", s)
+            if (index(s, t) == 1) { found = 1; if ($4 != want) bad = $0 }
+        }
+        END { if (!found) print t ": not the first item of a line"; else if (bad != "") print t ": " bad }'
+}
+while read -r rec hit x title; do
+    got=$("$bin/qvxq" record "$cini" "$rec" | sed -n 's/^chunk\t//p' | sed 's/\\r\\n/ /g' | first_on_line "$title" "$x")
+    [ -n "$got" ] && { echo "record $rec on the screen: $got"; fail=1; }
+    got=$("$bin/qvxq" print "$cini" --range "$hit" "$hit" --time 0 | sed -n 's/^chunk\t//p' | sed 's/\\r\\n/ /g' |
+          first_on_line "$title" "$x")
+    [ -n "$got" ] && { echo "record $rec on paper: $got"; fail=1; }
+done <<SUBRECORDS
+0 1 200 Anhydride
+0 1 200 Na salt
+3 4 200 Me ester
+3 4 200 Na salt
+6 7 160 (1R,4R)-form
+6 7 160 (1S,4S)-form
+SUBRECORDS
 for bad in "0" "x" "96 --copy 1 2 3" "96 --cut 1 2 3 4" "96 --hotspots --hotspots" "96 --copy 1 2 3 4 --copy 1 2 3 4"; do
     # shellcheck disable=SC2086
     if echo x | "$bin/qvxq" layout "$ini" $bad >/dev/null 2>&1; then

@@ -55,5 +55,66 @@ for a in "--hits 1" "--bogus" "--rows" "--hits x 2"; do
     # shellcheck disable=SC2086
     qvxq report "$ini" $a </dev/null >/dev/null 2>&1 && { echo "taken: $a"; fail=1; }
 done
+
+# The combined edition: degree signs and optical rotations in report cells
+# as the cell's face shows them (0xB0, the word alpha), never the symbol
+# font's bytes 0xBF and 0xE1; an empty or blank separator is the bar.
+"$build" "$src/tools/sample/combined.qds" "$out/c" >/dev/null || { echo "qvxbuild combined failed"; exit 1; }
+cini="$out/c/combined.ini"
+cols='Field1=Name,Arial,10,2000,0,0
+Field2=Melting point,Arial,10,1800,0,0
+Field3=Optical rotation,Arial,10,2000,0,0'
+cprefs() { printf '[QVX REPORT2]\r\n%s\r\n%s\r\n' "$cols" "$1" >"$out/c.ini"; }
+has_byte() { od -An -tx1 -v "$2" | tr -s ' \n' '\n\n' | grep -qx "$1"; }
+cprefs "Separator="
+qvxq report "$cini" --prefs "$out/c.ini" >"$out/c.txt" 2>"$out/c.err" || { echo "combined report failed"; fail=1; }
+LC_ALL=C grep -q "^Acetic acid|Mp 16.6.|" "$out/c.txt" || { echo "empty separator: no bars"; head -3 "$out/c.txt"; fail=1; }
+has_byte b0 "$out/c.txt" || { echo "text export: no degree sign 0xB0"; fail=1; }
+grep -q '\[alpha\]20D' "$out/c.txt" || { echo "text export: no alpha spelled out"; fail=1; }
+for b in bf e1; do has_byte $b "$out/c.txt" && { echo "text export holds byte 0x$b"; fail=1; }; done
+cprefs "Separator=  "
+qvxq report "$cini" --prefs "$out/c.ini" | LC_ALL=C grep -q "^Camphor|Mp 179.8.|" || { echo "blank separator: no bars"; fail=1; }
+crtf="$out/c.rtf"
+[ "$win" = 1 ] && crtf=$(winepath -w "$crtf" 2>/dev/null || echo "$crtf")
+qvxq report "$cini" --prefs "$out/c.ini" --rtf "$crtf" >/dev/null || { echo "combined --rtf failed"; fail=1; }
+grep -qF "\\'b0" "$out/c.rtf" || { echo "document: no \\'b0"; fail=1; }
+for b in bf e1; do
+    grep -qiF "\\'$b" "$out/c.rtf" && { echo "document holds \\'$b"; fail=1; }
+    has_byte $b "$out/c.rtf" && { echo "document holds byte 0x$b"; fail=1; }
+done
+qvxq report "$cini" --prefs "$out/c.ini" --pages >"$out/c.pages" || { echo "combined --pages failed"; fail=1; }
+grep -q 'cell Mp 16.6\\xB0$' "$out/c.pages" || { echo "pages: no degree sign 0xB0"; fail=1; }
+grep -q '\\xBF\|\\xE1' "$out/c.pages" && { echo "pages hold 0xBF or 0xE1"; fail=1; }
+[ -s "$out/c.err" ] && { echo "combined messages:"; cat "$out/c.err"; fail=1; }
+
+# Report keys past their bounds: each printed run exits 0 with no sanitizer
+# report, and either refuses the page (message 96, nothing drawn) or keeps
+# every text on the A4 page (794 x 1123) right of the first cell's edge, on
+# no more pages than it has rows.
+for key in "Border=-5" "Border=0" "Border=3" "Border=100" "Border=1000" "Border=2147483648" \
+           "WordPoints=0" "WordPoints=-5" "WordPoints=10" "WordPoints=1000" "WordPoints=2147483648" \
+           "Top=11" "Top=30" "Left=8.5" "Right=8" "Bottom=11" "Left=99999999999" "Top=1.5"; do
+    cprefs "$key"
+    qvxq report "$cini" --prefs "$out/c.ini" --pages >"$out/k.pages" 2>"$out/k.err"
+    rc=$?
+    [ $rc = 0 ] || { echo "$key: exit $rc"; fail=1; }
+    grep -q "runtime error\|Sanitizer" "$out/k.err" && { echo "$key: sanitizer report"; head -5 "$out/k.err"; fail=1; }
+    if grep -q "^message 96:" "$out/k.err"; then
+        grep -q "^text" "$out/k.pages" && { echo "$key: refused, yet drawn"; fail=1; }
+        continue
+    fi
+    [ -s "$out/k.err" ] && { echo "$key: messages"; cat "$out/k.err"; fail=1; }
+    bad=$(awk '$1 == "origin" { ox = $2; oy = $3 }
+               $1 == "page" { pages++ }
+               $1 == "text" && ($2 < 0 || $3 < 0 || ox + $2 >= 794 || oy + $3 >= 1123) { print; exit }
+               END { if (pages > 14) print pages " pages" }' "$out/k.pages")
+    [ -n "$bad" ] && { echo "$key: $bad"; fail=1; }
+    grep -q "^text" "$out/k.pages" || { echo "$key: nothing drawn"; fail=1; }
+done
+for key in "Top=11" "Left=8.5" "Right=8" "Left=99999999999"; do
+    cprefs "$key"
+    qvxq report "$cini" --prefs "$out/c.ini" --pages 2>&1 >/dev/null | grep -q "^message 96:" ||
+        { echo "$key: no room, yet no message 96"; fail=1; }
+done
 [ $fail = 0 ] && echo "OK"
 exit $fail

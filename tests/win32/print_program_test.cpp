@@ -9,13 +9,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "qvxdriver.h"
-#include "testutil.h"
 #include "support/cmdids.h"
+#include "testutil.h"
 
 namespace {
 
@@ -508,18 +509,20 @@ TEST(PrintNoPrinter, ReportPrintSetupSaysNoPrinterIsAvailable) {
 // A report section: Name sorted, Formula, Weight right-aligned, a dated
 // header and page numbers; in the preferences file the program reads
 // (WIN.INI) and in `file` for qvxq.exe, removed from WIN.INI at the end.
+using ReportKeys = std::vector<std::pair<const char*, const char*>>;
+const ReportKeys kCompoundsReport = {
+    {"Field1", "Name,Arial,10,4320,0,1"},
+    {"Field2", "Formula,Arial,10,1800,0,0"},
+    {"Field3", "Weight,Arial,10,1080,512,0"},
+    {"Header", "Compounds <dd/mm/yy>"},
+    {"HeadNums", "YES"},
+};
+
 struct PrintedReportSection {
-    explicit PrintedReportSection(const std::string& file) {
-        const char* const keys[][2] = {
-            {"Field1", "Name,Arial,10,4320,0,1"},
-            {"Field2", "Formula,Arial,10,1800,0,0"},
-            {"Field3", "Weight,Arial,10,1080,512,0"},
-            {"Header", "Compounds <dd/mm/yy>"},
-            {"HeadNums", "YES"},
-        };
+    explicit PrintedReportSection(const std::string& file, const ReportKeys& keys = kCompoundsReport) {
         for (const auto& kv : keys) {
-            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], "win.ini");
-            WritePrivateProfileStringA("QVX REPORT2", kv[0], kv[1], file.c_str());
+            WritePrivateProfileStringA("QVX REPORT2", kv.first, kv.second, "win.ini");
+            WritePrivateProfileStringA("QVX REPORT2", kv.first, kv.second, file.c_str());
         }
     }
     ~PrintedReportSection() { WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini"); }
@@ -530,14 +533,23 @@ struct PrintedReportSection {
 // Print dialog.
 class ReportPrintProgram : public PrintProgram {
 protected:
-    HWND Open(const std::string& name, unsigned cmd) {
+    HWND Open(const std::string& name, unsigned cmd, const ReportKeys& keys = kCompoundsReport,
+              const std::string& ini = "") {
         dir_ = qvxdrv::FreshDir(name);
-        section_.reset(new PrintedReportSection(dir_ + "prefs.ini"));
+        section_.reset(new PrintedReportSection(dir_ + "prefs.ini", keys));
         p_.reset(new Program(dir_));
-        if (!qvxdrv::StartOnSample(*p_, FooterIni(*p_))) return nullptr;
+        if (!qvxdrv::StartOnSample(*p_, ini.empty() ? FooterIni(*p_) : ini)) return nullptr;
         before_ = Before(pdf_, *p_);
         PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
         return p_->WaitDialog(kPages, kWait);
+    }
+    // Print Report of hits 1 to 3 with the sample's section and one key more.
+    void PrintThreeWith(const std::string& name, const char* key, const char* value) {
+        ReportKeys keys = kCompoundsReport;
+        keys.push_back({key, value});
+        HWND dlg = Open(name, qvx::IDM_REPORTPRINT, keys);
+        ASSERT_NE(nullptr, dlg) << "no Print dialog";
+        PrintPages(*p_, dlg, "1", "3");
     }
     void TearDown() override {
         p_.reset();
@@ -627,6 +639,57 @@ TEST_F(ReportPrintProgram, HitListTakesItsOwnColumns) {
     EXPECT_EQ("All", Program::Text(GetDlgItem(dlg, kAll)));
     ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A top margin that leaves the page no room: the program says so before
+// the document starts, and no PDF comes.
+TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
+    ASSERT_NO_FATAL_FAILURE(PrintThreeWith("printreport-top12", "Top", "12"));
+    Program& p = *p_;
+    HWND box = p.WaitBoxText("no room", kWait);
+    ASSERT_NE(nullptr, box) << "no message 96";
+    qvxdrv::SaveShot(box, "printreport-noroom");
+    EXPECT_EQ("The printer's page has no room for a line of text: nothing was printed.", Program::BoxText(box));
+    ASSERT_TRUE(Program::Answer(box, IDOK));
+    ASSERT_TRUE(Program::WaitGone(box, kWait));
+    EXPECT_FALSE(KeepNewPdf(pdf_, before_, "noroom", 5000)) << "a PDF came of a refused page";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// "MaxPrintRecs" past int's range is the largest count: three hits print
+// without a question.
+TEST_F(ReportPrintProgram, MaxPrintRecsPastIntAsksNothing) {
+    ASSERT_NO_FATAL_FAILURE(PrintThreeWith("printreport-maxrecs", "MaxPrintRecs", "2147483648"));
+    Program& p = *p_;
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "maxrecs")) << "no PDF in " << pdf_;
+    EXPECT_EQ(nullptr, p.WaitBoxText("records", 500)) << "asked about 3 records";
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The combined edition's report prints its melting points with the degree
+// sign and optical rotations with the word alpha (the script reads them
+// back from out/combined-report.pdf).
+TEST_F(ReportPrintProgram, CombinedEditionDegreeSigns) {
+    const std::string ini = qvxdrv::BuildDataSetIni(
+        qvxdrv::ReadText(qvxtest::SourcePath("tools/sample/combined.qds")), "combined-report-set",
+        "Debug=yes\r\nNameSearch=No\r\n");
+    ASSERT_FALSE(ini.empty());
+    const ReportKeys keys = {
+        {"Field1", "Name,Arial,10,2400,0,0"},
+        {"Field2", "Melting point,Arial,10,2000,0,0"},
+        {"Field3", "Optical rotation,Arial,10,2800,0,0"},
+        {"Header", "Combined"},
+    };
+    HWND dlg = Open("printreport-combined", qvx::IDM_REPORTPRINT, keys, ini);
+    Program& p = *p_;
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    EXPECT_EQ("14", Program::Text(GetDlgItem(dlg, kTo)));
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "combined-report")) << "no PDF in " << pdf_;
     qvxdrv::ExitThroughMenu(p);
 }
 

@@ -3,6 +3,7 @@
 #include "tools/lib/parseutil.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,15 @@ bool ParseRow(const std::string& t, DsMask* m, int* nextKey, std::string* why) {
         return false;
     }
     r.label = Trim(t.substr(colon + 1));
+    if (m->ini)
+        for (const DsMaskRow& o : m->rows)
+            if (o.key == r.key && o.second == r.second && !o.raw && !o.comment) {
+                // The mask file keeps one line a key: the earlier row would be lost.
+                char k[8];
+                std::snprintf(k, sizeof k, "%02d", r.key);
+                *why = std::string("duplicate mask key ") + (r.second ? "row2@" : "row@") + k;
+                return false;
+            }
     m->rows.push_back(r);
     return true;
 }
@@ -298,6 +308,10 @@ bool ParseDataSet(const std::string& text, DataSetDescription* out, std::string*
                 }
                 if (key == "generic") {
                     out->records.back().generics.push_back(value);
+                    break;
+                }
+                if (key == "hittitle") {
+                    out->records.back().hitTitle = value;
                     break;
                 }
                 if (out->IndexNumber(key) < 0 || AllDigits(key))

@@ -21,6 +21,11 @@
 //     master = NAME                  [INDEX] "master"
 //     toc = A B N                    [TOC] letters
 //     update = no                    [INIT] "Update" (yes: browse lists as B-trees alone)
+//     hittitles = 41                 the hit-title file BASE.dsp ([INIT]
+//                                  "DisplayHitsFile"), lines of this width
+//     mainentries = yes              the main-entry bit file BASE.ENT: bit i
+//                                  (first byte's 0x80 first) set when record
+//                                  i is a [record], not a [subrecord]
 //     testindex = 0                  [TEST] "BTREEOpenFile"
 //     indexes = yes                  key B-trees, postings, direct trees
 //                                  (tools/lib/dataset_index.h) and browse
@@ -79,6 +84,8 @@
 //     generic = 7 Title              (repeatable) an entry of the record's
 //                                  generics list: its document number and
 //                                  title (tools/lib/dataset_extras.cpp)
+//     hittitle = Text                its line of the hit-title file ([dataset]
+//                                  hittitles) in place of its title field's
 //   [subrecord]                    a record of the block of the [record] before
 //                                  it; with an index named RECORDS every record
 //                                  of a block that gives no RECORDS text gets
@@ -212,6 +219,7 @@ struct DsRecord {
     int line = 0;  // where it starts in the description
     bool sub = false;  // a [subrecord] of the block before it
     std::vector<std::string> generics;  // "NUMBER TITLE" lines
+    std::string hitTitle;  // its line of the hit-title file, when not its title field
 };
 
 struct DsStrucAtom {

@@ -97,7 +97,7 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
         if (f < 0) return Err(error, "hittitles: no title field");
         std::string out;
         for (const DsRecord& r : d.records) {
-            std::string t = FieldText(d, r, f);
+            std::string t = r.hitTitle.empty() ? FieldText(d, r, f) : r.hitTitle;
             for (char& c : t)
                 if (c == '\r' || c == '\n') c = ' ';
             t.resize(size_t(width), ' ');
@@ -105,6 +105,14 @@ bool WriteRecordExtras(const DataSetDescription& d, BuiltDataSet* b, std::string
         }
         if (!Save(b->base + ".dsp", out, b, error)) return false;
         if (!SetInitKey(b, "DisplayHitsFile", b->base + ".dsp", error)) return false;
+    }
+
+    if (strcasecmp(d.Setting("mainentries", "no").c_str(), "yes") == 0) {
+        // Bit i (most significant first) set when record i is a main entry.
+        std::string bits((d.records.size() + 7) / 8, '\0');
+        for (size_t i = 0; i < d.records.size(); ++i)
+            if (!d.records[i].sub) bits[i / 8] = char(bits[i / 8] | (0x80 >> (i % 8)));
+        if (!Save(b->base + ".ENT", bits, b, error)) return false;
     }
 
     std::vector<std::string> journals = All(d, "journal");
