@@ -27,16 +27,60 @@ struct BitListEntry {
     // Every bit below the count is known to be set (a list of all records);
     // false when not known. Whatever may clear a bit makes it false.
     bool full = false;
+    // A list of all records whose bytes are not written yet (full is true,
+    // lo and hi span the list): its block's bytes [dlo, dhi) may hold
+    // anything, the rest are 0. Written out (Materialise) before its bytes
+    // are read or changed; counts, walks, copies and an AND into it need not.
+    bool pending = false;
+    long dlo = 0, dhi = 0;
 };
 
+// Clears the bits of the last byte at or past the bit count.
+void ClearPadding(BitListEntry& e);
+
+// A pending list's bytes written out: every bit below the count set.
+inline void Materialise(BitListEntry& e) {
+    if (!e.pending)
+        return;
+    std::memset(e.handle->data(), 0xFF, size_t(e.byteSize));
+    e.pending = false;
+    e.lo = 0;
+    e.hi = e.byteSize;
+    ClearPadding(e);
+}
+// The bytes of e's block that may be nonzero, whatever e stands for.
+inline long WrittenLo(const BitListEntry& e) { return e.pending ? e.dlo : e.lo; }
+inline long WrittenHi(const BitListEntry& e) { return e.pending ? e.dhi : e.hi; }
+// e becomes a pending list of all its records; its bytes stay as they are.
+inline void MakePending(BitListEntry& e) {
+    if (!e.pending) {
+        e.dlo = e.lo;
+        e.dhi = e.hi;
+    }
+    e.pending = true;
+    e.full = true;
+    e.lo = 0;
+    e.hi = e.byteSize;
+}
+
 inline void Whole(BitListEntry& e) {
+    Materialise(e);
     e.lo = 0;
     e.hi = e.byteSize;
     e.full = false;
 }
+// The caller has cleared the bytes that may be nonzero.
 inline void Nothing(BitListEntry& e) {
     e.lo = e.hi = 0;
     e.full = false;
+    e.pending = false;
+}
+// Clears the bytes that may be nonzero: the list then holds no bit.
+inline void ClearWritten(BitListEntry& e) {
+    const long lo = WrittenLo(e), hi = WrittenHi(e);
+    if (hi > lo)
+        std::memset(e.handle->data() + lo, 0, size_t(hi - lo));
+    Nothing(e);
 }
 // A list still locked may be written through its pointer: all of it may be set.
 inline void Settle(BitListEntry& e) {
@@ -395,17 +439,35 @@ void Combine(int a, int b) {
     if (!ea || !eb)
         return;
     if (ea == eb) {  // a list with itself: AND and OR keep it, AND NOT empties it
-        if (K == Op::AndNot) {
-            if (eb->hi > eb->lo)
-                std::memset(eb->handle->data() + eb->lo, 0, size_t(eb->hi - eb->lo));
-            Nothing(*eb);
-        }
+        if (K == Op::AndNot)
+            ClearWritten(*eb);
         return;
     }
     // B AND a list of all of B's records, and B OR anything when B holds
     // all its records, are B as it is.
     if ((K == Op::And && ea->full && ea->bitCount >= eb->bitCount) || (K == Op::Or && eb->full))
         return;
+    // B OR a list of all of B's records (and more) is all of B's records.
+    if (K == Op::Or && ea->full && ea->bitCount >= eb->bitCount && eb->handle->lockCount == 0) {
+        MakePending(*eb);
+        return;
+    }
+    if (K == Op::And && eb->pending && ea->byteSize >= eb->byteSize) {
+        // All of B's records AND A: A's bytes that may be set, cut to B's count.
+        Materialise(*ea);
+        const long aLo = ea->lo, aHi = ea->hi < eb->byteSize ? ea->hi : eb->byteSize;
+        ClearWritten(*eb);
+        if (aLo < aHi) {
+            std::memcpy(eb->handle->data() + aLo, ea->handle->data() + aLo, size_t(aHi - aLo));
+            eb->lo = aLo;
+            eb->hi = aHi;
+            ClearPadding(*eb);
+            Trim(*eb);
+        }
+        return;
+    }
+    Materialise(*ea);
+    Materialise(*eb);
     eb->full = false;
     const long n = ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize;
     const uint8_t* pa = ea->handle->data();
@@ -518,7 +580,7 @@ BlockHandle ClearSpareOfSize(size_t bytes) {
 void FreeList(int list) {
     BitListEntry& e = BitListTable[list];
     if (e.handle) {
-        KeepSpare(std::move(e.handle), e.lo, e.hi);
+        KeepSpare(std::move(e.handle), WrittenLo(e), WrittenHi(e));
         DebugLogf("Free OK:vubit ClearBits %d", list);
     }
     e.handle.reset();
@@ -527,11 +589,19 @@ void FreeList(int list) {
 }
 
 // Copies s's bytes that may be set into d's block (n bytes of it), d's
-// other bytes cleared where they may be set; d then has s's range.
-void CopyRange(BitListEntry& d, const BitListEntry& s, long n) {
+// other bytes cleared where they may be set; d then has s's range. A
+// pending s of all d's records (and more) makes d pending too.
+void CopyRange(BitListEntry& d, BitListEntry& s, long n) {
+    if (s.pending && s.bitCount >= d.bitCount && n >= d.byteSize) {
+        MakePending(d);
+        return;
+    }
+    Materialise(s);
     uint8_t* pd = d.handle->data();
     const long sLo = s.lo, sHi = s.hi < n ? s.hi : n;
-    ZeroOutside(pd, d.lo, d.hi < d.byteSize ? d.hi : d.byteSize, sLo, sHi);
+    const long dHi = WrittenHi(d) < d.byteSize ? WrittenHi(d) : d.byteSize;
+    ZeroOutside(pd, WrittenLo(d), dHi, sLo, sHi);
+    d.pending = false;
     if (sLo < sHi) {
         if (s.full) {
             // Every bit set: written, not read (the source's last byte as it is).
@@ -559,9 +629,7 @@ int AllocBits(int list, long lBits) {
     if (old.handle && old.handle->lockCount == 0 && bytes > 0 && old.byteSize == bytes &&
         long(old.handle->size()) == bytes) {
         // The same size again: the block is kept and cleared.
-        if (old.hi > old.lo)
-            std::memset(old.handle->data() + old.lo, 0, size_t(old.hi - old.lo));
-        Nothing(old);
+        ClearWritten(old);
         old.bitCount = lBits;
         return 1;
     }
@@ -617,9 +685,16 @@ int DuplicateBits(int dst, int src, long lBits) {
             d.full = s->full && s->bitCount >= lBits;
             return 1;
         }
+        // A pending source of all the copy's records is not read: the copy
+        // is a cleared block, pending too.
+        const bool pending = s->pending && s->bitCount >= lBits && long(n) == bytes;
+        if (!pending)
+            Materialise(*s);
         try {
-            if (!h) {
-                h.reset(new GlobalBlock);
+            h.reset(new GlobalBlock);
+            if (pending) {
+                h->bytes.assign(size_t(bytes), 0);
+            } else {
                 h->bytes.reserve(size_t(bytes));
                 h->bytes.assign(s->handle->data(), s->handle->data() + n);
                 h->bytes.resize(size_t(bytes), 0);
@@ -638,6 +713,10 @@ int DuplicateBits(int dst, int src, long lBits) {
         d.hi = s->hi < long(n) ? s->hi : long(n);
         if (d.lo >= d.hi)
             Nothing(d);
+        if (pending) {
+            Nothing(d);
+            MakePending(d);
+        }
         ClearPadding(d);
         d.full = s->full && s->bitCount >= lBits;
         return 1;
@@ -645,9 +724,7 @@ int DuplicateBits(int dst, int src, long lBits) {
     d.bitCount = lBits;
     if (!s) {
         // As AllocBits then a copy from no list: cleared.
-        if (d.hi > d.lo)
-            std::memset(d.handle->data() + d.lo, 0, size_t(d.hi - d.lo));
-        Nothing(d);
+        ClearWritten(d);
         return 0;
     }
     size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
@@ -669,6 +746,9 @@ void MoveBits(int dst, int src) {
     d.lo = s.lo;
     d.hi = s.hi;
     d.full = d.handle && s.full;
+    d.pending = d.handle && s.pending;
+    d.dlo = s.dlo;
+    d.dhi = s.dhi;
     Settle(d);
     s.byteSize = 0;
     Nothing(s);
@@ -684,6 +764,7 @@ int ReAllocBits(int list, long lBits) {
         lBits = 1;
     if (lBits < 0)
         return 0;
+    Materialise(e);
     long bytes = lBits / 8 + (lBits % 8 != 0);
     if (!GlobalBlockReAlloc(e.handle.get(), size_t(bytes)))
         return 0;
@@ -703,8 +784,10 @@ void ClearBits(int list, long first, long last, int bFree) {
     }
     if (BitListEntry* e = Live(list)) {
         long l = last;
-        if (ClampRange(*e, first, l))
+        if (ClampRange(*e, first, l)) {
+            Materialise(*e);
             e->full = false;
+        }
         FillRange(*e, first, last, false);
     }
 }
@@ -714,11 +797,14 @@ void SetBits(int list, long first, long last) {
     if (!e)
         return;
     long l = last;
-    if (ClampRange(*e, first, l)) {
-        Take(*e, first / 8, l / 8 + 1);
-        if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0)
-            e->full = true;
+    if (!ClampRange(*e, first, l) || e->pending)
+        return;  // nothing to set, or every bit is set already
+    if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0) {
+        // Every record: written when its bytes are first needed.
+        MakePending(*e);
+        return;
     }
+    Take(*e, first / 8, l / 8 + 1);
     FillRange(*e, first, last, true);
 }
 
@@ -726,6 +812,8 @@ long CountBits(int list, long first, long last) {
     BitListEntry* e = Live(list);
     if (!e || !ClampRange(*e, first, last))
         return 0;
+    if (e->pending)
+        return last - first + 1;
     // Only the bytes that may be set are counted.
     if (first / 8 < e->lo)
         first = e->lo * 8;
@@ -745,6 +833,8 @@ long NextSetBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 0 || index >= e->bitCount)
         return -1;
+    if (e->pending)
+        return index;
     if (index / 8 < e->lo)
         index = e->lo * 8;
     if (index / 8 >= e->hi)
@@ -800,6 +890,12 @@ long NextSetBits(int list, long index, long* out, long max) {
     BitListEntry* e = Live(list);
     if (!e || !out || max <= 0 || index < 0 || index >= e->bitCount)
         return 0;
+    if (e->pending) {
+        const long n = std::min(max, e->bitCount - index);
+        for (long i = 0; i < n; ++i)
+            out[i] = index + i;
+        return n;
+    }
     if (index / 8 < e->lo)
         index = e->lo * 8;
     if (index / 8 >= e->hi)
@@ -838,6 +934,8 @@ long NextClearBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 0 || index >= e->bitCount)
         return -1;
+    if (e->pending)
+        return -1;
     const uint8_t* p = e->handle->data();
     long size = e->byteSize;
     long b = index / 8;
@@ -868,6 +966,8 @@ long PrevSetBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 1 || index > e->bitCount)
         return -1;
+    if (e->pending)
+        return index - 1;
     const uint8_t* p = e->handle->data();
     long pos = index - 1;
     long b = pos / 8;
@@ -904,6 +1004,10 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList) {
     BitListEntry* e = Live(list);
     if (!e)
         return 0;
+    Materialise(*e);
+    for (BitListEntry& t : BitListTable)
+        if (t.handle.get() == block)
+            Materialise(t);
     unsigned char* src = LockBlock(block);
     if (!src) {
         BitsMessage(nullptr, 6);
@@ -946,7 +1050,7 @@ GlobalBlock* GetBitsHandle(int list) {
 
 void NarrowBits(int list, long lo, long hi) {
     BitListEntry* e = Live(list);
-    if (!e || e->handle->lockCount != 0)
+    if (!e || e->handle->lockCount != 0 || e->pending)
         return;
     if (lo < 0)
         lo = 0;
