@@ -1,5 +1,6 @@
 #include "tools/vug/core/library.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ namespace {
 
 constexpr char kCacheMagic[8] = {'V', 'U', 'G', 'L', 'I', 'B', 0, 0};
 // Raise it whenever graphs or screens are made differently.
-constexpr uint32_t kCacheVersion = 4;
+constexpr uint32_t kCacheVersion = 5;
 
 bool ReadWhole(const std::string& path, std::string* out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -119,27 +120,85 @@ uint32_t Crc(const char* p, size_t size) {
     return uint32_t(crc);
 }
 
-// The two library files' sizes and CRC-32s, as the cache's header holds them
-// (read a piece at a time: the files need not lie in memory).
-bool StampOf(const std::string& base, std::string* stamp) {
-    const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
-    stamp->clear();
+// A file's size and modification time (nanoseconds where the system keeps them).
+bool SizeAndTime(const std::string& path, uint64_t* size, int64_t* time) {
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_stat64(path.c_str(), &st) != 0) return false;
+    *time = int64_t(st.st_mtime) * 1000000000;
+#else
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    *time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    *size = uint64_t(st.st_size);
+    return true;
+}
+
+// A file's CRC-32 and size, read a piece at a time (it need not lie in memory).
+bool CrcOfFile(const std::string& path, uint32_t* crc, uint64_t* size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
     std::vector<char> buf(size_t(1) << 16);
-    for (const char* ext : {packed ? ".idz" : ".idx", packed ? ".daz" : ".dat"}) {
-        std::FILE* f = std::fopen((base + ext).c_str(), "rb");
-        if (!f) return false;
-        uint64_t size = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), uInt(n));
-            size += n;
-        }
-        const bool failed = std::ferror(f) != 0;
-        std::fclose(f);
-        if (failed) return false;
+    uLong c = crc32(0L, Z_NULL, 0);
+    *size = 0;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        c = crc32(c, reinterpret_cast<const Bytef*>(buf.data()), uInt(n));
+        *size += n;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    *crc = uint32_t(c);
+    return !failed;
+}
+
+// The two library files, as the cache names them.
+std::vector<std::string> LibraryFiles(const std::string& base) {
+    const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
+    return {base + (packed ? ".idz" : ".idx"), base + (packed ? ".daz" : ".dat")};
+}
+
+// Each library file's size (8 bytes), modification time (8) and CRC-32 (4),
+// as the cache's header holds them.
+constexpr size_t kStampSize = 2 * 20;
+bool StampOf(const std::string& base, std::string* stamp) {
+    stamp->clear();
+    for (const std::string& path : LibraryFiles(base)) {
+        uint64_t size = 0, statSize = 0;
+        int64_t time = 0;
+        uint32_t crc = 0;
+        if (!SizeAndTime(path, &statSize, &time) || !CrcOfFile(path, &crc, &size)) return false;
         for (int k = 0; k < 8; ++k) stamp->push_back(char(size >> (8 * k)));
-        for (int k = 0; k < 4; ++k) stamp->push_back(char(uint32_t(crc) >> (8 * k)));
+        for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(time) >> (8 * k)));
+        for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
+    }
+    return true;
+}
+
+// Whether the library files are those of a cache's stamp, the cache written
+// at `cacheTime`. Sizes must agree; a file whose time agrees too is taken
+// as it is, unless it was stamped within two seconds of the cache's writing
+// (a change in the same tick of the clock keeps the time; two seconds cover
+// the coarsest file times); otherwise its CRC-32 must agree.
+bool StampAgrees(const std::string& base, const unsigned char* stamp, int64_t cacheTime) {
+    auto get = [](const unsigned char* p, int bytes) {
+        uint64_t v = 0;
+        for (int k = 0; k < bytes; ++k) v |= uint64_t(p[k]) << (8 * k);
+        return v;
+    };
+    constexpr int64_t kTick = 2000000000;
+    for (const std::string& path : LibraryFiles(base)) {
+        const uint64_t size = get(stamp, 8);
+        const int64_t time = int64_t(get(stamp + 8, 8));
+        const uint32_t crc = uint32_t(get(stamp + 16, 4));
+        stamp += 20;
+        uint64_t nowSize = 0;
+        int64_t nowTime = 0;
+        if (!SizeAndTime(path, &nowSize, &nowTime) || nowSize != size) return false;
+        if (nowTime == time && time <= cacheTime - kTick) continue;
+        uint32_t nowCrc = 0;
+        if (!CrcOfFile(path, &nowCrc, &nowSize) || nowSize != size || nowCrc != crc) return false;
     }
     return true;
 }
@@ -243,8 +302,12 @@ bool Library::WriteCache(std::string* why) const {
 }
 
 bool Library::ReadCache(const std::string& base) {
-    std::string bytes, stamp;
-    if (!ReadWhole(base + ".vgs", &bytes) || bytes.size() < 4 || !StampOf(base, &stamp)) return false;
+    std::string bytes;
+    uint64_t cacheSize = 0;
+    int64_t cacheTime = 0;
+    if (!SizeAndTime(base + ".vgs", &cacheSize, &cacheTime) || !ReadWhole(base + ".vgs", &bytes) ||
+        bytes.size() < 4)
+        return false;
     // Last, the CRC-32 of all before it.
     Reader tail{reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4,
                 reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
@@ -254,8 +317,8 @@ bool Library::ReadCache(const std::string& base) {
     const unsigned char* magic = r.Take(sizeof kCacheMagic);
     if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
     const uint32_t count = r.Get(4);
-    const unsigned char* theirs = r.Take(stamp.size());
-    if (!r.ok || count > uint32_t(kMaxRecords) || std::memcmp(theirs, stamp.data(), stamp.size()) != 0) return false;
+    const unsigned char* theirs = r.Take(kStampSize);
+    if (!r.ok || count > uint32_t(kMaxRecords) || !StampAgrees(base, theirs, cacheTime)) return false;
     std::vector<LibraryEntry> entries(count);
     for (LibraryEntry& e : entries) {
         const uint32_t drawn = r.Get(1);

@@ -8,9 +8,11 @@
 // What a search needs of each structure (title, graph with its hydrogens and
 // aromatic rings, screen) can lie beside the library in BASE.vgs, written
 // when the data set is built: a header ("VUGLIB", the format's version, the
-// record count, the sizes and CRC-32s of the two library files), one entry
-// a record and the CRC-32 of all before it. Open takes it when it answers to the files as they are,
-// and reads the drawings otherwise; a damaged or stale file is never used.
+// record count, the sizes, modification times and CRC-32s of the two
+// library files), one entry a record and the CRC-32 of all before it. Open
+// takes it when it answers to the files as they are (their sizes, and their
+// times or else their CRC-32s), and reads the drawings otherwise; a damaged
+// or stale file is never used.
 #pragma once
 
 #include <cstdint>
