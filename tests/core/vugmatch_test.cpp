@@ -596,7 +596,8 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
 // The library files are read for their CRC-32s only when their times are
 // not those the cache was made with: a file touched but the same is still
 // the cache's, one changed (its time with it) or of another size is not,
-// and one whose size and time agree is not read at all.
+// and one whose size and time agree is not read at all, unless that time
+// lay close before the files were read for the cache.
 TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     namespace fs = std::filesystem;
     qvxtools::DataSetDescription d;
@@ -651,6 +652,16 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
         std::ofstream(idx, std::ios::binary | std::ios::trunc) << idxBytes;
         for (const std::string& f : {dat, idx}) fs::last_write_time(f, past);
     }
+    // Written just before the cache was made: a change in the same tick of
+    // the clock would keep the time, so the time alone is not trusted.
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    fs::last_write_time(dat, now);
+    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    Poke(dat, -1, char(last ^ 0x01));
+    fs::last_write_time(dat, now);
+    vug::Library lib;
+    ASSERT_TRUE(lib.Open(b.base, &error)) << error;
+    EXPECT_FALSE(lib.FromCache());
 }
 
 // No two compounds of the sample share a constitution (stereo marks aside),

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -160,8 +161,8 @@ std::vector<std::string> LibraryFiles(const std::string& base) {
 }
 
 // Each library file's size (8 bytes), modification time (8) and CRC-32 (4),
-// as the cache's header holds them.
-constexpr size_t kStampSize = 2 * 20;
+// then the time they were read (8), as the cache's header holds them.
+constexpr size_t kStampSize = 2 * 20 + 8;
 bool StampOf(const std::string& base, std::string* stamp) {
     stamp->clear();
     for (const std::string& path : LibraryFiles(base)) {
@@ -173,21 +174,30 @@ bool StampOf(const std::string& base, std::string* stamp) {
         for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(time) >> (8 * k)));
         for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
     }
+    const int64_t read = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(read) >> (8 * k)));
     return true;
 }
 
-// Whether the library files are those of a cache's stamp, the cache written
-// at `cacheTime`. Sizes must agree; a file whose time agrees too is taken
-// as it is, unless it was stamped within two seconds of the cache's writing
-// (a change in the same tick of the clock keeps the time; two seconds cover
-// the coarsest file times); otherwise its CRC-32 must agree.
-bool StampAgrees(const std::string& base, const unsigned char* stamp, int64_t cacheTime) {
+// Whether the library files are those of a cache's stamp. Sizes must
+// agree; a file whose time agrees too is taken as it is, unless that time
+// lies within a tick of the file clock before the files were read (a change
+// made in the same tick as the one before keeps the time); otherwise its
+// CRC-32 must agree.
+bool StampAgrees(const std::string& base, const unsigned char* stamp) {
     auto get = [](const unsigned char* p, int bytes) {
         uint64_t v = 0;
         for (int k = 0; k < bytes; ++k) v |= uint64_t(p[k]) << (8 * k);
         return v;
     };
-    constexpr int64_t kTick = 2000000000;
+#ifdef _WIN32
+    constexpr int64_t kTick = 2000000000;  // times in whole seconds
+#else
+    constexpr int64_t kTick = 100000000;
+#endif
+    const int64_t read = int64_t(get(stamp + 40, 8));
     for (const std::string& path : LibraryFiles(base)) {
         const uint64_t size = get(stamp, 8);
         const int64_t time = int64_t(get(stamp + 8, 8));
@@ -196,7 +206,7 @@ bool StampAgrees(const std::string& base, const unsigned char* stamp, int64_t ca
         uint64_t nowSize = 0;
         int64_t nowTime = 0;
         if (!SizeAndTime(path, &nowSize, &nowTime) || nowSize != size) return false;
-        if (nowTime == time && time <= cacheTime - kTick) continue;
+        if (nowTime == time && time <= read - kTick) continue;
         uint32_t nowCrc = 0;
         if (!CrcOfFile(path, &nowCrc, &nowSize) || nowSize != size || nowCrc != crc) return false;
     }
@@ -303,11 +313,7 @@ bool Library::WriteCache(std::string* why) const {
 
 bool Library::ReadCache(const std::string& base) {
     std::string bytes;
-    uint64_t cacheSize = 0;
-    int64_t cacheTime = 0;
-    if (!SizeAndTime(base + ".vgs", &cacheSize, &cacheTime) || !ReadWhole(base + ".vgs", &bytes) ||
-        bytes.size() < 4)
-        return false;
+    if (!ReadWhole(base + ".vgs", &bytes) || bytes.size() < 4) return false;
     // Last, the CRC-32 of all before it.
     Reader tail{reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4,
                 reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
@@ -318,7 +324,7 @@ bool Library::ReadCache(const std::string& base) {
     if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
     const uint32_t count = r.Get(4);
     const unsigned char* theirs = r.Take(kStampSize);
-    if (!r.ok || count > uint32_t(kMaxRecords) || !StampAgrees(base, theirs, cacheTime)) return false;
+    if (!r.ok || count > uint32_t(kMaxRecords) || !StampAgrees(base, theirs)) return false;
     std::vector<LibraryEntry> entries(count);
     for (LibraryEntry& e : entries) {
         const uint32_t drawn = r.Get(1);

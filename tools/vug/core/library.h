@@ -9,7 +9,8 @@
 // aromatic rings, screen) can lie beside the library in BASE.vgs, written
 // when the data set is built: a header ("VUGLIB", the format's version, the
 // record count, the sizes, modification times and CRC-32s of the two
-// library files), one entry a record and the CRC-32 of all before it. Open
+// library files and when they were read), one entry a record and the
+// CRC-32 of all before it. Open
 // takes it when it answers to the files as they are (their sizes, and their
 // times or else their CRC-32s), and reads the drawings otherwise; a damaged
 // or stale file is never used.
