@@ -613,6 +613,22 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     vug::Library drawn;
     ASSERT_TRUE(drawn.OpenDrawings(b.base, &error)) << error;
     ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    // Opened from the cache (its graphs made when asked for), the library
+    // writes the same entries again.
+    auto entries = [&] {
+        std::ifstream in(b.base + ".vgs", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, CRC
+    };
+    {
+        const std::string written = entries();
+        vug::Library cached;
+        ASSERT_TRUE(cached.Open(b.base, &error)) << error;
+        ASSERT_TRUE(cached.FromCache());
+        ASSERT_TRUE(cached.WriteCache(&error)) << error;
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, entries());
+    }
     std::string datBytes;
     {
         std::ifstream in(dat, std::ios::binary);

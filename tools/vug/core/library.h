@@ -30,11 +30,16 @@ struct ConnectionTable;
 
 namespace vug {
 
+struct CacheBytes;  // the cache file's bytes, kept while the library is open
+
 struct LibraryEntry {
     bool drawn = false;  // a drawing that loaded; records without one never hit
     std::string title;
     MolGraph graph;
     Screen screen;
+    // Where the graph lies in the cache's bytes while it is not made yet
+    // (0: made; Library::Entry makes it).
+    size_t graphAt = 0;
 };
 
 class Library {
@@ -53,7 +58,11 @@ public:
     void Add(const MolGraph& g, const std::string& title = std::string());
     void Clear();
     size_t Count() const { return entries_.size(); }
-    const LibraryEntry& Entry(size_t i) const { return entries_[i]; }
+    // Record i, its graph made (from the cache's bytes the first time).
+    const LibraryEntry& Entry(size_t i) const;
+    // Record i's title, screen and whether it is drawn; its graph may not
+    // be made yet.
+    const LibraryEntry& Screened(size_t i) const { return entries_[i]; }
     const std::string& Base() const { return base_; }
     // Record n's drawing as the files hold it; false when it does not load
     // (or the library was made in memory).
@@ -63,7 +72,9 @@ private:
     bool ReadCache(const std::string& base);
 
     std::string base_;
-    std::vector<LibraryEntry> entries_;
+    // Graphs are made from the cache's bytes when first asked for.
+    mutable std::vector<LibraryEntry> entries_;
+    std::shared_ptr<const CacheBytes> cache_;
     bool fromCache_ = false;
 };
 
