@@ -7,9 +7,10 @@
 // runsearch as `qvxq search` and the search screen run them, the hits
 // counted and walked from bit list 2 in batches, as qvxq prints them;
 // SQLite: prepare, step through the rows, finalize). Then whole processes: `qvxq search` against the `sqlite3` tool
-// answering the same query, output discarded, the two run in turn. Each time
-// is taken in ROUNDS rounds (at least 5) and printed as the minimum and the
-// median; the ratio (SQLite's time over the engine's) is of the medians, and
+// answering the same query, output discarded, the two run in turn (the one
+// that goes first changing each time). Each time is taken in ROUNDS rounds
+// (at least 5) and printed as the minimum and the median, with the
+// machine's load average at the start and at the end; the ratio (SQLite's time over the engine's) is of the medians, and
 // the geometric mean of the ratios closes each table.
 // Each SQL statement is written as SQLite answers it best (the three-row
 // query keeps the weight index out with "+wt": with it SQLite walks half the
@@ -144,13 +145,19 @@ double Time(double seconds, Fn fn) {
     return elapsed * 1e6 / double(n);
 }
 
-// Two measurements taken in turn, `rounds` rounds of each.
+// Two measurements taken in turn, `rounds` rounds of each, the side that
+// goes first changing every round.
 template <class Fa, class Fb>
 void TimeBoth(int rounds, double seconds, Fa a, Fb b, Spread* sa, Spread* sb) {
     std::vector<double> va, vb;
     for (int r = 0; r < rounds; ++r) {
-        va.push_back(Time(seconds, a));
-        vb.push_back(Time(seconds, b));
+        if (r % 2) {
+            vb.push_back(Time(seconds, b));
+            va.push_back(Time(seconds, a));
+        } else {
+            va.push_back(Time(seconds, a));
+            vb.push_back(Time(seconds, b));
+        }
     }
     *sa = SpreadOf(va);
     *sb = SpreadOf(vb);
@@ -179,8 +186,9 @@ double RunOnce(const std::vector<std::string>& argv, const char* input) {
     return std::chrono::duration<double>(Clock::now() - t0).count() * 1e6;
 }
 
-// Two commands run in turn (each after one warm run) for about `seconds`
-// per round, `rounds` rounds; each round's time is the mean of its runs.
+// Two commands run in turn (each after one warm run, the one that goes
+// first changing every run) for about `seconds` per round, `rounds` rounds;
+// each round's time is the mean of its runs.
 bool TimeProcesses(int rounds, double seconds, const std::vector<std::string>& a, const char* inputA,
                    const std::vector<std::string>& b, const char* inputB, Spread* sa, Spread* sb) {
     if (RunOnce(a, inputA) < 0 || RunOnce(b, inputB) < 0) return false;
@@ -189,7 +197,14 @@ bool TimeProcesses(int rounds, double seconds, const std::vector<std::string>& a
         double ta = 0, tb = 0;
         long n = 0;
         while (ta + tb < 2 * seconds * 1e6 || n < 5) {
-            double x = RunOnce(a, inputA), y = RunOnce(b, inputB);
+            double x, y;
+            if (n % 2) {
+                y = RunOnce(b, inputB);
+                x = RunOnce(a, inputA);
+            } else {
+                x = RunOnce(a, inputA);
+                y = RunOnce(b, inputB);
+            }
             if (x < 0 || y < 0) return false;
             ta += x;
             tb += y;
@@ -201,6 +216,15 @@ bool TimeProcesses(int rounds, double seconds, const std::vector<std::string>& a
     *sa = SpreadOf(va);
     *sb = SpreadOf(vb);
     return true;
+}
+
+// The machine's load average (1, 5 and 15 minutes) as a line of text.
+std::string LoadAverage() {
+    double l[3] = {-1, -1, -1};
+    if (getloadavg(l, 3) != 3) return "load average unknown";
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "load average %.2f %.2f %.2f", l[0], l[1], l[2]);
+    return buf;
 }
 
 std::string Quote(const std::string& s) {
@@ -369,7 +393,8 @@ int main(int argc, char** argv) {
     }
     const auto written = Clock::now();
 
-    std::printf("%ld records, %d rounds of each time (min / median)\n\n", recordCount, rounds);
+    std::printf("%ld records, %d rounds of each time (min / median), the sides in turn; %s\n\n", recordCount,
+                rounds, LoadAverage().c_str());
     std::printf("%-28s %7s %19s %19s %8s\n", "query (one process)", "hits", "engine us", "SQLite us", "ratio");
     double logSum = 0;
     int counted = 0, failures = 0;
@@ -434,6 +459,7 @@ int main(int argc, char** argv) {
     }
     if (procCounted)
         std::printf("%-28s %15s %15s %7.2f\n", "geometric mean", "", "", std::exp(procLog / procCounted));
+    std::printf("\nat the end: %s\n", LoadAverage().c_str());
     sqlite3_close(db);
     return failures ? 1 : 0;
 }

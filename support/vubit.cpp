@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "support/debuglog.h"
 #include "support/resource.h"
@@ -27,16 +28,77 @@ struct BitListEntry {
     // Every bit below the count is known to be set (a list of all records);
     // false when not known. Whatever may clear a bit makes it false.
     bool full = false;
+    // A list of all records whose bytes are not written yet (full is true,
+    // lo and hi span the list): its block's bytes [dlo, dhi) may hold
+    // anything, the rest are 0. Written out (Materialise) before its bytes
+    // are read or changed; counts, walks, copies and an AND into it need not.
+    bool pending = false;
+    long dlo = 0, dhi = 0;
 };
 
+// Clears the bits of the last byte at or past the bit count.
+void ClearPadding(BitListEntry& e);
+
+// A list's block may have its memory reserved but no bytes yet (a new list
+// that nothing has written): all its bytes stand for 0. They are made, as
+// 0s, when first written or handed out, so a list never written costs no
+// clearing and no memory touched.
+inline bool Backed(const BitListEntry& e) { return long(e.handle->size()) == e.byteSize; }
+inline uint8_t* Data(BitListEntry& e) {
+    if (!Backed(e))
+        e.handle->bytes.resize(size_t(e.byteSize), 0);  // within the memory reserved
+    return e.handle->data();
+}
+// Whether block h can be a list's of `bytes` bytes: of that size, or
+// reserved for it.
+inline bool Fits(const GlobalBlock& h, long bytes) {
+    return long(h.size()) == bytes || (h.size() == 0 && long(h.bytes.capacity()) == bytes);
+}
+
+// A pending list's bytes written out: every bit below the count set.
+inline void Materialise(BitListEntry& e) {
+    if (!e.pending)
+        return;
+    std::memset(Data(e), 0xFF, size_t(e.byteSize));
+    e.pending = false;
+    e.lo = 0;
+    e.hi = e.byteSize;
+    ClearPadding(e);
+}
+// The bytes of e's block that may be nonzero, whatever e stands for.
+inline long WrittenLo(const BitListEntry& e) { return e.pending ? e.dlo : e.lo; }
+inline long WrittenHi(const BitListEntry& e) { return e.pending ? e.dhi : e.hi; }
+// e becomes a pending list of all its records; its bytes stay as they are.
+inline void MakePending(BitListEntry& e) {
+    if (!e.pending) {
+        e.dlo = e.lo;
+        e.dhi = e.hi;
+    }
+    e.pending = true;
+    e.full = true;
+    e.lo = 0;
+    e.hi = e.byteSize;
+}
+
 inline void Whole(BitListEntry& e) {
+    Data(e);
+    Materialise(e);
     e.lo = 0;
     e.hi = e.byteSize;
     e.full = false;
 }
+// The caller has cleared the bytes that may be nonzero.
 inline void Nothing(BitListEntry& e) {
     e.lo = e.hi = 0;
     e.full = false;
+    e.pending = false;
+}
+// Clears the bytes that may be nonzero: the list then holds no bit.
+inline void ClearWritten(BitListEntry& e) {
+    const long lo = WrittenLo(e), hi = WrittenHi(e);
+    if (hi > lo)
+        std::memset(Data(e) + lo, 0, size_t(hi - lo));
+    Nothing(e);
 }
 // A list still locked may be written through its pointer: all of it may be set.
 inline void Settle(BitListEntry& e) {
@@ -190,11 +252,13 @@ long CountBytes(const uint8_t* p, size_t n) { return CountBytesGeneric(p, n); }
 
 // Clears the bits of the last byte at or past the bit count.
 void ClearPadding(BitListEntry& e) {
+    if (!Backed(e))
+        return;  // every byte 0
     long used = e.bitCount - (e.byteSize - 1) * 8;  // bits used in the last byte
     if (used > 0 && used < 8)
-        e.handle->bytes[size_t(e.byteSize - 1)] &= uint8_t(UpToMask(used - 1));
+        e.handle->data()[e.byteSize - 1] &= uint8_t(UpToMask(used - 1));
     else if (used <= 0)
-        e.handle->bytes[size_t(e.byteSize - 1)] = 0;
+        e.handle->data()[e.byteSize - 1] = 0;
 }
 
 // Clamps an inclusive range to the list: false when it is out of range or
@@ -212,7 +276,7 @@ bool ClampRange(const BitListEntry& e, long first, long& last) {
 void FillRange(BitListEntry& e, long first, long last, bool set) {
     if (!ClampRange(e, first, last))
         return;
-    uint8_t* p = e.handle->data();
+    uint8_t* p = Data(e);
     long fb = first / 8, lb = last / 8;
     unsigned head = FromMask(first), tail = UpToMask(last);
     if (fb == lb) {
@@ -358,7 +422,11 @@ inline long ZeroTail(const uint8_t* p, long lo, long hi) { return ZeroTailGeneri
 
 // Cuts e's range to its first and last byte with a set bit.
 void Trim(BitListEntry& e) {
-    const uint8_t* p = e.handle->data();
+    if (e.lo >= e.hi) {
+        e.lo = e.hi = 0;
+        return;
+    }
+    const uint8_t* p = Data(e);
     long lo = SkipZeroStretches(p, e.lo, e.hi);
     lo = SkipZeroWords(p, lo, e.hi);
     while (lo < e.hi && !p[lo])
@@ -395,21 +463,39 @@ void Combine(int a, int b) {
     if (!ea || !eb)
         return;
     if (ea == eb) {  // a list with itself: AND and OR keep it, AND NOT empties it
-        if (K == Op::AndNot) {
-            if (eb->hi > eb->lo)
-                std::memset(eb->handle->data() + eb->lo, 0, size_t(eb->hi - eb->lo));
-            Nothing(*eb);
-        }
+        if (K == Op::AndNot)
+            ClearWritten(*eb);
         return;
     }
     // B AND a list of all of B's records, and B OR anything when B holds
     // all its records, are B as it is.
     if ((K == Op::And && ea->full && ea->bitCount >= eb->bitCount) || (K == Op::Or && eb->full))
         return;
+    // B OR a list of all of B's records (and more) is all of B's records.
+    if (K == Op::Or && ea->full && ea->bitCount >= eb->bitCount && eb->handle->lockCount == 0) {
+        MakePending(*eb);
+        return;
+    }
+    if (K == Op::And && eb->pending && ea->byteSize >= eb->byteSize) {
+        // All of B's records AND A: A's bytes that may be set, cut to B's count.
+        Materialise(*ea);
+        const long aLo = ea->lo, aHi = ea->hi < eb->byteSize ? ea->hi : eb->byteSize;
+        ClearWritten(*eb);
+        if (aLo < aHi) {
+            std::memcpy(Data(*eb) + aLo, Data(*ea) + aLo, size_t(aHi - aLo));
+            eb->lo = aLo;
+            eb->hi = aHi;
+            ClearPadding(*eb);
+            Trim(*eb);
+        }
+        return;
+    }
+    Materialise(*ea);
+    Materialise(*eb);
     eb->full = false;
     const long n = ea->byteSize < eb->byteSize ? ea->byteSize : eb->byteSize;
-    const uint8_t* pa = ea->handle->data();
-    uint8_t* pb = eb->handle->data();
+    const uint8_t* pa = Data(*ea);
+    uint8_t* pb = Data(*eb);
     // A's bytes that may be set, and B's, within the n bytes combined.
     const long aLo = ea->lo, aHi = ea->hi < n ? ea->hi : n;
     const long bLo = eb->lo, bHi = eb->hi < n ? eb->hi : n;
@@ -494,11 +580,11 @@ void KeepSpare(BlockHandle h, long lo, long hi) {
     g_nextSpare = (g_nextSpare + 1) % kSpareBlocks;
 }
 
-// A kept block of exactly `bytes` bytes as it was (*lo, *hi: its bytes
-// that may be set), or null.
+// A kept block of exactly `bytes` bytes (or reserved for them) as it was
+// (*lo, *hi: its bytes that may be set), or null.
 BlockHandle SpareOfSize(size_t bytes, long* lo, long* hi) {
     for (Spare& s : g_spare)
-        if (s.h && s.h->size() == bytes) {
+        if (s.h && Fits(*s.h, long(bytes))) {
             *lo = s.lo;
             *hi = s.hi;
             return std::move(s.h);
@@ -506,19 +592,10 @@ BlockHandle SpareOfSize(size_t bytes, long* lo, long* hi) {
     return nullptr;
 }
 
-// The same, cleared.
-BlockHandle ClearSpareOfSize(size_t bytes) {
-    long lo = 0, hi = 0;
-    BlockHandle h = SpareOfSize(bytes, &lo, &hi);
-    if (h && hi > lo)
-        std::memset(h->data() + lo, 0, size_t(hi - lo));
-    return h;
-}
-
 void FreeList(int list) {
     BitListEntry& e = BitListTable[list];
     if (e.handle) {
-        KeepSpare(std::move(e.handle), e.lo, e.hi);
+        KeepSpare(std::move(e.handle), WrittenLo(e), WrittenHi(e));
         DebugLogf("Free OK:vubit ClearBits %d", list);
     }
     e.handle.reset();
@@ -527,24 +604,59 @@ void FreeList(int list) {
 }
 
 // Copies s's bytes that may be set into d's block (n bytes of it), d's
-// other bytes cleared where they may be set; d then has s's range.
-void CopyRange(BitListEntry& d, const BitListEntry& s, long n) {
-    uint8_t* pd = d.handle->data();
+// other bytes cleared where they may be set; d then has s's range. A
+// pending s of all d's records (and more) makes d pending too.
+void CopyRange(BitListEntry& d, BitListEntry& s, long n) {
+    if (s.pending && s.bitCount >= d.bitCount && n >= d.byteSize) {
+        MakePending(d);
+        return;
+    }
+    Materialise(s);
     const long sLo = s.lo, sHi = s.hi < n ? s.hi : n;
-    ZeroOutside(pd, d.lo, d.hi < d.byteSize ? d.hi : d.byteSize, sLo, sHi);
+    const long dLo = WrittenLo(d), dHi = WrittenHi(d) < d.byteSize ? WrittenHi(d) : d.byteSize;
+    if (dLo < dHi)
+        ZeroOutside(Data(d), dLo, dHi, sLo, sHi);
+    d.pending = false;
     if (sLo < sHi) {
+        uint8_t* pd = Data(d);
         if (s.full) {
             // Every bit set: written, not read (the source's last byte as it is).
             std::memset(pd + sLo, 0xFF, size_t(sHi - sLo));
-            pd[sHi - 1] = s.handle->data()[sHi - 1];
+            pd[sHi - 1] = Data(s)[sHi - 1];
         } else {
-            std::memcpy(pd + sLo, s.handle->data() + sLo, size_t(sHi - sLo));
+            std::memcpy(pd + sLo, Data(s) + sLo, size_t(sHi - sLo));
         }
         d.lo = sLo;
         d.hi = sHi;
     } else {
         Nothing(d);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A block with memory reserved for `bytes` bytes and none made (see
+// Backed), a kept one of the size, or null when memory runs out.
+BlockHandle ReservedBlock(long bytes, long* lo, long* hi) {
+    *lo = *hi = 0;
+    if (BlockHandle h = SpareOfSize(size_t(bytes), lo, hi))
+        return h;
+    try {
+        BlockHandle h(new GlobalBlock);
+        h->bytes.reserve(size_t(bytes));
+        return h;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const std::length_error&) {
+        return nullptr;
+    }
+}
+
+// Whether list e's block can be kept for a list of `bytes` bytes.
+bool Reusable(const BitListEntry& e, long bytes) {
+    return e.handle && e.handle->lockCount == 0 && bytes > 0 && e.byteSize == bytes && Fits(*e.handle, bytes);
 }
 
 }  // namespace
@@ -556,12 +668,9 @@ int AllocBits(int list, long lBits) {
         lBits = 1;
     BitListEntry& old = BitListTable[list];
     const long bytes = lBits > 0 ? lBits / 8 + (lBits % 8 != 0) : 0;
-    if (old.handle && old.handle->lockCount == 0 && bytes > 0 && old.byteSize == bytes &&
-        long(old.handle->size()) == bytes) {
+    if (Reusable(old, bytes)) {
         // The same size again: the block is kept and cleared.
-        if (old.hi > old.lo)
-            std::memset(old.handle->data() + old.lo, 0, size_t(old.hi - old.lo));
-        Nothing(old);
+        ClearWritten(old);
         old.bitCount = lBits;
         return 1;
     }
@@ -569,17 +678,18 @@ int AllocBits(int list, long lBits) {
     BitListEntry& e = BitListTable[list];
     e.byteSize = 0;
     e.bitCount = 0;
-    BlockHandle h = bytes > 0 ? ClearSpareOfSize(size_t(bytes)) : nullptr;
-    if (!h && lBits > 0)
-        h = GlobalBlockAlloc(size_t(bytes));
+    long lo = 0, hi = 0;
+    BlockHandle h = bytes > 0 ? ReservedBlock(bytes, &lo, &hi) : nullptr;
     if (!h) {
         BitsMessage(nullptr, 0);
         return 0;
     }
     e.handle = std::move(h);
-    e.byteSize = lBits / 8 + (lBits % 8 != 0);
+    e.byteSize = bytes;
     e.bitCount = lBits;
-    Nothing(e);
+    e.lo = lo;
+    e.hi = hi;
+    ClearWritten(e);
     return 1;
 }
 
@@ -593,61 +703,31 @@ int DuplicateBits(int dst, int src, long lBits) {
     BitListEntry* s = Live(src);
     if (dst == src && s && s->bitCount == lBits)
         return 1;
-    if (!(d.handle && d.handle->lockCount == 0 && bytes > 0 && d.byteSize == bytes &&
-          long(d.handle->size()) == bytes && dst != src)) {
+    if (!Reusable(d, bytes) || dst == src) {
         if (!s || bytes <= 0 || dst == src) {
             if (!AllocBits(dst, lBits))
                 return 0;
             return s ? CopyBits(dst, GetBitsHandle(src), 1) : 0;
         }
-        // A new block made from the source's bytes (written once, not
-        // cleared first), or a kept one of the size.
-        const size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
-        long spareLo = 0, spareHi = 0;
-        BlockHandle h = SpareOfSize(size_t(bytes), &spareLo, &spareHi);
-        if (h) {
-            FreeList(dst);
-            d.handle = std::move(h);
-            d.byteSize = bytes;
-            d.bitCount = lBits;
-            d.lo = spareLo;
-            d.hi = spareHi;
-            CopyRange(d, *s, long(n));
-            ClearPadding(d);
-            d.full = s->full && s->bitCount >= lBits;
-            return 1;
-        }
-        try {
-            if (!h) {
-                h.reset(new GlobalBlock);
-                h->bytes.reserve(size_t(bytes));
-                h->bytes.assign(s->handle->data(), s->handle->data() + n);
-                h->bytes.resize(size_t(bytes), 0);
-            }
-        } catch (const std::bad_alloc&) {
-            FreeList(dst);
+        // A kept block of the size or a new one; only the source's bytes
+        // that may be set are copied.
+        long lo = 0, hi = 0;
+        BlockHandle h = ReservedBlock(bytes, &lo, &hi);
+        FreeList(dst);
+        if (!h) {
             d.bitCount = 0;
             BitsMessage(nullptr, 0);
             return 0;
         }
-        FreeList(dst);
         d.handle = std::move(h);
         d.byteSize = bytes;
-        d.bitCount = lBits;
-        d.lo = s->lo < long(n) ? s->lo : long(n);
-        d.hi = s->hi < long(n) ? s->hi : long(n);
-        if (d.lo >= d.hi)
-            Nothing(d);
-        ClearPadding(d);
-        d.full = s->full && s->bitCount >= lBits;
-        return 1;
+        d.lo = lo;
+        d.hi = hi;
     }
     d.bitCount = lBits;
     if (!s) {
         // As AllocBits then a copy from no list: cleared.
-        if (d.hi > d.lo)
-            std::memset(d.handle->data() + d.lo, 0, size_t(d.hi - d.lo));
-        Nothing(d);
+        ClearWritten(d);
         return 0;
     }
     size_t n = size_t(s->byteSize < bytes ? s->byteSize : bytes);
@@ -669,6 +749,9 @@ void MoveBits(int dst, int src) {
     d.lo = s.lo;
     d.hi = s.hi;
     d.full = d.handle && s.full;
+    d.pending = d.handle && s.pending;
+    d.dlo = s.dlo;
+    d.dhi = s.dhi;
     Settle(d);
     s.byteSize = 0;
     Nothing(s);
@@ -684,6 +767,7 @@ int ReAllocBits(int list, long lBits) {
         lBits = 1;
     if (lBits < 0)
         return 0;
+    Materialise(e);
     long bytes = lBits / 8 + (lBits % 8 != 0);
     if (!GlobalBlockReAlloc(e.handle.get(), size_t(bytes)))
         return 0;
@@ -703,8 +787,10 @@ void ClearBits(int list, long first, long last, int bFree) {
     }
     if (BitListEntry* e = Live(list)) {
         long l = last;
-        if (ClampRange(*e, first, l))
+        if (ClampRange(*e, first, l)) {
+            Materialise(*e);
             e->full = false;
+        }
         FillRange(*e, first, last, false);
     }
 }
@@ -714,11 +800,14 @@ void SetBits(int list, long first, long last) {
     if (!e)
         return;
     long l = last;
-    if (ClampRange(*e, first, l)) {
-        Take(*e, first / 8, l / 8 + 1);
-        if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0)
-            e->full = true;
+    if (!ClampRange(*e, first, l) || e->pending)
+        return;  // nothing to set, or every bit is set already
+    if (first == 0 && l == e->bitCount - 1 && e->handle->lockCount == 0) {
+        // Every record: written when its bytes are first needed.
+        MakePending(*e);
+        return;
     }
+    Take(*e, first / 8, l / 8 + 1);
     FillRange(*e, first, last, true);
 }
 
@@ -726,6 +815,8 @@ long CountBits(int list, long first, long last) {
     BitListEntry* e = Live(list);
     if (!e || !ClampRange(*e, first, last))
         return 0;
+    if (e->pending)
+        return last - first + 1;
     // Only the bytes that may be set are counted.
     if (first / 8 < e->lo)
         first = e->lo * 8;
@@ -733,7 +824,7 @@ long CountBits(int list, long first, long last) {
         last = e->hi * 8 - 1;
     if (first > last)
         return 0;
-    const uint8_t* p = e->handle->data();
+    const uint8_t* p = Data(*e);
     long fb = first / 8, lb = last / 8;
     unsigned head = FromMask(first), tail = UpToMask(last);
     if (fb == lb)
@@ -745,11 +836,13 @@ long NextSetBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 0 || index >= e->bitCount)
         return -1;
+    if (e->pending)
+        return index;
     if (index / 8 < e->lo)
         index = e->lo * 8;
     if (index / 8 >= e->hi)
         return -1;
-    const uint8_t* p = e->handle->data();
+    const uint8_t* p = Data(*e);
     long size = e->hi;
     long b = index / 8;
     long found = -1;
@@ -800,11 +893,17 @@ long NextSetBits(int list, long index, long* out, long max) {
     BitListEntry* e = Live(list);
     if (!e || !out || max <= 0 || index < 0 || index >= e->bitCount)
         return 0;
+    if (e->pending) {
+        const long n = std::min(max, e->bitCount - index);
+        for (long i = 0; i < n; ++i)
+            out[i] = index + i;
+        return n;
+    }
     if (index / 8 < e->lo)
         index = e->lo * 8;
     if (index / 8 >= e->hi)
         return 0;
-    const uint8_t* p = e->handle->data();
+    const uint8_t* p = Data(*e);
     const long size = e->hi, bits = e->bitCount;  // bytes past hi are 0
     long n = 0;
     long b = index / 8;  // first byte of the word looked at
@@ -838,6 +937,10 @@ long NextClearBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 0 || index >= e->bitCount)
         return -1;
+    if (e->pending)
+        return -1;
+    if (!Backed(*e))
+        return index;  // every bit 0
     const uint8_t* p = e->handle->data();
     long size = e->byteSize;
     long b = index / 8;
@@ -868,6 +971,10 @@ long PrevSetBit(int list, long index) {
     BitListEntry* e = Live(list);
     if (!e || index < 1 || index > e->bitCount)
         return -1;
+    if (e->pending)
+        return index - 1;
+    if (!Backed(*e))
+        return index;  // no bit set
     const uint8_t* p = e->handle->data();
     long pos = index - 1;
     long b = pos / 8;
@@ -889,6 +996,7 @@ unsigned char* LockBits(long offset, int list) {
     BitListEntry* e = Live(list);
     if (!e || offset < 0 || offset >= e->byteSize)
         return nullptr;
+    Data(*e);
     unsigned char* p = LockBlock(e->handle.get());
     if (!p) {
         BitsMessage(nullptr, 6);
@@ -904,6 +1012,13 @@ int CopyBits(int list, GlobalBlock* block, int bIntoList) {
     BitListEntry* e = Live(list);
     if (!e)
         return 0;
+    Data(*e);
+    Materialise(*e);
+    for (BitListEntry& t : BitListTable)
+        if (t.handle && t.handle.get() == block) {
+            Data(t);
+            Materialise(t);
+        }
     unsigned char* src = LockBlock(block);
     if (!src) {
         BitsMessage(nullptr, 6);
@@ -946,7 +1061,7 @@ GlobalBlock* GetBitsHandle(int list) {
 
 void NarrowBits(int list, long lo, long hi) {
     BitListEntry* e = Live(list);
-    if (!e || e->handle->lockCount != 0)
+    if (!e || e->handle->lockCount != 0 || e->pending)
         return;
     if (lo < 0)
         lo = 0;
@@ -956,7 +1071,7 @@ void NarrowBits(int list, long lo, long hi) {
         lo = hi = 0;
 #ifndef NDEBUG
     // Checked where it costs nothing that matters: a wrong range loses hits.
-    const uint8_t* p = e->handle->data();
+    const uint8_t* p = Data(*e);
     for (long i = 0; i < e->byteSize; ++i)
         if (p[i] && (i < lo || i >= hi))
             std::abort();
@@ -985,7 +1100,7 @@ void SaveBits(int list, SavedBits* saved) {
     saved->full = e->full;
     if (!e->full && e->lo < e->hi) {
         saved->lo = e->lo;
-        saved->bytes.assign(e->handle->data() + e->lo, e->handle->data() + e->hi);
+        saved->bytes.assign(Data(*e) + e->lo, Data(*e) + e->hi);
     }
 }
 
@@ -1002,7 +1117,7 @@ int RestoreBits(int list, const SavedBits& saved) {
     if (saved.full) {
         SetBits(list, 0, saved.bits - 1);
     } else if (!saved.bytes.empty() && saved.lo + long(saved.bytes.size()) <= e->byteSize) {
-        std::memcpy(e->handle->data() + saved.lo, saved.bytes.data(), saved.bytes.size());
+        std::memcpy(Data(*e) + saved.lo, saved.bytes.data(), saved.bytes.size());
         e->lo = saved.lo;
         e->hi = saved.lo + long(saved.bytes.size());
         Settle(*e);

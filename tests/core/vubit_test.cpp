@@ -302,7 +302,7 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
         const long common = sizes[size_t(pick(0, 4))];
         for (int step = 0; step < 120; ++step) {
             const int a = int(pick(0, kLists - 1)), b = int(pick(0, kLists - 1));
-            const int op = int(pick(0, 12));
+            const int op = int(pick(0, 15));
             trace += " " + std::to_string(op) + ":" + std::to_string(a) + "," + std::to_string(b);
             if (op == 0) {  // most lists share one size, as a search's lists do
                 const long n = pick(0, 3) ? common : sizes[size_t(pick(0, 4))];
@@ -374,6 +374,22 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 SetBits(a, 0, n - 1);
                 model[size_t(a)].assign(size_t(n), true);
                 ASSERT_TRUE(AllBitsSet(a));
+            } else if (op == 13) {  // kept apart, the list made anew, put back
+                SavedBits saved;
+                SaveBits(a, &saved);
+                ASSERT_TRUE(AllocBits(a, sizes[size_t(pick(0, 4))]));
+                SetBits(a, 0, 0);
+                ASSERT_TRUE(RestoreBits(a, saved));
+            } else if (op == 14 && a != b && live[size_t(b)]) {  // b's bytes := a's, as far as both go
+                std::vector<bool>& x = model[size_t(a)];
+                std::vector<bool>& y = model[size_t(b)];
+                const size_t bytes = std::min((x.size() + 7) / 8, (y.size() + 7) / 8);
+                for (size_t i = 0; i < y.size() && i / 8 < bytes; ++i) y[i] = i < x.size() && x[i];
+                ASSERT_TRUE(CopyBits(b, GetBitsHandle(a), 1));
+            } else if (op == 15) {  // resized, keeping what fits
+                const long n = sizes[size_t(pick(0, 4))];
+                ASSERT_TRUE(ReAllocBits(a, n));
+                model[size_t(a)].resize(size_t(n), false);
             }
             for (int l = 0; l < kLists; ++l) {
                 if (!live[size_t(l)]) continue;
@@ -395,6 +411,14 @@ TEST_F(BitsTest, OperationSequencesAgreeWithModel) {
                 const long from = pick(0, n - 1);
                 auto it = std::lower_bound(want.begin(), want.end(), from);
                 ASSERT_EQ(it == want.end() ? -1 : *it, NextSetBit(l, from)) << "list " << l << " from " << from;
+                const long before = pick(1, n);
+                auto last = std::lower_bound(want.begin(), want.end(), before);
+                ASSERT_EQ(last == want.begin() ? before : *(last - 1), PrevSetBit(l, before))
+                    << "list " << l << " before " << before << trace;
+                long clear = -1;
+                for (long i = from; i < n && clear < 0; ++i)
+                    if (!m[size_t(i)]) clear = i;
+                ASSERT_EQ(clear, NextClearBit(l, from)) << "list " << l << " from " << from << trace;
                 if (step % 17 == 0) {
                     std::vector<uint8_t> bytes(size_t((n + 7) / 8));
                     for (long i : want) bytes[size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -608,6 +609,93 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
         vug::Library none;
         EXPECT_FALSE(none.Open(b.base, &error));
     }
+}
+
+// The library files are read for their CRC-32s only when their times are
+// not those the cache was made with: a file touched but the same is still
+// the cache's, one changed (its time with it) or of another size is not,
+// and one whose size and time agree is not read at all, unless that time
+// lay close before the files were read for the cache.
+TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
+    namespace fs = std::filesystem;
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    const std::string dir = qvxtest::MakeTestDir();
+    qvxtools::BuiltDataSet b;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &b, &error)) << error;
+    // Made an hour ago: the times of files changed now are other times.
+    const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::string dat = b.base + ".dat", idx = b.base + ".idx";
+    for (const std::string& f : {dat, idx}) fs::last_write_time(f, past);
+    vug::Library drawn;
+    ASSERT_TRUE(drawn.OpenDrawings(b.base, &error)) << error;
+    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    // Opened from the cache (its graphs made when asked for), the library
+    // writes the same entries again.
+    auto entries = [&] {
+        std::ifstream in(b.base + ".vgs", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, CRC
+    };
+    {
+        const std::string written = entries();
+        vug::Library cached;
+        ASSERT_TRUE(cached.Open(b.base, &error)) << error;
+        ASSERT_TRUE(cached.FromCache());
+        ASSERT_TRUE(cached.WriteCache(&error)) << error;
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, entries());
+    }
+    std::string datBytes;
+    {
+        std::ifstream in(dat, std::ios::binary);
+        datBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string idxBytes;
+    {
+        std::ifstream in(idx, std::ios::binary);
+        idxBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(datBytes.empty() || idxBytes.empty());
+    const char last = datBytes.back();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool fromCache;
+    } cases[] = {
+        {"as written", [] {}, true},
+        {"touched, the same bytes", [&] { fs::last_write_time(dat, fs::file_time_type::clock::now()); }, true},
+        {"a byte changed, the same size", [&] { Poke(dat, -1, char(last ^ 0x01)); }, false},
+        {"a byte changed, its time put back",
+         [&] {
+             Poke(dat, -1, char(last ^ 0x01));
+             fs::last_write_time(dat, past);
+         },
+         true},
+        {"a byte more", [&] { std::ofstream(dat, std::ios::binary | std::ios::app) << 'x'; }, false},
+        {"the index changed", [&] { Poke(idx, 0, char(idxBytes[0] ^ 0x01)); }, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        vug::Library lib;
+        ASSERT_TRUE(lib.Open(b.base, &error)) << c.what << ": " << error;
+        EXPECT_EQ(c.fromCache, lib.FromCache()) << c.what;
+        // Back as the cache was made.
+        std::ofstream(dat, std::ios::binary | std::ios::trunc) << datBytes;
+        std::ofstream(idx, std::ios::binary | std::ios::trunc) << idxBytes;
+        for (const std::string& f : {dat, idx}) fs::last_write_time(f, past);
+    }
+    // Written just before the cache was made: a change in the same tick of
+    // the clock would keep the time, so the time alone is not trusted.
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    fs::last_write_time(dat, now);
+    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    Poke(dat, -1, char(last ^ 0x01));
+    fs::last_write_time(dat, now);
+    vug::Library lib;
+    ASSERT_TRUE(lib.Open(b.base, &error)) << error;
+    EXPECT_FALSE(lib.FromCache());
 }
 
 // No two compounds of the sample share a constitution (stereo marks aside),

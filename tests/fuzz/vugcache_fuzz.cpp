@@ -67,11 +67,12 @@ bool Init() {
         std::abort();
     }
     gBase = b.base;
-    // magic (8), version (4), count (4), then the stamp (two files: size 8, CRC 4).
+    // magic (8), version (4), count (4), then the stamp (two files: size 8,
+    // time 8, CRC 4; the time they were read 8).
     const std::string cache = ReadAll(gBase + ".vgs");
-    if (cache.size() < 40) std::abort();
+    if (cache.size() < 64) std::abort();
     gHeader = cache.substr(0, 12);
-    gStamp = cache.substr(16, 24);
+    gStamp = cache.substr(16, 48);
     const char* lines[] = {"c1ccccc1", "CCO", "C(=O)[OH]"};
     for (int i = 0; i < 3; ++i)
         if (!vug::ParseQueryLine(lines[i], &gQueries[i])) std::abort();

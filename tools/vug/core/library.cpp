@@ -1,8 +1,15 @@
 #include "tools/vug/core/library.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,6 +36,7 @@ bool Exists(const std::string& path) {
 
 void Library::Clear() {
     entries_.clear();
+    cache_.reset();
     base_.clear();
     fromCache_ = false;
 }
@@ -109,6 +117,49 @@ bool ReadWhole(const std::string& path, std::string* out) {
     return ok;
 }
 
+}  // namespace
+
+// A file's bytes: mapped where the system maps files (only the pages read
+// are brought in, and from the file's own cache), else read.
+struct CacheBytes {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    std::string read;
+    void* map = nullptr;
+    CacheBytes() = default;
+    CacheBytes(const CacheBytes&) = delete;
+    CacheBytes& operator=(const CacheBytes&) = delete;
+    ~CacheBytes() {
+#ifndef _WIN32
+        if (map) munmap(map, size);
+#endif
+    }
+    bool Open(const std::string& path) {
+#ifndef _WIN32
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED) {
+                ::close(fd);
+                map = m;
+                size = size_t(st.st_size);
+                data = static_cast<const unsigned char*>(m);
+                return true;
+            }
+        }
+        ::close(fd);
+#endif
+        if (!ReadWhole(path, &read)) return false;
+        data = reinterpret_cast<const unsigned char*>(read.data());
+        size = read.size();
+        return true;
+    }
+};
+
+namespace {
+
 uint32_t Crc(const char* p, size_t size) {
     uLong crc = crc32(0L, Z_NULL, 0);
     for (size_t at = 0; at < size;) {
@@ -119,27 +170,94 @@ uint32_t Crc(const char* p, size_t size) {
     return uint32_t(crc);
 }
 
-// The two library files' sizes and CRC-32s, as the cache's header holds them
-// (read a piece at a time: the files need not lie in memory).
-bool StampOf(const std::string& base, std::string* stamp) {
-    const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
-    stamp->clear();
+// A file's size and modification time (nanoseconds where the system keeps them).
+bool SizeAndTime(const std::string& path, uint64_t* size, int64_t* time) {
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_stat64(path.c_str(), &st) != 0) return false;
+    *time = int64_t(st.st_mtime) * 1000000000;
+#else
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    *time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    *size = uint64_t(st.st_size);
+    return true;
+}
+
+// A file's CRC-32 and size, read a piece at a time (it need not lie in memory).
+bool CrcOfFile(const std::string& path, uint32_t* crc, uint64_t* size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
     std::vector<char> buf(size_t(1) << 16);
-    for (const char* ext : {packed ? ".idz" : ".idx", packed ? ".daz" : ".dat"}) {
-        std::FILE* f = std::fopen((base + ext).c_str(), "rb");
-        if (!f) return false;
-        uint64_t size = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), uInt(n));
-            size += n;
-        }
-        const bool failed = std::ferror(f) != 0;
-        std::fclose(f);
-        if (failed) return false;
+    uLong c = crc32(0L, Z_NULL, 0);
+    *size = 0;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        c = crc32(c, reinterpret_cast<const Bytef*>(buf.data()), uInt(n));
+        *size += n;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    *crc = uint32_t(c);
+    return !failed;
+}
+
+// The two library files, as the cache names them.
+std::vector<std::string> LibraryFiles(const std::string& base) {
+    const bool packed = !Exists(base + ".idx") && Exists(base + ".idz");
+    return {base + (packed ? ".idz" : ".idx"), base + (packed ? ".daz" : ".dat")};
+}
+
+// Each library file's size (8 bytes), modification time (8) and CRC-32 (4),
+// then the time they were read (8), as the cache's header holds them.
+constexpr size_t kStampSize = 2 * 20 + 8;
+bool StampOf(const std::string& base, std::string* stamp) {
+    stamp->clear();
+    for (const std::string& path : LibraryFiles(base)) {
+        uint64_t size = 0, statSize = 0;
+        int64_t time = 0;
+        uint32_t crc = 0;
+        if (!SizeAndTime(path, &statSize, &time) || !CrcOfFile(path, &crc, &size)) return false;
         for (int k = 0; k < 8; ++k) stamp->push_back(char(size >> (8 * k)));
-        for (int k = 0; k < 4; ++k) stamp->push_back(char(uint32_t(crc) >> (8 * k)));
+        for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(time) >> (8 * k)));
+        for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
+    }
+    const int64_t read = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(read) >> (8 * k)));
+    return true;
+}
+
+// Whether the library files are those of a cache's stamp. Sizes must
+// agree; a file whose time agrees too is taken as it is, unless that time
+// lies within a tick of the file clock before the files were read (a change
+// made in the same tick as the one before keeps the time); otherwise its
+// CRC-32 must agree.
+bool StampAgrees(const std::string& base, const unsigned char* stamp) {
+    auto get = [](const unsigned char* p, int bytes) {
+        uint64_t v = 0;
+        for (int k = 0; k < bytes; ++k) v |= uint64_t(p[k]) << (8 * k);
+        return v;
+    };
+#ifdef _WIN32
+    constexpr int64_t kTick = 2000000000;  // times in whole seconds
+#else
+    constexpr int64_t kTick = 100000000;
+#endif
+    const int64_t read = int64_t(get(stamp + 40, 8));
+    for (const std::string& path : LibraryFiles(base)) {
+        const uint64_t size = get(stamp, 8);
+        const int64_t time = int64_t(get(stamp + 8, 8));
+        const uint32_t crc = uint32_t(get(stamp + 16, 4));
+        stamp += 20;
+        uint64_t nowSize = 0;
+        int64_t nowTime = 0;
+        if (!SizeAndTime(path, &nowSize, &nowTime) || nowSize != size) return false;
+        if (nowTime == time && time <= read - kTick) continue;
+        uint32_t nowCrc = 0;
+        if (!CrcOfFile(path, &nowCrc, &nowSize) || nowSize != size || nowCrc != crc) return false;
     }
     return true;
 }
@@ -152,6 +270,7 @@ void Put(std::string& out, uint32_t v, int bytes) {
 struct Reader {
     const unsigned char* p;
     const unsigned char* end;
+    const unsigned char* begin = p;
     bool ok = true;
     uint32_t Get(int bytes) {
         if (end - p < bytes) {
@@ -188,7 +307,8 @@ bool Library::WriteCache(std::string* why) const {
     Put(out, kCacheVersion, 4);
     Put(out, uint32_t(entries_.size()), 4);
     out += stamp;
-    for (const LibraryEntry& e : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const LibraryEntry& e = Entry(i);
         out.push_back(char(e.drawn));
         if (!e.drawn) continue;
         // A drawing holds at most a few hundred atoms; the fields hold 16 bits.
@@ -243,19 +363,17 @@ bool Library::WriteCache(std::string* why) const {
 }
 
 bool Library::ReadCache(const std::string& base) {
-    std::string bytes, stamp;
-    if (!ReadWhole(base + ".vgs", &bytes) || bytes.size() < 4 || !StampOf(base, &stamp)) return false;
+    std::shared_ptr<CacheBytes> bytes = std::make_shared<CacheBytes>();
+    if (!bytes->Open(base + ".vgs") || bytes->size < 4) return false;
     // Last, the CRC-32 of all before it.
-    Reader tail{reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4,
-                reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()};
-    if (tail.Get(4) != Crc(bytes.data(), bytes.size() - 4)) return false;
-    Reader r{reinterpret_cast<const unsigned char*>(bytes.data()),
-             reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 4};
+    Reader tail{bytes->data + bytes->size - 4, bytes->data + bytes->size};
+    if (tail.Get(4) != Crc(reinterpret_cast<const char*>(bytes->data), bytes->size - 4)) return false;
+    Reader r{bytes->data, bytes->data + bytes->size - 4};
     const unsigned char* magic = r.Take(sizeof kCacheMagic);
     if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
     const uint32_t count = r.Get(4);
-    const unsigned char* theirs = r.Take(stamp.size());
-    if (!r.ok || count > uint32_t(kMaxRecords) || std::memcmp(theirs, stamp.data(), stamp.size()) != 0) return false;
+    const unsigned char* theirs = r.Take(kStampSize);
+    if (!r.ok || count > uint32_t(kMaxRecords) || !StampAgrees(base, theirs)) return false;
     std::vector<LibraryEntry> entries(count);
     for (LibraryEntry& e : entries) {
         const uint32_t drawn = r.Get(1);
@@ -266,31 +384,19 @@ bool Library::ReadCache(const std::string& base) {
         const unsigned char* t = r.Take(title);
         if (!r.ok) return false;
         e.title.assign(reinterpret_cast<const char*>(t), title);
+        const unsigned char* graph = r.p;
         const uint32_t atoms = r.Get(2), bonds = r.Get(2);
         const unsigned char* a = r.Take(size_t(atoms) * 4);
         const unsigned char* b = r.Take(size_t(bonds) * 5);
         if (!r.ok) return false;
-        e.graph.atoms.resize(atoms);
-        for (uint32_t k = 0; k < atoms; ++k, a += 4) {
-            MolAtom& m = e.graph.atoms[k];
+        // Checked now, made into a graph when a search first needs it.
+        for (uint32_t k = 0; k < atoms; ++k, a += 4)
             if (a[0] < 1 || a[0] > 118 || a[3] > 3) return false;
-            m.z = a[0];
-            m.charge = int8_t(a[1]);
-            m.hydrogens = int8_t(a[2]);
-            m.bracket = a[3] & 1;
-            m.aromatic = (a[3] & 2) != 0;
-        }
-        e.graph.bonds.resize(bonds);
         for (uint32_t k = 0; k < bonds; ++k, b += 5) {
-            MolBond& m = e.graph.bonds[k];
-            m.a = b[0] | b[1] << 8;
-            m.b = b[2] | b[3] << 8;
-            m.kind = b[4];
-            if (uint32_t(m.a) >= atoms || uint32_t(m.b) >= atoms || m.a == m.b || m.kind < kSingle ||
-                m.kind > kAnyBond)
-                return false;
+            const uint32_t from = b[0] | b[1] << 8, to = b[2] | b[3] << 8;
+            if (from >= atoms || to >= atoms || from == to || b[4] < kSingle || b[4] > kAnyBond) return false;
         }
-        e.graph.Index();
+        e.graphAt = size_t(graph - r.begin);
         e.screen.atoms = int(atoms);
         e.screen.bonds = int(bonds);
         const uint32_t counted = r.Get(1);
@@ -308,8 +414,39 @@ bool Library::ReadCache(const std::string& base) {
     }
     if (r.p != r.end) return false;
     entries_ = std::move(entries);
+    cache_ = std::move(bytes);
     base_ = base;
     return true;
+}
+
+const LibraryEntry& Library::Entry(size_t i) const {
+    LibraryEntry& e = entries_[i];
+    if (e.graphAt) {
+        // The graph as ReadCache checked it: atom and bond counts, atoms, bonds.
+        const unsigned char* p = cache_->data + e.graphAt;
+        const uint32_t atoms = p[0] | p[1] << 8, bonds = p[2] | p[3] << 8;
+        const unsigned char* a = p + 4;
+        const unsigned char* b = a + size_t(atoms) * 4;
+        e.graph.atoms.resize(atoms);
+        for (uint32_t k = 0; k < atoms; ++k, a += 4) {
+            MolAtom& m = e.graph.atoms[k];
+            m.z = a[0];
+            m.charge = int8_t(a[1]);
+            m.hydrogens = int8_t(a[2]);
+            m.bracket = a[3] & 1;
+            m.aromatic = (a[3] & 2) != 0;
+        }
+        e.graph.bonds.resize(bonds);
+        for (uint32_t k = 0; k < bonds; ++k, b += 5) {
+            MolBond& m = e.graph.bonds[k];
+            m.a = b[0] | b[1] << 8;
+            m.b = b[2] | b[3] << 8;
+            m.kind = b[4];
+        }
+        e.graph.Index();
+        e.graphAt = 0;
+    }
+    return e;
 }
 
 bool Library::Open(const std::string& base, std::string* why) {
@@ -375,9 +512,10 @@ bool LibrarySearch::Step(long budget) {
         if (!busy_) {
             const size_t r = next_++;
             if (restricted_ && (r >= within_.size() || !within_[r])) continue;
-            const LibraryEntry& e = lib_->Entry(r);
+            const LibraryEntry& s = lib_->Screened(r);
             --budget;
-            if (!e.drawn || query_.atoms.empty() || !PassesScreen(screen_, e.screen, exact_)) continue;
+            if (!s.drawn || query_.atoms.empty() || !PassesScreen(screen_, s.screen, exact_)) continue;
+            const LibraryEntry& e = lib_->Entry(r);
             if (matcher_) matcher_->Restart(e.graph);
             else matcher_.reset(new Vf2Matcher(query_, e.graph, exact_, order_));
             busy_ = true;

@@ -8,9 +8,12 @@
 // What a search needs of each structure (title, graph with its hydrogens and
 // aromatic rings, screen) can lie beside the library in BASE.vgs, written
 // when the data set is built: a header ("VUGLIB", the format's version, the
-// record count, the sizes and CRC-32s of the two library files), one entry
-// a record and the CRC-32 of all before it. Open takes it when it answers to the files as they are,
-// and reads the drawings otherwise; a damaged or stale file is never used.
+// record count, the sizes, modification times and CRC-32s of the two
+// library files and when they were read), one entry a record and the
+// CRC-32 of all before it. Open
+// takes it when it answers to the files as they are (their sizes, and their
+// times or else their CRC-32s), and reads the drawings otherwise; a damaged
+// or stale file is never used.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +30,16 @@ struct ConnectionTable;
 
 namespace vug {
 
+struct CacheBytes;  // the cache file's bytes, kept while the library is open
+
 struct LibraryEntry {
     bool drawn = false;  // a drawing that loaded; records without one never hit
     std::string title;
     MolGraph graph;
     Screen screen;
+    // Where the graph lies in the cache's bytes while it is not made yet
+    // (0: made; Library::Entry makes it).
+    size_t graphAt = 0;
 };
 
 class Library {
@@ -50,7 +58,11 @@ public:
     void Add(const MolGraph& g, const std::string& title = std::string());
     void Clear();
     size_t Count() const { return entries_.size(); }
-    const LibraryEntry& Entry(size_t i) const { return entries_[i]; }
+    // Record i, its graph made (from the cache's bytes the first time).
+    const LibraryEntry& Entry(size_t i) const;
+    // Record i's title, screen and whether it is drawn; its graph may not
+    // be made yet.
+    const LibraryEntry& Screened(size_t i) const { return entries_[i]; }
     const std::string& Base() const { return base_; }
     // Record n's drawing as the files hold it; false when it does not load
     // (or the library was made in memory).
@@ -60,7 +72,9 @@ private:
     bool ReadCache(const std::string& base);
 
     std::string base_;
-    std::vector<LibraryEntry> entries_;
+    // Graphs are made from the cache's bytes when first asked for.
+    mutable std::vector<LibraryEntry> entries_;
+    std::shared_ptr<const CacheBytes> cache_;
     bool fromCache_ = false;
 };
 
