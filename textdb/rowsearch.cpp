@@ -6,6 +6,7 @@
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
+#include "textdb/lookup.h"
 #include "textdb/postings.h"
 #include "textdb/thermometer.h"
 
@@ -515,6 +516,7 @@ long runsearchrow(void* owner, std::string& text, const RowPlan& plan, int nConn
                   long* plTotal, RowTermSource& source) {
     bSearchValid = 1;
     bSearchErrorShown = 0;
+    bRangeWarned = 0;
     resetrowsyntax();
     bFullTextIndex = plan.bFullText ? 1 : 0;
     nRowTermsDone = 0;

@@ -16,6 +16,7 @@
 # prefix's wineserver is ended, and the Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=build/win32
 mode=run
 case "${1:-}" in
@@ -41,8 +42,15 @@ if [ $mode = run ] && [ -z "${DISPLAY:-}" ]; then
   read -r DISPLAY xpid < <(bash tools/xvfb.sh)
   export DISPLAY
 fi
+# The program rewrites qvx.ini as it runs: what it leaves is what the next
+# start compares with (when qvx.ini was the one made at this start).
+ran=
 cleanup() {
-  [ -n "${printer:-}" ] && bash tools/cups-pdf.sh stop "$demo" >/dev/null 2>&1 || true
+  if [ -n "$ran" ] && [ "$ran" = made ] && [ -f "$demo/qvx.ini" ]; then
+    cp "$demo/qvx.ini" "$ini.tmp" && mv -f "$ini.tmp" "$ini" || true
+  fi
+  # By its full path: the program ran in the demo folder.
+  [ -n "${printer:-}" ] && bash "$root/tools/cups-pdf.sh" stop "$demo" >/dev/null 2>&1 || true
   wineserver -k </dev/null >/dev/null 2>&1 || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
 }
@@ -101,9 +109,11 @@ rm -f "$demo/.init.tmp" "$ini.tmp"
 sdata="$(winpath "$demo/data/")"
 SDATA="$sdata" awk 'BEGIN{FS=OFS="="; d=ENVIRON["SDATA"]} /^Structures=/ && $2 !~ /[\\:]/ {sub(/\r$/, "", $2); $2 = d $2 "\r"} {print}' \
   "$ini.tmp2" > "$ini.new" && rm -f "$ini.tmp2"
+kept=
 if [ -f "$demo/qvx.ini" ] && [ -f "$ini" ] && ! cmp -s "$demo/qvx.ini" "$ini"; then
   mv -f "$ini.new" "$demo/qvx.ini.new"
   echo "demo: keeping your qvx.ini; the INIT file made now is qvx.ini.new" >&2
+  kept=yes
 else
   cp "$ini.new" "$demo/.qvx.ini.tmp" && mv -f "$demo/.qvx.ini.tmp" "$demo/qvx.ini"
   mv -f "$ini.new" "$ini"
@@ -122,5 +132,6 @@ else
   echo "It runs on display $DISPLAY."
 fi
 echo "Stop it with File > Exit in the program, or Ctrl+C here."
+[ -n "$kept" ] || ran=made
 cd "$demo"
 wine qvx.exe </dev/null

@@ -92,6 +92,13 @@ printf '1\n5\n' | q bookmarks "$ini" "$l" save >/dev/null || bad "bookmarks save
 [ "$(wc -c <"$l")" = $((12 + bytes)) ] || bad "b.lst has $(wc -c <"$l") bytes"
 printf '7\n' | q bookmarks "$ini" "$l" save merge >/dev/null || bad "bookmarks merge"
 [ "$(q bookmarks "$ini" "$l" | tr '\n' ' ')" = "hits 3 1 5 7 " ] || bad "bookmarks: $(q bookmarks "$ini" "$l" | tr '\n' ' ')"
+# No record marked: a message, nothing written, the file as it was.
+cp "$l" "$dir/b-before.lst"
+out=$(q bookmarks "$ini" "$l" save </dev/null 2>/dev/null); rc=$?
+[ $rc = 2 ] && echo "$out" | grep -q "^error 214: " || bad "nothing marked: exit $rc, $out"
+cmp -s "$l" "$dir/b-before.lst" || bad "saving no marks changed the file"
+q bookmarks "$ini" "$dir/none.lst" save </dev/null >/dev/null 2>&1
+[ ! -e "$dir/none.lst" ] || bad "saving no marks wrote a file"
 printf '\377\377\377\377\001\000\000\000\003\000\000\000\200' >"$dir/other.lst"
 out=$(q bookmarks "$ini" "$dir/other.lst" 2>/dev/null); rc=$?
 [ $rc = 2 ] && echo "$out" | grep -q "^error 213: " || bad "other.lst: exit $rc, $out"
