@@ -356,9 +356,9 @@ TEST_F(SearchRun, EntryLevelNarrowsTheStartListForThisSearchOnly) {
     EXPECT_EQ(kSearchDone, Run({{kConnAnd, "A"}}));
     EXPECT_EQ((Records{0, 4}), Get(kBitsText));
     EXPECT_EQ(kAll, Get(kBitsSubset)) << "list 0 holds every record again";
-    // First row OR: every main entry.
-    EXPECT_EQ(kSearchDone, Run({{kConnOr, "A"}}));
-    EXPECT_EQ((Records{0, 4, 8, 12}), Get(kBitsText));
+    // First row NOT: every main entry but the row's.
+    EXPECT_EQ(kSearchDone, Run({{kConnNot, "A"}}));
+    EXPECT_EQ((Records{8, 12}), Get(kBitsText));
     // Restricted: list 11 narrowed, then replaced by the result.
     input.restrictToHits = true;
     Put(kBitsPrevious, Range(0, 9));
