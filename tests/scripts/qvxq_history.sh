@@ -40,7 +40,13 @@ done
 grep -q "^row and	Name	eth\*\$" "$dir/l2.txt" && grep -q "^row not	Formula	C2H6\$" "$dir/l2.txt" \
     || { bad "entry 2's rows"; cat "$dir/l2.txt" | head -3; }
 [ "$(q history "$ini" "$h" list | wc -l)" = 3 ] || bad "three entries listed"
-q history "$ini" "$h" list | head -1 | grep -qx "1 1 0 [0-9]* Search 1 / (database compounds)" || bad "list line 1"
+# Each entry is titled by what was searched (the sample's INIT sets
+# StrategyInHistory); the first row, though OR, folds and reads as AND.
+q history "$ini" "$h" list | head -1 | grep -qx "1 1 0 [0-9]* Name/meth\* / (database compounds)" || bad "list line 1"
+q history "$ini" "$h" list | sed -n 2p | grep -qx "2 1 0 [0-9]* Name/eth\* NOT Formula/C2H6 / (database compounds)" \
+    || bad "list line 2: $(q history "$ini" "$h" list | sed -n 2p)"
+q history "$ini" "$h" list | sed -n 3p | grep -qx "3 1 0 [0-9]* Name/prop\* OR Name/meth\* / (database compounds)" \
+    || bad "list line 3: $(q history "$ini" "$h" list | sed -n 3p)"
 
 # (1 OR 2) NOT 3 from qvxq search's answers.
 sort -n "$dir/sr1.txt" "$dir/sr2.txt" | uniq >"$dir/or.txt"
