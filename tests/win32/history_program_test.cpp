@@ -179,8 +179,9 @@ TEST(History, TheDockedListShowsEachSearch) {
     const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
     const std::string count = one.substr(5, one.find('\n') - 5);
     EXPECT_EQ(0u, lines[0].find("  1. " + count)) << "the entry's number, then its hits: " << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("Search 1 / (database compounds)")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[1].find("Search 2 / (database compounds)")) << lines[1];
+    // Each line says what was searched (the sample's StrategyInHistory).
+    EXPECT_NE(std::string::npos, lines[0].find("Name/meth* / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("Name/eth* / (database compounds)")) << lines[1];
     EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-docked").empty());
     // The first line, selected: its hits are current again.
     const size_t before = p.LogLines().size();
@@ -193,7 +194,7 @@ TEST(History, TheDockedListShowsEachSearch) {
     ASSERT_TRUE(p.Command(qvx::IDM_DELETEHISTORY));
     lines = LinesWhen(list, 1);
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("Search 2 / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("Name/eth* / (database compounds)")) << lines[0];
     qvxdrv::ExitThroughMenu(p);
 }
 
@@ -471,9 +472,9 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     ASSERT_TRUE(p.EndsWith(0, kWait));
     const std::string list = Qvxq("history", "\"" + last + "\" list");
     EXPECT_EQ(0u, list.find("1 1 0 ")) << list;
-    EXPECT_NE(std::string::npos, list.find("Search 1 / (database compounds)")) << list;
-    EXPECT_NE(std::string::npos, list.find("Search 2 / (database compounds)")) << list;
-    EXPECT_EQ(std::string::npos, list.find("Search 3")) << "the search given up: " << list;
+    EXPECT_NE(std::string::npos, list.find("Name/meth* / (database compounds)")) << list;
+    EXPECT_NE(std::string::npos, list.find("Name/water / (database compounds)")) << list;
+    EXPECT_EQ(std::string::npos, list.find("Name/eth*")) << "the search given up: " << list;
 }
 
 // [INIT] "NameSearch": Option1 asks for the title of each search in dialog
@@ -488,7 +489,8 @@ TEST(History, TheNamingDialogsTitleEachSearch) {
         SCOPED_TRACE(c.option);
         Program p(qvxdrv::FreshDir(std::string("HistoryNaming") + c.option));
         ASSERT_TRUE(qvxdrv::StartOnSample(
-            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\nNameSearch=") + c.option + "\r\n")));
+            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\nStrategyInHistory=No\r\n"
+                                             "NameSearch=") + c.option + "\r\n")));
         std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
         ASSERT_FALSE(rows.empty());
         HWND list = GetDlgItem(DockedWindow(p), 360);
