@@ -127,9 +127,10 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
         int row;
         const char* text;
         const char* line;  // the row as qvxq reads it
+        const char* title;
     } searches[] = {
-        {0, "meth*", "and\tName\tmeth*\n"},
-        {1, "C6H6", "and\tFormula\tC6H6\n"},
+        {0, "meth*", "and\tName\tmeth*\n", "Name/meth*"},
+        {1, "C6H6", "and\tFormula\tC6H6\n", "Formula/C6H6"},
     };
     for (auto& s : searches) {
         for (auto& r : rows) qvxdrv::TypeText(r.edit, "");
@@ -152,7 +153,7 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
         const std::string hits = Hits(Qvxq("search", "", s.line));
         ASSERT_FALSE(hits.empty());
         const std::string count = hits.substr(5, hits.find('\n') - 5);
-        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " Search " + std::to_string(n) +
+        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " " + s.title +
                                                " / (database compounds)\n"))
             << list;
         const std::string load = Qvxq("history", "\"" + copy + "\" load " + std::to_string(n));
@@ -277,6 +278,51 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
         EXPECT_NE(' ', lines[n][head.find("Search")]) << lines[n];
     }
     EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-floating-above").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The floating window stays above its owner after searches started by
+// Ctrl+F, the keys as a user gives them.
+TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    ASSERT_NE(nullptr, window);
+    const RECT main = Program::ScreenRect(p.mainWindow());
+    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto above = [&]() {
+        const RECT r = Program::ScreenRect(window);
+        const POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        for (int i = 0; i < 30; ++i, Sleep(100)) {
+            HWND under = WindowFromPoint(mid);
+            if (under == window || IsChild(window, under)) return true;
+        }
+        return false;
+    };
+    const struct {
+        const char* how;
+        const char* text;
+    } searches[] = {{"ctrl+f", "benz*"}, {"ctrl+f again", "meth*"}};
+    size_t lines = 0;
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.how);
+        qvxdrv::TypeText(rows[0].edit, s.text);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Chord({VK_CONTROL, 'F'}));
+        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << "no search";
+        EXPECT_EQ(++lines, LinesWhen(GetDlgItem(window, 360), lines).size());
+        EXPECT_TRUE(above()) << "the history window is covered";
+        EXPECT_FALSE(qvxdrv::SaveShot(nullptr, std::string("history-above-after-") + (lines == 1 ? "first" : "second")).empty());
+    }
     ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
     for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
     qvxdrv::ExitThroughMenu(p);

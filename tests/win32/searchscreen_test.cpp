@@ -294,10 +294,11 @@ TEST(SearchScreen, ConnectorDialogAndClicks) {
     Program::Answer(d, IDOK);
     for (size_t r = 1; r < s.rows.size(); ++r) EXPECT_TRUE(qvxdrv::WaitText(s.rows[r].connector, "OR")) << r;
 
-    // Row 0 empty, row 1 filled with OR: every record.
+    // Row 0 empty, row 1 filled with OR: the first row with text folds as
+    // AND (by OR it would be every record), so its hits (Benzene) alone.
     qvxdrv::TypeText(s.rows[1].edit, "C6H6");
     ASSERT_TRUE(Search(s.p));
-    EXPECT_EQ("196", Program::Text(s.total()));
+    EXPECT_EQ("1", Program::Text(s.total()));
     EXPECT_EQ("", Program::Text(s.rows[0].hits));
 
     // Three clicks bring a connector back.
