@@ -13,7 +13,8 @@
 # QVX_DEMO_WINEPREFIX), so the tests, which use QVX_WINEPREFIX, neither end
 # its wineserver nor replace its files. Without a DISPLAY a fresh Xvfb is
 # started. When the program ends (File > Exit, or Ctrl+C here) the demo
-# prefix's wineserver is ended, and the Xvfb.
+# prefix's wineserver is ended, and the Xvfb. QVX_DEMO_PROGRAM, a shell
+# command, is run in the demo folder in place of the program (for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -134,4 +135,8 @@ fi
 echo "Stop it with File > Exit in the program, or Ctrl+C here."
 [ -n "$kept" ] || ran=made
 cd "$demo"
-wine qvx.exe </dev/null
+if [ -n "${QVX_DEMO_PROGRAM:-}" ]; then
+  sh -c "$QVX_DEMO_PROGRAM" </dev/null
+else
+  wine qvx.exe </dev/null
+fi
