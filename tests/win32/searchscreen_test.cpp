@@ -460,6 +460,33 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
 
 // An OR on a row stays on its field when the search mask dialog removes a
 // row above it, and the search gives what qvxq gives for the new rows.
+// View Hits loads the entry's query for the record window; the connectors
+// the next search uses stay those the buttons show.
+TEST(SearchScreen, ViewHitsLeavesTheConnectorsShown) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    qvxdrv::Click(s.rows[3].connector);
+    ASSERT_TRUE(qvxdrv::WaitText(s.rows[3].connector, "OR"));
+    qvxdrv::TypeText(s.rows[0].edit, "water");
+    ASSERT_TRUE(Search(s.p));
+    ASSERT_TRUE(s.p.Chord({VK_CONTROL, 'H'}));
+    HWND view = s.p.WaitWindow("VIEW", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    ASSERT_TRUE(s.p.Chord({VK_ESCAPE}, view));
+    ASSERT_TRUE(Program::WaitGone(view));
+    qvxdrv::TypeText(s.rows[0].edit, "benz*");
+    qvxdrv::TypeText(s.rows[3].edit, "100 - 130");
+    ASSERT_TRUE(Search(s.p));
+    const std::string counts = QvxqCounts("and\tName\tbenz*\nor\tMolecular weight\t100 - 130\n");
+    const size_t at = counts.find("hits ");
+    ASSERT_NE(std::string::npos, at) << counts;
+    EXPECT_EQ(counts.substr(at + 5, counts.find('\n', at) - at - 5), Program::Text(s.total())) << "the OR count";
+    for (size_t r = 1; r < s.rows.size(); ++r)
+        EXPECT_EQ(r == 3 ? "OR" : "AND", Program::Text(s.rows[r].connector)) << kCaptions[r];
+    EXPECT_FALSE(qvxdrv::SaveShot(s.main(), "searchscreen-connectors-after-view-hits").empty());
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
 TEST(SearchScreen, AConnectorStaysWithItsFieldWhenRowsChange) {
     Screen s(qvxdrv::FreshDir(TestName()));
     ASSERT_TRUE(Open(s));
