@@ -458,6 +458,42 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
     }
 }
 
+// The search mask dialog's Reset gives the mask's rows back as they search:
+// after a row was removed Name covers its first index only; Reset and OK
+// give it the synonyms again, and benz* finds what qvxq finds.
+TEST(SearchScreen, ResetGivesTheRowsTheirIndexesBack) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(s.p.Command(235));
+    HWND d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    HWND rows = GetDlgItem(d, 360);
+    SendMessageA(rows, LB_SETSEL, TRUE, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
+    Program::Answer(d, IDOK);
+    EXPECT_NE(std::string::npos, s.p.AnswerBoxText("first index only", IDOK, kWait).find("Name"));
+    ASSERT_TRUE(Program::WaitGone(d));
+    ASSERT_TRUE(s.p.Command(235));
+    d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    rows = GetDlgItem(d, 360);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(323, BN_CLICKED), LPARAM(GetDlgItem(d, 323)));
+    EXPECT_EQ(kCaptions, Program::ListItems(rows));
+    Program::Answer(d, IDOK);
+    ASSERT_TRUE(Program::WaitGone(d));
+    for (int i = 0; i < 50 && qvxdrv::SearchRows(s.main()).size() != kCaptions.size(); ++i) Sleep(100);
+    s.rows = qvxdrv::SearchRows(s.main());
+    ASSERT_EQ(kCaptions.size(), s.rows.size());
+    qvxdrv::TypeText(s.rows[0].edit, "benz*");
+    ASSERT_TRUE(Search(s.p));
+    const std::string counts = QvxqCounts("and\tName\tbenz*\n");
+    const size_t at = counts.find("hits ");
+    ASSERT_NE(std::string::npos, at) << counts;
+    EXPECT_EQ(counts.substr(at + 5, counts.find('\n', at) - at - 5), Program::Text(s.total()));
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
 // An OR on a row stays on its field when the search mask dialog removes a
 // row above it, and the search gives what qvxq gives for the new rows.
 // View Hits loads the entry's query for the record window; the connectors
