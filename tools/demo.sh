@@ -67,6 +67,13 @@ elif [ $mode = run ]; then
   echo "No PDF printer could be set up: printing is not available in this run" >&2
 fi
 QVX_WINEPREFIX="$WINEPREFIX" bash tools/wine-prefix.sh "$build"
+# The program's preferences (WIN.INI of the demo's prefix) get a report
+# section, so Report Screen, Print Report and Export Report have columns out
+# of the box; one there already (the user's layout) is kept.
+winini="$WINEPREFIX/drive_c/windows/win.ini"
+if [ $mode = run ] && ! grep -qi '^\[QVX REPORT2\]' "$winini" 2>/dev/null; then
+  printf '\r\n[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,1\r\nField2=Formula,Arial,10,1800,0,0\r\nField3=Weight,Arial,10,1080,512,0\r\nField4=[STRUCTURE],Arial,10,1440,256,0\r\nHeader=Compounds\r\nHeadNums=YES\r\n' >>"$winini"
+fi
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 mkdir -p "$demo/saved"

@@ -87,6 +87,12 @@ if command -v lpstat >/dev/null 2>&1; then
         echo "no PDF printer for the run, its clean-up not checked: $(cat "$dir/run-err")"
     fi
     tr -d '\r' <"$demo/qvx.ini" | grep -qx "LastMask=1" || bad "the program's rewrite is not in qvx.ini"
+    # The preferences have a report section: the reports have columns.
+    tr -d '\r' <"$QVX_WINEPREFIX/drive_c/windows/win.ini" | grep -A1 -x '\[QVX REPORT2\]' | grep -q '^Field1=Name,' \
+        || bad "no report section in the preferences"
+    # The prefix is the tests': the section goes again.
+    awk 'BEGIN{skip=0} /^\[/ {skip = ($0 ~ /^\[QVX REPORT2\]/)} !skip' "$QVX_WINEPREFIX/drive_c/windows/win.ini" \
+        >"$dir/win.ini" && cat "$dir/win.ini" >"$QVX_WINEPREFIX/drive_c/windows/win.ini"
     prepare
     grep -q "keeping your qvx.ini" "$dir/err" && bad "the program's own rewrite taken for an edit"
     [ ! -e "$demo/qvx.ini.new" ] || bad "qvx.ini.new after a run without edits"
