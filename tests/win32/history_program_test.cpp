@@ -239,6 +239,21 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
 // The floating window is owned by the main window and stays above it when
 // the user clicks on the search screen; its list has a header line, and each
 // entry shows its number (Combine asks for numbers).
+// Command 27 shows the floating window; it is moved over the middle of the
+// main window. nullptr when it did not show.
+HWND ShowFloatingInTheMiddle(Program& p) {
+    if (!p.Command(qvx::IDM_TOGGLEHISTORY)) return nullptr;
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    if (!window) return nullptr;
+    const RECT main = Program::ScreenRect(p.mainWindow());
+    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
+}
+
 TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
@@ -248,16 +263,9 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
     qvxdrv::TypeText(rows[0].edit, "meth*");
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
-    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
-    HWND window = nullptr;
-    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    HWND window = ShowFloatingInTheMiddle(p);
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(p.mainWindow(), GetWindow(window, GW_OWNER));
-    const RECT main = Program::ScreenRect(p.mainWindow());
-    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(200);
     // A click on a row of the search screen, as the user's mouse gives it.
     ASSERT_TRUE(qvxdrv::ClickHolding(rows[0].edit, {}));
@@ -290,15 +298,8 @@ TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
     std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
     ASSERT_FALSE(rows.empty());
-    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
-    HWND window = nullptr;
-    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    HWND window = ShowFloatingInTheMiddle(p);
     ASSERT_NE(nullptr, window);
-    const RECT main = Program::ScreenRect(p.mainWindow());
-    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     auto above = [&]() {
         const RECT r = Program::ScreenRect(window);
         const POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

@@ -65,6 +65,14 @@ std::string QvxqCounts(const std::string& rows) {
     return out;
 }
 
+// The total qvxq.exe answers for the rows.
+std::string QvxqTotal(const std::string& rows) {
+    const std::string counts = QvxqCounts(rows);
+    const size_t at = counts.find("hits ");
+    EXPECT_NE(std::string::npos, at) << counts;
+    return at == std::string::npos ? "" : counts.substr(at + 5, counts.find('\n', at) - at - 5);
+}
+
 // "row K H" of each row with text as the screen shows them, and the total.
 struct Counts {
     std::vector<std::string> rows;
@@ -487,15 +495,10 @@ TEST(SearchScreen, ResetGivesTheRowsTheirIndexesBack) {
     ASSERT_EQ(kCaptions.size(), s.rows.size());
     qvxdrv::TypeText(s.rows[0].edit, "benz*");
     ASSERT_TRUE(Search(s.p));
-    const std::string counts = QvxqCounts("and\tName\tbenz*\n");
-    const size_t at = counts.find("hits ");
-    ASSERT_NE(std::string::npos, at) << counts;
-    EXPECT_EQ(counts.substr(at + 5, counts.find('\n', at) - at - 5), Program::Text(s.total()));
+    EXPECT_EQ(QvxqTotal("and\tName\tbenz*\n"), Program::Text(s.total()));
     qvxdrv::ExitThroughMenu(s.p);
 }
 
-// An OR on a row stays on its field when the search mask dialog removes a
-// row above it, and the search gives what qvxq gives for the new rows.
 // View Hits loads the entry's query for the record window; the connectors
 // the next search uses stay those the buttons show.
 TEST(SearchScreen, ViewHitsLeavesTheConnectorsShown) {
@@ -513,16 +516,16 @@ TEST(SearchScreen, ViewHitsLeavesTheConnectorsShown) {
     qvxdrv::TypeText(s.rows[0].edit, "benz*");
     qvxdrv::TypeText(s.rows[3].edit, "100 - 130");
     ASSERT_TRUE(Search(s.p));
-    const std::string counts = QvxqCounts("and\tName\tbenz*\nor\tMolecular weight\t100 - 130\n");
-    const size_t at = counts.find("hits ");
-    ASSERT_NE(std::string::npos, at) << counts;
-    EXPECT_EQ(counts.substr(at + 5, counts.find('\n', at) - at - 5), Program::Text(s.total())) << "the OR count";
+    EXPECT_EQ(QvxqTotal("and\tName\tbenz*\nor\tMolecular weight\t100 - 130\n"), Program::Text(s.total()))
+        << "the OR count";
     for (size_t r = 1; r < s.rows.size(); ++r)
         EXPECT_EQ(r == 3 ? "OR" : "AND", Program::Text(s.rows[r].connector)) << kCaptions[r];
     EXPECT_FALSE(qvxdrv::SaveShot(s.main(), "searchscreen-connectors-after-view-hits").empty());
     qvxdrv::ExitThroughMenu(s.p);
 }
 
+// An OR on a row stays on its field when the search mask dialog removes a
+// row above it, and the search gives what qvxq gives for the new rows.
 TEST(SearchScreen, AConnectorStaysWithItsFieldWhenRowsChange) {
     Screen s(qvxdrv::FreshDir(TestName()));
     ASSERT_TRUE(Open(s));
