@@ -84,6 +84,9 @@ bool parsecolumndef(const char* szDef, int minParts, ReportColumn* col, std::str
 extern void* (*pfnReportBoxOwner)();
 
 int loadreportcolumns(int bForLayout);
+// The report section has no column: the preview, the printed report and the
+// export say so (message 215, naming Report Layout) and make nothing.
+constexpr int kMsgNoReportColumns = 215;
 void freereportcolumns(int bForLayout);
 int getreportcolumns(int bScreen);
 void freehitlistcolumns();

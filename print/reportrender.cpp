@@ -281,10 +281,9 @@ std::vector<std::string> reportstrategylines() {
     std::vector<std::string> lines;
     if (!bSavedQuery) return lines;
     lines.push_back(LangString(1133));
-    const size_t ops = ghMaskOps ? ghMaskOps->size() : 0;
     for (int r = 0; r < nMaskRows && r < kMaxMaskRows; ++r) {
         if (!ghRowText[r] || ghRowText[r]->empty()) continue;
-        const int code = size_t(r) < ops ? ghMaskOps->data()[r] : kConnAnd;
+        const int code = gSavedConnector[r];
         const char* label = searchfieldlabel(r);
         lines.push_back(dialogconnectorword(code) + *ghRowText[r] + " / " + (label ? label : ""));
     }

@@ -1,5 +1,7 @@
 #include "search/bookmarks.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "isam/flen3.h"
@@ -99,6 +101,10 @@ int readbookmarkfile(void* hWnd, const std::string& path, int nList) {
 
 int savebookmarksto(void* hWnd, const std::string& path, bool bMerge) {
     std::vector<uint8_t> marks = ListOf(kBitsMarked);
+    if (std::all_of(marks.begin(), marks.end(), [](uint8_t b) { return b == 0; })) {
+        ErrorBox(hWnd, kMsgNothingMarked);
+        return 0;
+    }
     if (bMerge) {
         // The file's records join the marks (list 6 = file OR list 6) once
         // the merged file is written.

@@ -40,7 +40,9 @@ int readbookmarkfile(void* hWnd, const std::string& path, int nList);
 // Saves the marked records (list 6) as `path`. With bMerge the records of
 // the existing file are added to the marks first (a file that cannot be
 // read ends the command). The file is replaced safely; 0 after message
-// 183 when it cannot be written (the old file stays).
+// 183 when it cannot be written (the old file stays), or after message 214
+// when no record is marked (nothing written).
+constexpr int kMsgNothingMarked = 214;
 int savebookmarksto(void* hWnd, const std::string& path, bool bMerge);
 // Loads `path` into list 2, which becomes the current hit list (also when
 // the load fails); 1 when loaded.

@@ -326,14 +326,12 @@ void restorehistoryquery(void* hWnd, const uint8_t* pText, size_t nLen, uint8_t 
     HistoryText t;
     if (parsehistorytext(pText, nLen, kHistoryQuery, &t) != kHistoryValid || !t.hasQuery) return;
     clearsavedrows();
-    if (ghMaskOps)
-        for (int r = 0; r < nMaskRows && size_t(r) < ghMaskOps->size(); ++r) ghMaskOps->data()[r] = kConnAnd;
     const bool mapped = (t.form & kHistoryFormIndexNumbers) != 0;
     for (const HistoryRow& r : t.rows) {
         const int row = mapped ? findmaskrow(r.nField, kMaskSearch) : r.nField;
         if (r.nField >= 0 && r.nField < indexcount() && r.nField < kSavedFields) ghFieldText[r.nField] = r.text;
         if (row < 0 || row >= nMaskRows || row >= kMaxMaskRows) continue;
-        if (ghMaskOps && size_t(row) < ghMaskOps->size()) ghMaskOps->data()[row] = uint8_t(r.connector);
+        gSavedConnector[row] = uint8_t(r.connector);
         ghRowText[row] = r.text;
     }
     bSavedQuery = 1;

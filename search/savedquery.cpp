@@ -12,11 +12,13 @@ std::optional<std::string> ghRowHits[kMaxMaskRows];
 std::optional<std::string> ghFieldText[kSavedFields];
 long lSavedTotal = 0;
 uint32_t bSavedQuery = 0;
+uint8_t gSavedConnector[kMaxMaskRows] = {};
 
 void clearsavedrows() {
     for (auto& t : ghRowText) t.reset();
     for (auto& t : ghRowHits) t.reset();
     for (auto& t : ghFieldText) t.reset();
+    for (uint8_t& c : gSavedConnector) c = kConnAnd;
     lSavedTotal = 0;
 }
 
@@ -29,6 +31,7 @@ void restoresavedquery(void*, SavedQueryView& view) {
     if (bRowsSearched || bRestrictToHits) view.showtotal(std::to_string(lSavedTotal));
     for (int r = 0; r < nMaskRows && r < kMaxMaskRows; ++r) {
         const std::string* text = ghRowText[r] ? &*ghRowText[r] : nullptr;
+        if (ghMaskOps && size_t(r) < ghMaskOps->size()) ghMaskOps->data()[r] = gSavedConnector[r];
         view.setrow(r, rowconnectorword(maskconnector(r)), text, ghRowHits[r] ? *ghRowHits[r] : " ");
     }
     // The rows the screen now shows are the current query: their texts stay

@@ -19,10 +19,14 @@ constexpr int kSavedFields = 100;
 static_assert(kRowTexts == kMaxMaskRows, "one row text per mask row");
 extern std::optional<std::string> ghRowHits[kMaxMaskRows];   // hit-count text per row
 extern std::optional<std::string> ghFieldText[kSavedFields]; // text per index number
+// Connector code per row: the screen's connectors (ghMaskOps) take them only
+// when the rows go back to the screen, so the buttons and the search agree.
+extern uint8_t gSavedConnector[kMaxMaskRows];
 extern long lSavedTotal;                                     // the total shown with them
 extern uint32_t bSavedQuery;                                 // a saved query is present
 
-// Every row and field text cleared and the saved total 0 (the flag stays).
+// Every row and field text cleared, every connector AND and the saved total
+// 0 (the flag stays).
 void clearsavedrows();
 // Drops every saved row and resets the saved state.
 void freesavedquery();
@@ -36,8 +40,9 @@ public:
     virtual void setrow(int nRow, const std::string& connector, const std::string* text,
                         const std::string& hits) {}
 };
-// Puts the saved rows into `view` (the total only when a row was searched
-// since the screen was set up, or the search is restricted), then frees them.
+// Puts the saved rows into `view` and their connectors into ghMaskOps (the
+// total only when a row was searched since the screen was set up, or the
+// search is restricted), then frees them.
 void restoresavedquery(void* hWnd, SavedQueryView& view);
 
 }  // namespace qvx

@@ -186,6 +186,13 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
             l.view.setrowtext(input.currentRow, browse);
         }
     }
+    // The result starts as every record: the first row with text is ANDed
+    // with it (by OR it would be every record); a NOT stays "all but".
+    for (SearchRowInput& r : input.rows)
+        if (rowholdstext(r.text)) {
+            if (r.connector == kConnOr) r.connector = kConnAnd;
+            break;
+        }
     l.view.waitcursor(true);
 
     // What a failed row puts back.

@@ -1,5 +1,6 @@
 // The search run: one press of Search. Every row with text is searched in
-// order and folded into bit list 2 by its connector, the structure query is
+// order and folded into bit list 2 by its connector (the first one's OR taken
+// as AND, which the strategy and the history then say), the structure query is
 // searched before or after the rows, the two results are combined by the
 // structure connector, a restricted search is ANDed with the previous hits,
 // and list 2 becomes the current hit list (also kept in list 11).

@@ -90,13 +90,16 @@ std::string StatusClockText(const ClockFormat& f, const LocalTime& t) {
     if (n < 0) return std::string();
     int hour = t.hour;
     const char* fmt = "%02d%c%02d%c%02d ";
+    std::string designator;
     if (f.timeFormat != 1) {
+        designator = (t.hour >= 12 ? f.pm : f.am).substr(0, 8);
+        if (!designator.empty()) designator += ' ';
         hour %= 12;
         if (hour == 0) hour = 12;
         fmt = "%2d%c%02d%c%02d ";
     }
     std::snprintf(buf + n, sizeof buf - size_t(n), fmt, hour, f.timeSep, t.minute, f.timeSep, t.second);
-    return buf;
+    return buf + designator;
 }
 
 bool TakeStatusHelpText(StatusHelpState& s, int id, const char* text, const std::string& looked) {

@@ -46,10 +46,12 @@ struct ClockFormat {
     int timeFormat = 0;  // "iTime": 1 for 24 hours
     char dateSep = '/';  // "sDate"
     char timeSep = ':';  // "sTime"
+    std::string am = "AM", pm = "PM";  // "s1159", "s2359": after a 12-hour time
     std::string days[7];
 };
 
-// " Mon 12/31/07  11:05:09 " as the clock pane shows it (dayOfWeek 0 Sunday).
+// " Mon 12/31/07  11:05:09 AM " as the clock pane shows it (dayOfWeek 0
+// Sunday; 24 hours without the designator).
 std::string StatusClockText(const ClockFormat& f, const LocalTime& t);
 
 // The help pane's state and one request for it.

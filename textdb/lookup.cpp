@@ -16,6 +16,7 @@ namespace qvx {
 LookupSettings gLookupSettings;
 int bRightTrunc = 0, bLeftTrunc = 0, bBothTrunc = 0;
 int startrangehit = 0;
+int bRangeWarned = 0;
 int bLookupRefused = 0;
 PostingBits LookupBits;
 
@@ -335,8 +336,10 @@ public:
     void Untruncated(std::string t, int rel, bool warn = true) {
         if (rel == kRelNone && !ix_.SplitKey())
             while (!t.empty() && t.back() == ' ') t.pop_back();
-        if (rel != kRelNone && ix_.rangeWarning && warn)
+        if (rel != kRelNone && ix_.rangeWarning && warn && !bRangeWarned) {
+            bRangeWarned = 1;
             AskYesNo(Settings().combineTextAndHistory ? Settings().owner : nullptr, kStrRangeWarning, 1);
+        }
         if (!bQuick_)
             Direct(t, rel);
         else if (rel == kRelNone)

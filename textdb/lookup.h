@@ -58,6 +58,9 @@ extern LookupSettings gLookupSettings;
 extern int bRightTrunc, bLeftTrunc, bBothTrunc;
 // The start term of the current range found its key (the evaluator clears it).
 extern int startrangehit;
+// The range warning was shown for the row being searched: it is shown once a
+// row (the evaluator clears it).
+extern int bRangeWarned;
 // The last lookup was refused (language string 11 shown): the row fails
 // without a second message (the evaluator clears bSearchValid and sets
 // bSearchErrorShown).

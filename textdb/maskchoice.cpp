@@ -25,7 +25,8 @@ int applymaskchoice(int nKind, int nChosen) {
                        : nKind == kMaskPrint   ? &nPrintMask
                        : nKind == kMaskIndex   ? &nIndexMask
                                                : nullptr;
-    if (!current || nChosen < 1 || nChosen > 9 || nChosen == *current) return 0;
+    if (!current || nChosen < 1 || nChosen > 9) return 0;
+    if (nChosen == *current) return nKind == kMaskSearch ? 1 : 0;
     *current = nChosen;
     if (nKind == kMaskDisplay) readdisplaymasktitle();
     return 1;

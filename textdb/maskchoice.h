@@ -15,8 +15,9 @@ std::optional<std::string> getbubblemessage(int iRow);
 
 // Mask nChosen of kind nKind (1 search .. 4 index) from the chooser (0:
 // cancelled): 1 when it differs from the current one and became current
-// (a display mask's title read again), 0 when nothing changed. The caller
-// loads the mask.
+// (a display mask's title read again), or is the current search mask (its
+// rows, changed by the search mask dialog, come back), 0 when nothing
+// changed. The caller loads the mask.
 int applymaskchoice(int nKind, int nChosen);
 
 }  // namespace qvx

@@ -6,6 +6,7 @@
 #include "support/debuglog.h"
 #include "support/resource.h"
 #include "support/vubit.h"
+#include "textdb/lookup.h"
 #include "textdb/postings.h"
 #include "textdb/thermometer.h"
 
@@ -79,6 +80,10 @@ long Count(int list) {
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 
+// A NOT's operand over the row's other indexes is gathered in list 13 (the
+// reference-entry mapping's, which is made only after the rows).
+constexpr int kBitsWiden = kBitsRefMap2;
+
 // Whether list 7 holds records of the subset only (set with its records).
 bool gTermWithinSubset = false;
 // Whether the row's list (10) still stands for a copy of the subset, not
@@ -145,48 +150,57 @@ int Lookup(const RowLevelContext& ctx, int iIndex, const std::string& term, int 
     return r;
 }
 
-// The alternative index of a term: its records are ORed into list 7.
-// Returns 1, or -1 on failure (message shown where one belongs).
-int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept) {
+// The term's records in index nIdx (not the one being evaluated) into list
+// 7, looked up afresh: a range again whole, a relational term with its sign
+// (a bound alone, taken as an exact term, would find other records). The
+// term records go back to the count they had before its lookup. Returns 1,
+// or -1 on failure (message shown where one belongs).
+int TermInIndex(const RowLevelContext& ctx, int nIdx, const TermKept& kept) {
     RowTermSource& src = *ctx.source;
-    DebugLog("use alternative in zbtree3.c");
     src.freshterm();
-    CopyList(kBitsAltTerm, kBitsTerm, ctx.plan->lRecordCount);
-    // A range is looked up again whole: its records replace both bounds'.
     const bool range = kept.relation == kRelUpper && !kept.lowerText.empty();
     src.settermcount(range ? kept.nLowerCount : kept.nTermCount);
 
-    int r = src.openindex(nAlt);
+    int r = src.openindex(nIdx);
     if (r <= 0) {
         if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
         if (r == 0) bSearchErrorShown = 1;
-        FreeList(kBitsAltTerm);
         return -1;
     }
-    const int bAltQuick = src.quickindex(nAlt);
-    DebugLogf("alternative search for %s in index %d", kept.text.c_str(), nAlt);
-    // A range is looked up again as a range and a relational term with its
-    // sign: a bound alone, taken as an exact term, would find other records.
+    const int bQuick = src.quickindex(nIdx);
+    DebugLogf("search for %s in index %d", kept.text.c_str(), nIdx);
     int rc;
     if (range) {
         src.beginrange();
-        rc = Lookup(ctx, nAlt, kept.lowerText, kRelLower, bAltQuick);
-        if (rc != -1) rc = Lookup(ctx, nAlt, kept.text, kRelUpper, bAltQuick);
+        rc = Lookup(ctx, nIdx, kept.lowerText, kRelLower, bQuick);
+        if (rc != -1) rc = Lookup(ctx, nIdx, kept.text, kRelUpper, bQuick);
     } else {
-        rc = Lookup(ctx, nAlt, kept.text, kept.relation == kRelUpper ? 0 : kept.relation, bAltQuick);
+        rc = Lookup(ctx, nIdx, kept.text, kept.relation == kRelUpper ? 0 : kept.relation, bQuick);
     }
     if (rc == -1) {
-        src.closeindex(nAlt);
-        FreeList(kBitsAltTerm);
+        src.closeindex(nIdx);
         return -1;
     }
-    if (bDebugLog) DebugLogf("alternative: %ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nAlt);
-    if (!TermRecords(ctx, nAlt, bAltQuick)) {
+    if (bDebugLog) DebugLogf("%ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nIdx);
+    if (!TermRecords(ctx, nIdx, bQuick)) {
         DebugLog("search error 3");
         ErrorBox(ctx.owner, kMsgSearchFailed);
         bSearchErrorShown = 1;
         src.clearterms();
-        src.closeindex(nAlt);
+        src.closeindex(nIdx);
+        return -1;
+    }
+    src.closeindex(nIdx);
+    return 1;
+}
+
+// The alternative index of a term: its records are ORed into list 7.
+// Returns 1, or -1 on failure.
+int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept) {
+    DebugLog("use alternative in zbtree3.c");
+    CopyList(kBitsAltTerm, kBitsTerm, ctx.plan->lRecordCount);
+    DebugLogf("alternative search for %s in index %d", kept.text.c_str(), nAlt);
+    if (TermInIndex(ctx, nAlt, kept) < 0) {
         FreeList(kBitsAltTerm);
         return -1;
     }
@@ -194,10 +208,98 @@ int SearchAlternative(const RowLevelContext& ctx, int nAlt, const TermKept& kept
     ORBITLISTS(kBitsAltTerm, kBitsTerm);
     if (bDebugLog) DebugLogf("Ored list7=%ld", Count(kBitsTerm));
     FreeList(kBitsAltTerm);
-    DebugLog("close b file for alternative");
-    src.closeindex(nAlt);
     DebugLog("restore original search file");
     return 1;
+}
+
+// List 7 holds the term's records in ctx.iIndex: its alternative index's
+// are ORed in when it found none or was truncated as the INIT file asks.
+int WithAlternative(const RowLevelContext& ctx, const TermKept& kept) {
+    RowTermSource& src = *ctx.source;
+    const RowPlan& plan = *ctx.plan;
+    const int nAlt = src.alternativeindex(ctx.iIndex);
+    if (nAlt >= 0 && (Count(kBitsTerm) == 0 || (plan.bAltLeftTrunc && src.lefttruncated()) ||
+                      (plan.bAltRightTrunc && src.righttruncated()))) {
+        if (SearchAlternative(ctx, nAlt, kept) < 0) return -1;
+        gTermWithinSubset = false;  // two answers ORed
+    }
+    return 1;
+}
+
+// Set while a NOT's group is evaluated in the row's other indexes: within it
+// a name matches as a whole, so nothing is widened again.
+bool gWidening = false;
+
+// Whether the operand of operator `op` is looked up in every index of the
+// row: the operand of a NOT in a row over several indexes.
+bool Widened(const RowLevelContext& ctx, int op) {
+    return !gWidening && (op & 0x0F) == kOpNot && ctx.plan->nIndexes > 1;
+}
+
+// List 7 holds a NOT's term in ctx.iIndex: the term's records in the row's
+// other indexes (with their alternatives) are ORed in, so a record any of
+// whose indexes holds the term is excluded. Returns 1, or -1.
+int TermInEveryIndex(const RowLevelContext& ctx, const TermKept& kept) {
+    const RowPlan& plan = *ctx.plan;
+    RowTermSource& src = *ctx.source;
+    const int terms = src.termcount();
+    MoveBits(kBitsWiden, kBitsTerm);
+    if (!ReAllocBits(kBitsWiden, plan.lRecordCount)) return -1;
+    for (int slot = 0; slot < plan.nIndexes && slot < kMaxRowIndexes && plan.aIndex[slot] >= 0; ++slot) {
+        const int nIdx = plan.aIndex[slot];
+        if (nIdx == ctx.iIndex) continue;
+        RowLevelContext other{ctx.owner, &plan, &src, nIdx, src.quickindex(nIdx)};
+        if (TermInIndex(other, nIdx, kept) < 0 || WithAlternative(other, kept) < 0) {
+            FreeList(kBitsWiden);
+            return -1;
+        }
+        ORBITLISTS(kBitsTerm, kBitsWiden);
+    }
+    MoveBits(kBitsTerm, kBitsWiden);
+    src.settermcount(terms);
+    gTermWithinSubset = false;
+    return 1;
+}
+
+// List 8 holds a NOT's group evaluated in ctx.iIndex: the group evaluated in
+// each other index of the row is ORed in. Returns 0, or -1.
+long GroupInEveryIndex(const RowLevelContext& ctx, const std::string& group) {
+    const RowPlan& plan = *ctx.plan;
+    RowTermSource& src = *ctx.source;
+    const int terms = src.termcount();
+    SavedBits acc;
+    SaveBits(kBitsGroup, &acc);
+    gWidening = true;
+    long rc = 0;
+    for (int slot = 0; rc == 0 && slot < plan.nIndexes && slot < kMaxRowIndexes && plan.aIndex[slot] >= 0;
+         ++slot) {
+        const int nIdx = plan.aIndex[slot];
+        if (nIdx == ctx.iIndex) continue;
+        const int r = src.openindex(nIdx);
+        if (r <= 0) {
+            if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
+            if (r == 0) bSearchErrorShown = 1;
+            rc = -1;
+            break;
+        }
+        src.freshterm();
+        RowLevelContext other{ctx.owner, &plan, &src, nIdx, src.quickindex(nIdx)};
+        rc = evalterms(other, group);
+        src.closeindex(nIdx);
+        if (rc < 0) break;
+        if (!RestoreBits(kBitsWiden, acc)) {
+            rc = -1;
+            break;
+        }
+        ORBITLISTS(kBitsGroup, kBitsWiden);
+        SaveBits(kBitsWiden, &acc);
+        FreeList(kBitsWiden);
+    }
+    gWidening = false;
+    FreeList(kBitsWiden);
+    src.settermcount(terms);
+    if (rc < 0) return -1;
+    return RestoreBits(kBitsGroup, acc) ? 0 : -1;
 }
 
 }  // namespace
@@ -239,7 +341,8 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
 
         if (term[0] == '(' && relation == kRelNone && term == pos + std::strspn(pos, " ")) {
             const uint32_t op = nLastOperator;
-            if (evalterms(ctx, term) < 0) {
+            const std::string group = term;
+            if (evalterms(ctx, group) < 0 || (Widened(ctx, int(op)) && GroupInEveryIndex(ctx, group) < 0)) {
                 --nNestDepth;
                 return -1;
             }
@@ -294,22 +397,16 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
                     --nNestDepth;
                     return -1;
                 }
-                const int nAlt = src.alternativeindex(ctx.iIndex);
-                if (nAlt >= 0 &&
-                    (Count(kBitsTerm) == 0 || (plan.bAltLeftTrunc && src.lefttruncated()) ||
-                     (plan.bAltRightTrunc && src.righttruncated()))) {
-                    if (SearchAlternative(ctx, nAlt, kept) < 0) {
-                        --nNestDepth;
-                        return -1;
-                    }
-                    gTermWithinSubset = false;  // two answers ORed
-                }
                 // A range folds by the operator before its lower bound, not by
                 // the AND written between its bounds.
                 int op = int(nLastOperator);
                 if (relation == kRelUpper && rangeOperator >= 0) op = rangeOperator;
                 rangeOperator = -1;
                 lowerText.clear();
+                if (WithAlternative(ctx, kept) < 0 || (Widened(ctx, op) && TermInEveryIndex(ctx, kept) < 0)) {
+                    --nNestDepth;
+                    return -1;
+                }
                 FoldTerm(level, op, plan.lRecordCount);
             }
         }
@@ -419,6 +516,7 @@ long runsearchrow(void* owner, std::string& text, const RowPlan& plan, int nConn
                   long* plTotal, RowTermSource& source) {
     bSearchValid = 1;
     bSearchErrorShown = 0;
+    bRangeWarned = 0;
     resetrowsyntax();
     bFullTextIndex = plan.bFullText ? 1 : 0;
     nRowTermsDone = 0;

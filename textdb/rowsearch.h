@@ -10,10 +10,13 @@
 //   9   the OR over the field's indexes
 //   10  the row level within one index
 //   12  a term's first-index records while its alternative index is searched
+//   13  a NOT's operand gathered over the row's other indexes
 //
 // Within a level terms and groups combine strictly left to right, each by
 // the operator written before it (the first is ANDed with the subset); the
-// indexes of the field are ORed; rows fold into list 2 in row order.
+// indexes of the field are ORed, but the operand of a NOT (a term or a
+// group) is looked up in every index of the field, so a record any of whose
+// indexes holds it is excluded; rows fold into list 2 in row order.
 #pragma once
 
 #include <cstdint>

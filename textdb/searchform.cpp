@@ -106,6 +106,13 @@ int applysearchformcaptions(const std::vector<std::string>& captions) {
     return MakeRows(lines);
 }
 
+int restoresearchmaskrows() {
+    resetsearchmask(1);
+    setfirstsearchindex();
+    setcurrentindex(nCurrentIndex);
+    return SearchFields[Slot()].nRows;
+}
+
 std::string searchformkey(const char* key) {
     std::string k = key;
     if (nCurrentDatabase > 1) k += std::to_string(nCurrentDatabase);

@@ -37,6 +37,9 @@ int searchformindex(const char* szName);
 // Makes the search mask from captions (one row each, its index found by
 // name); a caption that names no field is left out with message 193.
 int applysearchformcaptions(const std::vector<std::string>& captions);
+// The search mask's rows as its file gives them (each with all its indexes),
+// after the search mask dialog's Reset; the number of rows.
+int restoresearchmaskrows();
 
 constexpr int kFormKeys = 101;
 constexpr int kFormValueLen = 127;

@@ -13,9 +13,11 @@
 # QVX_DEMO_WINEPREFIX), so the tests, which use QVX_WINEPREFIX, neither end
 # its wineserver nor replace its files. Without a DISPLAY a fresh Xvfb is
 # started. When the program ends (File > Exit, or Ctrl+C here) the demo
-# prefix's wineserver is ended, and the Xvfb.
+# prefix's wineserver is ended, and the Xvfb. QVX_DEMO_PROGRAM, a shell
+# command, is run in the demo folder in place of the program (for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=build/win32
 mode=run
 case "${1:-}" in
@@ -41,8 +43,15 @@ if [ $mode = run ] && [ -z "${DISPLAY:-}" ]; then
   read -r DISPLAY xpid < <(bash tools/xvfb.sh)
   export DISPLAY
 fi
+# The program rewrites qvx.ini as it runs: what it leaves is what the next
+# start compares with (when qvx.ini was the one made at this start).
+ran=
 cleanup() {
-  [ -n "${printer:-}" ] && bash tools/cups-pdf.sh stop "$demo" >/dev/null 2>&1 || true
+  if [ -n "$ran" ] && [ "$ran" = made ] && [ -f "$demo/qvx.ini" ]; then
+    cp "$demo/qvx.ini" "$ini.tmp" && mv -f "$ini.tmp" "$ini" || true
+  fi
+  # By its full path: the program ran in the demo folder.
+  [ -n "${printer:-}" ] && bash "$root/tools/cups-pdf.sh" stop "$demo" >/dev/null 2>&1 || true
   wineserver -k </dev/null >/dev/null 2>&1 || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
 }
@@ -58,6 +67,13 @@ elif [ $mode = run ]; then
   echo "No PDF printer could be set up: printing is not available in this run" >&2
 fi
 QVX_WINEPREFIX="$WINEPREFIX" bash tools/wine-prefix.sh "$build"
+# The program's preferences (WIN.INI of the demo's prefix) get a report
+# section, so Report Screen, Print Report and Export Report have columns out
+# of the box; one there already (the user's layout) is kept.
+winini="$WINEPREFIX/drive_c/windows/win.ini"
+if [ $mode = run ] && ! grep -qi '^\[QVX REPORT2\]' "$winini" 2>/dev/null; then
+  printf '\r\n[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,1\r\nField2=Formula,Arial,10,1800,0,0\r\nField3=Weight,Arial,10,1080,512,0\r\nField4=[STRUCTURE],Arial,10,1440,256,0\r\nHeader=Compounds\r\nHeadNums=YES\r\n' >>"$winini"
+fi
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 mkdir -p "$demo/saved"
@@ -101,9 +117,11 @@ rm -f "$demo/.init.tmp" "$ini.tmp"
 sdata="$(winpath "$demo/data/")"
 SDATA="$sdata" awk 'BEGIN{FS=OFS="="; d=ENVIRON["SDATA"]} /^Structures=/ && $2 !~ /[\\:]/ {sub(/\r$/, "", $2); $2 = d $2 "\r"} {print}' \
   "$ini.tmp2" > "$ini.new" && rm -f "$ini.tmp2"
+kept=
 if [ -f "$demo/qvx.ini" ] && [ -f "$ini" ] && ! cmp -s "$demo/qvx.ini" "$ini"; then
   mv -f "$ini.new" "$demo/qvx.ini.new"
   echo "demo: keeping your qvx.ini; the INIT file made now is qvx.ini.new" >&2
+  kept=yes
 else
   cp "$ini.new" "$demo/.qvx.ini.tmp" && mv -f "$demo/.qvx.ini.tmp" "$demo/qvx.ini"
   mv -f "$ini.new" "$ini"
@@ -122,5 +140,10 @@ else
   echo "It runs on display $DISPLAY."
 fi
 echo "Stop it with File > Exit in the program, or Ctrl+C here."
+[ -n "$kept" ] || ran=made
 cd "$demo"
-wine qvx.exe </dev/null
+if [ -n "${QVX_DEMO_PROGRAM:-}" ]; then
+  sh -c "$QVX_DEMO_PROGRAM" </dev/null
+else
+  wine qvx.exe </dev/null
+fi

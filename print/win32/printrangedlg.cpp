@@ -73,6 +73,9 @@ INT_PTR CALLBACK printrangeproc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
             }
             CheckRadioButton(dlg, kRangeAll, kRangeHits, choice);
             CheckRadioButton(dlg, kPair1, kPair2, kPair1);
+            // The pair chooses nothing the range reads: no buttons without labels.
+            for (int id : {kPair1, kPair2})
+                if (GetWindowTextLengthA(GetDlgItem(dlg, id)) == 0) ShowWindow(GetDlgItem(dlg, id), SW_HIDE);
             EnableOk(dlg);
             gDlg.initialising = false;
             return TRUE;

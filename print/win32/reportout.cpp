@@ -277,6 +277,12 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         getreportcolumns(0);
     } else {
         loadreportcolumns(0);
+        if (ReportColumns.columns.empty()) {
+            ErrorBox(hWnd, kMsgNoReportColumns);
+            ReportColumns = kept;
+            if (printer) DeleteDC(printer);
+            return;
+        }
     }
     loadreportfooter();
     loadwordfont();

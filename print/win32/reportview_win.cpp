@@ -88,6 +88,7 @@ void Displayreport(HWND hWnd, int bPreview, int yTop) {
         return;
     }
     if (bPreview ? !loadreportcolumns(0) || ReportColumns.columns.empty() : ScreenHitListColumns.columns.empty()) {
+        if (bPreview && ReportColumns.columns.empty()) ErrorBox(hWnd, kMsgNoReportColumns);
         iReportView = 0;
         return;
     }

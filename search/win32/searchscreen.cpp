@@ -351,6 +351,7 @@ void ClearScreen() {
         if (hMaskEdit[r]) SetWindowTextA(hMaskEdit[r], "");
         if (hMaskHits[r]) SetWindowTextA(hMaskHits[r], "");
     }
+    if (hStrucHitsWnd) SetWindowTextA(hStrucHitsWnd, "");
     bQueryText = 0;
     ToolButtons(false, false);
     // A drawn structure query would otherwise join the next search unseen.

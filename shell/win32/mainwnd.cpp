@@ -220,6 +220,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
                 PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
             break;
         case WM_MOUSEACTIVATE:
+        case WM_EXITMENULOOP:  // Wine raises the owner when its menu closes
             PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
             break;
         case kKeepHistoryAbove:
@@ -256,6 +257,9 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             break;
         case WM_COMMAND:
             maincommand(hWnd, wParam, lParam);
+            // A command may have raised the main window (Wine does so for a
+            // key or a menu of a window already active).
+            PostMessageA(hWnd, kKeepHistoryAbove, 0, 0);
             return 0;
         case WM_TIMER:
             if (wParam == kKeepHistoryAboveTimer) {

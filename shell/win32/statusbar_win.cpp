@@ -68,6 +68,11 @@ public:
         clock.dateSep = buf[0] ? buf[0] : '/';
         GetProfileStringA("intl", "sTime", ":", buf, 2);
         clock.timeSep = buf[0] ? buf[0] : ':';
+        char ampm[9];
+        GetProfileStringA("intl", "s1159", "AM", ampm, sizeof ampm);
+        clock.am = ampm;
+        GetProfileStringA("intl", "s2359", "PM", ampm, sizeof ampm);
+        clock.pm = ampm;
         for (int i = 0; i < 7; i++) clock.days[i] = LangText(hLangInst, 1238 + i, 12);
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,20 @@ TEST_F(BookmarksTest, MergeAddsTheFileAndReplaceDiscardsIt) {
     EXPECT_EQ(182, LastMessage(host_.get()));
     EXPECT_EQ(50u, ReadFile(path).size());
     EXPECT_EQ(std::vector<long>{40}, Records(kBitsMarked));
+}
+
+// With no record marked nothing is written, a new file or a merge alike.
+TEST_F(BookmarksTest, NothingMarkedWritesNothing) {
+    const std::string kept = dir_ + "kept.lst", fresh = dir_ + "fresh.lst";
+    WriteFile(kept, LstFile(1000, {10}));
+    for (bool merge : {false, true}) {
+        host_->messages.clear();
+        EXPECT_EQ(0, savebookmarksto(nullptr, kept, merge)) << merge;
+        EXPECT_EQ(kMsgNothingMarked, LastMessage(host_.get()));
+        EXPECT_EQ(LstFile(1000, {10}), ReadFile(kept));
+        EXPECT_EQ(0, savebookmarksto(nullptr, fresh, merge));
+        EXPECT_FALSE(std::ifstream(fresh).good()) << merge;
+    }
 }
 
 TEST_F(BookmarksTest, AFailedWriteKeepsTheOldFileAndTheMarks) {

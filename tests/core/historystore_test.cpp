@@ -167,10 +167,13 @@ TEST_F(HistoryStore, LoadingEntries) {
     // Index 1 restricted: the row of index 1 (row 2) takes it back.
     ASSERT_TRUE(ghRowText[1]);
     EXPECT_EQ("r1", *ghRowText[1]);
-    EXPECT_EQ(kConnOr, maskconnector(1));
+    EXPECT_EQ(kConnOr, gSavedConnector[1]);
     ASSERT_TRUE(ghRowText[0]);
     EXPECT_EQ("r2", *ghRowText[0]);
-    EXPECT_EQ(kConnNot, maskconnector(0));
+    EXPECT_EQ(kConnNot, gSavedConnector[0]);
+    // The screen's connectors stay what its buttons show until the rows go back.
+    EXPECT_EQ(kConnAnd, maskconnector(0));
+    EXPECT_EQ(kConnAnd, maskconnector(1));
     EXPECT_FALSE(ghRowText[2]);
     ASSERT_TRUE(ghFieldText[2]);
     EXPECT_EQ("r2", *ghFieldText[2]);
@@ -588,13 +591,19 @@ TEST_F(HistoryStore, SavedRowsGoBackOnce) {
     q.hits = 3;
     WriteFile(ofHistory, HitFile({q}));
     long hits = 0;
+    ghMaskOps->data()[0] = kConnNot;  // the screen's, before the entry came
     ASSERT_EQ(1, loadhistoryentry(nullptr, 0, kBitsText, 1, 1, &hits, nullptr));
+    EXPECT_EQ(kConnNot, maskconnector(0));
+    EXPECT_EQ(kConnAnd, maskconnector(2));
     bRowsSearched = 1;
     restoresavedquery(nullptr, view);
     EXPECT_EQ("3", view.total);
     ASSERT_EQ(3u, view.rows.size());
     EXPECT_EQ("0|" + rowconnectorword(kConnAnd) + "|(kept)| ", view.rows[0]);
     EXPECT_EQ("2|" + rowconnectorword(kConnOr) + "|zero| ", view.rows[2]);
+    // The buttons' words are the connectors the next search uses.
+    EXPECT_EQ(kConnAnd, maskconnector(0));
+    EXPECT_EQ(kConnOr, maskconnector(2));
     EXPECT_EQ(0u, bSavedQuery);
     // The screen's rows stay the highlighter's query; the rest is freed.
     ASSERT_TRUE(ghRowText[2]);

@@ -143,11 +143,20 @@ TEST(Lookup, RelationalAndRanges) {
         l.Run(r.lo, ix, t.f, kRelLower);
         EXPECT_EQ(l.Run(r.hi, ix, t.f, kRelUpper), r.items) << r.lo << " - " << r.hi;
     }
-    // The range warning is shown and the lookup goes on.
+    // The range warning is shown and the lookup goes on; once a row (both
+    // ends of a range, the row's other indexes ask nothing more).
     ix.rangeWarning = true;
+    bRangeWarned = 0;
     Lookup l;
     EXPECT_EQ(l.Run("D", ix, t.f, kRelGreaterEq), (Items{-2, 10}));
     EXPECT_EQ(l.Boxes(), 1u);
+    l.Run("B", ix, t.f, kRelLower);
+    l.Run("H", ix, t.f, kRelUpper);
+    EXPECT_EQ(l.Boxes(), 1u);
+    bRangeWarned = 0;
+    l.Run("D", ix, t.f, kRelGreaterEq);
+    EXPECT_EQ(l.Boxes(), 2u) << "the next row asks again";
+    bRangeWarned = 0;
 }
 
 TEST(Lookup, TrailingBlanksOnlyForExactTerms) {

@@ -247,7 +247,8 @@ TEST(Masks, BubbleMessages) {
 }
 
 // Another mask becomes current (a display mask's title read again); the
-// current one, a cancel or a bad kind change nothing.
+// current display mask, a cancel or a bad kind change nothing; the current
+// search mask is loaded anew.
 TEST(Masks, ApplyingAMaskChoice) {
     qvxtest::ScopedPortableHost h;
     const std::string masks =
@@ -264,6 +265,7 @@ TEST(Masks, ApplyingAMaskChoice) {
         {5, 2, 0, 1, 1, "First"},              // no such kind
         {kMaskDisplay, 2, 1, 2, 1, "Second"},
         {kMaskSearch, 3, 1, 2, 3, "Second"},
+        {kMaskSearch, 3, 1, 2, 3, "Second"},  // the current search mask: its rows anew
         {kMaskDisplay, 1, 1, 1, 3, "First"},
     };
     for (const Case& c : cases) {
@@ -303,6 +305,10 @@ TEST(Masks, SearchFormCaptions) {
     ASSERT_EQ((std::vector<int>{1, 3}), RowIndexes(SearchFields[0].aRows[0]));
     EXPECT_EQ(1, applysearchformcaptions({"Name"}));
     EXPECT_EQ((std::vector<int>{1}), RowIndexes(SearchFields[0].aRows[0]));
+    // The dialog's Reset gives the mask's rows back with all their indexes.
+    EXPECT_EQ(1, restoresearchmaskrows());
+    EXPECT_EQ((std::vector<int>{1, 3}), RowIndexes(SearchFields[0].aRows[0]));
+    EXPECT_STREQ("Name", searchfieldlabel(0));
 }
 
 }  // namespace

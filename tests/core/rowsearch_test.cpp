@@ -308,6 +308,37 @@ TEST(RowSearch, IndexesOfAFieldAreOred) {
     EXPECT_EQ(1, g.Run("alcohol"));
 }
 
+// A row over names and synonyms: AND and OR stay within each index, but
+// the operand of a NOT (a term or a group) is looked up in every index of
+// the row, so a record with a synonym that matches it is left out. A group
+// matches within one index, as a whole.
+TEST(RowSearch, NotExcludesByEveryIndexOfTheRow) {
+    const struct {
+        const char* row;
+        Records want;
+    } cases[] = {
+        {"ethanol NOT spirit", {}},                        // Ethanol's synonym is Spirit
+        {"ethanol NOT (spirit OR aqua)", {}},
+        {"ethanol NOT (spirit AND alcohol)", {}},          // both synonyms of Ethanol
+        {"ethanol NOT (spirit AND ethanol)", {5}},         // no one name is both
+        {"ethanol NOT water", {5}},
+        {"acid NOT aqua", {0, 2, 10}},
+        {"ethanol AND spirit", {}},                        // AND within one index
+        {"water OR aqua", {9}},
+        {"benz* NOT methylbenzene NOT benzene", {2, 7, 11}},
+        {"(ethanol OR water) NOT aqua", {5}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.plan.aIndex[0] = 0;
+        f.plan.aIndex[1] = 1;
+        f.plan.nIndexes = 2;
+        EXPECT_GE(f.Run(c.row), 0) << c.row;
+        EXPECT_EQ(c.want, ListRecords(2)) << c.row;
+        EXPECT_EQ(0, f.Box()) << c.row;
+    }
+}
+
 TEST(RowSearch, ConnectorsFoldRowsIntoTheResult) {
     Fixture f;
     long total = 0;

@@ -211,15 +211,17 @@ struct RunCase {
 
 TEST_F(SearchRun, ConnectorsRestrictionAndStructureCombinations) {
     const RunCase cases[] = {
-        {"first row OR: every record", {{kConnOr, "A"}}, false, false, 0, 2, {}, kAll, kAll, 2, kSearchDone},
+        {"first row OR: ANDed with every record", {{kConnOr, "A"}}, false, false, 0, 2, {}, kAll, kA, 2, kSearchDone},
+        {"the first row with text ORed: ANDed", {{kConnAnd, " "}, {kConnOr, "B"}, {kConnOr, "C"}}, false, false, 0, 2, {},
+         kAll, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2, kSearchDone},
         {"first row NOT: every record but its hits", {{kConnNot, "A"}}, false, false, 0, 2, {}, kAll, Range(8, 15), 2, kSearchDone},
         {"AND then OR", {{kConnAnd, "A"}, {kConnOr, "C"}}, false, false, 0, 2, {}, kAll,
          {0, 1, 2, 3, 4, 5, 6, 7, 12}, 2, kSearchDone},
         {"rows without text pass", {{kConnOr, ""}, {kConnAnd, "B"}, {kConnNot, "  "}}, false, false, 0, 2, {}, kAll, kB, 2, kSearchDone},
         {"restricted: ANDed with the previous hits", {{kConnAnd, "A"}}, true, false, 0, 2, {}, {0, 1, 2, 3, 8, 9},
          {0, 1, 2, 3}, 2, kSearchDone},
-        {"restricted, first row OR: the previous hits", {{kConnOr, "A"}}, true, false, 0, 2, {}, {0, 1, 2, 3, 8, 9},
-         {0, 1, 2, 3, 8, 9}, 2, kSearchDone},
+        {"restricted, first row OR: ANDed, within the previous hits", {{kConnOr, "A"}}, true, false, 0, 2, {},
+         {0, 1, 2, 3, 8, 9}, {0, 1, 2, 3}, 2, kSearchDone},
         {"structure first, NOT: S without T", {{kConnAnd, "A"}}, false, true, kConnNot, 1, Range(0, 9), kAll, {8, 9}, 0, kSearchDone},
         {"text first, NOT: T without S", {{kConnAnd, "A"}}, false, false, kConnNot, 1, Range(6, 12), kAll, Range(0, 5), 0, kSearchDone},
         {"text first, AND: searched within the text hits", {{kConnAnd, "A"}}, false, false, kConnAnd, 1, Range(6, 12), kAll,
@@ -249,6 +251,26 @@ TEST_F(SearchRun, ConnectorsRestrictionAndStructureCombinations) {
         ASSERT_EQ(1u, structures.within.size());
         EXPECT_EQ(c.within, structures.within[0]);
         EXPECT_EQ(0u, bSearchRunning);
+    }
+}
+
+// The first row with text folds as AND, and the strategy and the history,
+// which read the input, say so; NOT stays, later rows keep theirs.
+TEST_F(SearchRun, TheFirstRowWithTextSaysAnd) {
+    const struct {
+        std::vector<RowIn> rows;
+        std::vector<int> after;
+    } cases[] = {
+        {{{kConnOr, "A"}, {kConnOr, "B"}}, {kConnAnd, kConnOr}},
+        {{{kConnOr, ""}, {kConnOr, "B"}, {kConnOr, "C"}}, {kConnOr, kConnAnd, kConnOr}},
+        {{{kConnNot, "A"}, {kConnOr, "B"}}, {kConnNot, kConnOr}},
+        {{{kConnAnd, "A"}, {kConnOr, "B"}}, {kConnAnd, kConnOr}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kSearchDone, Run(c.rows));
+        std::vector<int> after;
+        for (const SearchRowInput& r : input.rows) after.push_back(r.connector);
+        EXPECT_EQ(c.after, after);
     }
 }
 
@@ -334,9 +356,9 @@ TEST_F(SearchRun, EntryLevelNarrowsTheStartListForThisSearchOnly) {
     EXPECT_EQ(kSearchDone, Run({{kConnAnd, "A"}}));
     EXPECT_EQ((Records{0, 4}), Get(kBitsText));
     EXPECT_EQ(kAll, Get(kBitsSubset)) << "list 0 holds every record again";
-    // First row OR: every main entry.
-    EXPECT_EQ(kSearchDone, Run({{kConnOr, "A"}}));
-    EXPECT_EQ((Records{0, 4, 8, 12}), Get(kBitsText));
+    // First row NOT: every main entry but the row's.
+    EXPECT_EQ(kSearchDone, Run({{kConnNot, "A"}}));
+    EXPECT_EQ((Records{8, 12}), Get(kBitsText));
     // Restricted: list 11 narrowed, then replaced by the result.
     input.restrictToHits = true;
     Put(kBitsPrevious, Range(0, 9));

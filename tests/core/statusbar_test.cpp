@@ -90,12 +90,12 @@ TEST(StatusClock, TextByDateOrderAndTimeFormat) {
         int hour;
         const char* text;
     } cases[] = {
-        {0, 0, '/', ':', 0, " Fri 3/09/07  12:05:07 "},   // five minutes after midnight: 12
-        {1, 0, '.', ':', 9, " Fri 9.03.07   9:05:07 "},  // below 10 padded with a blank
-        {2, 0, '-', ':', 13, " Fri 7-03-09   1:05:07 "},  // the year without a leading zero
-        {2, 1, '-', '.', 13, " Fri 7-03-09  13.05.07 "},
+        {0, 0, '/', ':', 0, " Fri 3/09/07  12:05:07 AM "},   // five minutes after midnight: 12 AM
+        {1, 0, '.', ':', 9, " Fri 9.03.07   9:05:07 AM "},  // below 10 padded with a blank
+        {2, 0, '-', ':', 13, " Fri 7-03-09   1:05:07 PM "},  // the year without a leading zero
+        {2, 1, '-', '.', 13, " Fri 7-03-09  13.05.07 "},     // 24 hours: no designator
         {1, 1, '/', ':', 0, " Fri 9/03/07  00:05:07 "},
-        {7, 0, '/', ':', 12, " Fri 3/09/07  12:05:07 "},  // another order reads as 0
+        {7, 0, '/', ':', 12, " Fri 3/09/07  12:05:07 PM "},  // another order reads as 0; noon PM
     };
     for (const Case& c : cases) {
         f.dateOrder = c.order;
@@ -105,6 +105,16 @@ TEST(StatusClock, TextByDateOrderAndTimeFormat) {
         t.hour = c.hour;
         EXPECT_EQ(c.text, StatusClockText(f, t)) << c.order << " " << c.time;
     }
+    // The designators of WIN.INI, none when they are empty.
+    f.timeFormat = 0;
+    f.dateOrder = 0;
+    f.dateSep = '/';
+    f.timeSep = ':';
+    t.hour = 23;
+    f.pm = "nachm.";
+    EXPECT_EQ(" Fri 3/09/07  11:05:07 nachm. ", StatusClockText(f, t));
+    f.pm = "";
+    EXPECT_EQ(" Fri 3/09/07  11:05:07 ", StatusClockText(f, t));
 }
 
 struct Strings {

@@ -8,6 +8,7 @@
 #include "shell/apptoolbars.h"
 #include "shell/toolbar.h"
 #include "support/cmdids.h"
+#include "support/resource.h"
 #include "testutil.h"
 
 namespace {
@@ -308,6 +309,19 @@ TEST(AppToolBars, TablesByConfiguration) {
     const auto& g = displaybartable(1, true);
     EXPECT_EQ(IDM_PRINT, g[10].command);
     EXPECT_EQ(IDM_GENERICS, g[11].command);
+}
+
+// Every help id of every bar's buttons is a string.
+TEST(AppToolBars, EveryButtonHasItsHelpText) {
+    qvxtest::ScopedPortableHost host;
+    const std::vector<const std::vector<ToolButtonEntry>*> tables = {
+        &mainbartable(false), &mainbartable(true), &displaybartable(1, false), &displaybartable(1, true),
+        &displaybartable(2, false)};
+    for (const auto* t : tables)
+        for (const ToolButtonEntry& e : *t) {
+            if (e.text || e.help == 0) continue;  // a static text item, a button without help
+            EXPECT_STRNE("", LangString(e.help)) << "command " << e.command << ", help " << e.help;
+        }
 }
 
 TEST(AppToolBars, TheMainBarAsBuilt) {

@@ -206,7 +206,8 @@ f="$out/history.pdf"
 if [ -f "$f" ]; then
     pdftotext -layout "$f" - | tr -d "\f" >"$dir/hist.txt"
     grep -Eq "^ *Strategy +[0-9][0-9]/[0-9][0-9]/[0-9][0-9] at " "$dir/hist.txt" || bad "history: no Strategy header"
-    grep -Eq "^ *1 +Search 1 .* 1$" "$dir/hist.txt" || bad "history: no line for the search: $(head -5 "$dir/hist.txt")"
+    # The line says what was searched (the sample's StrategyInHistory).
+    grep -Eq "^ *1 +Name/water .* 1$" "$dir/hist.txt" || bad "history: no line for the search: $(head -5 "$dir/hist.txt")"
 else
     bad "no PDF of the history"
 fi

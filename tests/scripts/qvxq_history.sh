@@ -40,7 +40,13 @@ done
 grep -q "^row and	Name	eth\*\$" "$dir/l2.txt" && grep -q "^row not	Formula	C2H6\$" "$dir/l2.txt" \
     || { bad "entry 2's rows"; cat "$dir/l2.txt" | head -3; }
 [ "$(q history "$ini" "$h" list | wc -l)" = 3 ] || bad "three entries listed"
-q history "$ini" "$h" list | head -1 | grep -qx "1 1 0 [0-9]* Search 1 / (database compounds)" || bad "list line 1"
+# Each entry is titled by what was searched (the sample's INIT sets
+# StrategyInHistory); the first row, though OR, folds and reads as AND.
+q history "$ini" "$h" list | head -1 | grep -qx "1 1 0 [0-9]* Name/meth\* / (database compounds)" || bad "list line 1"
+q history "$ini" "$h" list | sed -n 2p | grep -qx "2 1 0 [0-9]* Name/eth\* NOT Formula/C2H6 / (database compounds)" \
+    || bad "list line 2: $(q history "$ini" "$h" list | sed -n 2p)"
+q history "$ini" "$h" list | sed -n 3p | grep -qx "3 1 0 [0-9]* Name/prop\* OR Name/meth\* / (database compounds)" \
+    || bad "list line 3: $(q history "$ini" "$h" list | sed -n 3p)"
 
 # (1 OR 2) NOT 3 from qvxq search's answers.
 sort -n "$dir/sr1.txt" "$dir/sr2.txt" | uniq >"$dir/or.txt"
@@ -92,6 +98,13 @@ printf '1\n5\n' | q bookmarks "$ini" "$l" save >/dev/null || bad "bookmarks save
 [ "$(wc -c <"$l")" = $((12 + bytes)) ] || bad "b.lst has $(wc -c <"$l") bytes"
 printf '7\n' | q bookmarks "$ini" "$l" save merge >/dev/null || bad "bookmarks merge"
 [ "$(q bookmarks "$ini" "$l" | tr '\n' ' ')" = "hits 3 1 5 7 " ] || bad "bookmarks: $(q bookmarks "$ini" "$l" | tr '\n' ' ')"
+# No record marked: a message, nothing written, the file as it was.
+cp "$l" "$dir/b-before.lst"
+out=$(q bookmarks "$ini" "$l" save </dev/null 2>/dev/null); rc=$?
+[ $rc = 2 ] && echo "$out" | grep -q "^error 214: " || bad "nothing marked: exit $rc, $out"
+cmp -s "$l" "$dir/b-before.lst" || bad "saving no marks changed the file"
+q bookmarks "$ini" "$dir/none.lst" save </dev/null >/dev/null 2>&1
+[ ! -e "$dir/none.lst" ] || bad "saving no marks wrote a file"
 printf '\377\377\377\377\001\000\000\000\003\000\000\000\200' >"$dir/other.lst"
 out=$(q bookmarks "$ini" "$dir/other.lst" 2>/dev/null); rc=$?
 [ $rc = 2 ] && echo "$out" | grep -q "^error 213: " || bad "other.lst: exit $rc, $out"

@@ -89,13 +89,29 @@ else
 fi
 printf 'and\tName\tmeth*\nor\tName\teth*\nnot\tName\tethane\n' | "$bin/qvxq" search "$s/compounds.ini" \
     | head -1 | grep -q '^hits [1-9]' || { echo "sample: truncated rows find nothing"; fail=1; }
-# Every row folds by its own connector, the first one too: OR gives every
-# record, NOT every record but the row's.
+# The first row with text folds as AND (by OR it would be every record),
+# NOT gives every record but the row's; a lone molecular-weight range the same.
 all=$(sed -n 's/^records //p' "$s/info.txt")
-printf 'or\tName\twater\n' | "$bin/qvxq" search "$s/compounds.ini" | head -1 | grep -qx "hits $all" \
-    || { echo "sample: a first row with OR is not every record"; fail=1; }
-printf 'not\tName\twater\n' | "$bin/qvxq" search "$s/compounds.ini" | head -1 | grep -qx "hits $((all - 1))" \
-    || { echo "sample: a first row with NOT is not every record but one"; fail=1; }
+mw=$(printf 'and\tMolecular weight\t100 - 130\n' | "$bin/qvxq" search "$s/compounds.ini" 2>/dev/null | head -1 | cut -d' ' -f2)
+[ "${mw:-0}" -gt 0 ] && [ "$mw" -lt "$all" ] || { echo "sample: 100 - 130 finds $mw"; fail=1; }
+for c in "and 1 1" "or 1 1" "not $((all - 1)) 1" "and $mw 2" "or $mw 2" "not $((all - mw)) 2"; do
+    set -- $c
+    if [ "$3" = 1 ]; then row="$1\tName\twater\n"; else row="$1\tMolecular weight\t100 - 130\n"; fi
+    printf "${row}and\tName\t \n" | "$bin/qvxq" search "$s/compounds.ini" 2>/dev/null | head -1 | grep -qx "hits $2" \
+        || { echo "sample: a first row $c"; fail=1; }
+    printf "or\tName\t \n${row}" | "$bin/qvxq" search "$s/compounds.ini" 2>/dev/null | head -1 | grep -qx "hits $2" \
+        || { echo "sample: a first row with text after an empty one, $c"; fail=1; }
+done
+# A NOT in a row over names and synonyms excludes a record by either:
+# Benzene is named Benzol too.
+benz=$(printf 'and\tName\tbenz*\n' | "$bin/qvxq" search "$s/compounds.ini")
+benzene=$(printf 'and\tName\tbenzene\n' | "$bin/qvxq" search "$s/compounds.ini" | sed -n 2p)
+printf 'and\tName\tbenz* NOT benzene\n' | "$bin/qvxq" search "$s/compounds.ini" >"$s/not.txt"
+grep -qx "$benzene" "$s/not.txt" && { echo "sample: benz* NOT benzene keeps Benzene"; fail=1; }
+[ "$(sed -n 1p "$s/not.txt")" = "hits $(( $(echo "$benz" | head -1 | cut -d' ' -f2) - 1 ))" ] \
+    || { echo "sample: benz* NOT benzene: $(head -1 "$s/not.txt") of $(echo "$benz" | head -1)"; fail=1; }
+printf 'and\tName\tbenz* NOT (benzene OR xyz)\n' | "$bin/qvxq" search "$s/compounds.ini" | cmp -s - "$s/not.txt" \
+    || { echo "sample: benz* NOT (benzene OR xyz) differs from benz* NOT benzene"; fail=1; }
 # --counts: each row with text, its line, hits and the total after it.
 printf 'and\tName\twater\nor\tFormula\t\nor\tName\twater\nnot\tName\twater\n' \
     | "$bin/qvxq" search "$s/compounds.ini" --counts >"$s/counts.txt"

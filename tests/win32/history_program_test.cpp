@@ -127,9 +127,10 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
         int row;
         const char* text;
         const char* line;  // the row as qvxq reads it
+        const char* title;
     } searches[] = {
-        {0, "meth*", "and\tName\tmeth*\n"},
-        {1, "C6H6", "and\tFormula\tC6H6\n"},
+        {0, "meth*", "and\tName\tmeth*\n", "Name/meth*"},
+        {1, "C6H6", "and\tFormula\tC6H6\n", "Formula/C6H6"},
     };
     for (auto& s : searches) {
         for (auto& r : rows) qvxdrv::TypeText(r.edit, "");
@@ -152,7 +153,7 @@ TEST(History, SearchesOnTheScreenBecomeEntries) {
         const std::string hits = Hits(Qvxq("search", "", s.line));
         ASSERT_FALSE(hits.empty());
         const std::string count = hits.substr(5, hits.find('\n') - 5);
-        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " Search " + std::to_string(n) +
+        EXPECT_NE(std::string::npos, list.find(std::to_string(n) + " 1 0 " + count + " " + s.title +
                                                " / (database compounds)\n"))
             << list;
         const std::string load = Qvxq("history", "\"" + copy + "\" load " + std::to_string(n));
@@ -179,8 +180,9 @@ TEST(History, TheDockedListShowsEachSearch) {
     const std::string one = Hits(Qvxq("search", "", "and\tName\tmeth*\n"));
     const std::string count = one.substr(5, one.find('\n') - 5);
     EXPECT_EQ(0u, lines[0].find("  1. " + count)) << "the entry's number, then its hits: " << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("Search 1 / (database compounds)")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[1].find("Search 2 / (database compounds)")) << lines[1];
+    // Each line says what was searched (the sample's StrategyInHistory).
+    EXPECT_NE(std::string::npos, lines[0].find("Name/meth* / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[1].find("Name/eth* / (database compounds)")) << lines[1];
     EXPECT_FALSE(qvxdrv::SaveShot(p.mainWindow(), "history-docked").empty());
     // The first line, selected: its hits are current again.
     const size_t before = p.LogLines().size();
@@ -193,7 +195,7 @@ TEST(History, TheDockedListShowsEachSearch) {
     ASSERT_TRUE(p.Command(qvx::IDM_DELETEHISTORY));
     lines = LinesWhen(list, 1);
     ASSERT_EQ(1u, lines.size());
-    EXPECT_NE(std::string::npos, lines[0].find("Search 2 / (database compounds)")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("Name/eth* / (database compounds)")) << lines[0];
     qvxdrv::ExitThroughMenu(p);
 }
 
@@ -237,6 +239,21 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
 // The floating window is owned by the main window and stays above it when
 // the user clicks on the search screen; its list has a header line, and each
 // entry shows its number (Combine asks for numbers).
+// Command 27 shows the floating window; it is moved over the middle of the
+// main window. nullptr when it did not show.
+HWND ShowFloatingInTheMiddle(Program& p) {
+    if (!p.Command(qvx::IDM_TOGGLEHISTORY)) return nullptr;
+    HWND window = nullptr;
+    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    if (!window) return nullptr;
+    const RECT main = Program::ScreenRect(p.mainWindow());
+    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
+}
+
 TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
@@ -246,16 +263,9 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
     qvxdrv::TypeText(rows[0].edit, "meth*");
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
-    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
-    HWND window = nullptr;
-    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    HWND window = ShowFloatingInTheMiddle(p);
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(p.mainWindow(), GetWindow(window, GW_OWNER));
-    const RECT main = Program::ScreenRect(p.mainWindow());
-    SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(200);
     // A click on a row of the search screen, as the user's mouse gives it.
     ASSERT_TRUE(qvxdrv::ClickHolding(rows[0].edit, {}));
@@ -276,6 +286,44 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
         EXPECT_NE(' ', lines[n][head.find("Search")]) << lines[n];
     }
     EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-floating-above").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The floating window stays above its owner after searches started by
+// Ctrl+F, the keys as a user gives them.
+TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    HWND window = ShowFloatingInTheMiddle(p);
+    ASSERT_NE(nullptr, window);
+    auto above = [&]() {
+        const RECT r = Program::ScreenRect(window);
+        const POINT mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        for (int i = 0; i < 30; ++i, Sleep(100)) {
+            HWND under = WindowFromPoint(mid);
+            if (under == window || IsChild(window, under)) return true;
+        }
+        return false;
+    };
+    const struct {
+        const char* how;
+        const char* text;
+    } searches[] = {{"ctrl+f", "benz*"}, {"ctrl+f again", "meth*"}};
+    size_t lines = 0;
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.how);
+        qvxdrv::TypeText(rows[0].edit, s.text);
+        const size_t before = p.LogLines().size();
+        ASSERT_TRUE(p.Chord({VK_CONTROL, 'F'}));
+        ASSERT_FALSE(LoggedPath(p, "history list ", before).empty()) << "no search";
+        EXPECT_EQ(++lines, LinesWhen(GetDlgItem(window, 360), lines).size());
+        EXPECT_TRUE(above()) << "the history window is covered";
+        EXPECT_FALSE(qvxdrv::SaveShot(nullptr, std::string("history-above-after-") + (lines == 1 ? "first" : "second")).empty());
+    }
     ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
     for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
     qvxdrv::ExitThroughMenu(p);
@@ -502,9 +550,9 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     ASSERT_TRUE(p.EndsWith(0, kWait));
     const std::string list = Qvxq("history", "\"" + last + "\" list");
     EXPECT_EQ(0u, list.find("1 1 0 ")) << list;
-    EXPECT_NE(std::string::npos, list.find("Search 1 / (database compounds)")) << list;
-    EXPECT_NE(std::string::npos, list.find("Search 2 / (database compounds)")) << list;
-    EXPECT_EQ(std::string::npos, list.find("Search 3")) << "the search given up: " << list;
+    EXPECT_NE(std::string::npos, list.find("Name/meth* / (database compounds)")) << list;
+    EXPECT_NE(std::string::npos, list.find("Name/water / (database compounds)")) << list;
+    EXPECT_EQ(std::string::npos, list.find("Name/eth*")) << "the search given up: " << list;
 }
 
 // [INIT] "NameSearch": Option1 asks for the title of each search in dialog
@@ -519,7 +567,8 @@ TEST(History, TheNamingDialogsTitleEachSearch) {
         SCOPED_TRACE(c.option);
         Program p(qvxdrv::FreshDir(std::string("HistoryNaming") + c.option));
         ASSERT_TRUE(qvxdrv::StartOnSample(
-            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\nNameSearch=") + c.option + "\r\n")));
+            p, qvxdrv::SampleIni(std::string("ShowSearchCompleteMsg=No\r\nToggleHistory=No\r\nStrategyInHistory=No\r\n"
+                                             "NameSearch=") + c.option + "\r\n")));
         std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
         ASSERT_FALSE(rows.empty());
         HWND list = GetDlgItem(DockedWindow(p), 360);

@@ -82,8 +82,15 @@ TEST_F(PrintRangeDialog, HitsTypedChooseTheRangeAndBadOnesKeepOkOff) {
 
 TEST_F(PrintRangeDialog, TheCurrentRecordAndCancel) {
     {
-        DialogDriver d([](HWND dlg) { EXPECT_TRUE(IsDlgButtonChecked(dlg, qvx::kRangeCurrent) == BST_CHECKED); },
-                       IDOK);
+        DialogDriver d(
+            [](HWND dlg) {
+                EXPECT_TRUE(IsDlgButtonChecked(dlg, qvx::kRangeCurrent) == BST_CHECKED);
+                // Every button shown says what it chooses.
+                for (int id = 320; id <= 324; ++id)
+                    if (IsWindowVisible(GetDlgItem(dlg, id)))
+                        EXPECT_FALSE(qvxdrv::Program::Text(GetDlgItem(dlg, id)).empty()) << id;
+            },
+            IDOK);
         EXPECT_EQ(1, qvx::printrangedialog(nullptr, TRUE));
     }
     EXPECT_TRUE(qvx::gPrintRange.currentOnly);

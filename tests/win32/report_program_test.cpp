@@ -231,6 +231,25 @@ TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Without columns in the report section the report says so, naming the
+// dialog that chooses them, and writes nothing.
+TEST(Reports, NoColumnsSaySoAndWriteNothing) {
+    const std::string dir = qvxdrv::FreshDir("ReportNoColumns");
+    WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    ASSERT_TRUE(p.Command(qvx::IDM_REPORTEXPORT));
+    p.AnswerBoxText("records", IDYES, 15000);
+    HWND f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i, Sleep(50)) f = qvxdrv::FileDialogOf(p.mainWindow());
+    ASSERT_NE(nullptr, f) << "no file dialog";
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "none"));
+    EXPECT_NE(std::string::npos, p.AnswerBoxText("Report Layout", IDOK, 15000).find("no columns"));
+    EXPECT_LT(FileSize(dir + "none.rtf"), 0);
+    EXPECT_LT(FileSize(dir + "none.txt"), 0);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 bool HavePrinter() {
     DWORD need = 0, count = 0;
     EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &need, &count);

@@ -65,6 +65,14 @@ std::string QvxqCounts(const std::string& rows) {
     return out;
 }
 
+// The total qvxq.exe answers for the rows.
+std::string QvxqTotal(const std::string& rows) {
+    const std::string counts = QvxqCounts(rows);
+    const size_t at = counts.find("hits ");
+    EXPECT_NE(std::string::npos, at) << counts;
+    return at == std::string::npos ? "" : counts.substr(at + 5, counts.find('\n', at) - at - 5);
+}
+
 // "row K H" of each row with text as the screen shows them, and the total.
 struct Counts {
     std::vector<std::string> rows;
@@ -294,10 +302,11 @@ TEST(SearchScreen, ConnectorDialogAndClicks) {
     Program::Answer(d, IDOK);
     for (size_t r = 1; r < s.rows.size(); ++r) EXPECT_TRUE(qvxdrv::WaitText(s.rows[r].connector, "OR")) << r;
 
-    // Row 0 empty, row 1 filled with OR: every record.
+    // Row 0 empty, row 1 filled with OR: the first row with text folds as
+    // AND (by OR it would be every record), so its hits (Benzene) alone.
     qvxdrv::TypeText(s.rows[1].edit, "C6H6");
     ASSERT_TRUE(Search(s.p));
-    EXPECT_EQ("196", Program::Text(s.total()));
+    EXPECT_EQ("1", Program::Text(s.total()));
     EXPECT_EQ("", Program::Text(s.rows[0].hits));
 
     // Three clicks bring a connector back.
@@ -455,6 +464,64 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ("CAS number", Program::Text(rows[1].name));
         qvxdrv::ExitThroughMenu(p);
     }
+}
+
+// The search mask dialog's Reset gives the mask's rows back as they search:
+// after a row was removed Name covers its first index only; Reset and OK
+// give it the synonyms again, and benz* finds what qvxq finds.
+TEST(SearchScreen, ResetGivesTheRowsTheirIndexesBack) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(s.p.Command(235));
+    HWND d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    HWND rows = GetDlgItem(d, 360);
+    SendMessageA(rows, LB_SETSEL, TRUE, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
+    Program::Answer(d, IDOK);
+    EXPECT_NE(std::string::npos, s.p.AnswerBoxText("first index only", IDOK, kWait).find("Name"));
+    ASSERT_TRUE(Program::WaitGone(d));
+    ASSERT_TRUE(s.p.Command(235));
+    d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    rows = GetDlgItem(d, 360);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(323, BN_CLICKED), LPARAM(GetDlgItem(d, 323)));
+    EXPECT_EQ(kCaptions, Program::ListItems(rows));
+    Program::Answer(d, IDOK);
+    ASSERT_TRUE(Program::WaitGone(d));
+    for (int i = 0; i < 50 && qvxdrv::SearchRows(s.main()).size() != kCaptions.size(); ++i) Sleep(100);
+    s.rows = qvxdrv::SearchRows(s.main());
+    ASSERT_EQ(kCaptions.size(), s.rows.size());
+    qvxdrv::TypeText(s.rows[0].edit, "benz*");
+    ASSERT_TRUE(Search(s.p));
+    EXPECT_EQ(QvxqTotal("and\tName\tbenz*\n"), Program::Text(s.total()));
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
+// View Hits loads the entry's query for the record window; the connectors
+// the next search uses stay those the buttons show.
+TEST(SearchScreen, ViewHitsLeavesTheConnectorsShown) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    qvxdrv::Click(s.rows[3].connector);
+    ASSERT_TRUE(qvxdrv::WaitText(s.rows[3].connector, "OR"));
+    qvxdrv::TypeText(s.rows[0].edit, "water");
+    ASSERT_TRUE(Search(s.p));
+    ASSERT_TRUE(s.p.Chord({VK_CONTROL, 'H'}));
+    HWND view = s.p.WaitWindow("VIEW", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    ASSERT_TRUE(s.p.Chord({VK_ESCAPE}, view));
+    ASSERT_TRUE(Program::WaitGone(view));
+    qvxdrv::TypeText(s.rows[0].edit, "benz*");
+    qvxdrv::TypeText(s.rows[3].edit, "100 - 130");
+    ASSERT_TRUE(Search(s.p));
+    EXPECT_EQ(QvxqTotal("and\tName\tbenz*\nor\tMolecular weight\t100 - 130\n"), Program::Text(s.total()))
+        << "the OR count";
+    for (size_t r = 1; r < s.rows.size(); ++r)
+        EXPECT_EQ(r == 3 ? "OR" : "AND", Program::Text(s.rows[r].connector)) << kCaptions[r];
+    EXPECT_FALSE(qvxdrv::SaveShot(s.main(), "searchscreen-connectors-after-view-hits").empty());
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 // An OR on a row stays on its field when the search mask dialog removes a

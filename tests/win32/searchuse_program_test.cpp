@@ -417,9 +417,24 @@ TEST(SearchUse, ClearForgetsTheDrawnStructureQuery) {
     qvxdrv::TypeText(rows[0].edit, "");
     Sleep(300);
     EXPECT_EQ(want, Program::Text(rows[0].hits)) << "a row's count went while the query is drawn";
+    // The counts shown: the structure query's among them.
+    auto counts_shown = [&]() {
+        std::vector<std::string> shown;
+        std::vector<HWND> all = qvxdrv::Children(main);
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (HWND c : qvxdrv::Children(all[i])) all.push_back(c);
+            HWND w = all[i];
+            if (w == qvxdrv::SearchTotal(main) || qvxdrv::ClassOf(w) != "Static") continue;
+            const std::string t = Program::Text(w);
+            if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) shown.push_back(t);
+        }
+        return shown;
+    };
+    EXPECT_GE(counts_shown().size(), 2u) << "the row's and the structure query's counts";
     // Ctrl+L, then the row typed and searched: no structure search joins it.
     ASSERT_TRUE(p.Chord({VK_CONTROL, 'L'}));
     ASSERT_TRUE(p.WaitLog("command 38"));
+    EXPECT_TRUE(counts_shown().empty()) << "a count is left after Clear: " << ::testing::PrintToString(counts_shown());
     qvxdrv::TypeText(rows[0].edit, "benz*");
     const size_t before = p.LogLines().size();
     ASSERT_TRUE(p.Command(qvx::IDM_SEARCH));

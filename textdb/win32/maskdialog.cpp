@@ -119,15 +119,18 @@ private:
                                  SendDlgItemMessageA(d, kIdMaskFields, LB_GETCURSEL, 0, 0) != LB_ERR);
                 return TRUE;
             case kIdMaskAdd:
+                reset_ = false;
                 Add(d);
                 return TRUE;
             case kIdMaskRemove: {
+                reset_ = false;
                 std::vector<int> sel = Selected(Rows(d));
                 for (size_t i = sel.size(); i-- > 0;) SendMessageA(Rows(d), LB_DELETESTRING, WPARAM(sel[i]), 0);
                 EnableWindow(GetDlgItem(d, kIdMaskRemove), FALSE);
                 return TRUE;
             }
             case kIdMaskReset:
+                reset_ = true;
                 filling_ = true;
                 Fill(Rows(d), Names());
                 filling_ = false;
@@ -136,6 +139,7 @@ private:
             case kIdMaskLoad: {
                 std::vector<std::string> captions;
                 if (searchformload(d, &captions)) {
+                    reset_ = false;
                     filling_ = true;
                     Fill(Rows(d), captions);
                     filling_ = false;
@@ -182,7 +186,9 @@ private:
         }
         std::vector<std::string> texts = link_.rowtexts ? link_.rowtexts() : std::vector<std::string>();
         if (!savesavetext(texts) && !AskYesNo(d, 1531, 0)) return;
-        applysearchformcaptions(lines);
+        // After Reset the mask's own rows come back, each with all its indexes.
+        if (reset_) restoresearchmaskrows();
+        else applysearchformcaptions(lines);
         if (link_.rebuild) link_.rebuild();
         std::vector<std::string> back;
         if (!restoresavetext(&back))
@@ -194,6 +200,7 @@ private:
 
     MaskDialogLink link_;
     bool filling_ = false;
+    bool reset_ = false;  // the rows are the mask's since Reset
 };
 
 }  // namespace

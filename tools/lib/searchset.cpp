@@ -112,10 +112,23 @@ void FoldBits(Bits& into, const Bits& b, int op) {
     }
 }
 
-Bits EvalItems(const SearchSet& s, const std::vector<Item>& items, Field f) {
+// A level in field f of a row over `fields`. A NOT's operand is looked up in
+// every field of the row (a record any of whose fields holds it is
+// excluded), but within a group so looked up (`widen` false).
+Bits EvalItems(const SearchSet& s, const std::vector<Item>& items, Field f, const std::vector<Field>& fields,
+               bool widen) {
     Bits res(s.records.size(), 1);
     for (const Item& it : items) {
-        Bits b = it.group ? EvalItems(s, it.items, f) : TermHits(s, it.term, f);
+        auto operand = [&](Field g, bool w) {
+            return it.group ? EvalItems(s, it.items, g, fields, w) : TermHits(s, it.term, g);
+        };
+        Bits b;
+        if (it.op == 2 && widen) {
+            b.assign(s.records.size(), 0);
+            for (Field g : fields) FoldBits(b, operand(g, false), 1);
+        } else {
+            b = operand(f, widen);
+        }
         FoldBits(res, b, it.op);
     }
     return res;
@@ -355,10 +368,11 @@ std::vector<long> BruteForceSearch(const SearchSet& set, const SearchQuery& quer
         if (!cap) continue;
         Bits rowBits(set.records.size(), 0);
         for (Field f : cap->fields) {
-            Bits b = EvalItems(set, row.items, f);
+            Bits b = EvalItems(set, row.items, f, cap->fields, true);
             FoldBits(rowBits, b, 1);
         }
-        FoldBits(result, rowBits, row.connector);
+        // The first row is ANDed with every record, unless it is a NOT.
+        FoldBits(result, rowBits, i == 0 && row.connector == 1 ? 0 : row.connector);
     }
     std::vector<long> hits;
     for (size_t r = 0; r < result.size(); ++r)

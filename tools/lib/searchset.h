@@ -14,9 +14,11 @@
 // Row semantics the answers follow: within a row terms and groups combine
 // strictly left to right from the subset (all records); a range folds by the
 // operator written before it; a term without hits in CODE takes CODE2's;
-// the indexes of a row are ORed; the result starts as every record and each
-// row folds into it by its own connector, the first row's included (a first
-// row with OR gives every record, with NOT every record without its hits).
+// the indexes of a row are ORed, but the operand of a NOT (a term or a
+// group) is looked up in every index of the row (within such a group, in
+// the one index); the result starts as every record and each row folds
+// into it by its own connector, the first row's included (a first row with
+// OR is ANDed, with NOT gives every record without its hits).
 #pragma once
 
 #include <random>

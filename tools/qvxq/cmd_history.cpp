@@ -90,7 +90,7 @@ int Load(const char* arg) {
     const qvx::FieldTable& t = qvx::SearchFields[qvx::nCurrentSlave];
     for (int r = 0; r < qvx::nMaskRows; ++r)
         if (qvx::ghRowText[r])
-            Out("row %s\t%s\t%s\n", ConnectorName(qvx::maskconnector(r)), Trim(t.aRows[r].szLabel).c_str(),
+            Out("row %s\t%s\t%s\n", ConnectorName(qvx::gSavedConnector[r]), Trim(t.aRows[r].szLabel).c_str(),
                 qvx::ghRowText[r]->c_str());
     PrintRecords(qvx::kBitsText);
     return 0;

@@ -2,7 +2,8 @@
 //   CONNECTOR <TAB> CAPTION <TAB> TEXT
 // (and / or / not; CAPTION a row caption of search mask 1). The rows run as
 // the search screen runs them: list 2 starts as every record and each row
-// with text folds into it by its own connector, the first one included.
+// with text folds into it by its own connector, the first one included (its
+// OR taken as AND).
 // Prints "hits N" and the 0-based records, one a line; with --counts first
 // "row K H T" for each row with text (K its line from 1, H its hits, T the
 // total after it). A blank line ends a search and starts the next (their
