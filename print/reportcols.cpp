@@ -11,7 +11,6 @@
 #include "display/symtrans.h"
 #include "print/exporttext.h"
 #include "print/reportfields.h"
-#include "print/reportrender.h"
 #include "print/reportsort.h"
 #include "print/units.h"
 #include "support/greek.h"

@@ -25,6 +25,10 @@
 
 namespace qvx {
 
+// Where a report run draws (set by the run; a cell's text depends on it).
+enum : int { kReportExport = 0, kReportPrinter = 1, kReportScreen = 2 };
+extern int cReportMode;
+
 enum : uint32_t {
     kColumnBold = 0x80,
     kColumnItalic = 0x40,

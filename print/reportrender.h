@@ -11,10 +11,8 @@
 
 namespace qvx {
 
-enum : int { kReportExport = 0, kReportPrinter = 1, kReportScreen = 2 };
-
-// Where the drawing goes (nExportKind tells the two exports apart).
-extern int cReportMode;
+// cReportMode (where the drawing goes; nExportKind tells the two exports
+// apart) is declared with the columns, whose cells read it.
 extern ReportCanvas* pReportCanvas;   // printer or screen
 extern ReportCanvas* pMeasureCanvas;  // the preview's printer metrics
 extern int bPreviewShown;             // the print preview is the screen target
