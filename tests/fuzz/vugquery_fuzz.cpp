@@ -2,6 +2,7 @@
 // line of the same graph, draws into a sound table whose graph is the
 // query's, and the query matches itself both ways.
 #include <string>
+#include <vector>
 
 #include "structures/cttable.h"
 #include "tools/vug/core/matcher.h"
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         vug::MolGraph drawn = vug::GraphOfTable(ct), typed = g;
         for (auto& a : drawn.atoms) a.hydrogens = vug::kHUnknown;
         for (auto& a : typed.atoms) a.hydrogens = vug::kHUnknown;
+        // A lower-case atom without an aromatic bond is drawn as a plain one.
+        std::vector<bool> inAromatic(typed.atoms.size(), false);
+        for (const auto& b : typed.bonds)
+            if (b.kind == vug::kAromatic) inAromatic[size_t(b.a)] = inAromatic[size_t(b.b)] = true;
+        for (size_t i = 0; i < typed.atoms.size(); ++i)
+            if (!inAromatic[i]) typed.atoms[i].aromatic = false;
         if (g.AtomCount() <= 16 && !vug::Matches(drawn, typed, true)) __builtin_trap();
     }
     return 0;
