@@ -74,9 +74,11 @@ prepare
 # A run: the program (here one that rewrites qvx.ini as the program does
 # and ends at once) leaves no print queue behind and no cupsd the demo
 # started; its rewrite is no edit of the user's, so the next start says
-# nothing of keeping qvx.ini.
+# nothing of keeping qvx.ini. A run ends its prefix's wineserver: it gets a
+# prefix of its own, never the one the other tests run in.
 if command -v lpstat >/dev/null 2>&1; then
-    QVX_DEMO_DIR="$demo" QVX_DEMO_WINEPREFIX="$QVX_WINEPREFIX" \
+    runprefix="$dir/run-prefix"
+    QVX_DEMO_DIR="$demo" QVX_DEMO_WINEPREFIX="$runprefix" \
         QVX_DEMO_PROGRAM='printf "[Prefs]\r\nLastMask=1\r\n" >>qvx.ini' \
         bash "$src/tools/demo.sh" >"$dir/run-out" 2>"$dir/run-err" || bad "the run failed: $(cat "$dir/run-err")"
     if grep -q "Printing goes to PDF files in $demo/pdf" "$dir/run-out"; then
@@ -88,11 +90,8 @@ if command -v lpstat >/dev/null 2>&1; then
     fi
     tr -d '\r' <"$demo/qvx.ini" | grep -qx "LastMask=1" || bad "the program's rewrite is not in qvx.ini"
     # The preferences have a report section: the reports have columns.
-    tr -d '\r' <"$QVX_WINEPREFIX/drive_c/windows/win.ini" | grep -A1 -x '\[QVX REPORT2\]' | grep -q '^Field1=Name,' \
+    tr -d '\r' <"$runprefix/drive_c/windows/win.ini" | grep -A1 -x '\[QVX REPORT2\]' | grep -q '^Field1=Name,' \
         || bad "no report section in the preferences"
-    # The prefix is the tests': the section goes again.
-    awk 'BEGIN{skip=0} /^\[/ {skip = ($0 ~ /^\[QVX REPORT2\]/)} !skip' "$QVX_WINEPREFIX/drive_c/windows/win.ini" \
-        >"$dir/win.ini" && cat "$dir/win.ini" >"$QVX_WINEPREFIX/drive_c/windows/win.ini"
     prepare
     grep -q "keeping your qvx.ini" "$dir/err" && bad "the program's own rewrite taken for an edit"
     [ ! -e "$demo/qvx.ini.new" ] || bad "qvx.ini.new after a run without edits"
