@@ -49,6 +49,10 @@ inline void CloseFlatFilesAtTestEnd() {
 inline void Open(const std::string& records, const std::string& section) {
     qvx::installreportfieldhook();
     CloseFlatFilesAtTestEnd();
+    // A set built again into the same folder replaces its files: none of
+    // them may still be open (Windows refuses to replace an open file).
+    qvx::closeflatfiles(1);
+    qvx::closetextdataset();
     qvxtools::BuiltDataSet built;
     ASSERT_EQ(1, qvxtest::BuildAndOpen(qvxtest::SmallSet(3, ReportMask() + records), &built));
     ASSERT_EQ(1, qvx::openflatfiles(qvx::CurrentDb().szFlatPtrFile));
