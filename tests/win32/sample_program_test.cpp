@@ -135,7 +135,7 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
 }
 
 // Masks 3, 2, 1 in turn: each lays the record out by its own layout (the
-// labelled rows, the short text mask, the book), and back again.
+// labelled rows, the short entry, the book), and back again.
 TEST(SampleProgram, SwitchingMasksKeepsEachLayout) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, SampleWithStructures()));
