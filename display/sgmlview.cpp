@@ -166,6 +166,7 @@ bool SgmlSelectionText(SgmlViewData& vd, std::string* text) {
     // The entities last, as the screen shows them: an "&amp;" before a
     // symbol's name stays text.
     QvxSgmlEntitiesToText(s, vd.context.entityTable);
+    droplinebreaksatstart(s);
     *text = std::move(s);
     return true;
 }

@@ -103,7 +103,8 @@ void SgmlViewFree(SgmlViewData& vd);
 // The selection as Copy gives it: plain text (paragraphs as CR LF), the
 // symbols expanded and the escapes ("&amp;", "&lt;" ...) as their
 // characters; what the view does not show as text (a picture's number) is
-// left out. False when nothing is selected.
+// left out, and so are the line breaks before the first text. False when
+// nothing is selected.
 bool SgmlSelectionText(SgmlViewData& vd, std::string* text);
 
 // The y of the n-th compound marker (user code 103, from 0) in document

@@ -170,6 +170,10 @@ long decodeentities(const char* szAmp, const char* szScolon, const char* szLt, c
     return long(len);
 }
 
+void droplinebreaksatstart(std::string& text) {
+    text.erase(0, text.find_first_not_of("\r\n"));
+}
+
 void sgmltoplaintext(char* text) {
     if (!text) return;
     // "<p>" to CR LF: the text only shrinks.

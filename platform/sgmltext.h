@@ -53,6 +53,10 @@ long decodeentities(const char* szAmp, const char* szScolon, const char* szLt, c
 // decoded and other entities dropped, then the formatter's conversion.
 void sgmltoplaintext(char* text);
 
+// Copied text starts at its first line with text: the line breaks before
+// it (empty paragraphs, a picture's place) go.
+void droplinebreaksatstart(std::string& text);
+
 // Deletes every control and entity in place: from a '<' or '&' through the
 // next '>' or ';'; a '<' or '&' with neither after it ends the work.
 void striptags(char* text);

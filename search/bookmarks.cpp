@@ -30,7 +30,9 @@ std::vector<uint8_t> ListOf(int nList) {
     return v;
 }
 
-// The current form for list nList's size and count holding `bits`.
+// The current form for list nList's size and count holding `bits`. The
+// count is the records the list stands for, not the marked ones: with the
+// size it tells the reader the file belongs to this data set.
 std::vector<uint8_t> FileOf(int nList, const std::vector<uint8_t>& bits) {
     std::vector<uint8_t> f(kBookmarkHeader);
     LioPut32(&f[kBmMark], kBookmarkMark);

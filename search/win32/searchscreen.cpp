@@ -436,7 +436,11 @@ public:
         if (hlastwindow) bQueryText = GetWindowTextLengthA(hlastwindow);
     }
     void searchcomplete() override {
-        if (mainFrame.searchcomplete) mainFrame.searchcomplete(w_);
+        if (!mainFrame.searchcomplete) return;
+        mainFrame.searchcomplete(w_);
+        // The box gave the activation back to the main window, not the
+        // keyboard to the row.
+        if (hQueryEdit) SetFocus(hQueryEdit);
     }
 
 private:

@@ -450,6 +450,12 @@ TEST_F(Controls, TheSelectionAsCopyGivesIt) {
     ASSERT_EQ(1, qvx::QvxSgmlSelectAll(&vd_.context, &vd_.document, 0, &vd_.selStart, &vd_.selEnd));
     ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
     EXPECT_EQ("25\xB0" "C, \xA9 &alpha; &nosuch; &deg; &deg", text);
+    // A whole record: the tool bar's empty paragraphs and the picture's
+    // place give no blank lines before the first field; breaks after it stay.
+    Format({"<p><p>", "<pimage>3</pimage>", "<p><field=0>Name  </field>Water<p><p>", "Formula"});
+    ASSERT_EQ(1, qvx::QvxSgmlSelectAll(&vd_.context, &vd_.document, 0, &vd_.selStart, &vd_.selEnd));
+    ASSERT_TRUE(qvx::SgmlSelectionText(vd_, &text));
+    EXPECT_EQ("Name  Water\r\n\r\nFormula", text);
     vd_.selStart = vd_.selEnd = qvx::SgmlTextPos{};
     EXPECT_FALSE(qvx::SgmlSelectionText(vd_, &text));
 }

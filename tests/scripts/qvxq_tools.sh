@@ -105,7 +105,7 @@ grep -qi "title file $dir/short.dsp holds 1000 bytes" err.txt || bad "title file
 for want in "index 1 NAME type B 3 file 0 key 30 postings" "index 5 MW type FP02 5 file 4 key 10 postings" \
     "index 8 DESC type WADJ 17 file 7 key 30 postings" "mask search 1 ini rows 8 Names and data" \
     "mask search 2 ini rows 7 Query pane captions" "mask display 1 ini rows 12 Book" \
-    "mask display 2 text rows 3 Short entry" "mask display 3 ini rows 12 Full entry" \
+    "mask display 2 ini rows 3 Short entry" "mask display 3 ini rows 14 Full entry" \
     "mask print 1 ini rows 10 Printed entry"; do
     grep -qxF "$want" info.txt || bad "qvxq info lacks: $want"
 done

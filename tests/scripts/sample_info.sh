@@ -20,7 +20,7 @@ expect "^search mask 1 (INI), Names and data: 8 rows"
 expect "Name  *NAME SYNS"
 expect "^search mask 2 (INI), Query pane captions: 7 rows"
 expect "^display mask title: Book"
-expect "^display mask 2 (text), Short entry: 3 rows"
+expect "^display mask 2 (INI), Short entry: 3 rows"
 expect "^print mask 1 (INI), Printed entry: 10 rows"
 expect "^   5  MW  *FP02    5     2 "
 

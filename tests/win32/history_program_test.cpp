@@ -473,6 +473,16 @@ TEST(History, AFailedBookmarkSaveNamesABookmarkFile) {
     ASSERT_FALSE(kept.empty());
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    // Records marked (loaded bookmarks are the marks; two, so their hit list
+    // shows): with none the save writes nothing.
+    const std::string in = dir + "in.lst";
+    Qvxq("bookmarks", "\"" + in + "\" save", "3\n4\n");
+    ASSERT_TRUE(p.Command(134));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), in)) << "no open dialog";
+    HWND hits = p.WaitDialog(317, kWait);
+    ASSERT_NE(nullptr, hits) << "no hit list of the bookmarks";
+    Program::Answer(hits, IDCANCEL);
+    ASSERT_TRUE(Program::WaitGone(hits));
     HANDLE held = CreateFileA(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     ASSERT_TRUE(p.Command(133));

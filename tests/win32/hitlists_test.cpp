@@ -150,8 +150,9 @@ TEST(HitLists, ViewHitsTheRecordWindowMarksAndMasks) {
     PostMessageA(view, WM_COMMAND, kShortEntry, 0);
     DWORD t0 = GetTickCount();
     while (RecordText(p, view).find("Synonyms") != std::string::npos && GetTickCount() - t0 < 5000) Sleep(20);
-    // The "Display" tool bar's two empty paragraphs come first.
-    EXPECT_EQ("\r\n\r\nName  Ethane Formula  C2H6 CAS number  74-84-0 ", RecordText(p, view));
+    // A field a line; the "Display" tool bar's two empty paragraphs above
+    // them are no blank lines of the copy.
+    EXPECT_EQ("Name  Ethane \r\nFormula  C2H6\r\nCAS number  74-84-0 ", RecordText(p, view));
     auto format = p.OpenWindowPopup(view, "view  - popup ", 2);
     ASSERT_FALSE(format.empty());
     for (auto& e : format) {

@@ -239,6 +239,7 @@ TEST(Reports, NoColumnsSaySoAndWriteNothing) {
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(p));
     ASSERT_TRUE(p.Command(qvx::IDM_REPORTEXPORT));
+    ASSERT_TRUE(AnswerReportRange(p, nullptr, nullptr)) << "no range dialog";
     p.AnswerBoxText("records", IDYES, 15000);
     HWND f = nullptr;
     for (int i = 0; i < 100 && !f; ++i, Sleep(50)) f = qvxdrv::FileDialogOf(p.mainWindow());

@@ -90,11 +90,17 @@ qvxdrv::Shot ShotOf(Program& p, HWND view, int mask, const std::string& name) {
 TEST(SampleProgram, StructuresInFullEntryAndBook) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, SampleWithStructures()));
+    // The Book's data with their labels and units; Full entry's first
+    // crystal form (none for most compounds).
     const struct {
-        const char *hit, *name, *synonym, *formula;
-    } compounds[] = {{"17", "Benzene", "Benzol", "C6H6"},
-                     {"116", "Caffeine", "1,3,7-Trimethylxanthine", "C8H10N4O2"},
-                     {"122", "Cholesterol", "Cholest-5-en-3beta-ol", "C27H46O"}};
+        const char *hit, *name, *synonym, *formula, *book, *form;
+    } compounds[] = {{"17", "Benzene", "Benzol", "C6H6",
+                      "Mol. weight 78.11 g/mol. Melting point 5.5 \xB0" "C. Boiling point 80.1 \xB0" "C.", nullptr},
+                     {"116", "Caffeine", "1,3,7-Trimethylxanthine", "C8H10N4O2",
+                      "Mol. weight 194.19 g/mol. Melting point 238 \xB0" "C.",
+                      "Crystal form  form I, the high-temperature form \r\nMelting point of the form  236 \xB0" "C"},
+                     {"122", "Cholesterol", "Cholest-5-en-3beta-ol", "C27H46O",
+                      "Mol. weight 386.66 g/mol. Melting point 148.5 \xB0" "C.", nullptr}};
     for (const auto& c : compounds) {
         SCOPED_TRACE(c.name);
         HWND view = qvxdrv::OpenHit(p, c.hit, kWait);
@@ -114,6 +120,10 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
         // The copy holds the degree sign the screen shows, not its entity.
         EXPECT_NE(std::string::npos, text.find("Melting point (\xB0" "C)")) << text;
         EXPECT_EQ(std::string::npos, text.find("&deg;")) << text;
+        if (c.form)
+            EXPECT_NE(std::string::npos, text.find(c.form)) << text;
+        else
+            EXPECT_EQ(std::string::npos, text.find("Crystal form")) << text;
 
         qvxdrv::Shot shot = ShotOf(p, view, 3, std::string("sample_full_") + c.name);
         ASSERT_GT(shot.w, 0);
@@ -125,6 +135,7 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
         ShowMask(view, 1);
         text = qvxdrv::WaitRecordText(p, view, c.synonym);
         EXPECT_EQ(std::string::npos, text.find("Synonyms")) << "Book runs the fields together: " << text;
+        EXPECT_NE(std::string::npos, text.find(c.book)) << text;
         shot = ShotOf(p, view, 1, std::string("sample_book_") + c.name);
         EXPECT_GE(DarkIn(shot, 0.35, 0.65, 0.0, 1.0), 40) << "the structure under the text";
         for (const std::string& l : p.LogLines()) EXPECT_EQ(std::string::npos, l.find("Metafile missing")) << l;
@@ -135,7 +146,7 @@ TEST(SampleProgram, StructuresInFullEntryAndBook) {
 }
 
 // Masks 3, 2, 1 in turn: each lays the record out by its own layout (the
-// labelled rows, the short text mask, the book), and back again.
+// labelled rows, the short entry, the book), and back again.
 TEST(SampleProgram, SwitchingMasksKeepsEachLayout) {
     Program p(qvxdrv::TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p, SampleWithStructures()));

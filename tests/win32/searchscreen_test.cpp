@@ -12,6 +12,7 @@
 
 #include "qvxdriver.h"
 #include "search/screenlayout.h"
+#include "testutil.h"
 
 namespace {
 
@@ -584,6 +585,63 @@ TEST(SearchScreen, ScrollingAndResizing) {
     SetWindowPos(s.main(), nullptr, 0, 0, w.right - w.left - 40, w.bottom - w.top - 30, SWP_NOMOVE | SWP_NOZORDER);
     Sleep(300);
     EXPECT_EQ(first.top, qvxdrv::RectIn(s.rows[0].name, c).top);
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
+// The keyboard focus of the program's window thread.
+HWND FocusOf(HWND main) {
+    GUITHREADINFO g{};
+    g.cbSize = sizeof g;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &g) ? g.hwndFocus : nullptr;
+}
+
+// Searches run from the keyboard ended so far.
+size_t SearchesEnded(const Program& p) {
+    size_t n = 0;
+    for (const std::string& l : p.LogLines()) n += l.find("SAVE TO BITS 11") != std::string::npos;
+    return n;
+}
+
+// After the range warning's box (answered with Enter, a click or Escape)
+// and the search-complete message the keyboard is the row's again: typing
+// and Ctrl+F need no click on it first.
+TEST(SearchScreen, TheBoxesOfASearchGiveTheFocusBackToTheRow) {
+    std::string qds = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds"));
+    const size_t at = qds.find("title = Names and data\n");
+    ASSERT_NE(std::string::npos, at);
+    qds.insert(at + 23, "set [RANGE-WARNING] 05 = Yes\n");
+    const std::string ini = qvxdrv::BuildDataSetIni(qds, "range-warning-set",
+                                                    std::string("Debug=yes\r\nNameSearch=No\r\n"));
+    ASSERT_FALSE(ini.empty());
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(qvxdrv::StartOnSample(s.p, ini));
+    s.rows = qvxdrv::SearchRows(s.main());
+    ASSERT_EQ(kCaptions.size(), s.rows.size());
+    qvxdrv::TypeText(s.rows[3].edit, "100 - 130");
+    qvxdrv::ClickAt(s.rows[3].edit, 4, 4);
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[3].edit; }));
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(s.p.Chord({VK_CONTROL, 'F'}));
+        HWND box = s.p.WaitBoxText("compare the index terms", kWait);
+        ASSERT_NE(nullptr, box) << "no range warning";
+        // Enter, a click on OK, Escape.
+        if (run == 1)
+            ASSERT_TRUE(s.p.Chord({VK_RETURN}, box));
+        else if (run == 2)
+            ASSERT_TRUE(qvxdrv::ClickHolding(GetDlgItem(box, IDOK), {}));
+        else
+            ASSERT_TRUE(s.p.Chord({VK_ESCAPE}, box));
+        ASSERT_TRUE(Program::WaitGone(box));
+        ASSERT_TRUE(qvxdrv::WaitTrue([&] { return SearchesEnded(s.p) == size_t(run); }, kWait));
+        HWND done = s.p.WaitDialog(320, kWait);
+        ASSERT_NE(nullptr, done);
+        ASSERT_TRUE(s.p.Chord({VK_RETURN}, done));
+        ASSERT_TRUE(Program::WaitGone(done));
+        EXPECT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[3].edit; }))
+            << "focus on " << qvxdrv::ClassOf(FocusOf(s.main()));
+        EXPECT_EQ(QvxqTotal("and\tMolecular weight\t100 - 130\n"), Program::Text(s.total()));
+    }
     qvxdrv::ExitThroughMenu(s.p);
 }
 

@@ -3,8 +3,8 @@
 // with the formatter's conversion (paragraphs as CR LF, controls removed,
 // entities kept), the [SGML Symbols] of the INIT file expanded and the
 // escapes ("&amp;", "&lt;" ...) and the formatter's text entities and glyphs
-// of the text face made the characters the screen shows. Printed
-// as it is, with one LF after it. For a data set without SGML: the lines of
+// of the text face made the characters the screen shows, from its
+// first line with text. Printed as it is, with one LF after it. For a data set without SGML: the lines of
 // the plain-text view without their highlight codes, a diagram line as
 // "[structure S]" (S its structure record, 0-based).
 #include <cstdio>
@@ -49,6 +49,7 @@ int Text(char** args) {
         return 1;
     }
     qvx::QvxSgmlEntitiesToText(text, &tables.entities);
+    qvx::droplinebreaksatstart(text);
     Out("%s\n", text.c_str());
     return 0;
 }
