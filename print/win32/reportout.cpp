@@ -279,7 +279,7 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         loadreportcolumns(0);
         if (ReportColumns.columns.empty()) {
             ErrorBox(hWnd, kMsgNoReportColumns);
-            ReportColumns = kept;
+            restorereportcolumns(kept);
             if (printer) DeleteDC(printer);
             return;
         }
