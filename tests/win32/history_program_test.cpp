@@ -243,11 +243,7 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
 // Command 27 shows the floating window; it is moved over the middle of the
 // main window. nullptr when it did not show.
 HWND ShowFloatingInTheMiddle(Program& p) {
-    if (!p.Command(qvx::IDM_TOGGLEHISTORY)) return nullptr;
-    HWND window = nullptr;
-    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    HWND window = qvxdrv::ShowFloatingHistory(p);
     if (!window) return nullptr;
     const RECT main = Program::ScreenRect(p.mainWindow());
     SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
@@ -351,13 +347,7 @@ TEST(History, TheFloatingWindowStartsClearOfTheQueryAndItsHeaderScrolls) {
     ASSERT_FALSE(rows.empty());
     qvxdrv::TypeText(rows[0].edit, "benz*");
     ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
-    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
-    HWND window = nullptr;
-    qvxdrv::WaitTrue([&] {
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
-        return window != nullptr;
-    });
+    HWND window = qvxdrv::ShowFloatingHistory(p);
     ASSERT_NE(nullptr, window) << "the history window did not show";
     HWND query = nullptr;
     for (HWND w : qvxdrv::Children(qvxdrv::SearchContainer(p.mainWindow())))

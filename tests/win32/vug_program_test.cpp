@@ -255,13 +255,7 @@ TEST(VugDriver, TheRoundTripLeavesTheHistoryAboveAndTheQueryBelowTheButton) {
     for (HWND w : qvxdrv::Children(GetParent(query)))
         if (qvxdrv::ClassOf(w) == "Button" && qvxdrv::Program::Text(w) == "Structure Drawing") drawing = w;
     ASSERT_TRUE(query && drawing) << "no query window or no Structure Drawing button";
-    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
-    HWND history = nullptr;
-    qvxdrv::WaitTrue([&] {
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) history = w;
-        return history != nullptr;
-    });
+    HWND history = qvxdrv::ShowFloatingHistory(p);
     ASSERT_TRUE(history) << "the history window did not show";
     // Over the lower left of the main window, clear of the query box.
     const RECT m = qvxdrv::Program::ScreenRect(main);
