@@ -39,11 +39,37 @@ bool Floating() { return InitSettings.bToggleHistory != 0; }
 const char kPlaceKey[] = "Search History Window";
 bool gPlaceRead = false;  // saved only once it has been put there
 
+// With no place kept: in the bottom right corner of the main window's client
+// area above its status bar, not above the bottom of the structure query
+// window (when the search screen has one), on the screen.
+void DefaultPlace(HWND hDlg) {
+    if (!hStructureQueryWnd || !hMainOwner) return;
+    RECT w, q, c, screen;
+    GetWindowRect(hDlg, &w);
+    GetWindowRect(hStructureQueryWnd, &q);
+    GetClientRect(hMainOwner, &c);
+    MapWindowPoints(hMainOwner, nullptr, reinterpret_cast<POINT*>(&c), 2);
+    if (mainFrame.hMainStatusBar && IsWindowVisible(mainFrame.hMainStatusBar)) {
+        RECT s;
+        GetWindowRect(mainFrame.hMainStatusBar, &s);
+        c.bottom = s.top;
+    }
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+    const int cx = w.right - w.left, cy = w.bottom - w.top;
+    int x = c.right - cx, y = c.bottom - cy;
+    if (y <= q.bottom) y = q.bottom + 1;
+    if (x + cx > screen.right) x = screen.right - cx;
+    if (y + cy > screen.bottom) y = screen.bottom - cy;
+    MoveWindow(hDlg, x > screen.left ? x : screen.left, y > screen.top ? y : screen.top, cx, cy, FALSE);
+}
+
 void RestorePlace(HWND hDlg) {
     Rect r;
     if (readrectkey(kTsPrefsSection, kPlaceKey, &r, 0, 0, nullptr) ||
         readrectkey(kTsPrefsSection, kPlaceKey, &r, 0, 0, szIniFile))
         MoveWindow(hDlg, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, FALSE);
+    else
+        DefaultPlace(hDlg);
     gPlaceRead = true;
 }
 
@@ -59,6 +85,29 @@ void SavePlace(HWND hDlg) {
     writerectkey(kTsPrefsSection, kPlaceKey, r, nullptr);
 }
 
+// Static 501 over the list's columns: moved left by as much as the list is
+// scrolled, as wide as the list's lines.
+void ScrollHead(HWND hDlg) {
+    HWND s = GetDlgItem(hDlg, kHeadId), list = GetDlgItem(hDlg, kListId);
+    if (!s || !list) return;
+    RECT c, head;
+    GetClientRect(hDlg, &c);
+    GetWindowRect(s, &head);
+    MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&head), 2);
+    const int pos = GetScrollPos(list, SB_HORZ);
+    if (head.left == -pos && head.right - head.left == c.right + pos) return;
+    MoveWindow(s, -pos, head.top, c.right + pos, head.bottom - head.top, TRUE);
+}
+
+// The list box, whose own scrolling (bar, keys, wheel) takes the header along.
+WNDPROC gListProc = nullptr;
+
+LRESULT CALLBACK ListProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = CallWindowProcA(gListProc, w, msg, wParam, lParam);
+    if (msg != WM_DESTROY && msg != WM_NCDESTROY) ScrollHead(GetParent(w));
+    return r;
+}
+
 // List 360 below static 501, over the rest of the client area.
 void Fit(HWND hDlg) {
     RECT c, head;
@@ -71,6 +120,7 @@ void Fit(HWND hDlg) {
         top = head.bottom + 1;
     }
     MoveWindow(GetDlgItem(hDlg, kListId), 0, top, c.right, c.bottom - top, TRUE);
+    ScrollHead(hDlg);
 }
 
 // Docked: the main window's history pane, right of the search screen.
@@ -113,6 +163,9 @@ public:
                 SendDlgItemMessageA(hDlg, kHeadId, WM_SETFONT, WPARAM(fixed), FALSE);
                 // The columns of the lines: number, hits, title.
                 SetDlgItemTextA(hDlg, kHeadId, LangString(1532));
+                HWND list = GetDlgItem(hDlg, kListId);
+                const WNDPROC old = WNDPROC(SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(ListProc)));
+                if (old != ListProc) gListProc = old;
                 DebugLog("select into list1 for history");
                 return FALSE;
             }
@@ -199,12 +252,25 @@ void togglehistorywindow(HWND hWnd) {
 void keephistoryabove(HWND hWnd) {
     if (!hHistoryWnd || !Floating() || !IsWindowVisible(hHistoryWnd) || GetWindow(hHistoryWnd, GW_OWNER) != hWnd)
         return;
-    // Right above the owner: a box the owner shows stays above both.
-    HWND above = GetWindow(hWnd, GW_HWNDPREV);
-    if (above == hHistoryWnd) return;
-    DebugLog("history window raised above its owner");
-    SetWindowPos(hHistoryWnd, above ? above : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Right above the owner: a box the owner shows stays above both; hidden
+    // and minimised windows do not count.
+    const auto shownAbove = [](HWND w) {
+        do w = GetWindow(w, GW_HWNDPREV);
+        while (w && (w == hHistoryWnd || !IsWindowVisible(w) || IsIconic(w)));
+        return w;
+    };
+    HWND above = shownAbove(hWnd);
+    const UINT how = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (above) {
+        if (GetWindow(hWnd, GW_HWNDPREV) == hHistoryWnd) return;
+        DebugLog("history window raised above its owner");
+        SetWindowPos(hHistoryWnd, above, 0, 0, 0, 0, how);
+        return;
+    }
+    // On top. Wine restacks its windows on the screen only for one that
+    // becomes the first: from just below the owner, then up.
+    SetWindowPos(hHistoryWnd, hWnd, 0, 0, 0, 0, how | SWP_NOREDRAW);
+    SetWindowPos(hHistoryWnd, HWND_TOP, 0, 0, 0, 0, how);
 }
 
 void loadhistorylist(HWND hWnd) {

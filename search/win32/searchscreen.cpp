@@ -301,6 +301,9 @@ bool MakePanel(HWND c, const SearchLayout& L) {
     if (!hStructureQueryWnd || !hStructureDrawingBtn || !hStrucHitsWnd || !hStopButton ||
         !hSubstructureRadio || !hExactRadio || !hViewHitsCheck || !hStrucConnectorBtn || !hStructureFirstBtn)
         return false;
+    // "Structure Drawing" stands over the query window's top: above it, so
+    // that the window (which clips its siblings) paints around it.
+    SetWindowPos(hStructureDrawingBtn, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageA(bExactSearch ? hExactRadio : hSubstructureRadio, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(hViewHitsCheck, BM_SETCHECK, InitSettings.bStructureSearchViewHits ? BST_CHECKED : BST_UNCHECKED, 0);
     if (InitSettings.bTextSearchColour) {

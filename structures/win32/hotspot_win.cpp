@@ -83,6 +83,19 @@ RECT Outline(HDC dc, HWND w) {
     return r;
 }
 
+// The query window's drawing area: the rectangle inside the outline less
+// what the "Structure Drawing" button, which stands over its top, covers.
+RECT BelowDrawingButton(HWND w, RECT r) {
+    HWND button = hStructureDrawingBtn;
+    if (!button || !IsWindowVisible(button) || GetParent(button) != GetParent(w)) return r;
+    RECT b;
+    GetWindowRect(button, &b);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&b), 2);
+    RECT over;
+    if (IntersectRect(&over, &r, &b) && b.bottom + 2 < r.bottom) r.top = b.bottom + 2;
+    return r;
+}
+
 // The failure text in the window's top left corner.
 void PaintFailure(HWND w) {
     HDC dc = GetDC(w);
@@ -138,7 +151,7 @@ void HotspotWindow::Paint(HWND w) {
         if (mainFrame.toolbutton)
             for (unsigned id : {IDM_SEARCH, IDM_CLEARSEARCH}) mainFrame.toolbutton(id, true);
     }
-    if (!PokePaintDemand(w, r, *blob)) PaintFailure(w);
+    if (!PokePaintDemand(w, sss_ ? BelowDrawingButton(w, r) : r, *blob)) PaintFailure(w);
 }
 
 void HotspotWindow::Save(HWND w) const {

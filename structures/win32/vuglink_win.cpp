@@ -10,6 +10,7 @@
 #include "search/historystore.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+#include "search/win32/historywin.h"
 #include "search/win32/hooks.h"
 #include "structures/hotspots.h"
 #include "structures/recstrucs.h"
@@ -169,6 +170,13 @@ VugLink* ProgramVugLink() {
             refreshhistorylist(main);
         };
         gVug.side->showHits = [main] { PostMessageA(main, WM_COMMAND, IDM_VIEWHITS, 0); };
+        // Left through its menu item (the partner minimises itself): the
+        // floating history goes back above the main window.
+        VugLinkHooks& hooks = gVug.link->Hooks();
+        hooks.leaveMenu = [fetch = hooks.leaveMenu, main] {
+            if (fetch) fetch();
+            keephistoryabove(main);
+        };
         pScreenStructureSearcher = &gScreenStructures;
         pfnDDERead = ReadThroughVug;
         pfnPokeTextDiagram = poketextdiagram;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,11 +243,7 @@ TEST(History, TheFloatingWindowHidesAndComesBack) {
 // Command 27 shows the floating window; it is moved over the middle of the
 // main window. nullptr when it did not show.
 HWND ShowFloatingInTheMiddle(Program& p) {
-    if (!p.Command(qvx::IDM_TOGGLEHISTORY)) return nullptr;
-    HWND window = nullptr;
-    for (int i = 0; i < 50 && !window; ++i, Sleep(100))
-        for (HWND w : p.Windows("#32770"))
-            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+    HWND window = qvxdrv::ShowFloatingHistory(p);
     if (!window) return nullptr;
     const RECT main = Program::ScreenRect(p.mainWindow());
     SetWindowPos(window, nullptr, (main.left + main.right) / 2, (main.top + main.bottom) / 2, 0, 0,
@@ -326,6 +323,89 @@ TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
     }
     ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
     for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// A real click of the mouse at screen point `at`.
+bool ClickScreen(POINT at) {
+    SetCursorPos(at.x, at.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, in, sizeof(INPUT)) == 2;
+}
+
+// With no place kept, the floating window first shows clear of the search
+// screen's structure query box, on the screen; scrolled sideways by the
+// arrow of its list's scroll bar, its header line moves with the lines.
+TEST(History, TheFloatingWindowStartsClearOfTheQueryAndItsHeaderScrolls) {
+    const std::string dir = qvxdrv::FreshDir("HistoryFloatingPlace");
+    Program p(dir);
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    HWND window = qvxdrv::ShowFloatingHistory(p);
+    ASSERT_NE(nullptr, window) << "the history window did not show";
+    HWND query = nullptr;
+    for (HWND w : qvxdrv::Children(qvxdrv::SearchContainer(p.mainWindow())))
+        if (qvxdrv::ClassOf(w) == "VUGPAINT") query = w;
+    ASSERT_NE(nullptr, query) << "no structure query box";
+    const RECT at = Program::ScreenRect(window), box = Program::ScreenRect(query);
+    RECT both;
+    EXPECT_FALSE(IntersectRect(&both, &at, &box)) << "the history window covers the query box at " << at.left << ","
+                                                  << at.top << "-" << at.right << "," << at.bottom;
+    EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= GetSystemMetrics(SM_CXSCREEN) &&
+                at.bottom <= GetSystemMetrics(SM_CYSCREEN))
+        << "off the screen";
+    qvxdrv::WaitSettled(nullptr);
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-default-place").empty());
+    HWND list = GetDlgItem(window, 360), head = GetDlgItem(window, 501);
+    ASSERT_EQ(1u, LinesWhen(list, 1).size());
+    ASSERT_TRUE(qvxdrv::WaitSettled(window));
+    const RECT h = qvxdrv::RectIn(head, window);
+    const qvxdrv::Shot before = qvxdrv::CaptureOnScreen(window);
+    // The right arrow of the bar along the list's bottom, inside its border.
+    const RECT lr = Program::ScreenRect(list);
+    const LONG style = GetWindowLongA(list, GWL_STYLE);
+    ASSERT_TRUE(style & WS_HSCROLL) << "no horizontal scroll bar";
+    const int edge = GetSystemMetrics(SM_CXBORDER), down = GetSystemMetrics(SM_CYHSCROLL);
+    const int vbar = (style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    const POINT arrow = {lr.right - edge - vbar - GetSystemMetrics(SM_CXHSCROLL) / 2, lr.bottom - edge - down / 2};
+    for (int k = 0; k < 20; ++k) ASSERT_TRUE(ClickScreen(arrow));
+    qvxdrv::WaitTrue([&] { return qvxdrv::WaitSettled(window, 1000) && qvxdrv::WaitSettled(window, 1000); });
+    // The lines moved left on the screen: by how much.
+    const RECT l = qvxdrv::RectIn(list, window);
+    const auto rowsOf = [](const qvxdrv::Shot& s, int top, int bottom) {
+        std::vector<uint32_t> row;
+        for (int y = std::max(0, top); y < std::min(s.h, bottom); ++y)
+            row.insert(row.end(), s.px.begin() + size_t(y) * s.w, s.px.begin() + size_t(y + 1) * s.w);
+        return row;
+    };
+    // How far left `now` shows what `was` showed: the shift that leaves the
+    // fewest pixels different (a focus frame may come and go).
+    const auto shiftOf = [](const std::vector<uint32_t>& was, const std::vector<uint32_t>& now, int w) {
+        int best = 0;
+        double fewest = 2;
+        for (int shift = 0; shift < 120; ++shift) {
+            int differ = 0, seen = 0;
+            for (size_t y = 0; y * w < was.size(); ++y)
+                for (int x = 4; x + shift < w - 24; ++x, ++seen) differ += was[y * w + x + shift] != now[y * w + x];
+            if (seen && double(differ) / seen < fewest) best = shift, fewest = double(differ) / seen;
+        }
+        return best;
+    };
+    const int lineTop = int(l.top) + 2, lineBottom = lineTop + 12;
+    const qvxdrv::Shot after = qvxdrv::CaptureOnScreen(window);
+    const int lines = shiftOf(rowsOf(before, lineTop, lineBottom), rowsOf(after, lineTop, lineBottom), before.w);
+    EXPECT_GT(lines, 10) << "the lines did not scroll";
+    EXPECT_EQ(lines, shiftOf(rowsOf(before, h.top, h.bottom), rowsOf(after, h.top, h.bottom), before.w))
+        << "the header did not move with the lines";
+    EXPECT_FALSE(qvxdrv::SaveShot(window, "history-header-scrolled").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    qvxdrv::WaitTrue([&] { return !IsWindowVisible(window); });
     qvxdrv::ExitThroughMenu(p);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/cmdids.h"
 #include "testutil.h"
 #include "tools/lib/dataset.h"
 
@@ -1242,6 +1243,17 @@ HWND QueryInStandIn(Program& p, const std::string& query, DWORD timeoutMs) {
     if (!missing) return vug;
     std::fprintf(stderr, "QueryInStandIn: %s\n", missing);
     return nullptr;
+}
+
+HWND ShowFloatingHistory(Program& p, DWORD timeoutMs) {
+    if (!p.Command(qvx::IDM_TOGGLEHISTORY)) return nullptr;
+    HWND window = nullptr;
+    WaitTrue([&] {
+        for (HWND w : p.Windows("#32770"))
+            if (GetDlgItem(w, 360) && IsWindowVisible(w)) window = w;
+        return window != nullptr;
+    }, timeoutMs);
+    return window;
 }
 
 std::string StructureSearchResult(Program& p, DWORD timeoutMs) {

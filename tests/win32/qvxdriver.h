@@ -332,6 +332,9 @@ std::vector<std::string> VugLog(const std::string& path, const std::string& head
 // until the program has the structure; the stand-in's window, nullptr when
 // a step did not come (the reason on stderr).
 HWND QueryInStandIn(Program& p, const std::string& query, DWORD timeoutMs = 15000);
+// Command 27 (the floating history window shown) and the window once it is
+// visible, nullptr when it did not show within timeoutMs.
+HWND ShowFloatingHistory(Program& p, DWORD timeoutMs = 5000);
 // Sends Search (command 30) for the structure query the stand-in holds and
 // waits for the program's logged result ("search_block ..."); "" on timeout.
 std::string StructureSearchResult(Program& p, DWORD timeoutMs = 15000);

@@ -120,6 +120,17 @@ TEST_F(VugProgram, RecordStructureAndPicture) {
 
 namespace {
 
+// A "paint demand HANDLE L,T,R,B BLOB" line of the stand-in's log: the
+// window, the rectangle and what follows it.
+bool ParsePaintDemand(const std::string& line, unsigned* handle, RECT* r, std::string* rest) {
+    int used = 0;
+    if (std::sscanf(line.c_str(), "paint demand %x %ld,%ld,%ld,%ld %n", handle, &r->left, &r->top, &r->right, &r->bottom,
+                    &used) < 5 || !used)
+        return false;
+    if (rest) *rest = line.substr(size_t(used));
+    return true;
+}
+
 // The first window of the class among `parent`'s descendants.
 HWND FindDescendant(HWND parent, const char* cls) {
     for (HWND w : qvxdrv::Children(parent)) {
@@ -132,12 +143,13 @@ HWND FindDescendant(HWND parent, const char* cls) {
 // The program on the sample with vug.exe beside it (logging to `vugLog`),
 // which it starts at start-up: the structure library's base and the
 // stand-in's window once the conversation is made.
-void StartWithStandIn(qvxdrv::Program& p, const std::string& vugLog, std::string* base, HWND* vug) {
+void StartWithStandIn(qvxdrv::Program& p, const std::string& vugLog, std::string* base, HWND* vug,
+                      const std::string& extraIni = "") {
     ASSERT_TRUE(qvxdrv::CopyBinFile("vug.exe", p.dir() + "vug.exe"));
     const std::string ini = qvxdrv::SampleIniPath();
     *base = ini.substr(0, ini.find_last_of("\\/") + 1) + "compounds";
     SetEnvironmentVariableA("QVX_VUG_LOG", vugLog.c_str());
-    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + *base + "\r\nShowSearchCompleteMsg=No\r\n")));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("Structures=" + *base + "\r\nShowSearchCompleteMsg=No\r\n" + extraIni)));
     SetEnvironmentVariableA("QVX_VUG_LOG", nullptr);
     for (int k = 0; k < 100 && !*vug; ++k, Sleep(100)) *vug = FindWindowA("VugMainWindow", nullptr);
     ASSERT_TRUE(*vug) << "the stand-in did not start";
@@ -180,14 +192,19 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     ASSERT_FALSE(paints.empty()) << "the query was not painted";
     const std::vector<std::string> sent = qvxdrv::VugLog(vugLog, "DATA VUG Chemical Structure ");
     ASSERT_FALSE(sent.empty());
-    RECT rc;
+    RECT rc, asked = {};
     GetClientRect(query, &rc);
-    char head[64];
-    std::snprintf(head, sizeof head, "paint demand %08x 2,2,%d,%d ", unsigned(uintptr_t(query)), int(rc.right - 2),
-                  int(rc.bottom - 2));
-    EXPECT_EQ(paints.back().compare(0, std::strlen(head), head), 0) << paints.back() << " / " << head;
+    unsigned handle = 0;
+    std::string paintedBlob;
+    ASSERT_TRUE(ParsePaintDemand(paints.back(), &handle, &asked, &paintedBlob)) << paints.back();
+    // Inside the outline (the top is the box's below its button).
+    EXPECT_EQ(unsigned(uintptr_t(query)), handle);
+    EXPECT_EQ(2, asked.left);
+    EXPECT_EQ(rc.right - 2, asked.right);
+    EXPECT_EQ(rc.bottom - 2, asked.bottom);
+    EXPECT_GE(asked.top, 2);
     const std::string sentBlob = sent.back().substr(std::strlen("DATA VUG Chemical Structure "));
-    EXPECT_EQ(paints.back().substr(std::strlen(head)), sentBlob);
+    EXPECT_EQ(paintedBlob, sentBlob);
     const qvxdrv::Shot shot = qvxdrv::CaptureWhen(query, [](const qvxdrv::Shot& s) { return qvxdrv::InkInside(s, 4) > 100; });
     EXPECT_TRUE(shot.ink(1, shot.h / 2)) << "no outline";
     EXPECT_GT(qvxdrv::InkInside(shot, 4), 100) << "the query is not drawn in its window";
@@ -201,6 +218,93 @@ TEST(VugDriver, AQueryDrawnInTheStandInIsSearched) {
     ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
     const size_t want = vug::SearchLibrary(lib, q, false).size();
     EXPECT_NE(block.find(",bits=" + std::to_string(want) + ","), std::string::npos) << block;
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
+    EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
+}
+
+// True when `w` stands above `under` among the top-level windows.
+bool Above(HWND w, HWND under) {
+    for (HWND t = GetWindow(under, GW_HWNDPREV); t; t = GetWindow(t, GW_HWNDPREV))
+        if (t == w) return true;
+    return false;
+}
+
+// A screen rectangle in `w`'s client coordinates.
+RECT ClientRectOf(HWND w, RECT screen) {
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&screen), 2);
+    return screen;
+}
+
+// The round trip as a user makes it, with the floating history shown over
+// the main window: "Structure Drawing" brings the stand-in up in front, a
+// query is drawn there and handed back with Return To Main. The history
+// window is above the main window again, and the query is drawn in the
+// query box below the "Structure Drawing" button that stands over its top.
+TEST(VugDriver, TheRoundTripLeavesTheHistoryAboveAndTheQueryBelowTheButton) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverRoundTrip");
+    qvxdrv::Program p(dir);
+    const std::string vugLog = dir + "vug.log";
+    std::string base;
+    HWND vug = nullptr;
+    StartWithStandIn(p, vugLog, &base, &vug, "ToggleHistory=Yes\r\n");
+    if (HasFatalFailure()) return;
+    HWND main = p.mainWindow();
+    HWND query = FindDescendant(main, "VUGPAINT");
+    HWND drawing = nullptr;
+    for (HWND w : qvxdrv::Children(GetParent(query)))
+        if (qvxdrv::ClassOf(w) == "Button" && qvxdrv::Program::Text(w) == "Structure Drawing") drawing = w;
+    ASSERT_TRUE(query && drawing) << "no query window or no Structure Drawing button";
+    HWND history = qvxdrv::ShowFloatingHistory(p);
+    ASSERT_TRUE(history) << "the history window did not show";
+    // Over the lower left of the main window, clear of the query box.
+    const RECT m = qvxdrv::Program::ScreenRect(main);
+    SetWindowPos(history, nullptr, m.left + 20, m.bottom - 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // What the screen shows there is the window as it draws itself (Wine's
+    // own order of the windows can differ from the screen's).
+    const auto historyOnTop = [&] {
+        const qvxdrv::Shot seen = qvxdrv::CaptureOnScreen(history), drawn = qvxdrv::CaptureClient(history);
+        return Above(history, main) && seen.w > 0 && seen.px == drawn.px;
+    };
+    ASSERT_TRUE(qvxdrv::WaitTrue(historyOnTop)) << "the history window is covered before the round trip";
+    const qvxdrv::Shot buttonBefore = qvxdrv::CaptureWhen(drawing, [](const qvxdrv::Shot&) { return true; });
+
+    qvxdrv::Click(drawing);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return IsWindowVisible(vug) && !IsIconic(vug) && Above(vug, main); }, 10000))
+        << "the stand-in did not come up in front";
+    ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1O", 10000));
+    EXPECT_TRUE(qvxdrv::WaitTrue(historyOnTop, 10000)) << "the history window stays behind the main window";
+
+    // The program asks for the query below the button, inside the outline.
+    std::vector<std::string> paints;
+    qvxdrv::WaitTrue([&] { return !(paints = qvxdrv::VugLog(vugLog, "paint demand ")).empty(); });
+    ASSERT_FALSE(paints.empty()) << "the query was not painted";
+    RECT asked = {};
+    unsigned handle = 0;
+    ASSERT_TRUE(ParsePaintDemand(paints.back(), &handle, &asked, nullptr)) << paints.back();
+    RECT client;
+    GetClientRect(query, &client);
+    const RECT button = ClientRectOf(query, qvxdrv::Program::ScreenRect(drawing));
+    EXPECT_EQ(unsigned(uintptr_t(query)), handle);
+    EXPECT_EQ(2, asked.left);
+    EXPECT_EQ(client.right - 2, asked.right);
+    EXPECT_EQ(client.bottom - 2, asked.bottom);
+    EXPECT_GE(asked.top, button.bottom) << "the query is asked for under the button";
+    // On the screen: the query's ink in the box below the button, and the
+    // button as it was.
+    const auto inkBelow = [&](const qvxdrv::Shot& s) {
+        int ink = 0;
+        for (int y = int(button.bottom) + 1; y < s.h - 4; ++y)
+            for (int x = 4; x < s.w - 4; ++x) ink += s.ink(x, y);
+        return ink;
+    };
+    const qvxdrv::Shot box = qvxdrv::CaptureWhen(query, [&](const qvxdrv::Shot& s) { return inkBelow(s) > 100; });
+    EXPECT_GT(inkBelow(box), 100) << "the query is not drawn below the button";
+    const qvxdrv::Shot buttonAfter = qvxdrv::CaptureOnScreen(drawing);
+    EXPECT_TRUE(buttonAfter.px == buttonBefore.px) << "the query is drawn over the button";
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "vug_round_trip").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    qvxdrv::WaitTrue([&] { return !IsWindowVisible(history); });
     qvxdrv::ExitThroughMenu(p);
     for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
     EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
