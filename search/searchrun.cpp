@@ -52,15 +52,34 @@ void CopyList(int dst, int src) {
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 
-// A copy of a bit list, put back as it was.
+// Where a saved list's copy is made: its memory is kept from one search to
+// the next (a search saves the same lists each time).
+struct SavedPlace {
+    SavedBits bits;
+    bool busy = false;
+};
+SavedPlace gKeep2, gKeep11, gKeep0;
+
+// A copy of a bit list, put back as it was; made in `place` unless a run
+// within a run (a callback that searches) holds it, then in its own.
 class SavedList {
 public:
-    explicit SavedList(int list) : list_(list) { SaveBits(list, &saved_); }
-    void Restore() { RestoreBits(list_, saved_); }
+    SavedList(int list, SavedPlace& place) : list_(list), place_(place.busy ? nullptr : &place) {
+        if (place_) place_->busy = true;
+        SaveBits(list, &Saved());
+    }
+    ~SavedList() {
+        if (place_) place_->busy = false;
+    }
+    SavedList(const SavedList&) = delete;
+    SavedList& operator=(const SavedList&) = delete;
+    void Restore() { RestoreBits(list_, Saved()); }
 
 private:
+    SavedBits& Saved() { return place_ ? place_->bits : own_; }
     int list_;
-    SavedBits saved_;
+    SavedPlace* place_;
+    SavedBits own_;
 };
 
 struct Defaults {
@@ -196,7 +215,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     l.view.waitcursor(true);
 
     // What a failed row puts back.
-    SavedList saved2(kBitsText), saved11(kBitsPrevious);
+    SavedList saved2(kBitsText, gKeep2), saved11(kBitsPrevious, gKeep11);
     const int savedWhich = nWhichList;
     const std::string savedTotal = l.view.total();
 
@@ -226,7 +245,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
         if (loadbitfile(kBitsWork, path)) {
             if (bDebugLog)
                 DebugLogf("AND LIST WITH FILE-list3=%ld,whichlist=%d", Count(kBitsWork), nWhichList);
-            if (start == kBitsSubset) saved0.reset(new SavedList(kBitsSubset));
+            if (start == kBitsSubset) saved0.reset(new SavedList(kBitsSubset, gKeep0));
             ANDBITLISTS(kBitsWork, start);
             if (bDebugLog)
                 DebugLogf("ANDED LIST WITH FILE-nWhichList=%ld", Count(start));

@@ -1090,7 +1090,12 @@ void NarrowBits(int list, long lo, long hi) {
 }
 
 void SaveBits(int list, SavedBits* saved) {
-    *saved = SavedBits();
+    // The saved bytes' memory is kept for the next save into the same place.
+    saved->allocated = false;
+    saved->bits = 0;
+    saved->full = false;
+    saved->lo = 0;
+    saved->bytes.clear();
     BitListEntry* e = Live(list);
     if (!e)
         return;

@@ -234,6 +234,8 @@ bool PostingsInput::Open(const std::string& path) {
     Close();
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return false;
+    // The window is the buffer: reads go straight into it.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     if (std::fseek(file_, 0, SEEK_END) != 0) {
         Close();
         return false;
@@ -271,20 +273,27 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
         return true;
     }
     if (!file_ || offset > 0x7FFFFFFFu) return false;
-    const size_t kWindow = 64 * 1024;
     if (offset >= windowAt_ && offset + n <= windowAt_ + windowLen_) {
         std::memcpy(out, window_.data() + (offset - windowAt_), n);
         return true;
     }
+    // A read elsewhere takes what it needs and a page more (a group's head
+    // and its entries are two reads, the second where the first was); one
+    // that goes on from the window (a stretch of groups) takes twice the
+    // window, up to kWindow. A term of one group reads its group, not 64 KB.
+    const size_t kWindow = 64 * 1024, kPage = 4096;
     if (n > kWindow) {
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
         return std::fread(out, 1, n, file_) == n;
     }
-    window_.resize(kWindow);
+    const bool onward = windowLen_ > 0 && offset >= windowAt_ && offset <= windowAt_ + windowLen_;
+    size_t want = std::max(n + kPage, onward ? 2 * windowLen_ : size_t(0));
+    if (want > kWindow) want = kWindow;
+    if (window_.size() < want) window_.resize(want);
     windowLen_ = 0;
     if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
     windowAt_ = offset;
-    windowLen_ = std::fread(window_.data(), 1, kWindow, file_);
+    windowLen_ = std::fread(window_.data(), 1, want, file_);
     if (windowLen_ < n) return false;
     std::memcpy(out, window_.data(), n);
     return true;

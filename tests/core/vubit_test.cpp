@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -446,10 +447,19 @@ TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
         {"no memory", 100, {}, false},
         {"empty", 100, {}, true},
         {"a few", 1001, {3, 500, 1000}, true},
+        {"empty, larger", 2000, {}, true},
         {"every record", 1003, {-1}, true},
         {"one bit", 9, {8}, true},
     };
-    for (const Case& c : cases) {
+    // Each case saved into a place of its own, then all into one place
+    // (its memory kept between saves), in both orders.
+    SavedBits kept;
+    std::vector<const Case*> order;
+    for (const Case& c : cases) order.push_back(&c);
+    for (auto it = std::end(cases); it != std::begin(cases);) order.push_back(&*--it);
+    for (const Case& c : cases) order.push_back(&c);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Case& c = *order[k];
         if (c.allocated) {
             ASSERT_TRUE(AllocBits(2, c.bits));
             for (long b : c.set) {
@@ -460,8 +470,10 @@ TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
         }
         const std::vector<uint8_t> before = c.allocated ? Bytes(2) : std::vector<uint8_t>();
         if (c.allocated && !c.set.empty() && c.set[0] < 0) SetBits(2, 0, c.bits - 1);  // Bytes forgot it
+        if (c.allocated && c.set.empty()) NarrowBits(2, 0, 0);  // nothing set (Bytes forgot it)
         const bool full = AllBitsSet(2) != 0;
-        SavedBits saved;
+        SavedBits own;
+        SavedBits& saved = k < std::size(cases) ? own : kept;
         SaveBits(2, &saved);
         // Changed in every way between.
         ASSERT_TRUE(AllocBits(2, 77));
