@@ -263,6 +263,7 @@ void PostingsInput::Close() {
     size_ = 0;
     windowAt_ = 0;
     windowLen_ = 0;
+    expectFrom_ = expectTo_ = 0;
 }
 
 bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
@@ -277,10 +278,11 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
         std::memcpy(out, window_.data() + (offset - windowAt_), n);
         return true;
     }
-    // A read elsewhere takes what it needs and a page more (a group's head
-    // and its entries are two reads, the second where the first was); one
-    // that goes on from the window (a stretch of groups) takes twice the
-    // window, up to kWindow. A term of one group reads its group, not 64 KB.
+    // A read takes what it needs and a page more (a group's head and its
+    // entries are two reads, the second where the first was); within a
+    // stretch of groups it takes the rest of the stretch, and one that goes
+    // on from the window twice the window, up to kWindow. A term of one
+    // group reads its group, not 64 KB.
     const size_t kWindow = 64 * 1024, kPage = 4096;
     if (n > kWindow) {
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
@@ -288,6 +290,8 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
     }
     const bool onward = windowLen_ > 0 && offset >= windowAt_ && offset <= windowAt_ + windowLen_;
     size_t want = std::max(n + kPage, onward ? 2 * windowLen_ : size_t(0));
+    if (offset >= expectFrom_ && offset < expectTo_)
+        want = std::max<uint64_t>(want, std::min<uint64_t>(expectTo_ - offset + kPage, kWindow));
     if (want > kWindow) want = kWindow;
     if (window_.size() < want) window_.resize(want);
     windowLen_ = 0;
@@ -465,6 +469,11 @@ struct Walker {
         uint64_t pos = static_cast<uint64_t>(s);
         uint64_t end = e < 0 ? in.Size() : static_cast<uint64_t>(e);
         bool toEof = e < 0;
+        struct Expecting {
+            PostingsInput& in;
+            ~Expecting() { in.Expect(0, 0); }
+        } expecting{in};
+        if (end > pos) in.Expect(pos, toEof ? end : end + 1);
         while (toEof ? pos < in.Size() : pos <= end) {
             uint64_t next = 0;
             if (!Group(pos, pair, single, &next)) return false;

@@ -118,6 +118,13 @@ public:
     uint64_t Size() const { return size_; }
     // Exactly n bytes at `offset`, or false.
     bool Read(uint64_t offset, void* out, size_t n);
+    // The reads to come lie in [from, to) (a stretch of groups): a read
+    // there takes the rest of it into the window at once. Expect(0, 0)
+    // forgets it.
+    void Expect(uint64_t from, uint64_t to) {
+        expectFrom_ = from;
+        expectTo_ = to;
+    }
 
 private:
     FILE* file_ = nullptr;
@@ -127,6 +134,7 @@ private:
     std::vector<unsigned char> window_;
     uint64_t windowAt_ = 0;
     size_t windowLen_ = 0;
+    uint64_t expectFrom_ = 0, expectTo_ = 0;
 };
 
 // How the groups of one index are laid out and checked.

@@ -312,10 +312,16 @@ TEST(Postings, FileReadsGiveTheFileBytes) {
         x = x * 1103515245u + 12345u;
         steps.push_back({at, std::min<size_t>(x % 9000, bytes.size() - at)});
     }
-    for (const Step& s : steps) {
-        std::string got(s.n, '\0');
-        ASSERT_TRUE(in.Read(s.at, &got[0], s.n)) << s.at << " " << s.n;
-        EXPECT_EQ(bytes.substr(s.at, s.n), got) << s.at << " " << s.n;
+    // The same again within stretches the reader was told of (one running
+    // past the end of the file).
+    for (int expect = 0; expect < 2; ++expect) {
+        if (expect) in.Expect(30000, bytes.size() + 100);
+        for (const Step& s : steps) {
+            std::string got(s.n, '\0');
+            ASSERT_TRUE(in.Read(s.at, &got[0], s.n)) << s.at << " " << s.n;
+            EXPECT_EQ(bytes.substr(s.at, s.n), got) << s.at << " " << s.n;
+            if (expect && s.at > 150000) in.Expect(s.at, s.at + 70000);
+        }
     }
     // Past the end: refused, and the reads after it still right.
     char c;

@@ -696,6 +696,18 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     vug::Library lib;
     ASSERT_TRUE(lib.Open(b.base, &error)) << error;
     EXPECT_FALSE(lib.FromCache());
+    // Written just before, the cache made once the files have settled: the
+    // time is trusted (the same change, its time kept, goes unread).
+    std::ofstream(dat, std::ios::binary | std::ios::trunc) << datBytes;
+    const fs::file_time_type written = fs::file_time_type::clock::now();
+    fs::last_write_time(dat, written);
+    vug::WaitForSettledFiles(b.base);
+    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    Poke(dat, -1, char(last ^ 0x01));
+    fs::last_write_time(dat, written);
+    vug::Library settled;
+    ASSERT_TRUE(settled.Open(b.base, &error)) << error;
+    EXPECT_TRUE(settled.FromCache());
 }
 
 // No two compounds of the sample share a constitution (stereo marks aside),
