@@ -215,7 +215,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     l.view.waitcursor(true);
 
     // What a failed row puts back.
-    SavedList saved2(kBitsText, gKeep2), saved11(kBitsPrevious, gKeep11);
+    SavedList saved11(kBitsPrevious, gKeep11);
     const int savedWhich = nWhichList;
     const std::string savedTotal = l.view.total();
 
@@ -259,6 +259,11 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     l.view.settotal(" ");
     l.view.structurehits("");
     for (size_t i = 0; i < input.rows.size(); ++i) l.view.rowhits(int(i), "");
+    // List 2 is made again here: what it held is set aside whole (no copy;
+    // a locked list is copied).
+    AsideBits aside2;
+    std::unique_ptr<SavedList> saved2;
+    if (!SetAsideBits(kBitsText, &aside2)) saved2.reset(new SavedList(kBitsText, gKeep2));
     initsearchresult(kBitsSubset);
 
     bool anyText = false;
@@ -294,7 +299,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
             // A failed row ends the search: nothing of it is kept.
             bRowSearchOk = 0;
             bTextSearched = 0;
-            saved2.Restore();
+            if (saved2) saved2->Restore(); else PutBackBits(kBitsText, &aside2);
             saved11.Restore();
             nWhichList = savedWhich;
             l.view.settotal(savedTotal);

@@ -1130,6 +1130,54 @@ int RestoreBits(int list, const SavedBits& saved) {
     return 1;
 }
 
+AsideBits::~AsideBits() {
+    if (block)
+        KeepSpare(std::move(block), pending ? dlo : lo, pending ? dhi : hi);
+}
+
+int SetAsideBits(int list, AsideBits* aside) {
+    if (list < 0 || list >= kBitLists)
+        return 0;
+    BitListEntry& e = BitListTable[list];
+    if (e.handle && e.handle->lockCount != 0)
+        return 0;
+    if (aside->block)
+        KeepSpare(std::move(aside->block), aside->pending ? aside->dlo : aside->lo,
+                  aside->pending ? aside->dhi : aside->hi);
+    aside->block = std::move(e.handle);
+    aside->byteSize = aside->block ? e.byteSize : 0;
+    aside->bitCount = e.bitCount;
+    aside->lo = e.lo;
+    aside->hi = e.hi;
+    aside->dlo = e.dlo;
+    aside->dhi = e.dhi;
+    aside->full = e.full;
+    aside->pending = e.pending;
+    aside->taken = true;
+    e.byteSize = 0;
+    Nothing(e);
+    return 1;
+}
+
+void PutBackBits(int list, AsideBits* aside) {
+    if (list < 0 || list >= kBitLists || !aside->taken)
+        return;
+    FreeList(list);
+    BitListEntry& e = BitListTable[list];
+    e.handle = std::move(aside->block);
+    e.byteSize = e.handle ? aside->byteSize : 0;
+    e.bitCount = aside->bitCount;
+    e.lo = aside->lo;
+    e.hi = aside->hi;
+    e.dlo = aside->dlo;
+    e.dhi = aside->dhi;
+    e.full = e.handle && aside->full;
+    e.pending = e.handle && aside->pending;
+    if (!e.handle)
+        Nothing(e);
+    aside->taken = false;
+}
+
 int AllBitsSet(int list) {
     BitListEntry* e = Live(list);
     return e && e->full && e->handle->lockCount == 0;

@@ -130,10 +130,18 @@ private:
     FILE* file_ = nullptr;
     const unsigned char* mem_ = nullptr;
     uint64_t size_ = 0;
-    // A window of the file: stretches are read sequentially.
-    std::vector<unsigned char> window_;
-    uint64_t windowAt_ = 0;
-    size_t windowLen_ = 0;
+    // Windows of the file, the least recently used one read again: the
+    // groups of the last few terms are read once while the file is open.
+    struct Window {
+        std::vector<unsigned char> bytes;
+        uint64_t at = 0;
+        size_t len = 0;
+        uint64_t used = 0;
+    };
+    static constexpr int kWindows = 6;
+    Window windows_[kWindows];
+    int last_ = 0;  // the window read last
+    uint64_t clock_ = 0;
     uint64_t expectFrom_ = 0, expectTo_ = 0;
 };
 
