@@ -581,15 +581,18 @@ void KeepSpare(BlockHandle h, long lo, long hi) {
 }
 
 // A kept block of exactly `bytes` bytes (or reserved for them) as it was
-// (*lo, *hi: its bytes that may be set), or null.
+// (*lo, *hi: its bytes that may be set), or null: of those that fit, the
+// one with the fewest bytes to clear.
 BlockHandle SpareOfSize(size_t bytes, long* lo, long* hi) {
+    Spare* best = nullptr;
     for (Spare& s : g_spare)
-        if (s.h && Fits(*s.h, long(bytes))) {
-            *lo = s.lo;
-            *hi = s.hi;
-            return std::move(s.h);
-        }
-    return nullptr;
+        if (s.h && Fits(*s.h, long(bytes)) && (!best || s.hi - s.lo < best->hi - best->lo))
+            best = &s;
+    if (!best)
+        return nullptr;
+    *lo = best->lo;
+    *hi = best->hi;
+    return std::move(best->h);
 }
 
 void FreeList(int list) {
