@@ -52,15 +52,34 @@ void CopyList(int dst, int src) {
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
 
-// A copy of a bit list, put back as it was.
+// Where a saved list's copy is made: its memory is kept from one search to
+// the next (a search saves the same lists each time).
+struct SavedPlace {
+    SavedBits bits;
+    bool busy = false;
+};
+SavedPlace gKeep2, gKeep11, gKeep0;
+
+// A copy of a bit list, put back as it was; made in `place` unless a run
+// within a run (a callback that searches) holds it, then in its own.
 class SavedList {
 public:
-    explicit SavedList(int list) : list_(list) { SaveBits(list, &saved_); }
-    void Restore() { RestoreBits(list_, saved_); }
+    SavedList(int list, SavedPlace& place) : list_(list), place_(place.busy ? nullptr : &place) {
+        if (place_) place_->busy = true;
+        SaveBits(list, &Saved());
+    }
+    ~SavedList() {
+        if (place_) place_->busy = false;
+    }
+    SavedList(const SavedList&) = delete;
+    SavedList& operator=(const SavedList&) = delete;
+    void Restore() { RestoreBits(list_, Saved()); }
 
 private:
+    SavedBits& Saved() { return place_ ? place_->bits : own_; }
     int list_;
-    SavedBits saved_;
+    SavedPlace* place_;
+    SavedBits own_;
 };
 
 struct Defaults {
@@ -196,7 +215,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     l.view.waitcursor(true);
 
     // What a failed row puts back.
-    SavedList saved2(kBitsText), saved11(kBitsPrevious);
+    SavedList saved11(kBitsPrevious, gKeep11);
     const int savedWhich = nWhichList;
     const std::string savedTotal = l.view.total();
 
@@ -226,7 +245,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
         if (loadbitfile(kBitsWork, path)) {
             if (bDebugLog)
                 DebugLogf("AND LIST WITH FILE-list3=%ld,whichlist=%d", Count(kBitsWork), nWhichList);
-            if (start == kBitsSubset) saved0.reset(new SavedList(kBitsSubset));
+            if (start == kBitsSubset) saved0.reset(new SavedList(kBitsSubset, gKeep0));
             ANDBITLISTS(kBitsWork, start);
             if (bDebugLog)
                 DebugLogf("ANDED LIST WITH FILE-nWhichList=%ld", Count(start));
@@ -240,6 +259,11 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
     l.view.settotal(" ");
     l.view.structurehits("");
     for (size_t i = 0; i < input.rows.size(); ++i) l.view.rowhits(int(i), "");
+    // List 2 is made again here: what it held is set aside whole (no copy;
+    // a locked list is copied).
+    AsideBits aside2;
+    std::unique_ptr<SavedList> saved2;
+    if (!SetAsideBits(kBitsText, &aside2)) saved2.reset(new SavedList(kBitsText, gKeep2));
     initsearchresult(kBitsSubset);
 
     bool anyText = false;
@@ -275,7 +299,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
             // A failed row ends the search: nothing of it is kept.
             bRowSearchOk = 0;
             bTextSearched = 0;
-            saved2.Restore();
+            if (saved2) saved2->Restore(); else PutBackBits(kBitsText, &aside2);
             saved11.Restore();
             nWhichList = savedWhich;
             l.view.settotal(savedTotal);

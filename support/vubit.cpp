@@ -581,15 +581,18 @@ void KeepSpare(BlockHandle h, long lo, long hi) {
 }
 
 // A kept block of exactly `bytes` bytes (or reserved for them) as it was
-// (*lo, *hi: its bytes that may be set), or null.
+// (*lo, *hi: its bytes that may be set), or null: of those that fit, the
+// one with the fewest bytes to clear.
 BlockHandle SpareOfSize(size_t bytes, long* lo, long* hi) {
+    Spare* best = nullptr;
     for (Spare& s : g_spare)
-        if (s.h && Fits(*s.h, long(bytes))) {
-            *lo = s.lo;
-            *hi = s.hi;
-            return std::move(s.h);
-        }
-    return nullptr;
+        if (s.h && Fits(*s.h, long(bytes)) && (!best || s.hi - s.lo < best->hi - best->lo))
+            best = &s;
+    if (!best)
+        return nullptr;
+    *lo = best->lo;
+    *hi = best->hi;
+    return std::move(best->h);
 }
 
 void FreeList(int list) {
@@ -1090,7 +1093,12 @@ void NarrowBits(int list, long lo, long hi) {
 }
 
 void SaveBits(int list, SavedBits* saved) {
-    *saved = SavedBits();
+    // The saved bytes' memory is kept for the next save into the same place.
+    saved->allocated = false;
+    saved->bits = 0;
+    saved->full = false;
+    saved->lo = 0;
+    saved->bytes.clear();
     BitListEntry* e = Live(list);
     if (!e)
         return;
@@ -1123,6 +1131,54 @@ int RestoreBits(int list, const SavedBits& saved) {
         Settle(*e);
     }
     return 1;
+}
+
+AsideBits::~AsideBits() {
+    if (block)
+        KeepSpare(std::move(block), pending ? dlo : lo, pending ? dhi : hi);
+}
+
+int SetAsideBits(int list, AsideBits* aside) {
+    if (list < 0 || list >= kBitLists)
+        return 0;
+    BitListEntry& e = BitListTable[list];
+    if (e.handle && e.handle->lockCount != 0)
+        return 0;
+    if (aside->block)
+        KeepSpare(std::move(aside->block), aside->pending ? aside->dlo : aside->lo,
+                  aside->pending ? aside->dhi : aside->hi);
+    aside->block = std::move(e.handle);
+    aside->byteSize = aside->block ? e.byteSize : 0;
+    aside->bitCount = e.bitCount;
+    aside->lo = e.lo;
+    aside->hi = e.hi;
+    aside->dlo = e.dlo;
+    aside->dhi = e.dhi;
+    aside->full = e.full;
+    aside->pending = e.pending;
+    aside->taken = true;
+    e.byteSize = 0;
+    Nothing(e);
+    return 1;
+}
+
+void PutBackBits(int list, AsideBits* aside) {
+    if (list < 0 || list >= kBitLists || !aside->taken)
+        return;
+    FreeList(list);
+    BitListEntry& e = BitListTable[list];
+    e.handle = std::move(aside->block);
+    e.byteSize = e.handle ? aside->byteSize : 0;
+    e.bitCount = aside->bitCount;
+    e.lo = aside->lo;
+    e.hi = aside->hi;
+    e.dlo = aside->dlo;
+    e.dhi = aside->dhi;
+    e.full = e.handle && aside->full;
+    e.pending = e.handle && aside->pending;
+    if (!e.handle)
+        Nothing(e);
+    aside->taken = false;
 }
 
 int AllBitsSet(int list) {

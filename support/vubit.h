@@ -100,6 +100,22 @@ struct SavedBits {
 void SaveBits(int list, SavedBits* saved);
 // FALSE when memory runs out (the list then has none).
 int RestoreBits(int list, const SavedBits& saved);
+// A list set aside whole, its block and what it knows (no byte copied; the
+// list is left without memory as ClearBits(list, 0, 0, 1) leaves it), and
+// put back as it was. FALSE when the list is locked (nothing set aside).
+// One not put back gives its block up as a freed list does.
+struct AsideBits {
+    BlockHandle block;
+    long byteSize = 0, bitCount = 0, lo = 0, hi = 0, dlo = 0, dhi = 0;
+    bool full = false, pending = false, taken = false;
+    AsideBits() = default;
+    AsideBits(const AsideBits&) = delete;
+    AsideBits& operator=(const AsideBits&) = delete;
+    ~AsideBits();
+};
+int SetAsideBits(int list, AsideBits* aside);
+// The list as it was set aside (what it held since is freed).
+void PutBackBits(int list, AsideBits* aside);
 // Whether every bit below the list's count is known to be set (a list of
 // all records: set so whole by SetBits and copied or moved since); FALSE
 // when it may not be. A pointer to the block given out forgets it.

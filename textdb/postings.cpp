@@ -234,6 +234,8 @@ bool PostingsInput::Open(const std::string& path) {
     Close();
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return false;
+    // The window is the buffer: reads go straight into it.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     if (std::fseek(file_, 0, SEEK_END) != 0) {
         Close();
         return false;
@@ -259,8 +261,10 @@ void PostingsInput::Close() {
     file_ = nullptr;
     mem_ = nullptr;
     size_ = 0;
-    windowAt_ = 0;
-    windowLen_ = 0;
+    for (Window& w : windows_) w = Window();
+    last_ = 0;
+    clock_ = 0;
+    expectFrom_ = expectTo_ = 0;
 }
 
 bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
@@ -271,22 +275,44 @@ bool PostingsInput::Read(uint64_t offset, void* out, size_t n) {
         return true;
     }
     if (!file_ || offset > 0x7FFFFFFFu) return false;
-    const size_t kWindow = 64 * 1024;
-    if (offset >= windowAt_ && offset + n <= windowAt_ + windowLen_) {
-        std::memcpy(out, window_.data() + (offset - windowAt_), n);
-        return true;
+    for (int k = 0; k < kWindows; ++k) {
+        Window& w = windows_[k];
+        if (w.len && offset >= w.at && offset + n <= w.at + w.len) {
+            std::memcpy(out, w.bytes.data() + (offset - w.at), n);
+            w.used = ++clock_;
+            last_ = k;
+            return true;
+        }
     }
+    // A read takes what it needs and a page more (a group's head and its
+    // entries are two reads, the second where the first was); within a
+    // stretch of groups it takes the rest of the stretch, and one that goes
+    // on from the last window twice that window, up to kWindow. A term of
+    // one group reads its group, not 64 KB.
+    const size_t kWindow = 64 * 1024, kPage = 4096;
     if (n > kWindow) {
         if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
         return std::fread(out, 1, n, file_) == n;
     }
-    window_.resize(kWindow);
-    windowLen_ = 0;
+    const Window& prev = windows_[last_];
+    const bool onward = prev.len > 0 && offset >= prev.at && offset <= prev.at + prev.len;
+    size_t want = std::max(n + kPage, onward ? 2 * prev.len : size_t(0));
+    if (offset >= expectFrom_ && offset < expectTo_)
+        want = std::max<uint64_t>(want, std::min<uint64_t>(expectTo_ - offset + kPage, kWindow));
+    if (want > kWindow) want = kWindow;
+    int k = 0;
+    for (int i = 1; i < kWindows; ++i)
+        if (windows_[i].used < windows_[k].used) k = i;
+    Window& w = windows_[k];
+    if (w.bytes.size() < want) w.bytes.resize(want);
+    w.len = 0;
+    w.used = ++clock_;
+    last_ = k;
     if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    windowAt_ = offset;
-    windowLen_ = std::fread(window_.data(), 1, kWindow, file_);
-    if (windowLen_ < n) return false;
-    std::memcpy(out, window_.data(), n);
+    w.at = offset;
+    w.len = std::fread(w.bytes.data(), 1, want, file_);
+    if (w.len < n) return false;
+    std::memcpy(out, w.bytes.data(), n);
     return true;
 }
 
@@ -456,6 +482,11 @@ struct Walker {
         uint64_t pos = static_cast<uint64_t>(s);
         uint64_t end = e < 0 ? in.Size() : static_cast<uint64_t>(e);
         bool toEof = e < 0;
+        struct Expecting {
+            PostingsInput& in;
+            ~Expecting() { in.Expect(0, 0); }
+        } expecting{in};
+        if (end > pos) in.Expect(pos, toEof ? end : end + 1);
         while (toEof ? pos < in.Size() : pos <= end) {
             uint64_t next = 0;
             if (!Group(pos, pair, single, &next)) return false;

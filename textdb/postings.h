@@ -118,15 +118,31 @@ public:
     uint64_t Size() const { return size_; }
     // Exactly n bytes at `offset`, or false.
     bool Read(uint64_t offset, void* out, size_t n);
+    // The reads to come lie in [from, to) (a stretch of groups): a read
+    // there takes the rest of it into the window at once. Expect(0, 0)
+    // forgets it.
+    void Expect(uint64_t from, uint64_t to) {
+        expectFrom_ = from;
+        expectTo_ = to;
+    }
 
 private:
     FILE* file_ = nullptr;
     const unsigned char* mem_ = nullptr;
     uint64_t size_ = 0;
-    // A window of the file: stretches are read sequentially.
-    std::vector<unsigned char> window_;
-    uint64_t windowAt_ = 0;
-    size_t windowLen_ = 0;
+    // Windows of the file, the least recently used one read again: the
+    // groups of the last few terms are read once while the file is open.
+    struct Window {
+        std::vector<unsigned char> bytes;
+        uint64_t at = 0;
+        size_t len = 0;
+        uint64_t used = 0;
+    };
+    static constexpr int kWindows = 6;
+    Window windows_[kWindows];
+    int last_ = 0;  // the window read last
+    uint64_t clock_ = 0;
+    uint64_t expectFrom_ = 0, expectTo_ = 0;
 };
 
 // How the groups of one index are laid out and checked.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,51 @@ TEST(Postings, QuickListsAndTermInfo) {
 #include "support/vubit.h"
 
 namespace {
+
+// A file read through its window gives the file's bytes whatever the order
+// and size of the reads: a group's head then its entries, stretches read on
+// and on, jumps back, reads larger than the window, reads at the end.
+TEST(Postings, FileReadsGiveTheFileBytes) {
+    qvxtest::ScopedPortableHost host;
+    std::string bytes(300 * 1024 + 17, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::string path = qvxtest::MakeTestDir() + "/r.b00";
+    qvxtest::WriteFile(path, bytes);
+    PostingsInput in;
+    ASSERT_TRUE(in.Open(path));
+    ASSERT_EQ(in.Size(), bytes.size());
+    struct Step {
+        uint64_t at;
+        size_t n;
+    };
+    std::vector<Step> steps = {{0, 5}, {5, 20000}, {20005, 5}, {20010, 40000}, {60010, 70000}, {10, 4},
+                               {200000, 1}, {200001, 65536}, {bytes.size() - 3, 3}, {100, 4096}, {4196, 9000}};
+    for (uint64_t at = 1000; at < 250000; at += 1500) steps.push_back({at, 1500});  // a stretch, onward
+    for (int i = 0; i < 200; ++i) {
+        x = x * 1103515245u + 12345u;
+        const uint64_t at = x % bytes.size();
+        x = x * 1103515245u + 12345u;
+        steps.push_back({at, std::min<size_t>(x % 9000, bytes.size() - at)});
+    }
+    // The same again within stretches the reader was told of (one running
+    // past the end of the file).
+    for (int expect = 0; expect < 2; ++expect) {
+        if (expect) in.Expect(30000, bytes.size() + 100);
+        for (const Step& s : steps) {
+            std::string got(s.n, '\0');
+            ASSERT_TRUE(in.Read(s.at, &got[0], s.n)) << s.at << " " << s.n;
+            EXPECT_EQ(bytes.substr(s.at, s.n), got) << s.at << " " << s.n;
+            if (expect && s.at > 150000) in.Expect(s.at, s.at + 70000);
+        }
+    }
+    // Past the end: refused, and the reads after it still right.
+    char c;
+    EXPECT_FALSE(in.Read(bytes.size() - 2, &c, 3));
+    EXPECT_FALSE(in.Read(bytes.size() + 1, &c, 1));
+    ASSERT_TRUE(in.Read(7, &c, 1));
+    EXPECT_EQ(bytes[7], c);
+}
 
 TEST(Postings, BitListsAndFile) {
     qvxtest::ScopedPortableHost host;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -436,6 +437,78 @@ namespace {
 
 // A list kept apart and put back: its count, bits and whether it holds
 // every record, whatever was done to it between.
+// A list set aside comes back whole (its count, bits and what it knows,
+// a pending list of every record too); one not put back leaves the list as
+// the run made it; a locked list is not set aside.
+TEST_F(BitsTest, ListsSetAsideComeBackAsTheyWere) {
+    struct Case {
+        const char* what;
+        long bits;
+        std::vector<long> set;  // bits set; {-1}: every bit (SetBits); {-2}: copied from a list of all
+        bool allocated;
+    } cases[] = {
+        {"no memory", 100, {}, false}, {"empty", 100, {}, true},      {"a few", 1001, {3, 500, 1000}, true},
+        {"every record", 1003, {-1}, true}, {"pending, every record", 1003, {-2}, true}, {"one bit", 9, {8}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool putBack : {true, false}) {
+            ClearBits(2, 0, 0, 1);
+            if (c.allocated) {
+                ASSERT_TRUE(AllocBits(2, c.bits));
+                for (long b : c.set) {
+                    if (b == -1) {
+                        SetBits(2, 0, c.bits - 1);
+                    } else if (b == -2) {
+                        ASSERT_TRUE(AllocBits(0, c.bits));
+                        SetBits(0, 0, c.bits - 1);
+                        ASSERT_TRUE(DuplicateBits(2, 0, c.bits));
+                    } else {
+                        SetBits(2, b, b);
+                    }
+                }
+            }
+            const long count = c.allocated ? CountBits(2, 0, c.bits - 1) : 0;
+            const bool full = AllBitsSet(2) != 0;
+            {
+                AsideBits aside;
+                ASSERT_TRUE(SetAsideBits(2, &aside)) << c.what;
+                EXPECT_EQ(nullptr, GetBitsHandle(2)) << c.what;
+                // The run makes list 2 again, other lists reuse freed blocks.
+                ASSERT_TRUE(AllocBits(3, 77));
+                ClearBits(3, 0, 0, 1);
+                ASSERT_TRUE(AllocBits(2, 77));
+                SetBits(2, 0, 76);
+                ClearBits(2, 5, 9, 0);
+                if (putBack) PutBackBits(2, &aside);
+            }
+            if (!putBack) {
+                EXPECT_EQ(72, CountBits(2, 0, 76)) << c.what;
+                // The block given up is reused cleared.
+                ASSERT_TRUE(AllocBits(4, c.bits));
+                EXPECT_EQ(0, CountBits(4, 0, c.bits - 1)) << c.what;
+                EXPECT_EQ(std::vector<uint8_t>(size_t((c.bits + 7) / 8), 0), Bytes(4)) << c.what;
+                continue;
+            }
+            EXPECT_EQ(c.allocated, GetBitsSize(2) > 0) << c.what;
+            if (!c.allocated) continue;
+            EXPECT_EQ(c.bits, GetBitsCount(2)) << c.what;
+            EXPECT_EQ(full, AllBitsSet(2) != 0) << c.what;
+            EXPECT_EQ(count, CountBits(2, 0, c.bits - 1)) << c.what;
+            EXPECT_EQ(c.set.empty() ? 0 : c.set[0] < 0 ? c.bits : long(c.set.size()), count) << c.what;
+            std::vector<long> walked;
+            for (long i = NextSetBit(2, 0); i >= 0; i = NextSetBit(2, i + 1)) walked.push_back(i);
+            EXPECT_EQ(size_t(count), walked.size()) << c.what;
+        }
+    }
+    ASSERT_TRUE(AllocBits(2, 50));
+    SetBits(2, 7, 7);
+    ASSERT_NE(nullptr, LockBits(0, 2));
+    AsideBits aside;
+    EXPECT_FALSE(SetAsideBits(2, &aside));
+    UnlockBlock(GetBitsHandle(2));
+    EXPECT_EQ(1, CountBits(2, 0, 49));
+}
+
 TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
     struct Case {
         const char* what;
@@ -446,10 +519,19 @@ TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
         {"no memory", 100, {}, false},
         {"empty", 100, {}, true},
         {"a few", 1001, {3, 500, 1000}, true},
+        {"empty, larger", 2000, {}, true},
         {"every record", 1003, {-1}, true},
         {"one bit", 9, {8}, true},
     };
-    for (const Case& c : cases) {
+    // Each case saved into a place of its own, then all into one place
+    // (its memory kept between saves), in both orders.
+    SavedBits kept;
+    std::vector<const Case*> order;
+    for (const Case& c : cases) order.push_back(&c);
+    for (auto it = std::end(cases); it != std::begin(cases);) order.push_back(&*--it);
+    for (const Case& c : cases) order.push_back(&c);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Case& c = *order[k];
         if (c.allocated) {
             ASSERT_TRUE(AllocBits(2, c.bits));
             for (long b : c.set) {
@@ -460,8 +542,10 @@ TEST_F(BitsTest, SavedListsComeBackAsTheyWere) {
         }
         const std::vector<uint8_t> before = c.allocated ? Bytes(2) : std::vector<uint8_t>();
         if (c.allocated && !c.set.empty() && c.set[0] < 0) SetBits(2, 0, c.bits - 1);  // Bytes forgot it
+        if (c.allocated && c.set.empty()) NarrowBits(2, 0, 0);  // nothing set (Bytes forgot it)
         const bool full = AllBitsSet(2) != 0;
-        SavedBits saved;
+        SavedBits own;
+        SavedBits& saved = k < std::size(cases) ? own : kept;
         SaveBits(2, &saved);
         // Changed in every way between.
         ASSERT_TRUE(AllocBits(2, 77));

@@ -687,15 +687,21 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
         for (const std::string& f : {dat, idx}) fs::last_write_time(f, past);
     }
     // Written just before the cache was made: a change in the same tick of
-    // the clock would keep the time, so the time alone is not trusted.
-    const fs::file_time_type now = fs::file_time_type::clock::now();
-    fs::last_write_time(dat, now);
-    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
-    Poke(dat, -1, char(last ^ 0x01));
-    fs::last_write_time(dat, now);
-    vug::Library lib;
-    ASSERT_TRUE(lib.Open(b.base, &error)) << error;
-    EXPECT_FALSE(lib.FromCache());
+    // the clock would keep the time, so the time alone is not trusted; once
+    // the files have settled before the cache is made, it is (the same
+    // change, its time kept, goes unread).
+    for (bool settled : {false, true}) {
+        std::ofstream(dat, std::ios::binary | std::ios::trunc) << datBytes;
+        const fs::file_time_type now = fs::file_time_type::clock::now();
+        fs::last_write_time(dat, now);
+        if (settled) vug::WaitForSettledFiles(b.base);
+        ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+        Poke(dat, -1, char(last ^ 0x01));
+        fs::last_write_time(dat, now);
+        vug::Library lib;
+        ASSERT_TRUE(lib.Open(b.base, &error)) << error;
+        EXPECT_EQ(settled, lib.FromCache()) << settled;
+    }
 }
 
 // No two compounds of the sample share a constitution (stereo marks aside),

@@ -18,7 +18,9 @@ bool WriteSearchCache(qvxtools::BuiltDataSet* built, std::string* error) {
         for (const std::string& f : built->files) written = written || f == built->base + ext;
         if (!written) continue;
         vug::Library lib;
-        if (!lib.OpenDrawings(built->base, error) || !lib.WriteCache(error)) return false;
+        if (!lib.OpenDrawings(built->base, error)) return false;
+        vug::WaitForSettledFiles(built->base);
+        if (!lib.WriteCache(error)) return false;
         built->files.push_back(built->base + ".vgs");
         return true;
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "structures/cttable.h"
 #include "structures/labelgeom.h"
@@ -209,6 +210,19 @@ std::vector<std::string> LibraryFiles(const std::string& base) {
     return {base + (packed ? ".idz" : ".idx"), base + (packed ? ".daz" : ".dat")};
 }
 
+// The file clock's tick: a change made within one of the time a file's
+// stamp was read may keep the time it had.
+#ifdef _WIN32
+constexpr int64_t kTick = 2000000000;  // times in whole seconds
+#else
+constexpr int64_t kTick = 100000000;
+#endif
+
+int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 // Each library file's size (8 bytes), modification time (8) and CRC-32 (4),
 // then the time they were read (8), as the cache's header holds them.
 constexpr size_t kStampSize = 2 * 20 + 8;
@@ -223,9 +237,7 @@ bool StampOf(const std::string& base, std::string* stamp) {
         for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(time) >> (8 * k)));
         for (int k = 0; k < 4; ++k) stamp->push_back(char(crc >> (8 * k)));
     }
-    const int64_t read = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const int64_t read = NowNanoseconds();
     for (int k = 0; k < 8; ++k) stamp->push_back(char(uint64_t(read) >> (8 * k)));
     return true;
 }
@@ -241,11 +253,6 @@ bool StampAgrees(const std::string& base, const unsigned char* stamp) {
         for (int k = 0; k < bytes; ++k) v |= uint64_t(p[k]) << (8 * k);
         return v;
     };
-#ifdef _WIN32
-    constexpr int64_t kTick = 2000000000;  // times in whole seconds
-#else
-    constexpr int64_t kTick = 100000000;
-#endif
     const int64_t read = int64_t(get(stamp + 40, 8));
     for (const std::string& path : LibraryFiles(base)) {
         const uint64_t size = get(stamp, 8);
@@ -296,6 +303,16 @@ struct Reader {
 };
 
 }  // namespace
+
+void WaitForSettledFiles(const std::string& base) {
+    for (const std::string& path : LibraryFiles(base)) {
+        uint64_t size = 0;
+        int64_t time = 0;
+        if (!SizeAndTime(path, &size, &time)) continue;
+        const int64_t wait = time + kTick - NowNanoseconds();
+        if (wait > 0 && wait <= kTick) std::this_thread::sleep_for(std::chrono::nanoseconds(wait + 1000000));
+    }
+}
 
 bool Library::WriteCache(std::string* why) const {
     std::string stamp;

@@ -110,4 +110,10 @@ private:
 // The whole search at once.
 std::vector<uint32_t> SearchLibrary(const Library& lib, const MolGraph& query, bool exact);
 
+// Waits (a tick of the file clock at most) until the modification times of
+// the library files at `base` lie a tick behind: a cache written then is
+// taken by the files' sizes and times, not their CRC-32s (a change within
+// the tick the files were written in might keep their time).
+void WaitForSettledFiles(const std::string& base);
+
 }  // namespace vug
