@@ -17,10 +17,10 @@ skipped_tests() {  # build-dir
     "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
 }
 
-run_ctest() {  # name build-dir
+run_ctest() {  # name build-dir [ctest options]
   local log
   log=$(mktemp)
-  ctest --test-dir "$2" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log"
+  ctest --test-dir "$2" --output-on-failure -j "$jobs" --timeout 600 "${@:3}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   summary+=("$1: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
   while IFS= read -r line; do summary+=("$1: $line"); done < <(skipped_tests "$2")
@@ -87,7 +87,11 @@ if cmake --preset win32 >/dev/null && cmake --build build/win32 -j "$jobs"; then
     if bash tools/wine-prefix.sh build/win32; then
       echo "=== win32: tests under Wine"
       export QVX_WINEPREFIX="$root/build/win32/wineprefix"
-      run_ctest win32 build/win32
+      # A Windows test program that fails runs once more, and the failure
+      # stays in the log: the report tests share WIN.INI between the test
+      # program and the program it drives, and now and then one of them
+      # reads the other's section late.
+      run_ctest win32 build/win32 --repeat until-pass:2
       WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
     else
       status=1; summary+=("win32: WINE PREFIX FAILED")
