@@ -254,7 +254,7 @@ std::string getcolumntext(long lRecord, int iReportField) {
     if (iReportField < 0 || iReportField >= kMaxReportFields) return "";
     const ReportField& rf = ReportFields[iReportField];
     const int field = int(rf.nField) - 1;
-    // The whole field, however long (the spec file's record length is no bound).
+    // The whole field, however long (the data set's record length is no bound).
     std::string text;
     GetFieldText(lRecord, field, text, std::string::npos - 1, nCellTextMode);
     if (cDataType == 2) {

@@ -728,7 +728,7 @@ TEST(ReportRender, ExportOfAHitRange) {
     }
 }
 
-// A field far longer than the spec file's record length goes whole into a
+// A field far longer than the data set's record length goes whole into a
 // report cell, as Export Records writes it.
 TEST(ReportRender, LongFieldsExportedWhole) {
     qvxtest::ScopedPortableHost h;
