@@ -20,8 +20,20 @@
 //     SECONDS  time spent on each round of a measurement (default 0.1)
 //     RECORDS  records of the generated set (default 100000)
 //     ROUNDS   rounds of each measurement (default 5)
+//
+//   vs_sqlite --build [RECORDS [ROUNDS]]
+//     the builds of both sides (default 1,000,000 records, 3 rounds at
+//     least): each round builds the data set (every file the searches
+//     read, as bench/genset.h builds it) and the SQLite database above, each
+//     in a child process of its own that first generates the records (not
+//     timed, the same on both sides), the side that goes first changing
+//     every round; wall and processor time of the build, the child's peak
+//     resident memory (the generated records included) and the bytes
+//     written, each as the minimum and median of the rounds. What was
+//     written is removed after each build.
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +43,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,7 +247,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// The records of the generated set in an SQLite database file.
+// The records of the generated set in an SQLite database file: no journal,
+// no syncs, the default page and cache sizes, the rows in one transaction,
+// then the indexes (each its own transaction) and ANALYZE.
 bool BuildSqlite(const std::string& path, const qvxtools::SearchSet& set) {
     std::remove(path.c_str());
     sqlite3* db = nullptr;
@@ -283,9 +299,127 @@ std::string OwnFolder() {
     return s == std::string::npos ? std::string("./") : p.substr(0, s + 1);
 }
 
+// One build, in a child process of its own: the child generates the
+// records, then builds one side into `dir`. Seconds of wall and processor
+// time of the build, peak resident megabytes of the child (and after the
+// generation alone), megabytes found in `dir`; wall < 0 when it failed.
+struct BuildRun {
+    double wall = -1, cpu = -1, peak = -1, records = -1, written = -1;
+};
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+BuildRun RunBuild(bool engine, long recordCount, const std::string& dir) {
+    BuildRun run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return run;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        double out[3] = {-1, -1, -1};
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        qvxtools::SearchSet set = qvxtools::MakeSearchSet(2026, recordCount);
+        rusage r0, r1;
+        getrusage(RUSAGE_SELF, &r0);
+        const auto t0 = Clock::now();
+        std::string error;
+        bool ok = engine ? qvxtools::BuildSearchSet(set, dir, &error) : BuildSqlite(dir + "/vs.sqlite", set);
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        getrusage(RUSAGE_SELF, &r1);
+        if (!ok && engine) std::fprintf(stderr, "vs_sqlite: %s\n", error.c_str());
+        if (ok) {
+            out[0] = wall;
+            out[1] = Seconds(r1.ru_utime) + Seconds(r1.ru_stime) - Seconds(r0.ru_utime) - Seconds(r0.ru_stime);
+            out[2] = double(r0.ru_maxrss) / 1024;
+        }
+        ssize_t w = write(fds[1], out, sizeof out);
+        _exit(ok && w == ssize_t(sizeof out) ? 0 : 1);
+    }
+    close(fds[1]);
+    double in[3];
+    ssize_t got = read(fds[0], in, sizeof in);
+    close(fds[0]);
+    int status = 0;
+    rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        got != ssize_t(sizeof in))
+        return run;
+    run.wall = in[0];
+    run.cpu = in[1];
+    run.records = in[2];
+    run.peak = double(usage.ru_maxrss) / 1024;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    uintmax_t bytes = 0;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+    run.written = double(bytes) / (1024 * 1024);
+    return run;
+}
+
+int BuildMain(long recordCount, int rounds) {
+    namespace fs = std::filesystem;
+    const std::string dir =
+        (fs::temp_directory_path() / ("qvx-vs-sqlite-build-" + std::to_string(std::random_device()()))).string();
+    std::printf("%ld records, %d rounds of each build (min / median), the sides in turn; %s\n", recordCount, rounds,
+                LoadAverage().c_str());
+    std::vector<BuildRun> runs[2];  // engine, SQLite
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const bool engine = (k == 0) == (r % 2 == 0);
+            BuildRun run = RunBuild(engine, recordCount, dir);
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+            if (run.wall < 0) {
+                std::fprintf(stderr, "vs_sqlite: the %s build failed\n", engine ? "engine's" : "SQLite");
+                return 1;
+            }
+            runs[engine ? 0 : 1].push_back(run);
+        }
+    }
+    auto spread = [&](int side, double BuildRun::*m) {
+        std::vector<double> v;
+        for (const BuildRun& b : runs[side]) v.push_back(b.*m);
+        return SpreadOf(v);
+    };
+    std::printf("the generated records before each build: %.0f MB resident (in both peaks, not in the times)\n\n",
+                spread(0, &BuildRun::records).median);
+    std::printf("%-14s %17s %17s %17s %17s\n", "build", "wall s", "processor s", "peak MB", "written MB");
+    Spread med[2][3];
+    for (int side = 0; side < 2; ++side) {
+        Spread w = spread(side, &BuildRun::wall), c = spread(side, &BuildRun::cpu), p = spread(side, &BuildRun::peak),
+               o = spread(side, &BuildRun::written);
+        med[side][0] = w;
+        med[side][1] = c;
+        med[side][2] = p;
+        std::printf("%-14s %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f %8.0f %8.0f\n", side ? "SQLite FTS5" : "engine", w.min,
+                    w.median, c.min, c.median, p.min, p.median, o.min, o.median);
+    }
+    std::printf("%-14s %17.2f %17.2f %17.2f\n", "engine/SQLite", med[0][0].median / med[1][0].median,
+                med[0][1].median / med[1][1].median, med[0][2].median / med[1][2].median);
+    std::printf("\nat the end: %s\n", LoadAverage().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--build") {
+        const long recordCount = argc > 2 ? std::atol(argv[2]) : 1000000;
+        const int rounds = std::max(3, argc > 3 ? std::atoi(argv[3]) : 3);
+        if (recordCount < 1 || recordCount >= (1L << 20)) {
+            std::fprintf(stderr, "vs_sqlite: RECORDS must be 1 to 1048575\n");
+            return 1;
+        }
+        return BuildMain(recordCount, rounds);
+    }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.1;
     const long recordCount = argc > 2 ? std::atol(argv[2]) : 100000;
     const int rounds = std::max(5, argc > 3 ? std::atoi(argv[3]) : 5);
