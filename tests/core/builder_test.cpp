@@ -119,6 +119,45 @@ TEST(Builder, LongDataAndZlibStore) {
     EXPECT_EQ("Benzol\r\nCyclohexatriene", out.substr(15));
 }
 
+// Records given one at a time (BuildDataSet's finish) write the count and
+// the store the description's own records write; what they cannot store
+// is refused.
+TEST(Builder, RecordsOneAtATime) {
+    for (const char* settings : {"", "compress = zlib\n", "longdata = yes\ncompress = zlib\n"}) {
+        std::string text = kTwoRecords;
+        text.insert(text.find("[index"), settings);
+        DataSetDescription d;
+        std::string error;
+        ASSERT_TRUE(qvxtools::ParseDataSet(text, &d, &error)) << error;
+        const std::string dir = qvxtest::MakeTestDir();
+        qvxtools::BuiltDataSet whole, streamed;
+        ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &whole, &error)) << error;
+        std::map<std::string, std::string> want;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            want[e.path().filename().string()] = qvxtest::ReadFile(e.path().string());
+        const std::vector<qvxtools::DsRecord> records = std::move(d.records);
+        d.records.clear();
+        auto finish = [&](qvxtools::BuiltDataSet* b, std::string* e) {
+            return qvxtools::WriteRecordsFrom(d, records.size(), [&](size_t i, qvxtools::DsRecord* r) { *r = records[i]; },
+                                              b, e);
+        };
+        ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &streamed, &error, finish)) << error;
+        EXPECT_EQ(whole.files.size(), streamed.files.size()) << settings;
+        for (const auto& f : want)
+            EXPECT_TRUE(f.second == qvxtest::ReadFile(dir + f.first)) << settings << f.first << " differs";
+        d.records = records;
+        EXPECT_FALSE(qvxtools::WriteRecordsFrom(d, 0, [](size_t, qvxtools::DsRecord*) {}, &streamed, &error));
+        EXPECT_EQ("the description holds records of its own", error);
+    }
+    DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::ParseDataSet("[dataset]\nbase = x\ncompress = huff\n[index A]\n", &d, &error));
+    qvxtools::BuiltDataSet b;
+    b.base = qvxtest::MakeTestDir() + "x";
+    EXPECT_FALSE(qvxtools::WriteRecordsFrom(d, 1, [](size_t, qvxtools::DsRecord*) {}, &b, &error));
+    EXPECT_EQ(0u, error.rfind("records one at a time need the flat store", 0)) << error;
+}
+
 // The columns of the files the readers take apart.
 TEST(Builder, IndexAndMaskLineColumns) {
     qvxtools::BuiltDataSet b = qvxtest::BuildSet(

@@ -318,6 +318,12 @@ bool WriteSpecFile(const DataSetDescription& d, BuiltDataSet* b, std::string* er
 bool WriteMaskFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteRecordCount(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
 bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* error);
+// The record count and the flat store (uncompressed or zlib) of `count`
+// records that `record` fills in one at a time, in place of those a
+// description without records gave (BuildDataSet's `finish`): for sets too
+// big to hold whole as descriptions.
+bool WriteRecordsFrom(const DataSetDescription& d, size_t count,
+                      const std::function<void(size_t, DsRecord*)>& record, BuiltDataSet* b, std::string* error);
 // Without the flat store (flatdata = no): field i of every record in the
 // ISAM data file BASE.r%02d (i), one fixed-length record per record.
 bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error);

@@ -148,7 +148,7 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
                 }
             }
             if (!savebytes(base + ext(comp ? ".e%02d" : ".b%02d", fileNo), file, error)) return false;
-            if (!WriteIsamIndex(base + ext(comp ? ".d%02d" : ".a%02d", fileNo), spec, entries, error))
+            if (!WriteIsamIndex(base + ext(comp ? ".d%02d" : ".a%02d", fileNo), spec, std::move(entries), error))
                 return false;
             if (!comp && o.positions && !savebytes(base + ext(".c%02d", fileNo), pos, error)) return false;
         }
@@ -158,13 +158,19 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
             ds.keyLength = std::min<int>(o.ix.keySize, static_cast<int>(qvx::kMaxKeySize));
             ds.duplicates = true;
             std::vector<IsamEntry> entries;
+            size_t total = 0;
+            for (const auto& g : groups) total += g.second.records.size();
+            entries.reserve(total);
             for (const auto& g : groups)
                 for (uint32_t r : g.second.records) entries.push_back({g.first.first + g.first.second, r});
-            std::stable_sort(entries.begin(), entries.end(), [](const IsamEntry& a, const IsamEntry& b) {
+            // The groups' order and their ascending records mostly give this order already.
+            auto before = [](const IsamEntry& a, const IsamEntry& b) {
                 int c = qvx::keycompare(a.key, b.key);
                 return c != 0 ? c < 0 : a.data < b.data;
-            });
-            if (!WriteIsamIndex(base + ext(".n%02d", fileNo), ds, entries, error)) return false;
+            };
+            if (!std::is_sorted(entries.begin(), entries.end(), before))
+                std::stable_sort(entries.begin(), entries.end(), before);
+            if (!WriteIsamIndex(base + ext(".n%02d", fileNo), ds, std::move(entries), error)) return false;
         }
         return true;
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 // The writers of the data-set builder, one per file kind.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,7 @@ bool SaveBytes(const std::string& path, const std::string& bytes, BuiltDataSet* 
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     if (!out) return Err(error, "cannot write " + path);
-    b->files.push_back(path);
+    if (std::find(b->files.begin(), b->files.end(), path) == b->files.end()) b->files.push_back(path);
     return true;
 }
 
@@ -235,10 +236,47 @@ bool WriteMaskFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* e
     return true;
 }
 
-bool WriteRecordCount(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+namespace {
+
+bool SaveRecordCount(size_t count, BuiltDataSet* b, std::string* error) {
     std::string bytes;
-    PutU32(&bytes, uint32_t(d.records.size()));
+    PutU32(&bytes, uint32_t(count));
     return SaveBytes(b->base + ".ndx", bytes, b, error);
+}
+
+// The flat store of `count` records, record(i) giving each (uncompressed or zlib).
+bool SaveFlatStore(const DataSetDescription& d, size_t count, const std::function<const DsRecord&(size_t)>& record,
+                   BuiltDataSet* b, std::string* error) {
+    std::string mode = d.Setting("compress", "none");
+    bool zlib = strcasecmp(mode.c_str(), "zlib") == 0;
+    if (!zlib && strcasecmp(mode.c_str(), "none") != 0)
+        return Err(error, "compress must be none or zlib");
+    std::string index, data, rec;
+    index.reserve(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const DsRecord& r = record(i);
+        if (!FlatRecordBytes(d, r, &rec, error)) return false;
+        if (data.size() > 0xFFFFFFFFu - rec.size() - 64) return Err(error, "record store over 4 GB");
+        PutU32(&index, uint32_t(data.size()));
+        if (!zlib) {
+            data += rec;
+            continue;
+        }
+        if (rec.size() > 0xFFFF)
+            return Err(error, "record at line " + std::to_string(r.line) + ": over 65535 bytes, cannot be compressed");
+        Bytes stored;
+        if (!EncodeStored(2, Bytes(rec.begin(), rec.end()), Bytes(), stored)) return Err(error, "zlib failed");
+        data.append(reinterpret_cast<const char*>(stored.data()), stored.size());
+    }
+    const char* ix = zlib ? ".cdx" : ".rdx";
+    const char* dt = zlib ? ".cdt" : ".rdt";
+    return SaveBytes(b->base + ix, index, b, error) && SaveBytes(b->base + dt, data, b, error);
+}
+
+}  // namespace
+
+bool WriteRecordCount(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {
+    return SaveRecordCount(d.records.size(), b, error);
 }
 
 bool FlatRecordBytes(const DataSetDescription& d, const DsRecord& r, std::string* bytes,
@@ -268,27 +306,20 @@ bool WriteFlatStore(const DataSetDescription& d, BuiltDataSet* b, std::string* e
     if (!IsYes(d.Setting("flatdata", "yes"))) return true;
     std::string mode = d.Setting("compress", "none");
     if (strcasecmp(mode.c_str(), "huff") == 0) return WriteHuffmanFlatStore(d, b, error);
-    bool zlib = strcasecmp(mode.c_str(), "zlib") == 0;
-    if (!zlib && strcasecmp(mode.c_str(), "none") != 0)
-        return Err(error, "compress must be none or zlib");
-    std::string index, data, rec;
-    for (const DsRecord& r : d.records) {
-        if (!FlatRecordBytes(d, r, &rec, error)) return false;
-        if (data.size() > 0xFFFFFFFFu - rec.size() - 64) return Err(error, "record store over 4 GB");
-        PutU32(&index, uint32_t(data.size()));
-        if (!zlib) {
-            data += rec;
-            continue;
-        }
-        if (rec.size() > 0xFFFF)
-            return Err(error, "record at line " + std::to_string(r.line) + ": over 65535 bytes, cannot be compressed");
-        Bytes stored;
-        if (!EncodeStored(2, Bytes(rec.begin(), rec.end()), Bytes(), stored)) return Err(error, "zlib failed");
-        data.append(reinterpret_cast<const char*>(stored.data()), stored.size());
-    }
-    const char* ix = zlib ? ".cdx" : ".rdx";
-    const char* dt = zlib ? ".cdt" : ".rdt";
-    return SaveBytes(b->base + ix, index, b, error) && SaveBytes(b->base + dt, data, b, error);
+    return SaveFlatStore(d, d.records.size(), [&](size_t i) -> const DsRecord& { return d.records[i]; }, b, error);
+}
+
+bool WriteRecordsFrom(const DataSetDescription& d, size_t count,
+                      const std::function<void(size_t, DsRecord*)>& record, BuiltDataSet* b, std::string* error) {
+    if (!d.records.empty()) return Err(error, "the description holds records of its own");
+    if (!IsYes(d.Setting("flatdata", "yes")) || strcasecmp(d.Setting("compress", "none").c_str(), "huff") == 0)
+        return Err(error, "records one at a time need the flat store, uncompressed or zlib");
+    DsRecord r;
+    return SaveRecordCount(count, b, error) && SaveFlatStore(d, count, [&](size_t i) -> const DsRecord& {
+        r = DsRecord();
+        record(i, &r);
+        return r;
+    }, b, error);
 }
 
 bool WriteFieldRecordFiles(const DataSetDescription& d, BuiltDataSet* b, std::string* error) {

@@ -25,7 +25,7 @@ struct Builder {
     int nodeSize = 0;
     int fill = 0;
     std::vector<Stored> keys;
-    std::string nodes;  // appended after the header area
+    std::string nodes;  // the header area (base bytes), then the nodes
     uint32_t base = qvx::kLioHeaderSize;
 
     // Most keys a tree of h levels can hold, capped to avoid overflow.
@@ -75,7 +75,7 @@ struct Builder {
                 LioPut32(e + kl + 4, keys[seps[i]].data);
             }
         }
-        uint32_t address = base + static_cast<uint32_t>(nodes.size());
+        uint32_t address = static_cast<uint32_t>(nodes.size());
         nodes += node;
         return address;
     }
@@ -126,23 +126,26 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     int start = spec.duplicates && spec.serialFirst ? 4 : 0;
     b.keys.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::string k = entries[i].key;
+        std::string k = std::move(entries[i].key);
         k.resize(static_cast<size_t>(spec.keyLength), '\0');
         if (spec.duplicates) {
             std::string serial(4, '\0');
             LioPut32(reinterpret_cast<uint8_t*>(&serial[0]), static_cast<uint32_t>(i + 1));
             k.insert(static_cast<size_t>(serialAt), serial);
         }
-        b.keys.push_back({k, entries[i].data});
+        b.keys.push_back({std::move(k), entries[i].data});
     }
+    std::vector<IsamEntry>().swap(entries);
     int span = spec.keyLength;
     auto typed = [&](const Stored& x, const Stored& y) {
         return qvx::liocomparetyped(span, type, reinterpret_cast<const uint8_t*>(x.key.data()) + start,
                                     reinterpret_cast<const uint8_t*>(y.key.data()) + start);
     };
-    // Stable: equal keys keep their input order, which is their serial order.
-    std::stable_sort(b.keys.begin(), b.keys.end(),
-                     [&](const Stored& x, const Stored& y) { return typed(x, y) * spec.direction < 0; });
+    // Stable: equal keys keep their input order, which is their serial order
+    // (keys given in order, as the builder gives them, are left as they are).
+    auto before = [&](const Stored& x, const Stored& y) { return typed(x, y) * spec.direction < 0; };
+    if (!std::is_sorted(b.keys.begin(), b.keys.end(), before))
+        std::stable_sort(b.keys.begin(), b.keys.end(), before);
     if (spec.direction < 0 && spec.duplicates) {
         // Higher serial numbers come first in a descending member.
         for (size_t i = 0; i < b.keys.size();) {
@@ -165,12 +168,13 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     if (n > 0 && (n < Builder::Min(depth) || n > b.Cap(depth))) return Fail(error, "keys do not fit the depth asked for");
     uint32_t root = 0;
     size_t nodeCount = 0;
+    b.nodes.assign(b.base, '\0');
     if (n > 0) {
         root = b.Build(0, n, depth);
-        nodeCount = b.nodes.size() / static_cast<size_t>(b.nodeSize);
+        nodeCount = (b.nodes.size() - b.base) / static_cast<size_t>(b.nodeSize);
     }
-    std::string out(b.base, '\0');
-    out += b.nodes;
+    std::vector<Stored>().swap(b.keys);
+    std::string out = std::move(b.nodes);
     auto* h = reinterpret_cast<uint8_t*>(&out[0]);
     Header(h, static_cast<uint32_t>(out.size()), shape.slots);
     LioPut32(h + qvx::kLhInUse, static_cast<uint32_t>(nodeCount));

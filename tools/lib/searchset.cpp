@@ -277,11 +277,71 @@ qvx::KeyIndex SearchSetKeyIndex(int index) {
     return k;
 }
 
+namespace {
+
+// The description before its records; the text of a record, nine lines
+// from the blank line before its "[record]" on.
+std::string DescriptionHead(size_t records) {
+    std::ostringstream o;
+    o << "# Generated search test set: " << records << " records\n"
+      << "[dataset]\nbase = gen\ntype = wyl-talvo\ncompress = none\nindexkeysize = 20\n"
+      << "browsekeysize = 20\ntitle = NAME\n\n"
+      << "[index NAME]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
+      << "[index SYN]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
+      << "[index CODE]\nsizes = 8 1 1\ntype = N\nalternative = CODE2\n\n"
+      << "[index CODE2]\nsizes = 8 1 1\ntype = N\n\n"
+      << "[index WT]\nsizes = 6 1 1\ntype = N\nindexkeysize = 6\n\n"
+      << "[index TEMP]\nsizes = 8 1 1\ntype = FP01\nsigned = 500\nindexkeysize = 8\n\n"
+      << "[index FORM]\nsizes = 12 1 1\ntype = N\nkeepcase = yes\nindexkeysize = 12\n\n"
+      << "[mask search 1 ini]\ntitle = Generated\nrow NAME : Name\nrow SYN : Synonym\n"
+      << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n\n"
+      << "[mask search 2 ini]\ntitle = Query fields\nrow NAME : NAME\nrow SYN : SYN\nrow CODE : CODE\n"
+      << "row CODE2 : CODE2\nrow WT : WT\nrow TEMP : TEMP\nrow FORM : FORM\n\n"
+      << "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 18 20 0 58 : Name\n"
+      << "row SYN 0 0 0 18 20 0 58 : Synonym\nrow CODE 0 0 0 18 20 0 30 : Code\n"
+      << "row WT 0 0 0 18 20 0 30 : Weight\n";
+    return o.str();
+}
+
+const char* const kRecordFields[kSetIndexes] = {"NAME", "SYN", "CODE", "CODE2", "WT", "TEMP", "FORM"};
+
+// Record r of the set as ParseDataSet reads it from the description's text
+// (no value there has blanks around it or an escape), its "[record]" on
+// line `line` + 9 r of the text.
+void RecordOf(const SearchSet& set, size_t r, int line, DsRecord* x) {
+    x->line = line + 9 * int(r);
+    x->fields.reserve(kSetIndexes);
+    for (int i = 0; i < kSetIndexes; ++i) x->fields.emplace_back(kRecordFields[i], SearchSetField(set.records[r], i));
+}
+
+// The description without its records; the line of the first "[record]".
+bool HeadOf(const SearchSet& set, DataSetDescription* d, int* line, std::string* error) {
+    const std::string head = DescriptionHead(set.records.size());
+    *line = int(std::count(head.begin(), head.end(), '\n')) + 2;
+    return ParseDataSet(head, d, error);
+}
+
+}  // namespace
+
+bool SearchSetDataSet(const SearchSet& set, DataSetDescription* d, std::string* error) {
+    int line = 0;
+    if (!HeadOf(set, d, &line, error)) return false;
+    d->records.resize(set.records.size());
+    for (size_t r = 0; r < set.records.size(); ++r) RecordOf(set, r, line, &d->records[r]);
+    return true;
+}
+
 bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* error) {
+    // The records go into the record store one at a time: a million of them
+    // held as a description would take over half a gigabyte.
     DataSetDescription d;
-    if (!ParseDataSet(SearchSetDescription(set), &d, error)) return false;
+    int line = 0;
+    if (!HeadOf(set, &d, &line, error)) return false;
     BuiltDataSet built;
-    if (!BuildDataSet(d, dir, &built, error)) return false;
+    auto records = [&](BuiltDataSet* b, std::string* e) {
+        return WriteRecordsFrom(d, set.records.size(), [&](size_t r, DsRecord* x) { RecordOf(set, r, line, x); }, b, e);
+    };
+    if (!BuildDataSet(d, dir, &built, error, records)) return false;
     std::vector<std::vector<std::string>> terms(set.records.size());
     for (int i = 0; i < int(d.indexes.size()); ++i) {
         IndexBuildOptions o;
@@ -314,27 +374,11 @@ SearchSet MakeSearchSet(unsigned seed, long count) {
 
 std::string SearchSetDescription(const SearchSet& set) {
     std::ostringstream o;
-    o << "# Generated search test set: " << set.records.size() << " records\n"
-      << "[dataset]\nbase = gen\ntype = wyl-talvo\ncompress = none\nindexkeysize = 20\n"
-      << "browsekeysize = 20\ntitle = NAME\n\n"
-      << "[index NAME]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
-      << "[index SYN]\nsizes = 20 1 1\ntype = N\nreverse = yes\n\n"
-      << "[index CODE]\nsizes = 8 1 1\ntype = N\nalternative = CODE2\n\n"
-      << "[index CODE2]\nsizes = 8 1 1\ntype = N\n\n"
-      << "[index WT]\nsizes = 6 1 1\ntype = N\nindexkeysize = 6\n\n"
-      << "[index TEMP]\nsizes = 8 1 1\ntype = FP01\nsigned = 500\nindexkeysize = 8\n\n"
-      << "[index FORM]\nsizes = 12 1 1\ntype = N\nkeepcase = yes\nindexkeysize = 12\n\n"
-      << "[mask search 1 ini]\ntitle = Generated\nrow NAME : Name\nrow SYN : Synonym\n"
-      << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n\n"
-      << "[mask search 2 ini]\ntitle = Query fields\nrow NAME : NAME\nrow SYN : SYN\nrow CODE : CODE\n"
-      << "row CODE2 : CODE2\nrow WT : WT\nrow TEMP : TEMP\nrow FORM : FORM\n\n"
-      << "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 18 20 0 58 : Name\n"
-      << "row SYN 0 0 0 18 20 0 58 : Synonym\nrow CODE 0 0 0 18 20 0 30 : Code\n"
-      << "row WT 0 0 0 18 20 0 30 : Weight\n";
+    o << DescriptionHead(set.records.size());
     for (const SearchSetRecord& r : set.records) {
-        o << "\n[record]\nNAME = " << r.name << "\nSYN = " << r.syn << "\nCODE = " << r.code
-          << "\nCODE2 = " << r.code2 << "\nWT = " << r.weight << "\nTEMP = " << Tenths(r.temp10)
-          << "\nFORM = " << r.form << "\n";
+        o << "\n[record]";
+        for (int i = 0; i < kSetIndexes; ++i) o << "\n" << kRecordFields[i] << " = " << SearchSetField(r, i);
+        o << "\n";
     }
     return o.str();
 }

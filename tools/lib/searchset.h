@@ -29,6 +29,8 @@
 
 namespace qvxtools {
 
+struct DataSetDescription;
+
 struct SearchSetRecord {
     std::string name, syn, code, code2;
     long weight = 0;
@@ -51,6 +53,9 @@ std::string SearchSetDescription(const SearchSet& set);
 // the description gives that index.
 std::string SearchSetField(const SearchSetRecord& r, int index);
 qvx::KeyIndex SearchSetKeyIndex(int index);
+// The description as ParseDataSet reads SearchSetDescription's text, made
+// without the text.
+bool SearchSetDataSet(const SearchSet& set, DataSetDescription* d, std::string* error);
 // Builds the data set into `dir` (its INIT file is dir/gen.ini) with the key
 // B-trees and postings of every index, plain and compressed, and their
 // direct trees.
