@@ -79,9 +79,11 @@ uint64_t Cap(int fill, int depth) {
 
 std::string Cut(const uint8_t* p, int n) { return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)); }
 
-void CheckTree(std::mt19937& rng, int order, int depth, int type, bool dups, int dir, const std::string& dirPath) {
+// inOrder: the entries given in member order (as the data-set builder gives them).
+void CheckTree(std::mt19937& rng, int order, int depth, int type, bool dups, int dir, const std::string& dirPath,
+               bool inOrder = false) {
     SCOPED_TRACE("order " + std::to_string(order) + " depth " + std::to_string(depth) + " type " +
-                 std::to_string(type) + (dups ? " dups" : "") + (dir < 0 ? " desc" : ""));
+                 std::to_string(type) + (dups ? " dups" : "") + (dir < 0 ? " desc" : "") + (inOrder ? " in order" : ""));
     int kl = type == 3 ? 2 : (type == 4 ? 4 : 6);
     int fill = 1 + static_cast<int>(rng() % static_cast<uint32_t>(2 * order));
     uint64_t lo = (1ull << depth) - 1, hi = std::min<uint64_t>(Cap(fill, depth), 400);
@@ -112,6 +114,13 @@ void CheckTree(std::mt19937& rng, int order, int depth, int type, bool dups, int
         model.keys.push_back({k, words[i], static_cast<int>(i)});
     }
     n = entries.size();
+    if (inOrder) {
+        std::stable_sort(entries.begin(), entries.end(), [&](const qvxtools::IsamEntry& a, const qvxtools::IsamEntry& b) {
+            return TypeOrder(type, a.key, b.key) * dir < 0;
+        });
+        model.keys.clear();
+        for (size_t i = 0; i < n; ++i) model.keys.push_back({entries[i].key, entries[i].data, static_cast<int>(i)});
+    }
     std::stable_sort(model.keys.begin(), model.keys.end(), [&](const ModelKey& a, const ModelKey& b) {
         int c = TypeOrder(type, a.key, b.key) * dir;
         if (c != 0) return c < 0;
@@ -206,6 +215,21 @@ TEST(IsamProperty, OrdersOneToTwelveDepthsOneToFour) {
             int v = order * 4 + depth;
             CheckTree(rng, order, depth, types[v % 4], v % 3 == 0, v % 5 == 0 ? -1 : 1, dir);
             if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(IsamProperty, KeysGivenInOrder) {
+    std::mt19937 rng(2026);
+    std::string dir = qvxtest::MakeTestDir();
+    const int types[] = {1, 5, 3, 4};
+    for (int order = 1; order <= 12; ++order) {
+        for (int depth = 1; depth <= 4; ++depth) {
+            for (int dirn : {1, -1}) {
+                int v = order * 4 + depth;
+                CheckTree(rng, order, depth, types[v % 4], v % 2 == 0, dirn, dir, true);
+                if (HasFatalFailure()) return;
+            }
         }
     }
 }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <strings.h>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "textdb/quicklists.h"
 #include "tools/lib/dataset.h"
@@ -40,6 +42,14 @@ bool savebytes(const std::string& path, const std::vector<unsigned char>& b, std
 struct Posting {
     std::vector<uint32_t> records;  // ascending
     std::vector<uint16_t> positions;
+};
+
+using KeyPair = std::pair<std::string, std::string>;  // B-tree part, tail
+
+struct KeyPairHash {
+    size_t operator()(const KeyPair& k) const {
+        return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+    }
 };
 
 }  // namespace
@@ -84,12 +94,13 @@ std::vector<IndexedKey> KeysOfTerm(const std::string& raw, const IndexBuildOptio
 bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOptions& o,
                      const std::vector<std::vector<std::string>>& terms, std::string* error) {
     try {
-        std::map<std::pair<std::string, std::string>, Posting, KeyPairOrder> groups;
+        // The records of each key, then the keys in the B-tree's order.
+        std::unordered_map<KeyPair, Posting, KeyPairHash> byKey;
         for (size_t r = 0; r < terms.size(); ++r) {
             uint32_t rec = static_cast<uint32_t>(r + 1);
             for (size_t w = 0; w < terms[r].size(); ++w) {
-                for (const IndexedKey& k : KeysOfTerm(terms[r][w], o)) {
-                    Posting& p = groups[{k.btree, k.tail}];
+                for (IndexedKey& k : KeysOfTerm(terms[r][w], o)) {
+                    Posting& p = byKey[{std::move(k.btree), std::move(k.tail)}];
                     if (p.records.empty() || p.records.back() != rec) {
                         p.records.push_back(rec);
                         p.positions.push_back(static_cast<uint16_t>(w + 1));
@@ -97,6 +108,12 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
                 }
             }
         }
+        using Group = std::pair<const KeyPair, Posting>;
+        std::vector<const Group*> groups;
+        groups.reserve(byKey.size());
+        for (const Group& g : byKey) groups.push_back(&g);
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group* a, const Group* b) { return KeyPairOrder()(a->first, b->first); });
         int keyLength = o.ix.EffectiveKeySize();
         IsamTreeSpec spec;
         spec.keyLength = keyLength;
@@ -123,23 +140,23 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
             std::vector<unsigned char> file, pos;
             std::vector<IsamEntry> entries;
             entries.reserve(groups.size());
-            for (const auto& g : groups) {
+            for (const Group* g : groups) {
                 PostingsGroupSpec gs;
-                gs.tail = g.first.second;
-                gs.records = recs(g.second);
+                gs.tail = g->first.second;
+                gs.records = recs(g->second);
                 // Full-text positions need one entry per record: no ranges.
                 gs.ranges = !o.positions;
                 gs.compressMethod = comp && gs.records.size() > 2 ? o.compressMethod : 0;
                 uint32_t at = AppendPostingsGroup(file, layout, gs);
-                entries.push_back({g.first.first, at + 1});
+                entries.push_back({g->first.first, at + 1});
                 if (!comp && o.positions) {
                     uint32_t countAt = at + (layout.tails ? 1 + static_cast<uint32_t>(gs.tail.size())
                                                           : (layout.filler ? 1 : 0));
                     size_t p0 = static_cast<size_t>(countAt) * 3 / 2 + 6;
                     if (pos.size() < p0) pos.resize(p0, 0);
-                    for (size_t i = 0; i < g.second.records.size(); ++i) {
-                        uint32_t r = g.second.records[i];
-                        uint16_t w = g.second.positions[i];
+                    for (size_t i = 0; i < g->second.records.size(); ++i) {
+                        uint32_t r = g->second.records[i];
+                        uint16_t w = g->second.positions[i];
                         unsigned char b[6] = {static_cast<unsigned char>(r), static_cast<unsigned char>(r >> 8),
                                               static_cast<unsigned char>(r >> 16), static_cast<unsigned char>(r >> 24),
                                               static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8)};
@@ -159,10 +176,10 @@ bool WriteIndexFiles(const std::string& base, int fileNo, const IndexBuildOption
             ds.duplicates = true;
             std::vector<IsamEntry> entries;
             size_t total = 0;
-            for (const auto& g : groups) total += g.second.records.size();
+            for (const Group* g : groups) total += g->second.records.size();
             entries.reserve(total);
-            for (const auto& g : groups)
-                for (uint32_t r : g.second.records) entries.push_back({g.first.first + g.first.second, r});
+            for (const Group* g : groups)
+                for (uint32_t r : g->second.records) entries.push_back({g->first.first + g->first.second, r});
             // The groups' order and their ascending records mostly give this order already.
             auto before = [](const IsamEntry& a, const IsamEntry& b) {
                 int c = qvx::keycompare(a.key, b.key);

@@ -14,19 +14,17 @@ namespace {
 using qvx::LioPut16;
 using qvx::LioPut32;
 
-struct Stored {
-    std::string key;  // full stored key (serial included)
-    uint32_t data;
-};
-
 struct Builder {
     int kl = 0;
     int stride = 0;
     int nodeSize = 0;
     int fill = 0;
-    std::vector<Stored> keys;
-    std::string nodes;  // the header area (base bytes), then the nodes
+    std::string keys;            // the full stored keys (serial included), kl bytes each, in order
+    std::vector<uint32_t> data;  // their data words
+    std::string nodes;           // the header area (base bytes), then the nodes
     uint32_t base = qvx::kLioHeaderSize;
+
+    const char* Key(size_t i) const { return &keys[i * static_cast<size_t>(kl)]; }
 
     // Most keys a tree of h levels can hold, capped to avoid overflow.
     uint64_t Cap(int h) const {
@@ -39,6 +37,26 @@ struct Builder {
     }
     static uint64_t Min(int h) { return (1ull << h) - 1; }
 
+    // A node of h > 1 levels over n keys: k children, the first `extra`
+    // of them over q + 1 keys, the others over q, a key between each two.
+    void Split(size_t n, int h, size_t* k, size_t* q, size_t* extra) const {
+        uint64_t cap = Cap(h - 1);
+        *k = static_cast<size_t>(std::max<uint64_t>(2, (n + 1 + cap) / (cap + 1)));
+        size_t minChild = static_cast<size_t>(Min(h - 1));
+        while (*k > 2 && n < *k * minChild + (*k - 1)) --*k;
+        *q = (n - (*k - 1)) / *k;
+        *extra = (n - (*k - 1)) % *k;
+    }
+
+    // The nodes Build writes for n keys with h levels.
+    size_t Nodes(size_t n, int h) const {
+        if (h == 1) return 1;
+        size_t k, q, extra, count = 1;
+        Split(n, h, &k, &q, &extra);
+        for (size_t c = 0; c < k; ++c) count += Nodes(q + (c < extra ? 1 : 0), h - 1);
+        return count;
+    }
+
     // Writes the subtree of keys [lo, hi) with h levels; returns its address.
     uint32_t Build(size_t lo, size_t hi, int h) {
         std::string node(static_cast<size_t>(nodeSize), '\0');
@@ -48,15 +66,12 @@ struct Builder {
             p[0] = static_cast<uint8_t>(n);
             for (size_t i = 0; i < n; ++i) {
                 uint8_t* e = p + 5 + i * stride;
-                std::memcpy(e, keys[lo + i].key.data(), kl);
-                LioPut32(e + kl + 4, keys[lo + i].data);
+                std::memcpy(e, Key(lo + i), kl);
+                LioPut32(e + kl + 4, data[lo + i]);
             }
         } else {
-            uint64_t cap = Cap(h - 1);
-            size_t k = static_cast<size_t>(std::max<uint64_t>(2, (n + 1 + cap) / (cap + 1)));
-            size_t minChild = static_cast<size_t>(Min(h - 1));
-            while (k > 2 && n < k * minChild + (k - 1)) --k;
-            size_t q = (n - (k - 1)) / k, extra = (n - (k - 1)) % k;
+            size_t k, q, extra;
+            Split(n, h, &k, &q, &extra);
             std::vector<uint32_t> child(k);
             size_t at = lo;
             std::vector<size_t> seps;
@@ -70,9 +85,9 @@ struct Builder {
             LioPut32(p + 1, child[0]);
             for (size_t i = 0; i + 1 < k; ++i) {
                 uint8_t* e = p + 5 + i * stride;
-                std::memcpy(e, keys[seps[i]].key.data(), kl);
+                std::memcpy(e, Key(seps[i]), kl);
                 LioPut32(e + kl, child[i + 1]);
-                LioPut32(e + kl + 4, keys[seps[i]].data);
+                LioPut32(e + kl + 4, data[seps[i]]);
             }
         }
         uint32_t address = static_cast<uint32_t>(nodes.size());
@@ -122,43 +137,62 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     b.stride = kl + 8;
     b.nodeSize = (kl + 8) * 2 * spec.order + 6;
     b.fill = shape.fill > 0 ? std::min(shape.fill, 2 * spec.order) : 2 * spec.order;
-    int serialAt = spec.serialFirst ? 0 : spec.keyLength;
-    int start = spec.duplicates && spec.serialFirst ? 4 : 0;
-    b.keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        std::string k = std::move(entries[i].key);
-        k.resize(static_cast<size_t>(spec.keyLength), '\0');
-        if (spec.duplicates) {
-            std::string serial(4, '\0');
-            LioPut32(reinterpret_cast<uint8_t*>(&serial[0]), static_cast<uint32_t>(i + 1));
-            k.insert(static_cast<size_t>(serialAt), serial);
-        }
-        b.keys.push_back({std::move(k), entries[i].data});
+    const size_t n = entries.size();
+    const size_t skl = static_cast<size_t>(kl);
+    // The stored keys in input order: the key padded with zero bytes or cut
+    // to keyLength, the serial number before or after it.
+    const size_t keyAt = spec.duplicates && spec.serialFirst ? 4 : 0;
+    const size_t serialAt = spec.serialFirst ? 0 : static_cast<size_t>(spec.keyLength);
+    std::string keys(n * skl, '\0');
+    std::vector<uint32_t> data(n);
+    for (size_t i = 0; i < n; ++i) {
+        char* k = &keys[i * skl];
+        std::memcpy(k + keyAt, entries[i].key.data(), std::min(entries[i].key.size(), static_cast<size_t>(spec.keyLength)));
+        if (spec.duplicates) LioPut32(reinterpret_cast<uint8_t*>(k + serialAt), static_cast<uint32_t>(i + 1));
+        data[i] = entries[i].data;
     }
     std::vector<IsamEntry>().swap(entries);
     int span = spec.keyLength;
-    auto typed = [&](const Stored& x, const Stored& y) {
-        return qvx::liocomparetyped(span, type, reinterpret_cast<const uint8_t*>(x.key.data()) + start,
-                                    reinterpret_cast<const uint8_t*>(y.key.data()) + start);
+    auto typedAt = [&](const std::string& all, size_t x, size_t y) {
+        return qvx::liocomparetyped(span, type, reinterpret_cast<const uint8_t*>(&all[x * skl + keyAt]),
+                                    reinterpret_cast<const uint8_t*>(&all[y * skl + keyAt]));
     };
+    auto before = [&](size_t x, size_t y) { return typedAt(keys, x, y) * spec.direction < 0; };
+    bool inOrder = true;
+    for (size_t i = 1; i < n && inOrder; ++i) inOrder = !before(i, i - 1);
     // Stable: equal keys keep their input order, which is their serial order
     // (keys given in order, as the builder gives them, are left as they are).
-    auto before = [&](const Stored& x, const Stored& y) { return typed(x, y) * spec.direction < 0; };
-    if (!std::is_sorted(b.keys.begin(), b.keys.end(), before))
-        std::stable_sort(b.keys.begin(), b.keys.end(), before);
+    std::vector<size_t> order;
+    if (!inOrder || (spec.direction < 0 && spec.duplicates)) {
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        if (!inOrder) std::stable_sort(order.begin(), order.end(), before);
+    }
     if (spec.direction < 0 && spec.duplicates) {
         // Higher serial numbers come first in a descending member.
-        for (size_t i = 0; i < b.keys.size();) {
+        for (size_t i = 0; i < n;) {
             size_t j = i + 1;
-            while (j < b.keys.size() && typed(b.keys[i], b.keys[j]) == 0) ++j;
-            std::reverse(b.keys.begin() + static_cast<long>(i), b.keys.begin() + static_cast<long>(j));
+            while (j < n && typedAt(keys, order[i], order[j]) == 0) ++j;
+            std::reverse(order.begin() + static_cast<long>(i), order.begin() + static_cast<long>(j));
             i = j;
         }
     }
+    if (order.empty()) {
+        b.keys = std::move(keys);
+        b.data = std::move(data);
+    } else {
+        b.keys.assign(n * skl, '\0');
+        b.data.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            std::memcpy(&b.keys[i * skl], &keys[order[i] * skl], skl);
+            b.data[i] = data[order[i]];
+        }
+        std::string().swap(keys);
+        std::vector<uint32_t>().swap(data);
+    }
     if (!spec.duplicates)
-        for (size_t i = 1; i < b.keys.size(); ++i)
-            if (typed(b.keys[i - 1], b.keys[i]) == 0) return Fail(error, "equal keys in a member without duplicates");
-    size_t n = b.keys.size();
+        for (size_t i = 1; i < n; ++i)
+            if (typedAt(b.keys, i - 1, i) == 0) return Fail(error, "equal keys in a member without duplicates");
     int depth = shape.depth;
     if (depth <= 0) {
         depth = 1;
@@ -168,12 +202,14 @@ bool BuildIsamIndex(const IsamTreeSpec& spec, std::vector<IsamEntry> entries, co
     if (n > 0 && (n < Builder::Min(depth) || n > b.Cap(depth))) return Fail(error, "keys do not fit the depth asked for");
     uint32_t root = 0;
     size_t nodeCount = 0;
+    b.nodes.reserve(b.base + (n > 0 ? b.Nodes(n, depth) * static_cast<size_t>(b.nodeSize) : 0));
     b.nodes.assign(b.base, '\0');
     if (n > 0) {
         root = b.Build(0, n, depth);
         nodeCount = (b.nodes.size() - b.base) / static_cast<size_t>(b.nodeSize);
     }
-    std::vector<Stored>().swap(b.keys);
+    std::string().swap(b.keys);
+    std::vector<uint32_t>().swap(b.data);
     std::string out = std::move(b.nodes);
     auto* h = reinterpret_cast<uint8_t*>(&out[0]);
     Header(h, static_cast<uint32_t>(out.size()), shape.slots);
