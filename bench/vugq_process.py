@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
 """`vugq search` as a whole process: the wall time of each run, from the
-start of the process to its end (Python's subprocess.run, output to
+start of the process to its end (os.posix_spawn to os.waitpid, output to
 /dev/null), the binaries given taken in turn run by run; min and median per
 binary and query, the load average before and after.
 
-    bench/vugq_process.py [--runs N] LIB QUERY [QUERY...] -- VUGQ [VUGQ...]
+    bench/vugq_process.py [--runs N] QUERY [QUERY...] -- VUGQ LIB [VUGQ LIB...]
 
-Each binary reads LIB as it finds it (a cache it cannot take makes it read
-the drawings). /bin/true is timed the same way, for what starting a process
+Each binary searches its own library LIB (a cache it cannot take makes it
+read the drawings: a binary of another cache version wants a library built
+by its own qvxbuild). /bin/true is timed the same way, for what starting a process
 costs from here."""
 import os
 import statistics
-import subprocess
 import sys
 import time
+
+
+def run(cmd, null):
+    """The wall time (ms) of one run of cmd and its exit status."""
+    start = time.perf_counter()
+    pid = os.posix_spawn(cmd[0], cmd, os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, null, 1)])
+    _, status = os.waitpid(pid, 0)
+    return (time.perf_counter() - start) * 1e3, status
 
 
 def main(argv):
@@ -21,27 +29,29 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "--runs":
         runs = int(argv[1])
         argv = argv[2:]
-    if "--" not in argv or argv.index("--") < 2 or argv.index("--") == len(argv) - 1:
+    cut = argv.index("--") if "--" in argv else -1
+    if cut < 1 or (len(argv) - cut - 1) < 2 or (len(argv) - cut - 1) % 2:
         print(__doc__.strip().split("\n\n")[1], file=sys.stderr)
         return 2
-    cut = argv.index("--")
-    lib, queries, binaries = argv[0], argv[1:cut], argv[cut + 1:]
+    queries, pairs = argv[:cut], argv[cut + 1:]
+    binaries = list(zip(pairs[0::2], pairs[1::2]))
     print("load average before: %.2f %.2f %.2f" % os.getloadavg())
     sides = [("/bin/true", ["/bin/true"])]
     for q in queries:
-        for b in binaries:
-            sides.append(("%s %s" % (b, q), [b, "search", lib, q]))
-    for _, cmd in sides:  # once each before timing
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=cmd[0] == "/bin/true")
+        for b, lib in binaries:
+            sides.append(("%s %s %s" % (b, lib, q), [b, "search", lib, q]))
+    null = os.open(os.devnull, os.O_WRONLY)
+    for name, cmd in sides:  # once each before timing
+        if run(cmd, null)[1] != 0:
+            print("%s: exit status %d" % (name, run(cmd, null)[1]), file=sys.stderr)
+            return 1
     times = {name: [] for name, _ in sides}
     for _ in range(runs):
         for name, cmd in sides:
-            start = time.perf_counter()
-            subprocess.run(cmd, stdout=subprocess.DEVNULL)
-            times[name].append((time.perf_counter() - start) * 1e3)
+            times[name].append(run(cmd, null)[0])
     for name, _ in sides:
         t = times[name]
-        print("%-60s min %6.2f ms  median %6.2f ms  (%d runs)" % (name, min(t), statistics.median(t), len(t)))
+        print("%-72s min %6.2f ms  median %6.2f ms  (%d runs)" % (name, min(t), statistics.median(t), len(t)))
     print("load average after: %.2f %.2f %.2f" % os.getloadavg())
     return 0
 
