@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<uint32_t> hits = vug::SearchLibrary(lib, query, exact);
     // One write: the titles as they lie in the cache, no graph made for them.
-    std::string out = "hits " + std::to_string(hits.size()) + "\n";
+    std::string out;
+    out.reserve(16 + hits.size() * 24);
+    out += "hits " + std::to_string(hits.size()) + "\n";
     for (uint32_t r : hits) {
         out += std::to_string(r);
         out += ' ';
