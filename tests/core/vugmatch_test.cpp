@@ -568,6 +568,17 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
                     << q << (exact ? " exact" : "");
         qvx::ConnectionTable ct;
         EXPECT_TRUE(cached.LoadDrawing(1, ct));
+        {
+            // A structure added to a copy of the library taken from the
+            // cache joins the entries made from it; the library copied stays.
+            vug::Library grown = cached, more = drawn;
+            grown.Add(Line("CCO"), "added");
+            more.Add(Line("CCO"), "added");
+            ExpectSameLibrary(more, grown);
+            EXPECT_EQ(vug::SearchLibrary(grown, Line("CCO"), true), vug::SearchLibrary(more, Line("CCO"), true));
+            EXPECT_EQ(cached.Count() + 1, grown.Count());
+            ExpectSameLibrary(drawn, cached);
+        }
 
         std::string bytes;
         {
@@ -721,7 +732,7 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     auto entries = [&] {
         std::ifstream in(b.base + ".vgs", std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, CRC
+        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, check
     };
     {
         const std::string written = entries();
