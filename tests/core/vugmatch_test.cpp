@@ -517,6 +517,8 @@ void ExpectSameLibrary(const vug::Library& a, const vug::Library& b) {
         const vug::LibraryEntry &x = a.Entry(r), &y = b.Entry(r);
         ASSERT_EQ(x.drawn, y.drawn) << r;
         EXPECT_EQ(x.title, y.title) << r;
+        EXPECT_EQ(x.title, a.Title(r)) << r;
+        EXPECT_EQ(y.title, b.Title(r)) << r;
         EXPECT_EQ(vug::WriteQueryLine(x.graph), vug::WriteQueryLine(y.graph)) << r;
         ASSERT_EQ(x.graph.atoms.size(), y.graph.atoms.size()) << r;
         for (size_t k = 0; k < x.graph.atoms.size(); ++k)
@@ -559,10 +561,24 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
         ASSERT_TRUE(cached.Open(b.base, &error)) << error;
         EXPECT_TRUE(cached.FromCache()) << strucs;
         ExpectSameLibrary(drawn, cached);
-        for (const char* q : {"c1ccccc1", "C(=O)[OH]", "[NH4+]", "C1CCCCC1", "c1ccncc1"})
-            EXPECT_EQ(vug::SearchLibrary(cached, Line(q), false), vug::SearchLibrary(drawn, Line(q), false)) << q;
+        // Screens read where they lie in the cache turn away what the entries' screens do.
+        for (const char* q : {"c1ccccc1", "C(=O)[OH]", "[NH4+]", "C1CCCCC1", "c1ccncc1", "CCO", "O=C(O)c1ccccc1C(=O)O"})
+            for (bool exact : {false, true})
+                EXPECT_EQ(vug::SearchLibrary(cached, Line(q), exact), vug::SearchLibrary(drawn, Line(q), exact))
+                    << q << (exact ? " exact" : "");
         qvx::ConnectionTable ct;
         EXPECT_TRUE(cached.LoadDrawing(1, ct));
+        {
+            // A structure added to a copy of the library taken from the
+            // cache joins the entries made from it; the library copied stays.
+            vug::Library grown = cached, more = drawn;
+            grown.Add(Line("CCO"), "added");
+            more.Add(Line("CCO"), "added");
+            ExpectSameLibrary(more, grown);
+            EXPECT_EQ(vug::SearchLibrary(grown, Line("CCO"), true), vug::SearchLibrary(more, Line("CCO"), true));
+            EXPECT_EQ(cached.Count() + 1, grown.Count());
+            ExpectSameLibrary(drawn, cached);
+        }
 
         std::string bytes;
         {
@@ -611,6 +627,86 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
     }
 }
 
+// A cache whose check agrees but whose records do not hold together (a
+// block out of the file or out of its place, counts past the end, a bond to
+// an atom not there) is refused, not read past its end.
+TEST(VugLibrary, SearchCacheOfBadRecordsIsRefused) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    const std::string dir = qvxtest::MakeTestDir();
+    qvxtools::BuiltDataSet b;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &b, &error)) << error;
+    vug::Library drawn;
+    ASSERT_TRUE(drawn.OpenDrawings(b.base, &error)) << error;
+    vug::WaitForSettledFiles(b.base);
+    ASSERT_TRUE(drawn.WriteCache(&error)) << error;
+    std::string bytes;
+    {
+        std::ifstream in(b.base + ".vgs", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The layout: header 64 bytes (record count at 12), then a record of 144
+    // bytes a structure (block at 128, atoms 132, bonds 134, drawn 136,
+    // title 137, element counts 138), then the blocks (title, counts of 3
+    // bytes, atoms of 4, bonds of 5), then the check of all before it.
+    const size_t records = 64, size = 144;
+    // A drawn structure with bonds, the next one drawn too.
+    size_t r = 0;
+    while (r + 1 < drawn.Count() &&
+           !(drawn.Entry(r).drawn && !drawn.Entry(r).graph.bonds.empty() && drawn.Entry(r + 1).drawn))
+        ++r;
+    ASSERT_LT(r + 1, drawn.Count());
+    auto get = [](const std::string& s, size_t at, int n) {
+        uint32_t v = 0;
+        for (int k = 0; k < n; ++k) v |= uint32_t(uint8_t(s[at + size_t(k)])) << (8 * k);
+        return v;
+    };
+    auto put = [](std::string& s, size_t at, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) s[at + size_t(k)] = char(v >> (8 * k));
+    };
+    const size_t first = records + r * size, second = first + size;
+    const uint32_t block0 = get(bytes, first + 128, 4), block1 = get(bytes, second + 128, 4);
+    const uint32_t atoms0 = get(bytes, first + 132, 2);
+    const size_t bonds0 = block0 + uint8_t(bytes[first + 137]) + 3 * uint8_t(bytes[first + 138]) + 4 * atoms0;
+    ASSERT_EQ(get(bytes, first + 134, 2), drawn.Entry(r).graph.bonds.size());
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> change;
+    } cases[] = {
+        {"as written", [](std::string&) {}},
+        {"a block far past the end", [&](std::string& s) { put(s, first + 128, 0xFFFFFF00u, 4); }},
+        {"a block just past the end", [&](std::string& s) { put(s, first + 128, uint32_t(s.size() + 4), 4); }},
+        {"a block within the records", [&](std::string& s) { put(s, first + 128, uint32_t(records), 4); }},
+        {"two records on one block", [&](std::string& s) { put(s, second + 128, block0, 4); }},
+        {"a block one byte on", [&](std::string& s) { put(s, second + 128, block1 + 1, 4); }},
+        {"atoms past the end", [&](std::string& s) { put(s, first + 132, 0xFFFF, 2); }},
+        {"a bond to an atom not there", [&](std::string& s) { put(s, bonds0 + 2, atoms0, 2); }},
+        {"an element past the counts", [&](std::string& s) { s[block0 + uint8_t(s[first + 137])] = char(200); }},
+        {"more records than the file holds", [&](std::string& s) { put(s, 12, uint32_t(drawn.Count() + 1), 4); }},
+        {"a record count past any", [&](std::string& s) { put(s, 12, 0xFFFFFFFFu, 4); }},
+        {"a record neither drawn nor not", [&](std::string& s) { s[first + 136] = 2; }},
+        {"an undrawn record with a block",
+         [&](std::string& s) {
+             for (size_t k = 128; k < size; ++k) s[first + k] = 0;
+             put(s, first + 128, block0, 4);
+         }},
+        {"the file cut before the check", [&](std::string& s) { s.resize(records + 4); }},
+    };
+    for (const Case& c : cases) {
+        std::string s = bytes.substr(0, bytes.size() - 4);
+        c.change(s);
+        // Signed again: only the records' own checks can refuse it.
+        const uint32_t check = vug::CacheCheck(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+        for (int k = 0; k < 4; ++k) s.push_back(char(check >> (8 * k)));
+        std::ofstream(b.base + ".vgs", std::ios::binary | std::ios::trunc) << s;
+        vug::Library lib;
+        ASSERT_TRUE(lib.Open(b.base, &error)) << c.what << ": " << error;
+        EXPECT_EQ(std::string(c.what) == "as written", lib.FromCache()) << c.what;
+        ExpectSameLibrary(drawn, lib);
+    }
+}
+
 // The library files are read for their CRC-32s only when their times are
 // not those the cache was made with: a file touched but the same is still
 // the cache's, one changed (its time with it) or of another size is not,
@@ -636,7 +732,7 @@ TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     auto entries = [&] {
         std::ifstream in(b.base + ".vgs", std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, CRC
+        return all.size() < 68 ? std::string() : all.substr(64, all.size() - 68);  // header, stamp, check
     };
     {
         const std::string written = entries();

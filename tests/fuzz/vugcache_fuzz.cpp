@@ -1,10 +1,10 @@
-// The stand-in's search cache (BASE.vgs) on arbitrary entries: the input is
-// the record count (first byte) and the entries, framed as the builder
-// frames them (header with the library's own stamp, CRC-32 at the end), so
-// that the entries themselves are read. A cache taken must search without
-// fault; one refused leaves the drawings read.
+// The stand-in's search cache (BASE.vgs) on arbitrary records and blocks:
+// the input is the record count (first byte) and what follows the header,
+// framed as the builder frames it (header with the library's own stamp,
+// the cache's check at the end), so that the records and blocks themselves
+// are read. A cache taken must search and give its entries without fault;
+// one refused leaves the drawings read.
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < 4; ++k) out.push_back(char(k ? 0 : data[0]));
     out += gStamp;
     out.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()), uInt(out.size()));
-    for (int k = 0; k < 4; ++k) out.push_back(char(uint32_t(crc) >> (8 * k)));
+    const uint32_t check = vug::CacheCheck(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+    for (int k = 0; k < 4; ++k) out.push_back(char(check >> (8 * k)));
     std::FILE* f = std::fopen((gBase + ".vgs").c_str(), "wb");
     if (!f) std::abort();
     std::fwrite(out.data(), 1, out.size(), f);
@@ -106,5 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (uint32_t h : hits)
                 if (h >= lib.Count()) std::abort();
         }
+    for (size_t r = 0; r < lib.Count(); ++r) {
+        const vug::LibraryEntry& e = lib.Entry(r);
+        if (e.title != lib.Title(r) || (!e.drawn && !e.graph.atoms.empty())) std::abort();
+    }
     return 0;
 }

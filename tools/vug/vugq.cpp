@@ -7,9 +7,11 @@
 // "R TITLE" per hit, R the structure record from 0, in record order. A bad
 // query prints "error: column C: WHY" and exits with 2; a library that
 // cannot be read exits with 1.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "support/host.h"
 #include "tools/lib/toolhost.h"
@@ -48,7 +50,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<uint32_t> hits = vug::SearchLibrary(lib, query, exact);
-    std::printf("hits %lu\n", static_cast<unsigned long>(hits.size()));
-    for (uint32_t r : hits) std::printf("%u %s\n", r, lib.Entry(r).title.c_str());
+    // One write: the titles as they lie in the cache, no graph made for them.
+    std::string out;
+    out.reserve(16 + hits.size() * 24);
+    out += "hits " + std::to_string(hits.size()) + "\n";
+    for (uint32_t r : hits) {
+        out += std::to_string(r);
+        out += ' ';
+        const std::string_view title = lib.Title(r);
+        out.append(title.data(), std::min(title.size(), title.find('\0')));
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

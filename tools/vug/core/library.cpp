@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "structures/cttable.h"
 #include "structures/labelgeom.h"
@@ -38,11 +40,23 @@ bool Exists(const std::string& path) {
 void Library::Clear() {
     entries_.clear();
     cache_.reset();
+    count_ = 0;
+    made_.clear();
     base_.clear();
     fromCache_ = false;
 }
 
 void Library::Add(const MolGraph& g, const std::string& title) {
+    if (cache_) {
+        // Taken from the cache: its entries made, the cache let go.
+        std::vector<LibraryEntry> all;
+        all.reserve(count_ + 1);
+        for (size_t i = 0; i < count_; ++i) all.push_back(Entry(i));
+        cache_.reset();
+        count_ = 0;
+        made_.clear();
+        entries_ = std::move(all);
+    }
     LibraryEntry e;
     e.drawn = true;
     e.title = title;
@@ -85,7 +99,7 @@ void CloseFiles(const qvx::StrucLibrary& saved) {
 
 bool Library::LoadDrawing(size_t n, qvx::ConnectionTable& ct) const {
     qvx::StrucLibrary saved;
-    if (base_.empty() || n >= entries_.size() || !OpenFiles(base_, &saved)) return false;
+    if (base_.empty() || n >= Count() || !OpenFiles(base_, &saved)) return false;
     qvx::FixedStrucMetrics metrics(16, 8, 4, 8);
     const bool ok = qvx::SeekIdxRecord(long(n), 0) && qvx::LoadStructureRun(ct, metrics) == qvx::kStrucLoaded;
     CloseFiles(saved);
@@ -95,8 +109,44 @@ bool Library::LoadDrawing(size_t n, qvx::ConnectionTable& ct) const {
 namespace {
 
 constexpr char kCacheMagic[8] = {'V', 'U', 'G', 'L', 'I', 'B', 0, 0};
-// Raise it whenever graphs or screens are made differently.
-constexpr uint32_t kCacheVersion = 5;
+// Raise it whenever graphs or screens are made differently, or the file
+// is laid out otherwise.
+constexpr uint32_t kCacheVersion = 6;
+// Magic (8), version (4), record count (4), the library files' stamp (48).
+constexpr size_t kHeaderSize = 64;
+// A record a structure: its fingerprint (kFingerprintWords words of 8
+// bytes), where its block lies (4), its atoms (2) and bonds (2), whether
+// it is drawn (1), its title's length (1), its element counts' (1), and
+// five bytes of nothing. The records lie at 8-byte bounds.
+constexpr size_t kRecordSize = 144;
+constexpr size_t kBlockAt = 8 * kFingerprintWords, kAtomsAt = kBlockAt + 4, kBondsAt = kAtomsAt + 2,
+                 kDrawnAt = kBondsAt + 2, kTitleAt = kDrawnAt + 1, kCountedAt = kTitleAt + 1,
+                 kPadAt = kCountedAt + 1;
+static_assert(kPadAt + 5 == kRecordSize, "record layout");
+// A drawn structure's block, in record order after the records: its title,
+// its element counts (element 1, count 2, elements ascending), its atoms
+// (element, charge, hydrogens, bracket 1 | aromatic 2) and its bonds
+// (from 2, to 2, kind 1).
+constexpr size_t kCountSize = 3, kAtomSize = 4, kBondSize = 5;
+// The number of element counts a screen keeps.
+constexpr size_t kElements = std::tuple_size<decltype(Screen::count)>::value;
+
+// Little-endian fields as they lie (one load where the machine is little-endian).
+uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+template <typename T>
+T LeField(const unsigned char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+#else
+    T v = 0;
+    for (size_t k = 0; k < sizeof v; ++k) v |= T(p[k]) << (8 * k);
+    return v;
+#endif
+}
+uint32_t Le32(const unsigned char* p) { return LeField<uint32_t>(p); }
+uint64_t Le64(const unsigned char* p) { return LeField<uint64_t>(p); }
 
 bool ReadWhole(const std::string& path, std::string* out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -160,16 +210,6 @@ struct CacheBytes {
 };
 
 namespace {
-
-uint32_t Crc(const char* p, size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (size_t at = 0; at < size;) {
-        const uInt n = uInt(std::min<size_t>(size - at, 1u << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(p + at), n);
-        at += n;
-    }
-    return uint32_t(crc);
-}
 
 // A file's size and modification time (nanoseconds where the system keeps them).
 bool SizeAndTime(const std::string& path, uint64_t* size, int64_t* time) {
@@ -273,34 +313,11 @@ void Put(std::string& out, uint32_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) out.push_back(char(v >> (8 * k)));
 }
 
-// Reads the cache's little-endian fields; every read past the end fails.
-struct Reader {
-    const unsigned char* p;
-    const unsigned char* end;
-    const unsigned char* begin = p;
-    bool ok = true;
-    uint32_t Get(int bytes) {
-        if (end - p < bytes) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        uint32_t v = 0;
-        for (int k = 0; k < bytes; ++k) v |= uint32_t(p[k]) << (8 * k);
-        p += bytes;
-        return v;
-    }
-    const unsigned char* Take(size_t n) {
-        if (size_t(end - p) < n) {
-            ok = false;
-            p = end;
-            return nullptr;
-        }
-        const unsigned char* at = p;
-        p += n;
-        return at;
-    }
-};
+void PutAt(std::string& out, size_t at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out[at + size_t(k)] = char(v >> (8 * k));
+}
+
+uint64_t Rotl(uint64_t v, int n) { return v << n | v >> (64 - n); }
 
 }  // namespace
 
@@ -314,30 +331,81 @@ void WaitForSettledFiles(const std::string& base) {
     }
 }
 
+uint32_t CacheCheck(const unsigned char* data, size_t size) {
+    // Four lanes of 8-byte words, each multiplied and rotated (the rounds
+    // of XXH64), joined in order; the bytes past the last 32 one by one.
+    constexpr uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    auto round = [](uint64_t lane, const unsigned char* p) { return Rotl(lane + Le64(p) * k2, 31) * k1; };
+    uint64_t v0 = k1 + k2, v1 = k2, v2 = 0, v3 = 0 - k1;
+    size_t at = 0;
+    for (; size - at >= 32; at += 32) {
+        v0 = round(v0, data + at);
+        v1 = round(v1, data + at + 8);
+        v2 = round(v2, data + at + 16);
+        v3 = round(v3, data + at + 24);
+    }
+    uint64_t h = uint64_t(size) * k1;
+    for (uint64_t v : {v0, v1, v2, v3}) h = Rotl(h ^ (Rotl(v * k2, 31) * k1), 27) * k1 + k2;
+    for (; at < size; ++at) h = Rotl(h ^ (data[at] * k1), 11) * k2;
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 29;
+    return uint32_t(h ^ (h >> 32));
+}
+
+QueryScreen MakeQueryScreen(const MolGraph& query, bool exact) {
+    QueryScreen q;
+    q.screen = MakeScreen(query, true);
+    q.exact = exact;
+    for (size_t z = 0; z < q.screen.count.size(); ++z)
+        if (q.screen.count[z]) q.elements.emplace_back(int(z), int(q.screen.count[z]));
+    return q;
+}
+
 bool Library::WriteCache(std::string* why) const {
     std::string stamp;
     if (base_.empty() || !StampOf(base_, &stamp)) {
         if (why) *why = "cannot read the structure library " + base_;
         return false;
     }
+    const size_t count = Count();
     std::string out(kCacheMagic, sizeof kCacheMagic);
     Put(out, kCacheVersion, 4);
-    Put(out, uint32_t(entries_.size()), 4);
+    Put(out, uint32_t(count), 4);
     out += stamp;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    out.resize(kHeaderSize + count * kRecordSize, '\0');
+    for (size_t i = 0; i < count; ++i) {
         const LibraryEntry& e = Entry(i);
-        out.push_back(char(e.drawn));
         if (!e.drawn) continue;
         // A drawing holds at most a few hundred atoms; the fields hold 16 bits.
         if (e.graph.atoms.size() > 0xFFFF || e.graph.bonds.size() > 0xFFFF) {
             if (why) *why = "a structure too large for the search cache: " + e.title;
             return false;
         }
+        if (out.size() > 0xFFFFFFFFu - 0x100000u) {
+            if (why) *why = "a library too large for the search cache";
+            return false;
+        }
+        const size_t rec = kHeaderSize + i * kRecordSize;
+        for (size_t w = 0; w < e.screen.bits.size(); ++w) {
+            PutAt(out, rec + 8 * w, uint32_t(e.screen.bits[w]), 4);
+            PutAt(out, rec + 8 * w + 4, uint32_t(e.screen.bits[w] >> 32), 4);
+        }
         const size_t title = std::min<size_t>(e.title.size(), 255);
-        out.push_back(char(title));
+        int counted = 0;
+        for (uint16_t c : e.screen.count) counted += c != 0;
+        PutAt(out, rec + kBlockAt, uint32_t(out.size()), 4);
+        PutAt(out, rec + kAtomsAt, uint32_t(e.graph.atoms.size()), 2);
+        PutAt(out, rec + kBondsAt, uint32_t(e.graph.bonds.size()), 2);
+        PutAt(out, rec + kDrawnAt, 1, 1);
+        PutAt(out, rec + kTitleAt, uint32_t(title), 1);
+        PutAt(out, rec + kCountedAt, uint32_t(counted), 1);
         out.append(e.title, 0, title);
-        Put(out, uint32_t(e.graph.atoms.size()), 2);
-        Put(out, uint32_t(e.graph.bonds.size()), 2);
+        for (size_t z = 0; z < e.screen.count.size(); ++z)
+            if (e.screen.count[z]) {
+                out.push_back(char(z));
+                Put(out, e.screen.count[z], 2);
+            }
         for (const MolAtom& a : e.graph.atoms) {
             out.push_back(char(a.z));
             out.push_back(char(a.charge));
@@ -349,20 +417,8 @@ bool Library::WriteCache(std::string* why) const {
             Put(out, uint32_t(b.b), 2);
             out.push_back(char(b.kind));
         }
-        int counted = 0;
-        for (uint16_t c : e.screen.count) counted += c != 0;
-        out.push_back(char(counted));
-        for (size_t z = 0; z < e.screen.count.size(); ++z)
-            if (e.screen.count[z]) {
-                out.push_back(char(z));
-                Put(out, e.screen.count[z], 2);
-            }
-        for (uint64_t w : e.screen.bits) {
-            Put(out, uint32_t(w), 4);
-            Put(out, uint32_t(w >> 32), 4);
-        }
     }
-    Put(out, Crc(out.data(), out.size()), 4);
+    Put(out, CacheCheck(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 4);
     const std::string path = base_ + ".vgs";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     const bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
@@ -381,89 +437,141 @@ bool Library::WriteCache(std::string* why) const {
 
 bool Library::ReadCache(const std::string& base) {
     std::shared_ptr<CacheBytes> bytes = std::make_shared<CacheBytes>();
-    if (!bytes->Open(base + ".vgs") || bytes->size < 4) return false;
-    // Last, the CRC-32 of all before it.
-    Reader tail{bytes->data + bytes->size - 4, bytes->data + bytes->size};
-    if (tail.Get(4) != Crc(reinterpret_cast<const char*>(bytes->data), bytes->size - 4)) return false;
-    Reader r{bytes->data, bytes->data + bytes->size - 4};
-    const unsigned char* magic = r.Take(sizeof kCacheMagic);
-    if (!magic || std::memcmp(magic, kCacheMagic, sizeof kCacheMagic) != 0 || r.Get(4) != kCacheVersion) return false;
-    const uint32_t count = r.Get(4);
-    const unsigned char* theirs = r.Take(kStampSize);
-    if (!r.ok || count > uint32_t(kMaxRecords) || !StampAgrees(base, theirs)) return false;
-    std::vector<LibraryEntry> entries(count);
-    for (LibraryEntry& e : entries) {
-        const uint32_t drawn = r.Get(1);
-        if (drawn > 1) return false;
-        if (!drawn) continue;
-        e.drawn = true;
-        const uint32_t title = r.Get(1);
-        const unsigned char* t = r.Take(title);
-        if (!r.ok) return false;
-        e.title.assign(reinterpret_cast<const char*>(t), title);
-        const unsigned char* graph = r.p;
-        const uint32_t atoms = r.Get(2), bonds = r.Get(2);
-        const unsigned char* a = r.Take(size_t(atoms) * 4);
-        const unsigned char* b = r.Take(size_t(bonds) * 5);
-        if (!r.ok) return false;
-        // Checked now, made into a graph when a search first needs it.
-        for (uint32_t k = 0; k < atoms; ++k, a += 4)
+    if (!bytes->Open(base + ".vgs") || bytes->size < kHeaderSize + 4) return false;
+    const unsigned char* d = bytes->data;
+    // The check last, of all before it.
+    const size_t end = bytes->size - 4;
+    if (std::memcmp(d, kCacheMagic, sizeof kCacheMagic) != 0 || Le32(d + 8) != kCacheVersion) return false;
+    const uint32_t count = Le32(d + 12);
+    if (count > uint32_t(kMaxRecords) || (end - kHeaderSize) / kRecordSize < count) return false;
+    if (!StampAgrees(base, d + 16) || Le32(d + end) != CacheCheck(d, end)) return false;
+    // Every record's block where the one before ended, the last ending at
+    // the check; what each holds within bounds.
+    size_t next = kHeaderSize + size_t(count) * kRecordSize;
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* rec = d + kHeaderSize + size_t(i) * kRecordSize;
+        const uint32_t at = Le32(rec + kBlockAt), atoms = Le16(rec + kAtomsAt), bonds = Le16(rec + kBondsAt);
+        const uint32_t drawn = rec[kDrawnAt], title = rec[kTitleAt], counted = rec[kCountedAt];
+        if (drawn > 1 || Le32(rec + kPadAt) != 0 || rec[kPadAt + 4] != 0) return false;
+        if (!drawn) {
+            if (at || atoms || bonds || title || counted) return false;
+            continue;
+        }
+        const size_t size = title + kCountSize * counted + kAtomSize * atoms + kBondSize * size_t(bonds);
+        if (at != next || end - next < size) return false;
+        next += size;
+        const unsigned char* c = d + at + title;
+        for (uint32_t k = 0; k < counted; ++k, c += kCountSize)
+            if (c[0] >= kElements || (k && c[0] <= c[-int(kCountSize)]) || Le16(c + 1) == 0) return false;
+        const unsigned char* a = c;
+        for (uint32_t k = 0; k < atoms; ++k, a += kAtomSize)
             if (a[0] < 1 || a[0] > 118 || a[3] > 3) return false;
-        for (uint32_t k = 0; k < bonds; ++k, b += 5) {
-            const uint32_t from = b[0] | b[1] << 8, to = b[2] | b[3] << 8;
+        for (const unsigned char* b = a; b < a + kBondSize * size_t(bonds); b += kBondSize) {
+            const uint32_t from = Le16(b), to = Le16(b + 2);
             if (from >= atoms || to >= atoms || from == to || b[4] < kSingle || b[4] > kAnyBond) return false;
         }
-        e.graphAt = size_t(graph - r.begin);
-        e.screen.atoms = int(atoms);
-        e.screen.bonds = int(bonds);
-        const uint32_t counted = r.Get(1);
-        for (uint32_t k = 0; k < counted && r.ok; ++k) {
-            const uint32_t z = r.Get(1);
-            const uint32_t c = r.Get(2);
-            if (z >= e.screen.count.size()) return false;
-            e.screen.count[z] = uint16_t(c);
-        }
-        for (uint64_t& w : e.screen.bits) {
-            const uint64_t lo = r.Get(4);
-            w = lo | uint64_t(r.Get(4)) << 32;
-        }
-        if (!r.ok) return false;
     }
-    if (r.p != r.end) return false;
-    entries_ = std::move(entries);
+    if (next != end) return false;
+    entries_.clear();
+    made_.clear();
+    count_ = count;
     cache_ = std::move(bytes);
     base_ = base;
     return true;
 }
 
-const LibraryEntry& Library::Entry(size_t i) const {
-    LibraryEntry& e = entries_[i];
-    if (e.graphAt) {
-        // The graph as ReadCache checked it: atom and bond counts, atoms, bonds.
-        const unsigned char* p = cache_->data + e.graphAt;
-        const uint32_t atoms = p[0] | p[1] << 8, bonds = p[2] | p[3] << 8;
-        const unsigned char* a = p + 4;
-        const unsigned char* b = a + size_t(atoms) * 4;
-        e.graph.atoms.resize(atoms);
-        for (uint32_t k = 0; k < atoms; ++k, a += 4) {
-            MolAtom& m = e.graph.atoms[k];
-            m.z = a[0];
-            m.charge = int8_t(a[1]);
-            m.hydrogens = int8_t(a[2]);
-            m.bracket = a[3] & 1;
-            m.aromatic = (a[3] & 2) != 0;
-        }
-        e.graph.bonds.resize(bonds);
-        for (uint32_t k = 0; k < bonds; ++k, b += 5) {
-            MolBond& m = e.graph.bonds[k];
-            m.a = b[0] | b[1] << 8;
-            m.b = b[2] | b[3] << 8;
-            m.kind = b[4];
-        }
-        e.graph.Index();
-        e.graphAt = 0;
+const unsigned char* Library::Record(size_t i) const { return cache_->data + kHeaderSize + i * kRecordSize; }
+
+namespace {
+
+// A record's graph as ReadCache checked it, from its block.
+void GraphOfRecord(const unsigned char* data, const unsigned char* rec, MolGraph* g) {
+    const uint32_t atoms = Le16(rec + kAtomsAt), bonds = Le16(rec + kBondsAt);
+    const unsigned char* a = data + Le32(rec + kBlockAt) + rec[kTitleAt] + kCountSize * rec[kCountedAt];
+    const unsigned char* b = a + kAtomSize * atoms;
+    g->atoms.resize(rec[kDrawnAt] ? atoms : 0);
+    for (MolAtom& m : g->atoms) {
+        m.z = a[0];
+        m.charge = int8_t(a[1]);
+        m.hydrogens = int8_t(a[2]);
+        m.bracket = a[3] & 1;
+        m.aromatic = (a[3] & 2) != 0;
+        a += kAtomSize;
     }
-    return e;
+    g->bonds.resize(rec[kDrawnAt] ? bonds : 0);
+    for (MolBond& m : g->bonds) {
+        m.a = int(Le16(b));
+        m.b = int(Le16(b + 2));
+        m.kind = b[4];
+        b += kBondSize;
+    }
+    g->Index();
+}
+
+}  // namespace
+
+bool Library::Passes(size_t i, const QueryScreen& q) const {
+    if (!cache_) return entries_[i].drawn && PassesScreen(q.screen, entries_[i].screen, q.exact);
+    // PassesScreen over the record as it lies.
+    const unsigned char* rec = Record(i);
+    if (!rec[kDrawnAt]) return false;
+    const int atoms = int(Le16(rec + kAtomsAt)), bonds = int(Le16(rec + kBondsAt));
+    if (q.exact ? (q.screen.atoms != atoms || q.screen.bonds != bonds)
+                : (q.screen.atoms > atoms || q.screen.bonds > bonds))
+        return false;
+    uint64_t missing = 0;
+    for (int w = 0; w < kFingerprintWords; ++w) missing |= q.screen.bits[size_t(w)] & ~Le64(rec + 8 * w);
+    if (missing) return false;
+    const unsigned char* c = cache_->data + Le32(rec + kBlockAt) + rec[kTitleAt];
+    const size_t counted = rec[kCountedAt];
+    if (q.exact) {
+        if (counted != q.elements.size()) return false;
+        for (size_t k = 0; k < counted; ++k, c += kCountSize)
+            if (int(c[0]) != q.elements[k].first || int(Le16(c + 1)) != q.elements[k].second) return false;
+        return true;
+    }
+    // Both lists ascending: each of the query's elements in the record's, as many or more.
+    size_t k = 0;
+    for (const std::pair<int, int>& e : q.elements) {
+        while (k < counted && int(c[kCountSize * k]) < e.first) ++k;
+        if (k == counted || int(c[kCountSize * k]) != e.first || int(Le16(c + kCountSize * k + 1)) < e.second)
+            return false;
+    }
+    return true;
+}
+
+const MolGraph& Library::Graph(size_t i, MolGraph* scratch) const {
+    if (!cache_) return entries_[i].graph;
+    GraphOfRecord(cache_->data, Record(i), scratch);
+    return *scratch;
+}
+
+std::string_view Library::Title(size_t i) const {
+    if (!cache_) return entries_[i].title;
+    const unsigned char* rec = Record(i);
+    if (!rec[kDrawnAt]) return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(cache_->data + Le32(rec + kBlockAt)), rec[kTitleAt]);
+}
+
+const LibraryEntry& Library::Entry(size_t i) const {
+    if (!cache_) return entries_[i];
+    if (made_.empty()) made_.resize(count_);
+    if (!made_[i]) {
+        std::shared_ptr<LibraryEntry> e = std::make_shared<LibraryEntry>();
+        const unsigned char* rec = Record(i);
+        if (rec[kDrawnAt]) {
+            e->drawn = true;
+            e->title = std::string(Title(i));
+            GraphOfRecord(cache_->data, rec, &e->graph);
+            e->screen.atoms = int(e->graph.atoms.size());
+            e->screen.bonds = int(e->graph.bonds.size());
+            for (int w = 0; w < kFingerprintWords; ++w) e->screen.bits[size_t(w)] = Le64(rec + 8 * w);
+            const unsigned char* c = cache_->data + Le32(rec + kBlockAt) + rec[kTitleAt];
+            for (size_t k = 0; k < rec[kCountedAt]; ++k, c += kCountSize) e->screen.count[c[0]] = uint16_t(Le16(c + 1));
+        }
+        made_[i] = std::move(e);
+    }
+    return *made_[i];
 }
 
 bool Library::Open(const std::string& base, std::string* why) {
@@ -512,7 +620,7 @@ void LibrarySearch::Start(const Library& lib, const MolGraph& query, bool exact,
     lib_ = &lib;
     query_ = query;
     query_.Index();
-    screen_ = MakeScreen(query_, true);
+    screen_ = MakeQueryScreen(query_, exact);
     exact_ = exact;
     restricted_ = within != nullptr;
     within_ = within ? *within : std::vector<bool>();
@@ -529,12 +637,11 @@ bool LibrarySearch::Step(long budget) {
         if (!busy_) {
             const size_t r = next_++;
             if (restricted_ && (r >= within_.size() || !within_[r])) continue;
-            const LibraryEntry& s = lib_->Screened(r);
             --budget;
-            if (!s.drawn || query_.atoms.empty() || !PassesScreen(screen_, s.screen, exact_)) continue;
-            const LibraryEntry& e = lib_->Entry(r);
-            if (matcher_) matcher_->Restart(e.graph);
-            else matcher_.reset(new Vf2Matcher(query_, e.graph, exact_, order_));
+            if (query_.atoms.empty() || !lib_->Passes(r, screen_)) continue;
+            const MolGraph& target = lib_->Graph(r, &target_);
+            if (matcher_) matcher_->Restart(target);
+            else matcher_.reset(new Vf2Matcher(query_, target, exact_, order_));
             busy_ = true;
             matching_ = r;
         }

@@ -9,16 +9,21 @@
 // aromatic rings, screen) can lie beside the library in BASE.vgs, written
 // when the data set is built: a header ("VUGLIB", the format's version, the
 // record count, the sizes, modification times and CRC-32s of the two
-// library files and when they were read), one entry a record and the
-// CRC-32 of all before it. Open
-// takes it when it answers to the files as they are (their sizes, and their
-// times or else their CRC-32s), and reads the drawings otherwise; a damaged
-// or stale file is never used.
+// library files and when they were read), one record of fixed size a
+// structure (its fingerprint, atom and bond counts, where the rest lies),
+// then each drawn structure's title, element counts, atoms and bonds, and
+// last a check of all before it. Open takes it when it answers to the
+// files as they are (their sizes, and their times or else their CRC-32s)
+// and to its own check, and reads the drawings otherwise; a damaged or
+// stale file is never used. Taken, the file stays mapped: screens are read
+// where they lie, a graph is made only for a structure past its screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/vug/core/matcher.h"
@@ -37,10 +42,19 @@ struct LibraryEntry {
     std::string title;
     MolGraph graph;
     Screen screen;
-    // Where the graph lies in the cache's bytes while it is not made yet
-    // (0: made; Library::Entry makes it).
-    size_t graphAt = 0;
 };
+
+// A query's screen as records are checked against it: its element counts
+// listed ({element, count}, ascending).
+struct QueryScreen {
+    Screen screen;
+    std::vector<std::pair<int, int>> elements;
+    bool exact = false;
+};
+QueryScreen MakeQueryScreen(const MolGraph& query, bool exact);
+
+// The check BASE.vgs ends with, of all before it.
+uint32_t CacheCheck(const unsigned char* data, size_t size);
 
 class Library {
 public:
@@ -57,12 +71,16 @@ public:
     // A library made in memory (tests and the benchmark).
     void Add(const MolGraph& g, const std::string& title = std::string());
     void Clear();
-    size_t Count() const { return entries_.size(); }
-    // Record i, its graph made (from the cache's bytes the first time).
+    size_t Count() const { return cache_ ? count_ : entries_.size(); }
+    // Record i whole (made from the cache's bytes the first time).
     const LibraryEntry& Entry(size_t i) const;
-    // Record i's title, screen and whether it is drawn; its graph may not
-    // be made yet.
-    const LibraryEntry& Screened(size_t i) const { return entries_[i]; }
+    // Whether record i is drawn and its screen lets the query by (read
+    // where it lies in the cache).
+    bool Passes(size_t i, const QueryScreen& q) const;
+    // Record i's graph: the entry's, or made from the cache's bytes into
+    // `scratch` (kept until the next call with it).
+    const MolGraph& Graph(size_t i, MolGraph* scratch) const;
+    std::string_view Title(size_t i) const;
     const std::string& Base() const { return base_; }
     // Record n's drawing as the files hold it; false when it does not load
     // (or the library was made in memory).
@@ -70,11 +88,17 @@ public:
 
 private:
     bool ReadCache(const std::string& base);
+    // Record i's fixed-size record in the cache.
+    const unsigned char* Record(size_t i) const;
 
     std::string base_;
-    // Graphs are made from the cache's bytes when first asked for.
-    mutable std::vector<LibraryEntry> entries_;
+    // A library read from drawings or made in memory.
+    std::vector<LibraryEntry> entries_;
+    // Taken from the cache: its bytes, the record count and the entries
+    // made from them when asked for.
     std::shared_ptr<const CacheBytes> cache_;
+    size_t count_ = 0;
+    mutable std::vector<std::shared_ptr<LibraryEntry>> made_;
     bool fromCache_ = false;
 };
 
@@ -95,7 +119,8 @@ public:
 private:
     const Library* lib_ = nullptr;
     MolGraph query_;
-    Screen screen_;
+    QueryScreen screen_;
+    MolGraph target_;  // the graph of a record from the cache
     bool exact_ = false;
     std::vector<bool> within_;
     bool restricted_ = false;

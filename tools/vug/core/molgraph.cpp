@@ -24,11 +24,14 @@ void Adjacency::Build(size_t atoms, const std::vector<MolBond>& bonds) {
     }
     for (size_t a = 0; a < atoms; ++a) start_[a + 1] += start_[a];
     edges_.resize(2 * bonds.size());
-    std::vector<int> at(start_.begin(), start_.end() - 1);
+    // start_[a] as atom a's next place: filled, it holds where atom a + 1
+    // begins, and moved up one each, where atom a does.
     for (size_t k = 0; k < bonds.size(); ++k) {
-        edges_[size_t(at[size_t(bonds[k].a)]++)] = {bonds[k].b, int(k)};
-        edges_[size_t(at[size_t(bonds[k].b)]++)] = {bonds[k].a, int(k)};
+        edges_[size_t(start_[size_t(bonds[k].a)]++)] = {bonds[k].b, int(k)};
+        edges_[size_t(start_[size_t(bonds[k].b)]++)] = {bonds[k].a, int(k)};
     }
+    for (size_t a = atoms; a > 0; --a) start_[a] = start_[a - 1];
+    start_[0] = 0;
 }
 
 void MolGraph::Index() { adj.Build(atoms.size(), bonds); }

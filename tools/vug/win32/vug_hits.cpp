@@ -15,7 +15,7 @@ std::vector<uint32_t> gRecords;
 const vug::Library* gLibrary = nullptr;
 
 std::string Title(uint32_t r) {
-    if (gLibrary && r < gLibrary->Count() && !gLibrary->Entry(r).title.empty()) return gLibrary->Entry(r).title;
+    if (gLibrary && r < gLibrary->Count() && !gLibrary->Title(r).empty()) return std::string(gLibrary->Title(r));
     return "Structure " + std::to_string(r);
 }
 
