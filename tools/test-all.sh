@@ -88,9 +88,8 @@ if cmake --preset win32 >/dev/null && cmake --build build/win32 -j "$jobs"; then
       echo "=== win32: tests under Wine"
       export QVX_WINEPREFIX="$root/build/win32/wineprefix"
       # A Windows test program that fails runs once more, and the failure
-      # stays in the log: the report tests share WIN.INI between the test
-      # program and the program it drives, and now and then one of them
-      # reads the other's section late.
+      # stays in the log: a safety net for the driver tests' timing on a
+      # loaded machine, not a cure for a test that fails.
       run_ctest win32 build/win32 --repeat until-pass:2
       WINEPREFIX="$QVX_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
     else

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/debuglog.h"
+
 namespace qvx {
 
 int Win32Host::ShowBox(void* owner, const std::string& text, const std::string& caption,
@@ -125,6 +127,37 @@ std::string Win32Host::TempFileName(const std::string& prefix) {
     return path;
 }
 
+namespace {
+
+// How long a replace waits for another process to let go of the file.
+const DWORD kReplaceWaitMs = 3000;
+
+// Whether a failed replace may succeed later: another process (a virus
+// scanner, an indexer, a reader of the file) has it open for a moment. A
+// read-only file or a folder in the way stays in the way.
+bool HeldByAnother(DWORD err, const std::string& path) {
+    if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return true;
+    if (err != ERROR_ACCESS_DENIED) return false;
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// Renames `temp` over `path`, again while another process holds either open.
+bool RenameOver(const char* temp, const std::string& path) {
+    const DWORD start = GetTickCount();
+    for (DWORD pause = 10;; pause = pause < 160 ? pause * 2 : 160) {
+        if (MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD err = GetLastError();
+        if (!HeldByAnother(err, path) || GetTickCount() - start >= kReplaceWaitMs) {
+            DebugLogf("save %s: not replaced, error %lu", path.c_str(), static_cast<unsigned long>(err));
+            return false;
+        }
+        Sleep(pause);
+    }
+}
+
+}  // namespace
+
 bool Win32Host::SaveFileSafely(const std::string& path, const void* data, size_t size) {
     std::string dir = path;
     size_t slash = dir.find_last_of("\\/");
@@ -142,7 +175,7 @@ bool Win32Host::SaveFileSafely(const std::string& path, const void* data, size_t
     }
     if (ok) ok = FlushFileBuffers(h) != 0;
     if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) ok = false;
-    if (ok) ok = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok) ok = RenameOver(temp, path);
     if (!ok) DeleteFileA(temp);
     return ok;
 }

@@ -30,7 +30,9 @@ public:
     std::string TempFileName(const std::string& prefix) override;
     // The new file is made with GetTempFileName in the target's folder,
     // written, flushed (FlushFileBuffers) and moved over the target with
-    // MoveFileEx (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+    // MoveFileEx (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). While
+    // another process holds either file open (a scanner, an indexer, a
+    // reader: the move is refused) it is tried again for up to 3 s.
     bool SaveFileSafely(const std::string& path, const void* data, size_t size) override;
 
     // Loads `file` from the program's folder as the language module (freeing

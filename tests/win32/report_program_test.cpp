@@ -215,6 +215,8 @@ TEST(Reports, ExportOntoAnExistingFileAsksFirst) {
         ASSERT_TRUE(ExportDialog(p, t.type, std::string("report-export-existing") + t.ext));
         ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), dir + "saved"));
         EXPECT_NE("", p.AnswerBoxText("already exists", IDYES));
+        // Reading the file back may meet the program's replace of it, as a
+        // scanner would: the save waits for the reader.
         if (t.type == 1) {
             EXPECT_TRUE(qvxdrv::WaitTrue([&] { return WithoutCr(qvxdrv::ReadText(path)) == want; }, 15000))
                 << qvxdrv::ReadText(path).substr(0, 200);

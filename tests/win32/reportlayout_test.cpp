@@ -198,11 +198,14 @@ TEST_F(ReportLayoutDialog, SaveAndOpenRoundTripAndAnotherDataSetIsRefused) {
                 Choose(dlg, 112, 2);
                 PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(128, BN_CLICKED), 0);
                 if (!AnswerFile(tid, dlg, rpt)) return;
+                // The save reads the section after its file dialog has gone:
+                // the dialog answers once the save has returned.
+                SendMessageA(dlg, WM_NULL, 0, 0);
                 // The section changes by hand; Open puts the file's columns back.
                 qvx::writeinistring(nullptr, qvx::lpszReportSection, "Field1", "[STRUCTURE],Arial,9,2000,0,0");
                 PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(129, BN_CLICKED), 0);
                 if (!AnswerFile(tid, dlg, rpt)) return;
-                Sleep(300);
+                SendMessageA(dlg, WM_NULL, 0, 0);
                 afterOpen = Program::ListItems(GetDlgItem(dlg, 102));
                 // Another data set's file: message 204, the keys as they were.
                 PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(129, BN_CLICKED), 0);
