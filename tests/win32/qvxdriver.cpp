@@ -858,7 +858,11 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     SetForegroundWindow(GetAncestor(w, GA_ROOT));
     RECT r{};
     GetWindowRect(w, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    SetCursorPos(x, y);
+    // The press and release carry the place: a cursor moved just before may
+    // not have been seen yet when they are taken (a busy machine).
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     std::vector<INPUT> in;
     auto key = [&](WORD vk, DWORD flags) {
         INPUT i{};
@@ -870,7 +874,9 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     auto mouse = [&](DWORD flags) {
         INPUT i{};
         i.type = INPUT_MOUSE;
-        i.mi.dwFlags = flags;
+        i.mi.dx = LONG((x * 65535 + sw / 2) / (sw - 1));
+        i.mi.dy = LONG((y * 65535 + sh / 2) / (sh - 1));
+        i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         in.push_back(i);
     };
     for (WORD vk : held) key(vk, 0);
