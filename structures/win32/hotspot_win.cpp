@@ -122,6 +122,18 @@ const std::vector<uint8_t>* HotspotWindow::Blob() const {
     return s.blob.empty() ? nullptr : &s.blob;
 }
 
+// What this process has drawn goes to the screen now, before another
+// process draws over it there: under Wine a window's drawing waits in the
+// window's own copy of its pixels (GdiFlush leaves it there) until its
+// thread looks for a message and finds none, and copying it out later would
+// wipe what the other process drew meanwhile. The look is for a message
+// this window is never sent, so none is taken.
+void PushDrawingOut(HWND w) {
+    GdiFlush();
+    MSG m;
+    PeekMessageA(&m, w, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
+}
+
 // The outline is ours and painted first; then the structure program paints
 // the structure into the window. Painting never starts the structure
 // program, shows no box and leaves bVugFetchPending alone.
@@ -134,7 +146,7 @@ void HotspotWindow::Paint(HWND w) {
     if (!iconic) r = Outline(dc, w);
     EndPaint(w, &ps);
     if (iconic) return;
-    GdiFlush();
+    PushDrawingOut(w);
     const std::vector<uint8_t>* blob = Blob();
     if (!blob) {
         DebugLog("no ghstruct");

@@ -272,7 +272,14 @@ TEST(VugDriver, TheRoundTripLeavesTheHistoryAboveAndTheQueryBelowTheButton) {
     qvxdrv::Click(drawing);
     EXPECT_TRUE(qvxdrv::WaitTrue([&] { return IsWindowVisible(vug) && !IsIconic(vug) && Above(vug, main); }, 10000))
         << "the stand-in did not come up in front";
+    // The stand-in is up after the first of the two "[restore]"s Structure
+    // Drawing sends; the query is drawn once the second is taken too (one
+    // that comes after Return To Main brings the stand-in back in front).
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return qvxdrv::VugLog(vugLog, "EXECUTE [restore]").size() >= 2; }, 10000))
+        << "the stand-in did not get both restores";
     ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1O", 10000));
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return IsIconic(vug) != 0; }, 10000))
+        << "the stand-in stays up after Return To Main";
     EXPECT_TRUE(qvxdrv::WaitTrue(historyOnTop, 10000)) << "the history window stays behind the main window";
 
     // The program asks for the query below the button, inside the outline.
