@@ -530,6 +530,14 @@ void ExpectSameLibrary(const vug::Library& a, const vug::Library& b) {
     }
 }
 
+// The sample built into a fresh folder.
+void BuildSample(qvxtools::BuiltDataSet* b) {
+    qvxtools::DataSetDescription d;
+    std::string error;
+    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
+    ASSERT_TRUE(qvxtools::BuildDataSet(d, qvxtest::MakeTestDir(), b, &error)) << error;
+}
+
 void Poke(const std::string& path, long at, char byte) {
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     ASSERT_TRUE(f) << path;
@@ -631,12 +639,9 @@ TEST(VugLibrary, SearchCacheAnswersToItsFiles) {
 // block out of the file or out of its place, counts past the end, a bond to
 // an atom not there) is refused, not read past its end.
 TEST(VugLibrary, SearchCacheOfBadRecordsIsRefused) {
-    qvxtools::DataSetDescription d;
-    std::string error;
-    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
-    const std::string dir = qvxtest::MakeTestDir();
     qvxtools::BuiltDataSet b;
-    ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &b, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(BuildSample(&b));
+    std::string error;
     vug::Library drawn;
     ASSERT_TRUE(drawn.OpenDrawings(b.base, &error)) << error;
     vug::WaitForSettledFiles(b.base);
@@ -714,12 +719,9 @@ TEST(VugLibrary, SearchCacheOfBadRecordsIsRefused) {
 // lay close before the files were read for the cache.
 TEST(VugLibrary, SearchCacheChecksTheFilesByTimeThenCrc) {
     namespace fs = std::filesystem;
-    qvxtools::DataSetDescription d;
-    std::string error;
-    ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &error)) << error;
-    const std::string dir = qvxtest::MakeTestDir();
     qvxtools::BuiltDataSet b;
-    ASSERT_TRUE(qvxtools::BuildDataSet(d, dir, &b, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(BuildSample(&b));
+    std::string error;
     // Made an hour ago: the times of files changed now are other times.
     const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const std::string dat = b.base + ".dat", idx = b.base + ".idx";
