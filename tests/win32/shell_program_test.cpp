@@ -249,6 +249,12 @@ struct Effect {
 };
 
 TEST(Commands, EveryMainMenuItemAnswersOrIsGreyed) {
+    // Paste would put what an earlier program copied into the row, and the
+    // search would have something to run.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     std::string dir = qvxdrv::TestDir();
     Program p(dir);
     ASSERT_TRUE(qvxdrv::StartOnSample(
