@@ -484,12 +484,12 @@ const unsigned char* Library::Record(size_t i) const { return cache_->data + kHe
 
 namespace {
 
-// A record's graph as ReadCache checked it, from its block.
+// A drawn record's graph as ReadCache checked it, from its block.
 void GraphOfRecord(const unsigned char* data, const unsigned char* rec, MolGraph* g) {
     const uint32_t atoms = Le16(rec + kAtomsAt), bonds = Le16(rec + kBondsAt);
     const unsigned char* a = data + Le32(rec + kBlockAt) + rec[kTitleAt] + kCountSize * rec[kCountedAt];
     const unsigned char* b = a + kAtomSize * atoms;
-    g->atoms.resize(rec[kDrawnAt] ? atoms : 0);
+    g->atoms.resize(atoms);
     for (MolAtom& m : g->atoms) {
         m.z = a[0];
         m.charge = int8_t(a[1]);
@@ -498,7 +498,7 @@ void GraphOfRecord(const unsigned char* data, const unsigned char* rec, MolGraph
         m.aromatic = (a[3] & 2) != 0;
         a += kAtomSize;
     }
-    g->bonds.resize(rec[kDrawnAt] ? bonds : 0);
+    g->bonds.resize(bonds);
     for (MolBond& m : g->bonds) {
         m.a = int(Le16(b));
         m.b = int(Le16(b + 2));

@@ -1,6 +1,7 @@
 #include "tools/vug/win32/vug_hits.h"
 
 #include <string>
+#include <string_view>
 
 #include "tools/vug/core/library.h"
 #include "tools/vug/core/server.h"
@@ -15,7 +16,10 @@ std::vector<uint32_t> gRecords;
 const vug::Library* gLibrary = nullptr;
 
 std::string Title(uint32_t r) {
-    if (gLibrary && r < gLibrary->Count() && !gLibrary->Title(r).empty()) return std::string(gLibrary->Title(r));
+    if (gLibrary && r < gLibrary->Count()) {
+        const std::string_view title = gLibrary->Title(r);
+        if (!title.empty()) return std::string(title);
+    }
     return "Structure " + std::to_string(r);
 }
 
