@@ -1,6 +1,7 @@
 #include "textdb/rowsearch.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "support/debuglog.h"
@@ -79,6 +80,33 @@ long Count(int list) {
 }
 
 void FreeList(int list) { ClearBits(list, 0, 0, 1); }
+
+// How many levels of the row are using each open index. A term's other
+// indexes (its alternative, a NOT's other indexes) may be the index being
+// evaluated: it is opened by the first use and closed by the last only.
+std::map<int, int> gIndexUses;
+
+// 1, or what openindex gave when the index had to be opened and would not.
+int UseIndex(RowTermSource& src, int iIndex) {
+    int& uses = gIndexUses[iIndex];
+    if (uses > 0) {
+        ++uses;
+        return 1;
+    }
+    const int r = src.openindex(iIndex);
+    if (r > 0)
+        uses = 1;
+    else
+        gIndexUses.erase(iIndex);
+    return r;
+}
+
+void DoneWithIndex(RowTermSource& src, int iIndex) {
+    auto it = gIndexUses.find(iIndex);
+    if (it != gIndexUses.end() && --it->second > 0) return;
+    if (it != gIndexUses.end()) gIndexUses.erase(it);
+    src.closeindex(iIndex);
+}
 
 // A NOT's operand over the row's other indexes is gathered in list 13 (the
 // reference-entry mapping's, which is made only after the rows).
@@ -161,7 +189,7 @@ int TermInIndex(const RowLevelContext& ctx, int nIdx, const TermKept& kept) {
     const bool range = kept.relation == kRelUpper && !kept.lowerText.empty();
     src.settermcount(range ? kept.nLowerCount : kept.nTermCount);
 
-    int r = src.openindex(nIdx);
+    int r = UseIndex(src, nIdx);
     if (r <= 0) {
         if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
         if (r == 0) bSearchErrorShown = 1;
@@ -178,7 +206,7 @@ int TermInIndex(const RowLevelContext& ctx, int nIdx, const TermKept& kept) {
         rc = Lookup(ctx, nIdx, kept.text, kept.relation == kRelUpper ? 0 : kept.relation, bQuick);
     }
     if (rc == -1) {
-        src.closeindex(nIdx);
+        DoneWithIndex(src, nIdx);
         return -1;
     }
     if (bDebugLog) DebugLogf("%ld hits from %s in index %d", Count(kBitsLookup), kept.text.c_str(), nIdx);
@@ -187,10 +215,10 @@ int TermInIndex(const RowLevelContext& ctx, int nIdx, const TermKept& kept) {
         ErrorBox(ctx.owner, kMsgSearchFailed);
         bSearchErrorShown = 1;
         src.clearterms();
-        src.closeindex(nIdx);
+        DoneWithIndex(src, nIdx);
         return -1;
     }
-    src.closeindex(nIdx);
+    DoneWithIndex(src, nIdx);
     return 1;
 }
 
@@ -275,7 +303,7 @@ long GroupInEveryIndex(const RowLevelContext& ctx, const std::string& group) {
          ++slot) {
         const int nIdx = plan.aIndex[slot];
         if (nIdx == ctx.iIndex) continue;
-        const int r = src.openindex(nIdx);
+        const int r = UseIndex(src, nIdx);
         if (r <= 0) {
             if (r == 0) ErrorBox(ctx.owner, kMsgIndexOpen);
             if (r == 0) bSearchErrorShown = 1;
@@ -285,7 +313,7 @@ long GroupInEveryIndex(const RowLevelContext& ctx, const std::string& group) {
         src.freshterm();
         RowLevelContext other{ctx.owner, &plan, &src, nIdx, src.quickindex(nIdx)};
         rc = evalterms(other, group);
-        src.closeindex(nIdx);
+        DoneWithIndex(src, nIdx);
         if (rc < 0) break;
         if (!RestoreBits(kBitsWiden, acc)) {
             rc = -1;
@@ -442,9 +470,10 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
     };
 
     int lastIndex = -1;
+    gIndexUses.clear();
     for (int slot = 0; slot < nIndexes; ++slot) {
         const int iIndex = plan.aIndex[slot];
-        int r = source.openindex(iIndex);
+        int r = UseIndex(source, iIndex);
         if (r == 0) {
             ErrorBox(owner, kMsgIndexOpen);
             bSearchValid = 0;
@@ -472,12 +501,12 @@ long searchline(void* owner, const std::string& text, const RowPlan& plan, int n
                 ErrorBox(owner, kMsgSearchFailed);
             }
             bSearchErrorShown = 0;
-            source.closeindex(iIndex);
+            DoneWithIndex(source, iIndex);
             source.clearterms();
             return fail();
         }
         DebugLog("close b file for keysize1");
-        source.closeindex(iIndex);
+        DoneWithIndex(source, iIndex);
         // The indexes of the field are ORed in list 9 (the first one's
         // result becomes it).
         if (slot == 0) {

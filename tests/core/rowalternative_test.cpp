@@ -1,0 +1,99 @@
+// Rows over an index and its alternative index: the sample's Name row
+// (names and synonyms) with the synonyms' alternative set to the names.
+// An alternative inside the row adds nothing to a row of ORs and NOTs
+// (each term's records in the other index are ORed in anyway), so every
+// such row must answer as without it, and none may fail.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builtset.h"
+#include "support/vubit.h"
+#include "testutil.h"
+#include "textdb/dbopen.h"
+
+namespace {
+
+using Records = std::vector<long>;
+using Rows = std::vector<std::pair<int, std::string>>;  // connector, text
+
+// The rows in the Name row one after another, each folded by its
+// connector: list 2's records, or -1 alone when a row fails.
+Records SearchRows(const Rows& rows, std::vector<int>* messages) {
+    qvxtest::ScopedPortableHost h;
+    qvx::initsearchresult(qvx::kBitsSubset);
+    Records r;
+    for (const auto& row : rows) {
+        std::string text = qvx::rewriteranges(nullptr, row.second);
+        long total = 0;
+        if (qvx::runsearchline(nullptr, text, 1, row.first, &total, 0, 0) < 0) r = {-1};
+    }
+    for (const auto& m : h->messages) messages->push_back(m.number);
+    if (!r.empty()) return r;
+    for (long b = qvx::NextSetBit(qvx::kBitsText, 0); b >= 0; b = qvx::NextSetBit(qvx::kBitsText, b + 1))
+        r.push_back(b);
+    return r;
+}
+
+std::string WithSynonymAlternative(std::string qds) {
+    const std::string head = "[index SYNS]\n";
+    const size_t at = qds.find(head);
+    EXPECT_NE(std::string::npos, at);
+    if (at != std::string::npos) qds.insert(at + head.size(), "alternative = NAME\n");
+    return qds;
+}
+
+TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
+    const char* const texts[] = {
+        "benz* not benzene or toluene",
+        "x not y not z",
+        "benz* not zzz not toluene",
+        "(benz* not benzene) or phenol",
+        "phenol not benzene and *",
+        "benz* not (benzene or toluene)",
+        "benz* not (zzz or benzol) not toluene",
+        "zzz or benz* not benzol",
+        "benzol not benzene",
+        "benzol or zzz not (zzz)",
+        "(zzz not benzene) or (phenol or toluene not zzz)",
+        "benz* not (zzz not benzene)",
+        "zzz",
+        "benzol",
+    };
+    std::vector<Rows> searches;
+    for (const char* t : texts) {
+        searches.push_back({{0, t}});
+        // After a row, by each connector; and a row after it.
+        for (int c : {0, 1, 2}) searches.push_back({{0, "benz* or phenol"}, {c, t}});
+        searches.push_back({{0, t}, {2, "toluene not zzz"}});
+    }
+    const std::string qds = qvxtest::ReadFile(qvxtest::SourcePath("tools/sample/compounds.qds"));
+    qvxtools::BuiltDataSet plain = qvxtest::BuildSet(qds);
+    qvxtools::BuiltDataSet alt = qvxtest::BuildSet(WithSynonymAlternative(qds), "/alt");
+
+    std::vector<Records> want;
+    qvxtest::OpenIn(plain, qvxtest::SearchMode::Postings);
+    ASSERT_EQ(-1, qvx::DbSpec.aIndex[1].nAlternativeIndex);
+    for (const Rows& s : searches) {
+        std::vector<int> messages;
+        want.push_back(SearchRows(s, &messages));
+        ASSERT_NE(Records{-1}, want.back()) << s.back().second;
+    }
+    EXPECT_EQ(11u, want[0].size());
+    for (qvxtest::SearchMode mode : {qvxtest::SearchMode::Postings, qvxtest::SearchMode::Direct}) {
+        qvxtest::OpenIn(alt, mode);
+        ASSERT_EQ(0, qvx::DbSpec.aIndex[1].nAlternativeIndex);
+        for (size_t i = 0; i < searches.size(); ++i) {
+            std::vector<int> messages;
+            std::string rows;
+            for (const auto& r : searches[i]) rows += std::to_string(r.first) + " " + r.second + "; ";
+            EXPECT_EQ(want[i], SearchRows(searches[i], &messages)) << qvxtest::SearchModeName(mode) << ": " << rows;
+            EXPECT_TRUE(messages.empty()) << qvxtest::SearchModeName(mode) << ": " << rows;
+        }
+    }
+    qvx::closetextdataset();
+}
+
+}  // namespace
