@@ -111,6 +111,19 @@ struct Cursor {
 // Term size bound in the B-tree comparisons: the tree's key length.
 std::string treeform(const std::string& term, const Cursor& c) { return cut(term, c.len); }
 
+// Blanks, then digits only.
+bool justifieddigits(const std::string& key) {
+    const size_t d = key.find_first_not_of(' ');
+    return d != std::string::npos && key.find_first_not_of("0123456789", d) == std::string::npos;
+}
+
+// Whether a plain index holds right-justified whole numbers: its first and
+// last keys are digits (blanks sort first, so the keys between are too).
+bool wholenumberindex(LioFile* hTree) {
+    Cursor c(hTree);
+    return c.First() > 0 && justifieddigits(c.key) && c.Last() > 0 && justifieddigits(c.key);
+}
+
 }  // namespace
 
 int initsearchresult(int nList) {
@@ -688,7 +701,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     const int rel = bOp & 0xF0;
     const int width = ixu.EffectiveKeySize();
     // Numeric indexes: a comparison or a range bound needs a number (a
-    // truncated one gets message 2 below). Numbers right-justified on other
+    // truncated one gets message 2 below). Digits right-justified on other
     // indexes sort as numbers too.
     double value = 0;
     bool isNumber = false;
@@ -704,10 +717,15 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
                 return -1;
             }
             byValue = ixu.Decimal();
-        } else if (S.rightDigits && (digitterm(f.typed) || decimalterm(f.typed))) {
+        } else if (S.rightDigits && digitterm(f.typed) && f.typed.size() <= static_cast<size_t>(width)) {
             isNumber = true;
             value = std::strtod(f.typed.c_str(), nullptr);
-            byValue = !digitterm(f.typed) || f.typed.size() > static_cast<size_t>(width);
+        } else if (S.rightDigits && (digitterm(f.typed) || decimalterm(f.typed)) && wholenumberindex(hTree)) {
+            // Decimals and digits longer than the key are numbers only on an
+            // index of whole numbers; a text index compares them as typed.
+            isNumber = true;
+            value = std::strtod(f.typed.c_str(), nullptr);
+            byValue = true;
         }
     }
     // A lower bound goes up onto the keys, an upper bound down.

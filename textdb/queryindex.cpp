@@ -75,21 +75,33 @@ private:
 bool Direct(const QueryIndex* ix) { return !ix->postings.IsOpen(); }
 
 // A value that is a number on every index: an optional sign, digits, and
-// a full stop with a digit on either side (plain indexes: no sign, and
-// only where digits are right-justified).
+// a full stop with a digit on either side (plain indexes: only where
+// digits are right-justified).
 bool numericquery(const QueryIndex* ix, const std::string& value) {
     const KeyIndex& k = ix->files.key;
-    size_t i = 0;
-    if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
-        if (!k.Decimal() && !k.OffsetInteger()) return false;
-        i = 1;
-    }
+    const size_t i = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
     const std::string digits = value.substr(i);
     if (!digitterm(digits) && !decimalterm(digits)) return false;
     if (digits.find_first_of("*?") != std::string::npos) return false;
     return k.Decimal() || k.OffsetInteger() || ix->files.rightDigits;
 }
 bool Split(const QueryIndex* ix) { return ix->files.key.SplitKey() && !Direct(ix); }
+
+// A number's key on a plain index: the number rounded to a whole one
+// (halves away from zero, `r` for a bound), right-justified to the key.
+bool PlainNumberKey(const QueryIndex* ix, const std::string& value, BoundRound r, std::string* key) {
+    const KeyIndex& k = ix->files.key;
+    const bool neg = !value.empty() && value[0] == '-';
+    const std::string magnitude = !value.empty() && (value[0] == '+' || value[0] == '-') ? value.substr(1) : value;
+    // The magnitude of a negative bound rounds the other way.
+    const BoundRound m = !neg || r == BoundRound::Nearest ? r : r == BoundRound::Up ? BoundRound::Down : BoundRound::Up;
+    std::string digits;
+    if (!boundkey(magnitude, k, 0, m, &digits)) return false;
+    if (neg && digits != "0") digits = "-" + digits;
+    const size_t width = static_cast<size_t>(k.EffectiveKeySize());
+    *key = digits.size() < width ? std::string(width - digits.size(), ' ') + digits : digits;
+    return true;
+}
 
 // A reversed term's key, which only a value beginning with ',' takes.
 bool Skipped(const QueryIndex* ix, const std::string& key, const std::string& value) {
@@ -145,7 +157,10 @@ QuerySet* RangeWalk(QueryIndex* ix, const std::string& value, bool below, bool o
     std::string k;
     const KeyIndex& key = ix->files.key;
     const BoundRound r = below != orEqual ? BoundRound::Up : BoundRound::Down;
-    if (!numericquery(ix, value) || !boundkey(value, key, key.EffectiveKeySize(), r, &k)) k = MakeQueryKey(ix, value);
+    const bool plain = !key.Decimal() && !key.OffsetInteger();
+    if (!numericquery(ix, value) ||
+        !(plain ? PlainNumberKey(ix, value, r, &k) : boundkey(value, key, key.EffectiveKeySize(), r, &k)))
+        k = MakeQueryKey(ix, value);
     const std::string head = k.substr(0, ix->nKeyLen);
     Cursor c(ix);
     PostingsGroup g;
@@ -312,14 +327,18 @@ std::string MakeQueryKey(const QueryIndex* ix, const std::string& value, bool* t
         if (full > kMaxKeySize) full = kMaxKeySize;
         *tooLong = value.size() > full;
     }
-    // A number the stored form would keep as text or cut (a full stop on an
-    // index without decimals, more characters than the key) is read as its
-    // number.
+    // A number is the key of its number on every index: on a plain one
+    // rounded to a whole number and right-justified (06 is 6, 2.5 is 3);
+    // elsewhere as the stored form takes it, unless that would cut it or
+    // (offset integers) keep its full stop.
     std::string key;
     const size_t width = static_cast<size_t>(k.EffectiveKeySize());
-    const bool byValue = numericquery(ix, value) &&
-                         (value.size() > width || (!k.Decimal() && value.find('.') != std::string::npos));
-    if (byValue && boundkey(value, k, k.EffectiveKeySize(), BoundRound::Nearest, &key)) {
+    const bool plain = !k.Decimal() && !k.OffsetInteger();
+    const bool numeric = numericquery(ix, value);
+    if (numeric && plain && PlainNumberKey(ix, value, BoundRound::Nearest, &key)) {
+        if (tooLong) *tooLong = false;
+    } else if (numeric && (value.size() > width || (k.OffsetInteger() && value.find('.') != std::string::npos)) &&
+               boundkey(value, k, k.EffectiveKeySize(), BoundRound::Nearest, &key)) {
         if (tooLong) *tooLong = false;
     } else {
         key = storedkey(value, k, ix->files.rightDigits);

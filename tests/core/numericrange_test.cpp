@@ -225,6 +225,63 @@ TEST(NumericBounds, DecimalsAndLongDigitsOnWholeNumberIndexes) {
     qvx::closetextdataset();
 }
 
+// A text index holding numbers among its texts. In a search row a bound
+// with a full stop is text there, compared with the keys as typed (the
+// keys of digits alone are right-justified, so they sort first); in the
+// query language a value of digits (with a sign or a full stop) is a
+// number on every index, keyed as its number rounded and right-justified.
+const char kText[] =
+    "[dataset]\nbase = nt\ntype = wyl-talvo\nindexes = yes\n"
+    "[index TEXT]\nsizes = 10 1 1\ntype = N\nindexkeysize = 10\n"
+    "[mask search 1 ini]\nrow TEXT : Text\n"
+    "[mask search 2 ini]\nrow TEXT : TEXT\n"
+    "[record]\nTEXT = 06\n[record]\nTEXT = 6\n[record]\nTEXT = 3\n[record]\nTEXT = 12\n"
+    "[record]\nTEXT = 2.5\n[record]\nTEXT = 1.25\n[record]\nTEXT = 2,4-D\n[record]\nTEXT = 3-OL\n"
+    "[record]\nTEXT = ACID\n[record]\nTEXT = -4\n";
+
+TEST(NumericBounds, NumbersOnATextIndex) {
+    // Keys in order: "3", "6", "06", "12" right-justified, then -4, 1.25,
+    // 2,4-D, 2.5, 3-OL, ACID.
+    const struct {
+        const char* row;
+        Records want;
+    } rows[] = {
+        {"<2.5", {0, 1, 2, 3, 5, 6, 9}},
+        {"<=2.5", {0, 1, 2, 3, 4, 5, 6, 9}},
+        {">2.5", {7, 8}},
+        {">= 2.5", {4, 7, 8}},
+        {"< 1.25", {0, 1, 2, 3, 9}},
+        {"1.25 - 2.5", {4, 5, 6}},
+        {"<6", {2}},
+        {">12", {4, 5, 6, 7, 8, 9}},
+        {"2.5", {4}},
+        {"06", {0}},
+    };
+    const struct {
+        const char* query;
+        Records want;
+    } queries[] = {
+        {"TEXT = 06", {1}},  {"TEXT = 006", {1}}, {"TEXT = 6", {1}},  {"TEXT = 012", {3}},
+        {"TEXT = 2.5", {2}}, {"TEXT = 3.0", {2}}, {"TEXT = 1.25", {}}, {"TEXT = -4", {}},
+        {"TEXT = 2,4-D", {6}}, {"TEXT < 7", {1, 2}}, {"TEXT <= 2.5", {}}, {"TEXT > 6", {0, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (Mode mode : {Mode::Postings, Mode::Direct}) {
+        qvxtools::BuiltDataSet built = qvxtest::BuildSet(kText);
+        qvxtest::OpenIn(built, mode);
+        for (const auto& c : rows) {
+            qvxtest::ScopedPortableHost h;
+            EXPECT_EQ(c.want, qvxtest::SearchRow(c.row, 1)) << qvxtest::SearchModeName(mode) << ": " << c.row;
+            EXPECT_TRUE(h->messages.empty()) << c.row;
+        }
+        if (mode != Mode::Postings) continue;
+        for (const auto& c : queries) {
+            qvxtest::ScopedPortableHost h;
+            EXPECT_EQ(c.want, Query(c.query)) << c.query;
+        }
+    }
+    qvx::closetextdataset();
+}
+
 TEST(NumericBounds, QuotesAroundNothingFailTheRow) {
     qvxtools::BuiltDataSet built = qvxtest::BuildSet(kBounds);
     qvxtest::OpenIn(built, Mode::Postings);

@@ -267,6 +267,10 @@ TEST_F(QueryIndexTest, KeyForms) {
         {5, 2, 10, 5, false, "1.5", "       650", false},
         {5, 1, 10, 300, false, "-182.5", "      1175", false},
         {0, 0, 10, 0, false, "42", "        42", false},
+        {0, 0, 10, 0, false, "042", "        42", false},  // a number on every index
+        {0, 0, 10, 0, false, "2.5", "         3", false},
+        {0, 0, 10, 0, false, "-2.5", "        -3", false},
+        {0, 0, 4, 0, false, "0012345", "12345", false},
         {0, 0, 10, 0, false, "benzene", "BENZENE", false},
         {0, 0, 10, 0, true, "NaCl", "NaCl", false},
         {0, 0, 5, 0, false, "abcdefg", "ABCDE", true},
