@@ -22,14 +22,20 @@ check() {  # what expected got
         fail=1
     fi
 }
+# About 3,100 rows in all: NOT chains, groups and numbers over every layout
+# of the set (an alternative inside a merged row, signed and unsigned
+# decimals, numbers on a text index).
+rows=0
 for seed in 1 2 3; do
     d="$dir/set$seed"
-    "$bin/qvxgen" $seed 400 200 "$d" || exit 1
+    "$bin/qvxgen" $seed 400 300 "$d" || exit 1
+    rows=$((rows + $(grep -c . "$d/searches.txt")))
     "$bin/qvxq" search "$d/gen.ini" <"$d/searches.txt" >"$d/got.txt"
     check "seed $seed" "$d/expected.txt" "$d/got.txt"
     "$bin/qvxq" query "$d/gen.ini" <"$d/queries.txt" >"$d/queries-got.txt" 2>/dev/null
     check "seed $seed queries" "$d/queries-expected.txt" "$d/queries-got.txt"
 done
+echo "$rows rows compared with brute force"
 
 # Direct mode: with Update set, an index whose postings files are missing is
 # searched through its ".n" tree, and answers the same.

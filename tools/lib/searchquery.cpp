@@ -8,7 +8,8 @@ namespace qvxtools {
 
 namespace {
 
-const char* const kCaptions[kSetIndexes] = {"NAME", "SYN", "CODE", "CODE2", "WT", "TEMP", "FORM"};
+const char* const kCaptions[kSetIndexes] = {"NAME", "SYN", "CODE", "CODE2", "WT", "TEMP", "FORM", "DENS", "TEXT"};
+constexpr size_t kTextKeySize = 10;
 
 unsigned Below(std::mt19937& rng, unsigned n) { return n ? rng() % n : 0; }
 
@@ -60,12 +61,36 @@ std::string TempText(std::mt19937& rng, long t) {
     return sign + std::to_string(whole) + "." + std::to_string(tenth);
 }
 
+// A DENS value (hundredths h) as typed: 12, 12.3, 12.30, .05, 0.5.
+std::string DensText(std::mt19937& rng, long h) {
+    const long whole = h / 100, frac = h % 100;
+    std::string w = whole == 0 && Below(rng, 3) == 0 ? "" : std::to_string(whole);
+    if (frac == 0 && Below(rng, 2)) return w.empty() ? "0" : w;
+    std::string f = std::to_string(100 + frac).substr(1);
+    if (f[1] == '0' && Below(rng, 2)) f.pop_back();
+    return w + "." + f;
+}
+
+// Numbers as typed on TEXT: digits with and without leading zeros, a
+// decimal, a sign.
+std::string NumberLike(std::mt19937& rng) {
+    static const char* const places[] = {"5", "25", "49", "51", "0"};
+    switch (Below(rng, 5)) {
+        case 0: return std::to_string(Below(rng, 25));
+        case 1: return "0" + std::to_string(Below(rng, 25));
+        case 2: return std::to_string(Below(rng, 25)) + "." + places[Below(rng, 5)];
+        case 3: return "-" + std::to_string(1 + Below(rng, 9));
+        default: return "+" + std::to_string(Below(rng, 25));
+    }
+}
+
 // A comparison of a random field; *broken when it cannot parse.
 QueryItem RandomCompare(std::mt19937& rng, const SearchSet& set, std::string* text, bool* broken) {
     QueryItem it;
     it.kind = QueryItem::kCompare;
-    static const int fields[] = {kSetName, kSetName, kSetSyn, kSetCode, kSetCode2, kSetWeight, kSetWeight,
-                                 kSetTemp, kSetTemp, kSetTemp, kSetForm, kSetForm};
+    static const int fields[] = {kSetName, kSetName, kSetSyn,  kSetCode, kSetCode2, kSetWeight, kSetWeight,
+                                 kSetTemp, kSetTemp, kSetTemp, kSetForm, kSetForm, kSetDens,  kSetDens,
+                                 kSetText, kSetText, kSetText};
     it.field = fields[Below(rng, sizeof fields / sizeof fields[0])];
     std::string caption = AnyCase(rng, kCaptions[it.field]);
     if (Below(rng, 40) == 0) {
@@ -76,7 +101,22 @@ QueryItem RandomCompare(std::mt19937& rng, const SearchSet& set, std::string* te
     const SearchSetRecord& r = set.records[Below(rng, unsigned(set.records.size()))];
     std::string value;
     static const char* const signs[] = {"=", "<", "<=", ">", ">="};
-    if (it.field == kSetWeight || it.field == kSetTemp) {
+    if (it.field == kSetDens) {
+        it.cmp = int(Below(rng, 5));
+        it.tenths = Below(rng, 3) ? r.dens100 : long(Below(rng, 10100));
+        value = DensText(rng, it.tenths);
+        it.value = value;
+    } else if (it.field == kSetText && Below(rng, 2)) {
+        // A number (or a word) on a text index.
+        it.cmp = int(Below(rng, 5));
+        value = Below(rng, 2) ? r.text : NumberLike(rng);
+        // Comparisons take numbers only (a signed number is a word, which
+        // only '=' takes).
+        if (!value.empty() && (value[0] == '-' || value[0] == '+') && it.cmp != 0) value = value.substr(1);
+        if (it.cmp != 0 && value.find_first_not_of("0123456789.") != std::string::npos) value = NumberLike(rng);
+        if (it.cmp != 0 && (value[0] == '-' || value[0] == '+')) value = value.substr(1);
+        it.value = value;
+    } else if (it.field == kSetWeight || it.field == kSetTemp) {
         it.cmp = int(Below(rng, 5));
         if (it.field == kSetWeight) {
             it.tenths = Below(rng, 3) ? r.weight : long(Below(rng, 1100));
@@ -180,9 +220,72 @@ std::vector<QueryItem> RandomLevel(std::mt19937& rng, const SearchSet& set, long
 
 using Bits = std::vector<char>;
 
+// Whether a value is a number: an optional sign, digits, perhaps a full
+// stop with a digit on either side.
+bool Numeric(const std::string& v) {
+    size_t i = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+    const size_t dot = v.find('.', i);
+    auto digits = [&](size_t a, size_t b) {
+        if (a >= b) return false;
+        for (size_t k = a; k < b; ++k)
+            if (!std::isdigit(static_cast<unsigned char>(v[k]))) return false;
+        return true;
+    };
+    if (dot == std::string::npos) return digits(i, v.size());
+    return digits(i, dot) && digits(dot + 1, v.size());
+}
+
+// The key of a TEXT value: capitals, digits alone right-justified.
+std::string TextKey(const std::string& t) {
+    std::string k = Upper(t);
+    if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos && k.size() < kTextKeySize)
+        k = std::string(kTextKeySize - k.size(), ' ') + k;
+    return k;
+}
+
+// A number's key on TEXT: the number taken to a whole one (halves away
+// from zero for '=', up for '<' and '>=', down for '<=' and '>'),
+// right-justified.
+std::string NumberKey(const std::string& v, int cmp) {
+    const bool neg = v[0] == '-';
+    const std::string m = v[0] == '+' || v[0] == '-' ? v.substr(1) : v;
+    const size_t dot = m.find('.');
+    std::string whole = m.substr(0, dot), frac = dot == std::string::npos ? "" : m.substr(dot + 1);
+    long long w = std::atoll(whole.c_str());
+    const bool rest = frac.find_first_not_of('0') != std::string::npos;
+    bool up = false;
+    if (cmp == 0)
+        up = !frac.empty() && frac[0] >= '5';
+    else
+        up = rest && ((cmp == 1 || cmp == 4) != neg);
+    if (up) ++w;
+    std::string d = std::to_string(w);
+    if (neg && w != 0) d = "-" + d;
+    return d.size() < kTextKeySize ? std::string(kTextKeySize - d.size(), ' ') + d : d;
+}
+
 bool FieldMatches(const QueryItem& it, const SearchSetRecord& r) {
-    if (it.field == kSetWeight || it.field == kSetTemp) {
-        long v = it.field == kSetWeight ? r.weight : r.temp10;
+    if (it.field == kSetText && Numeric(it.value)) {
+        const std::string key = TextKey(r.text), k = NumberKey(it.value, it.cmp);
+        switch (it.cmp) {
+            case 0: return key == k;
+            case 1: return key < k;
+            case 2: return key <= k;
+            case 3: return key > k;
+            default: return key >= k;
+        }
+    }
+    if (it.field == kSetText && it.cmp != 0) {
+        const std::string key = TextKey(r.text), k = TextKey(it.value);
+        switch (it.cmp) {
+            case 1: return key < k;
+            case 2: return key <= k;
+            case 3: return key > k;
+            default: return key >= k;
+        }
+    }
+    if (it.field == kSetWeight || it.field == kSetTemp || it.field == kSetDens) {
+        long v = it.field == kSetWeight ? r.weight : it.field == kSetTemp ? r.temp10 : r.dens100;
         switch (it.cmp) {
             case 0: return v == it.tenths;
             case 1: return v < it.tenths;
@@ -192,7 +295,7 @@ bool FieldMatches(const QueryItem& it, const SearchSetRecord& r) {
         }
     }
     const bool keepCase = it.field == kSetForm;
-    std::string key = SearchSetField(r, it.field), value = it.value;
+    std::string key = it.field == kSetText ? TextKey(r.text) : SearchSetField(r, it.field), value = it.value;
     if (!keepCase) {
         key = Upper(key);
         value = Upper(value);

@@ -5,9 +5,9 @@
 //
 // What the queries hold: captions in any letter case (sometimes quoted, now
 // and then one the mask does not have), '=' with exact values, quoted
-// values, '*' at either end and inside, '?'; the four comparisons on WT and
-// TEMP (integers and decimals written as 12, 12., .5, 12.5; negative values
-// with '=' only); AND, OR and NOT in any case, with and without
+// values, '*' at either end and inside, '?'; the four comparisons on WT,
+// TEMP and DENS (integers and decimals written as 12, 12., .5, 12.5;
+// negative values with '=' only) and on TEXT (numbers: 6, 06, 2.49); AND, OR and NOT in any case, with and without
 // parentheses; #n of earlier answers (also ones not made yet); queries that
 // break off (none) and complete queries with text after them.
 //
@@ -15,7 +15,10 @@
 // strongly than OR, all to the left; a term that fails (unknown caption, #n
 // without an answer) makes the query answer none; text values compare in
 // capitals (FORM as typed), patterns match the whole key; numbers compare
-// as numbers (TEMP in tenths); every answered query becomes the next #n.
+// as numbers (TEMP in tenths, DENS in hundredths); on TEXT a number (a
+// sign, digits, perhaps a full stop) is the key of its number taken to a
+// whole one, right-justified, compared with the keys byte by byte (so 06
+// finds the text 6 and not 06); every answered query becomes the next #n.
 #pragma once
 
 #include <random>

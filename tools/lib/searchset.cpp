@@ -32,7 +32,56 @@ std::string Lower(std::string s) {
 }
 
 // The field of a record an index holds; WT as digits.
-enum Field { kName = kSetName, kSyn = kSetSyn, kCode = kSetCode, kCode2 = kSetCode2, kWeight = kSetWeight };
+enum Field {
+    kName = kSetName, kSyn = kSetSyn, kCode = kSetCode, kCode2 = kSetCode2, kWeight = kSetWeight,
+    kTemp = kSetTemp, kDens = kSetDens, kText = kSetText
+};
+
+constexpr size_t kTextKeySize = 10;
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The key of a TEXT value or term: capitals, digits alone right-justified.
+std::string TextKey(const std::string& t) {
+    std::string k = Upper(t);
+    if (AllDigits(k) && k.size() < kTextKeySize) k = std::string(kTextKeySize - k.size(), ' ') + k;
+    return k;
+}
+
+// Places of the numeric fields, and a record's value in thousandths.
+int Places(Field f) { return f == kTemp ? 1 : f == kDens ? 2 : 0; }
+long Thousandths(const SearchSetRecord& r, Field f) {
+    return f == kTemp ? r.temp10 * 100 : f == kDens ? r.dens100 * 10 : r.weight * 1000;
+}
+bool NumericField(Field f) { return f == kWeight || f == kTemp || f == kDens; }
+
+// x (thousandths) taken to `places`, halves away from zero.
+long ToPlaces(long x, int places) {
+    long unit = 1;
+    for (int i = places; i < 3; ++i) unit *= 10;
+    const long a = std::labs(x);
+    long q = a / unit;
+    if ((a % unit) * 2 >= unit) ++q;
+    return (x < 0 ? -q : q) * unit;
+}
+
+// Thousandths as typed: whole, or with one to three places.
+std::string NumberText(long x, int places) {
+    std::string s = std::to_string(std::labs(x) / 1000);
+    if (places > 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%03ld", std::labs(x) % 1000);
+        s += "." + std::string(buf).substr(0, size_t(places));
+    }
+    return (x < 0 ? "-" : "") + s;
+}
 
 std::string Tenths(long t) {
     char buf[32];
@@ -63,6 +112,7 @@ std::string FieldText(const SearchSetRecord& r, Field f) {
         case kCode: return r.code;
         case kCode2: return r.code2;
         case kWeight: return std::to_string(r.weight);
+        case kText: return r.text;
         default: return std::string();
     }
 }
@@ -70,26 +120,46 @@ std::string FieldText(const SearchSetRecord& r, Field f) {
 using Term = SearchTerm;
 using Item = SearchItem;
 
-bool Matches(const Term& t, const std::string& key, long weight, bool numeric) {
-    switch (t.kind) {
-        case Term::kExact:
-            return numeric ? std::to_string(weight) == t.text : key == t.text;
-        case Term::kPrefix:
-            return key.compare(0, t.text.size(), t.text) == 0;
-        case Term::kSuffix:
-            return key.size() >= t.text.size() &&
-                   key.compare(key.size() - t.text.size(), t.text.size(), t.text) == 0;
-        case Term::kRange:
-            return weight >= t.lo && weight <= t.hi;
-        case Term::kRel:
-            switch (t.rel) {
-                case 2: return weight <= t.lo;
-                case 3: return weight < t.lo;
-                case 4: return weight >= t.lo;
-                default: return weight > t.lo;
-            }
+bool Matches(const Term& t, const SearchSetRecord& rec, Field f) {
+    if (f == kText) {
+        const std::string key = TextKey(rec.text);
+        switch (t.kind) {
+            case Term::kExact: return key == t.text;
+            case Term::kPrefix: return key.compare(0, t.text.size(), t.text) == 0;
+            case Term::kRange: return key >= t.text && key <= t.hiText;
+            case Term::kRel:
+                switch (t.rel) {
+                    case 2: return key <= t.text;
+                    case 3: return key < t.text;
+                    case 4: return key >= t.text;
+                    default: return key > t.text;
+                }
+            default: return false;
+        }
     }
-    return false;
+    if (NumericField(f)) {
+        const long v = Thousandths(rec, f);
+        switch (t.kind) {
+            case Term::kExact: return v == ToPlaces(t.lo, Places(f));
+            case Term::kRange: return v >= std::min(t.lo, t.hi) && v <= std::max(t.lo, t.hi);
+            case Term::kRel:
+                switch (t.rel) {
+                    case 2: return v <= t.lo;
+                    case 3: return v < t.lo;
+                    case 4: return v >= t.lo;
+                    default: return v > t.lo;
+                }
+            default: return false;
+        }
+    }
+    const std::string key = FieldText(rec, f);
+    switch (t.kind) {
+        case Term::kExact: return key == t.text;
+        case Term::kPrefix: return key.compare(0, t.text.size(), t.text) == 0;
+        case Term::kSuffix:
+            return key.size() >= t.text.size() && key.compare(key.size() - t.text.size(), t.text.size(), t.text) == 0;
+        default: return false;
+    }
 }
 
 using Bits = std::vector<char>;
@@ -98,7 +168,7 @@ Bits TermHits(const SearchSet& s, const Term& t, Field f) {
     Bits b(s.records.size(), 0);
     for (size_t r = 0; r < s.records.size(); ++r) {
         const SearchSetRecord& rec = s.records[r];
-        b[r] = Matches(t, FieldText(rec, f), rec.weight, f == kWeight);
+        b[r] = Matches(t, rec, f);
     }
     if (f == kCode && std::find(b.begin(), b.end(), 1) == b.end()) return TermHits(s, t, kCode2);
     return b;
@@ -147,6 +217,10 @@ const std::vector<Caption>& Captions() {
         {"Any name", {kName, kSyn}, true},
         {"Code", {kCode}, false},
         {"Weight", {kWeight}, false},
+        {"Any code", {kCode, kCode2}, false},
+        {"Temperature", {kTemp}, false},
+        {"Density", {kDens}, false},
+        {"Text", {kText}, false},
     };
     return c;
 }
@@ -155,6 +229,120 @@ const char* OpWord(std::mt19937& rng, int op) {
     static const char* const up[] = {"AND", "OR", "NOT"};
     static const char* const low[] = {"and", "or", "not"};
     return rng() % 4 == 0 ? low[op] : up[op];
+}
+
+// A TEXT value: digits (now and then with a leading zero), decimals,
+// negative numbers and words, some of them with digits.
+std::string TextValue(std::mt19937& rng) {
+    static const char* const words[] = {"ACID", "BASE", "SALT", "3-OL", "2,4-D", "A1", "B12", "OXIDE"};
+    static const char* const places[] = {"5", "25", "75", "0"};
+    switch (rng() % 7) {
+        case 0:
+        case 1: return std::to_string(rng() % 25);
+        case 2: return "0" + std::to_string(rng() % 10);
+        case 3: return std::to_string(rng() % 10) + "." + places[rng() % 4];
+        case 4: return "-" + std::to_string(1 + rng() % 9);
+        default: return words[rng() % 8];
+    }
+}
+
+// A term on TEXT: exact, a comparison, a range, a word's prefix.
+Term RandomTextTerm(std::mt19937& rng, const SearchSet& s, bool* rangeUsed, std::string* out) {
+    auto pick = [&]() { return rng() % 4 ? Rec(s, long(rng() % s.records.size())).text : TextValue(rng); };
+    auto typed = [&](const std::string& v) { return rng() % 3 == 0 ? Lower(v) : v; };
+    Term t;
+    unsigned kind = rng() % 5;
+    if (kind == 3 && *rangeUsed) kind = 0;
+    std::string v = pick();
+    if (kind == 4 && !std::isalpha(static_cast<unsigned char>(v[0]))) kind = 0;
+    switch (kind) {
+        case 0:
+        case 1:
+            t.kind = Term::kExact;
+            t.text = TextKey(v);
+            *out = typed(v);
+            break;
+        case 2: {
+            static const char* const signs[] = {"", "", "<=", "<", ">=", ">"};
+            t.kind = Term::kRel;
+            t.rel = 2 + int(rng() % 4);
+            t.text = TextKey(v);
+            *out = std::string(signs[t.rel]) + (rng() % 2 ? " " : "") + typed(v);
+            break;
+        }
+        case 3: {
+            const std::string w = pick();
+            t.kind = Term::kRange;
+            *rangeUsed = true;
+            // Two digit terms written high to low are turned round.
+            const bool turned = AllDigits(v) && AllDigits(w) && std::stol(w) < std::stol(v);
+            t.text = TextKey(turned ? w : v);
+            t.hiText = TextKey(turned ? v : w);
+            *out = typed(v) + " - " + typed(w);
+            break;
+        }
+        default:
+            t.kind = Term::kPrefix;
+            t.text = Upper(v.substr(0, 1 + rng() % 2));
+            *out = typed(t.text) + "*";
+            break;
+    }
+    return t;
+}
+
+// A term on WT, TEMP or DENS: a record's value or one near it, typed with
+// up to one place more than the field keeps (exact WT terms whole).
+Term RandomNumberTerm(std::mt19937& rng, const SearchSet& s, Field f, bool* rangeUsed, std::string* out) {
+    const int places = Places(f);
+    auto number = [&](bool exact) {
+        long x = Thousandths(Rec(s, long(rng() % s.records.size())), f);
+        const long step = f == kWeight ? 1000 : f == kTemp ? 100 : 10;
+        switch (rng() % 4) {
+            case 0: break;
+            case 1: x += (long(rng() % 3) - 1) * step; break;
+            case 2: x += long(rng() % 2001) - 1000; break;
+            default: x = f == kWeight ? 1000 * (1 + long(rng() % 999))
+                       : f == kTemp   ? 100 * (long(rng() % 6001) - 3000)
+                                      : 10 * long(rng() % 10000);
+        }
+        if (f != kTemp && x < 0) x = -x;
+        const int p = f == kWeight && exact ? 0 : int(rng() % unsigned(places + 2));
+        long unit = 1;
+        for (int i = p; i < 3; ++i) unit *= 10;
+        x = x / unit * unit;
+        return std::make_pair(x, NumberText(x, p));
+    };
+    Term t;
+    unsigned kind = rng() % 3;
+    if (kind == 1 && *rangeUsed) kind = 0;
+    switch (kind) {
+        case 0: {
+            auto n = number(true);
+            t.kind = Term::kExact;
+            t.lo = n.first;
+            *out = n.second;
+            break;
+        }
+        case 1: {
+            auto a = number(false), b = number(false);
+            t.kind = Term::kRange;
+            *rangeUsed = true;
+            t.lo = a.first;
+            t.hi = b.first;
+            *out = a.second + " - " + b.second;
+            break;
+        }
+        default: {
+            static const char* const signs[] = {"", "", "<=", "<", ">=", ">"};
+            auto n = number(false);
+            t.kind = Term::kRel;
+            t.rel = 2 + int(rng() % 4);
+            t.lo = n.first;
+            *out = std::string(signs[t.rel]) + (rng() % 2 ? " " : "") + n.second;
+            break;
+        }
+    }
+    return t;
 }
 
 // A random term for a caption, written into `out`.
@@ -199,35 +387,8 @@ Term RandomTerm(std::mt19937& rng, const SearchSet& s, const Caption& cap, bool*
         }
         return t;
     }
-    unsigned kind = rng() % 3;
-    if (kind == 1 && *rangeUsed) kind = 0;
-    switch (kind) {
-        case 0: {
-            t.kind = Term::kExact;
-            t.text = std::to_string(r.weight);
-            *out = t.text;
-            break;
-        }
-        case 1: {
-            long a = 1 + long(rng() % 999), b = 1 + long(rng() % 999);
-            if (a > b) std::swap(a, b);
-            t.kind = Term::kRange;
-            *rangeUsed = true;
-            t.lo = a;
-            t.hi = b;
-            *out = std::to_string(a) + " - " + std::to_string(b);
-            break;
-        }
-        default: {
-            static const char* const signs[] = {"", "", "<=", "<", ">=", ">"};
-            t.kind = Term::kRel;
-            t.rel = 2 + int(rng() % 4);
-            t.lo = 1 + long(rng() % 999);
-            *out = std::string(signs[t.rel]) + (rng() % 2 ? " " : "") + std::to_string(t.lo);
-            break;
-        }
-    }
-    return t;
+    if (cap.fields[0] == kText) return RandomTextTerm(rng, s, rangeUsed, out);
+    return RandomNumberTerm(rng, s, cap.fields[0], rangeUsed, out);
 }
 
 // Items of a level and their text; groups only at the row level.
@@ -237,10 +398,10 @@ std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Capti
     const int n = 1 + int(rng() % 3);
     for (int i = 0; i < n; ++i) {
         Item it;
-        static const int ops[] = {0, 0, 0, 1, 1, 1, 1, 2, 2};
-        it.op = i == 0 ? 0 : ops[rng() % 9];
+        static const int ops[] = {0, 0, 1, 1, 1, 2, 2, 2};
+        it.op = i == 0 ? 0 : ops[rng() % 8];
         if (i) *text += std::string(" ") + OpWord(rng, it.op) + " ";
-        if (allowGroup && rng() % 5 == 0) {
+        if (allowGroup && rng() % 4 == 0) {
             it.group = true;
             std::string inner;
             it.items = RandomItems(rng, s, cap, false, rangeUsed, &inner);
@@ -260,12 +421,13 @@ std::vector<Item> RandomItems(std::mt19937& rng, const SearchSet& s, const Capti
 std::string SearchSetField(const SearchSetRecord& r, int index) {
     if (index == kSetTemp) return Tenths(r.temp10);
     if (index == kSetForm) return r.form;
+    if (index == kSetDens) return NumberText(r.dens100 * 10, 2);
     return FieldText(r, Field(index));
 }
 
 qvx::KeyIndex SearchSetKeyIndex(int index) {
     qvx::KeyIndex k;
-    static const int sizes[kSetIndexes] = {20, 20, 20, 20, 6, 8, 12};
+    static const int sizes[kSetIndexes] = {20, 20, 20, 20, 6, 8, 12, 8, 10};
     k.keySize = sizes[index < 0 || index >= kSetIndexes ? 0 : index];
     k.reverse = index == kName || index == kSyn;
     if (index == kSetTemp) {
@@ -273,14 +435,18 @@ qvx::KeyIndex SearchSetKeyIndex(int index) {
         k.param = 1;
         k.signedOffset = 500;
     }
+    if (index == kSetDens) {
+        k.type = 4 | 1;  // two decimal places
+        k.param = 2;
+    }
     k.keepCase = index == kSetForm;
     return k;
 }
 
 namespace {
 
-// The description before its records; the text of a record, nine lines
-// from the blank line before its "[record]" on.
+// The description before its records; the text of a record, kSetIndexes + 2
+// lines from the blank line before its "[record]" on.
 std::string DescriptionHead(size_t records) {
     std::ostringstream o;
     o << "# Generated search test set: " << records << " records\n"
@@ -293,23 +459,28 @@ std::string DescriptionHead(size_t records) {
       << "[index WT]\nsizes = 6 1 1\ntype = N\nindexkeysize = 6\n\n"
       << "[index TEMP]\nsizes = 8 1 1\ntype = FP01\nsigned = 500\nindexkeysize = 8\n\n"
       << "[index FORM]\nsizes = 12 1 1\ntype = N\nkeepcase = yes\nindexkeysize = 12\n\n"
+      << "[index DENS]\nsizes = 8 1 1\ntype = FP02\nindexkeysize = 8\n\n"
+      << "[index TEXT]\nsizes = 10 1 1\ntype = N\nindexkeysize = 10\n\n"
       << "[mask search 1 ini]\ntitle = Generated\nrow NAME : Name\nrow SYN : Synonym\n"
-      << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n\n"
+      << "row NAME : Any name\nrow2@03 SYN : Any name\nrow CODE : Code\nrow WT : Weight\n"
+      << "row CODE : Any code\nrow2@06 CODE2 : Any code\nrow TEMP : Temperature\nrow DENS : Density\n"
+      << "row TEXT : Text\n\n"
       << "[mask search 2 ini]\ntitle = Query fields\nrow NAME : NAME\nrow SYN : SYN\nrow CODE : CODE\n"
-      << "row CODE2 : CODE2\nrow WT : WT\nrow TEMP : TEMP\nrow FORM : FORM\n\n"
+      << "row CODE2 : CODE2\nrow WT : WT\nrow TEMP : TEMP\nrow FORM : FORM\nrow DENS : DENS\n"
+      << "row TEXT : TEXT\n\n"
       << "[mask display 1 ini]\ntitle = Book\nrow NAME 0 0 0 18 20 0 58 : Name\n"
       << "row SYN 0 0 0 18 20 0 58 : Synonym\nrow CODE 0 0 0 18 20 0 30 : Code\n"
       << "row WT 0 0 0 18 20 0 30 : Weight\n";
     return o.str();
 }
 
-const char* const kRecordFields[kSetIndexes] = {"NAME", "SYN", "CODE", "CODE2", "WT", "TEMP", "FORM"};
+const char* const kRecordFields[kSetIndexes] = {"NAME", "SYN", "CODE", "CODE2", "WT", "TEMP", "FORM", "DENS", "TEXT"};
 
 // Record r of the set as ParseDataSet reads it from the description's text
 // (no value there has blanks around it or an escape), its "[record]" on
-// line `line` + 9 r of the text.
+// line `line` + (kSetIndexes + 2) r of the text.
 void RecordOf(const SearchSet& set, size_t r, int line, DsRecord* x) {
-    x->line = line + 9 * int(r);
+    x->line = line + (kSetIndexes + 2) * int(r);
     x->fields.reserve(kSetIndexes);
     for (int i = 0; i < kSetIndexes; ++i) x->fields.emplace_back(kRecordFields[i], SearchSetField(set.records[r], i));
 }
@@ -368,6 +539,11 @@ SearchSet MakeSearchSet(unsigned seed, long count) {
     for (SearchSetRecord& r : s.records) {
         r.temp10 = long(more() % 6001) - 3000;
         r.form = Formula(more);
+    }
+    std::mt19937 third(seed * 131u + 11u);
+    for (SearchSetRecord& r : s.records) {
+        r.dens100 = long(third() % 10000);
+        r.text = TextValue(third);
     }
     return s;
 }

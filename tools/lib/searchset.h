@@ -4,12 +4,15 @@
 //
 // Fields (one term each): NAME and SYN (words made of syllables, capitals,
 // REVERSE INDEXING for left truncation), CODE ("K" and a number, alternative
-// index CODE2), WT (an integer 1..999), TEMP (a signed decimal -300.0 ..
-// 300.0, one place, [SIGNED] 500) and FORM (a formula in mixed case, a
-// case-sensitive index). Search mask 1 rows: "Name" (NAME), "Synonym" (SYN),
-// "Any name" (NAME and SYN), "Code" (CODE), "Weight" (WT). Search mask 2 (the
-// query language's captions) is an INI mask with a row per index, captioned
-// with the index name.
+// index CODE2), WT (an integer 1..999 on a plain index), TEMP (a signed
+// decimal -300.0 .. 300.0, one place, [SIGNED] 500), FORM (a formula in
+// mixed case, a case-sensitive index), DENS (an unsigned decimal 0.00 ..
+// 99.99, two places) and TEXT (a plain index of words and numbers typed as
+// text: 6, 06, 2.5, -4). Search mask 1 rows: "Name" (NAME), "Synonym"
+// (SYN), "Any name" (NAME and SYN), "Code" (CODE), "Weight" (WT), "Any code"
+// (CODE and its alternative CODE2), "Temperature" (TEMP), "Density" (DENS),
+// "Text" (TEXT). Search mask 2 (the query language's captions) is an INI
+// mask with a row per index, captioned with the index name.
 //
 // Row semantics the answers follow: within a row terms and groups combine
 // strictly left to right from the subset (all records); a range folds by the
@@ -18,7 +21,13 @@
 // group) is looked up in every index of the row (within such a group, in
 // the one index); the result starts as every record and each row folds
 // into it by its own connector, the first row's included (a first row with
-// OR is ANDed, with NOT gives every record without its hits).
+// OR is ANDed, with NOT gives every record without its hits). Numbers: on
+// WT, TEMP and DENS a bound is compared with its value as typed and a range
+// written high to low is the range it names; a number alone is taken to
+// the field's places (halves away from zero). On TEXT a term is its key
+// (capitals; digits alone right-justified to the key size of 10), and
+// bounds compare keys byte by byte (a range of two digit terms written high
+// to low is turned round).
 #pragma once
 
 #include <random>
@@ -36,10 +45,14 @@ struct SearchSetRecord {
     long weight = 0;
     long temp10 = 0;  // TEMP in tenths
     std::string form;
+    long dens100 = 0;  // DENS in hundredths
+    std::string text;  // TEXT
 };
 
 // Index numbers (0-based) of the fields.
-enum SearchSetIndex { kSetName, kSetSyn, kSetCode, kSetCode2, kSetWeight, kSetTemp, kSetForm, kSetIndexes };
+enum SearchSetIndex {
+    kSetName, kSetSyn, kSetCode, kSetCode2, kSetWeight, kSetTemp, kSetForm, kSetDens, kSetText, kSetIndexes
+};
 
 struct SearchSet {
     std::vector<SearchSetRecord> records;
@@ -64,8 +77,9 @@ bool BuildSearchSet(const SearchSet& set, const std::string& dir, std::string* e
 // A term of a generated row, for brute force.
 struct SearchTerm {
     enum Kind { kExact, kPrefix, kSuffix, kRange, kRel } kind = kExact;
-    std::string text;  // capitals, without its wildcard
-    long lo = 0, hi = 0;
+    std::string text;  // capitals, without its wildcard; TEXT: the key of a term or a bound
+    std::string hiText;  // TEXT: the key of a range's upper bound
+    long lo = 0, hi = 0;  // numbers in thousandths, as typed (a range: as written)
     int rel = 0;  // 2 <=, 3 <, 4 >=, 5 >
 };
 
