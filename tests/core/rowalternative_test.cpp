@@ -1,5 +1,7 @@
 // Rows over an index and its alternative index: the sample's Name row
-// (names and synonyms) with the synonyms' alternative set to the names.
+// (names and synonyms) with the synonyms' alternative set to the names,
+// and the generated set's Any code row (CODE, whose alternative is CODE2,
+// and CODE2).
 // An alternative inside the row adds nothing to a row of ORs and NOTs
 // (each term's records in the other index are ORed in anyway), so every
 // such row must answer as without it, and none may fail.
@@ -13,6 +15,7 @@
 #include "support/vubit.h"
 #include "testutil.h"
 #include "textdb/dbopen.h"
+#include "tools/lib/searchset.h"
 
 namespace {
 
@@ -93,6 +96,80 @@ TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
             EXPECT_TRUE(messages.empty()) << qvxtest::SearchModeName(mode) << ": " << rows;
         }
     }
+    qvx::closetextdataset();
+}
+
+// The generated set's row of CODE and its alternative CODE2, with and
+// without the alternative in the specification file.
+TEST(RowAlternative, MergedRowOfTheGeneratedSet) {
+    const qvxtools::SearchSet set = qvxtools::MakeSearchSet(17, 300);
+    const std::string dir = qvxtest::MakeTestDir();
+    std::string error;
+    ASSERT_TRUE(qvxtools::BuildSearchSet(set, dir, &error)) << error;
+    const std::string a = set.records[0].code, b = set.records[1].code, c = set.records[2].code;
+    const std::string x = set.records[3].code2, y = set.records[4].code2;  // in CODE2 only
+    const std::string rows[] = {
+        a + " not " + b + " or " + x,
+        "K0 not K00 not K000",
+        a + " not K0 not " + x,
+        "(K1* not " + a + ") or " + x,
+        x + " not " + a + " and *",
+        "K1* not (" + b + " or " + x + ") not " + y,
+        "K0 or " + x + " not " + a,
+        x + " not (K0 not " + y + ")",
+        "(" + x + " or " + a + ") not (" + y + " or K0)",
+        x + " or " + y + " not K5*",
+        "K0",
+    };
+    const int kAnyCode = 6;
+    auto run = [&](std::vector<Records>* out, bool compare) {
+        size_t i = 0;
+        for (const std::string& row : rows) {
+            for (int connector : {-1, 0, 1, 2}) {
+                qvxtest::ScopedPortableHost h;
+                qvx::initsearchresult(qvx::kBitsSubset);
+                long total = 0;
+                if (connector >= 0) {
+                    std::string first = "K2* or K6*";
+                    ASSERT_GE(qvx::runsearchline(nullptr, first, kAnyCode, 0, &total, 0, 0), 0);
+                }
+                std::string text = qvx::rewriteranges(nullptr, row);
+                Records r;
+                if (qvx::runsearchline(nullptr, text, kAnyCode, connector < 0 ? 0 : connector, &total, 0, 0) < 0)
+                    r = {-1};
+                for (long n = qvx::NextSetBit(qvx::kBitsText, 0); r.empty() && n >= 0;
+                     n = qvx::NextSetBit(qvx::kBitsText, n + 1))
+                    r.push_back(n);
+                if (compare) {
+                    EXPECT_EQ((*out)[i], r) << connector << " " << row;
+                    EXPECT_TRUE(h->messages.empty()) << connector << " " << row;
+                } else {
+                    out->push_back(r);
+                }
+                ++i;
+            }
+        }
+    };
+    ASSERT_TRUE(qvx::loadengineinit(dir + "/gen.ini"));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    ASSERT_EQ(qvxtools::kSetCode2, qvx::DbSpec.aIndex[qvxtools::kSetCode].nAlternativeIndex);
+    std::vector<Records> with;
+    run(&with, false);
+    qvx::closetextdataset();
+    EXPECT_FALSE(with[0].empty());
+    EXPECT_FALSE(with[12].empty());
+
+    // The specification file without the alternative.
+    const std::string spc = dir + "/gen.spc";
+    std::string text = qvxtest::ReadFile(spc);
+    const size_t at = text.find("[ALTERNATIVEINDEX]");
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, 18, "[UNUSED]");
+    qvxtest::WriteFile(spc, text);
+    ASSERT_TRUE(qvx::loadengineinit(dir + "/gen.ini"));
+    ASSERT_EQ(1, qvx::opentextdataset());
+    ASSERT_EQ(-1, qvx::DbSpec.aIndex[qvxtools::kSetCode].nAlternativeIndex);
+    run(&with, true);
     qvx::closetextdataset();
 }
 
