@@ -370,7 +370,12 @@ long evalterms(const RowLevelContext& ctx, const std::string& text) {
         if (term[0] == '(' && relation == kRelNone && term == pos + std::strspn(pos, " ")) {
             const uint32_t op = nLastOperator;
             const std::string group = term;
-            if (evalterms(ctx, group) < 0 || (Widened(ctx, int(op)) && GroupInEveryIndex(ctx, group) < 0)) {
+            // A NOT's group matches within each index as a whole, this one too.
+            const bool widened = Widened(ctx, int(op));
+            gWidening = gWidening || widened;
+            const long evaluated = evalterms(ctx, group);
+            if (widened) gWidening = false;
+            if (evaluated < 0 || (widened && GroupInEveryIndex(ctx, group) < 0)) {
                 --nNestDepth;
                 return -1;
             }

@@ -327,6 +327,7 @@ TEST(RowSearch, NotExcludesByEveryIndexOfTheRow) {
         {"water OR aqua", {9}},
         {"benz* NOT methylbenzene NOT benzene", {2, 7, 11}},
         {"(ethanol OR water) NOT aqua", {5}},
+        {"ethanol NOT (ethanol NOT spirit)", {}},          // no name is Spirit: the group holds Ethanol
     };
     for (const auto& c : cases) {
         Fixture f;
