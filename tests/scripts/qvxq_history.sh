@@ -2,7 +2,8 @@
 # qvxq history and bookmarks on the sample dictionary: searches become
 # entries with qvxq search's hits, an entry loads its rows back, a
 # combination is the set arithmetic of qvxq search's answers folded left to
-# right, rows that share an index load back where they were typed, removal
+# right, a CR or TAB in a row is a blank, rows that share an index load back
+# where they were typed, removal
 # renumbers, a history saved without hits loads empty, a HIT
 # file written here byte by byte loads, and bad files and expressions give
 # "error N" and exit 2 without changing the file; bookmarks save, merge and
@@ -48,6 +49,21 @@ q history "$ini" "$h" list | sed -n 2p | grep -qx "2 1 0 [0-9]* Name/eth\* NOT F
     || bad "list line 2: $(q history "$ini" "$h" list | sed -n 2p)"
 q history "$ini" "$h" list | sed -n 3p | grep -qx "3 1 0 [0-9]* Name/prop\* OR Name/meth\* / (database compounds)" \
     || bad "list line 3: $(q history "$ini" "$h" list | sed -n 3p)"
+
+# A CR, CR LF or TAB inside a row reads as a blank: the hits of the row with
+# blanks, and a title without them.
+printf 'and\tName\tphenol OR toluene\n' | q search "$ini" >"$dir/blank.txt"
+grep -qx "hits 2" "$dir/blank.txt" || bad "phenol OR toluene: $(head -1 "$dir/blank.txt")"
+for sep in '\r' '\r\r' '\t' '\t\r'; do
+    printf "and\tName\tphenol${sep}OR toluene\n" | q search "$ini" | cmp -s - "$dir/blank.txt" \
+        || bad "phenol${sep}OR toluene searched other than with a blank"
+    rm -f "$dir/crtab.hit"
+    printf "and\tName\tphenol${sep}OR toluene\n" | q history "$ini" "$dir/crtab.hit" add | grep -qx "entry 1 hits 2" \
+        || bad "phenol${sep}OR toluene: not one entry of 2 hits"
+    q history "$ini" "$dir/crtab.hit" list >"$dir/crtab.txt"
+    [ "$(wc -l <"$dir/crtab.txt")" = 1 ] && ! grep -q "$(printf '[\r\t]')" "$dir/crtab.txt" \
+        && grep -q "Name/phenol  *OR toluene / " "$dir/crtab.txt" || bad "phenol${sep}OR toluene titled $(od -c "$dir/crtab.txt")"
+done
 
 # Rows that share their first index: "Name only" (NAME), "Synonym" (SYNS)
 # and "Name" (NAME and SYNS). Each search loads back into the rows it was
