@@ -101,7 +101,8 @@ void MarkTerm(std::string& text, const std::string& term, int field) {
             continue;
         }
         size_t len = 0;
-        if (matchterm(text, p, term, &len) == 0 && (p == 0 || !WordByte((unsigned char)text[p - 1])) &&
+        // A match of no length (a term without markup) marks nothing.
+        if (matchterm(text, p, term, &len) == 0 && len > 0 && (p == 0 || !WordByte((unsigned char)text[p - 1])) &&
             (p + len >= text.size() || !WordByte((unsigned char)text[p + len]) ||
              long(term.size()) == keySize)) {
             text.insert(p + len, "</high>");

@@ -73,11 +73,13 @@ struct HistoryEntry {
     int slot() const { return flags >> 2; }
 };
 
-// A row of a kind-1 entry.
+// A row of a kind-1 entry: nField its first index (negated when the row is
+// restricted), or its mask row when the entry's form says rows.
 struct HistoryRow {
     int32_t nField = 0;
     int connector = 0;
     std::string text;
+    int nRow = -1;  // when written: the mask row it was typed in, -1 unknown
 };
 
 // A text part taken apart.

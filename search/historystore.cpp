@@ -273,7 +273,18 @@ int addhistoryentry(const char* pszText, void* hWnd, int nList, int nMode, const
     }
     title += DatabasePart(true);
     const int kind = nMode == 1 ? kHistoryQuery : kHistoryCombination;
-    std::vector<uint8_t> text = historytextpart(title, kind, historyform(nSearchMask), nMode == 1 ? rows : std::vector<HistoryRow>{});
+    int form = historyform(nSearchMask);
+    std::vector<HistoryRow> records = nMode == 1 ? rows : std::vector<HistoryRow>{};
+    // Rows that share their first index (a row of NAME, another of NAME and
+    // SYNS) cannot be found again by it: such an entry names its mask rows.
+    bool byIndex = true;
+    for (const HistoryRow& r : records)
+        if (r.nRow >= 0 && findmaskrow(r.nField, kMaskSearch) != r.nRow) byIndex = false;
+    if (!byIndex) {
+        form &= ~kHistoryFormIndexNumbers;
+        for (HistoryRow& r : records) r.nField = r.nRow;
+    }
+    std::vector<uint8_t> text = historytextpart(title, kind, form, records);
     const uint8_t flags = uint8_t(nCurrentSlave * 4 + kind);
     if (!AppendEntry(hWnd, image, flags, text, ListBytes(nList), int32_t(Hits(nList)))) return 0;
     nHistorySel = int(image.entries.size());
@@ -329,8 +340,10 @@ void restorehistoryquery(void* hWnd, const uint8_t* pText, size_t nLen, uint8_t 
     const bool mapped = (t.form & kHistoryFormIndexNumbers) != 0;
     for (const HistoryRow& r : t.rows) {
         const int row = mapped ? findmaskrow(r.nField, kMaskSearch) : r.nField;
-        if (r.nField >= 0 && r.nField < indexcount() && r.nField < kSavedFields) ghFieldText[r.nField] = r.text;
-        if (row < 0 || row >= nMaskRows || row >= kMaxMaskRows) continue;
+        const bool inMask = row >= 0 && row < nMaskRows && row < kMaxMaskRows;
+        const int field = mapped ? r.nField : inMask ? searchfieldindex(row) : -1;
+        if (field >= 0 && field < indexcount() && field < kSavedFields) ghFieldText[field] = r.text;
+        if (!inMask) continue;
         gSavedConnector[row] = uint8_t(r.connector);
         ghRowText[row] = r.text;
     }

@@ -95,7 +95,9 @@ int removehistoryentry(void* hWnd, int nEntry);
 std::string historyentrytitle(const HistoryImage& image, int nEntry);
 
 // nMode 1: a search on the search mask, pszText its strategy text, `rows`
-// its field records; nMode 2: a combination. nList holds the hits. 1 when
+// its field records (by index number; by mask row, the form saying so, when
+// an index number would load some row into another row); nMode 2: a
+// combination. nList holds the hits. 1 when
 // added (named, written, selected), 0 when refused (254 entries), cancelled
 // or not written (message 181).
 int addhistoryentry(const char* pszText, void* hWnd, int nList, int nMode,

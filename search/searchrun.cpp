@@ -30,6 +30,17 @@ unsigned bRowsSearched = 0;
 
 bool rowholdstext(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
 
+std::string rowonline(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+    }
+    return out;
+}
+
 long RowSearcher::searchrow(void* owner, const std::string& text, int nRow, int connector,
                             long* plTotal) {
     std::string row = rewriteranges(owner, text);
@@ -205,6 +216,7 @@ SearchOutcome runsearch(SearchInput& input, const SearchLinks& links) {
             l.view.setrowtext(input.currentRow, browse);
         }
     }
+    for (SearchRowInput& r : input.rows) r.text = rowonline(r.text);
     // The result starts as every record: the first row with text is ANDed
     // with it (by OR it would be every record); a NOT stays "all but".
     for (SearchRowInput& r : input.rows)

@@ -51,6 +51,9 @@ struct SearchInput {
 
 // A row holds text when it has a character other than a blank.
 bool rowholdstext(const std::string& text);
+// A row's text on one line: each line break (CR LF, CR, LF) and TAB a blank,
+// as every row is read before it is searched.
+std::string rowonline(const std::string& text);
 
 class RowSearcher {
 public:

@@ -59,6 +59,7 @@ std::vector<HistoryRow> strategyrows(const SearchInput& in) {
         if (getrowrestriction(r.nRow) != 0) h.nField = -h.nField;
         h.connector = r.connector;
         h.text = r.text;
+        h.nRow = r.nRow;
         rows.push_back(std::move(h));
     }
     return rows;

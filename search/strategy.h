@@ -26,7 +26,7 @@ namespace qvx {
 // The strategy text of the rows of `in` (those with text are elements).
 std::string strategytext(const SearchInput& in, bool structureDrawn);
 // The field records of the rows with text: the row's first index (negated
-// for a restricted row), its connector and text.
+// for a restricted row), its connector, text and mask row.
 std::vector<HistoryRow> strategyrows(const SearchInput& in);
 // Composes the strategy text of the search just run and adds its history
 // entry (the hits in the current hit list); 1 when added.

@@ -57,7 +57,7 @@ HWND gPanelStatics[8];
 int gScaleW = 0, gScaleH = 0;
 HFONT gBoolFont = nullptr, gNameFont = nullptr, gHitsFont = nullptr;
 HBRUSH gBackBrush = nullptr;  // the database colour for painted statics
-WNDPROC gStaticProc = nullptr, gButtonProc = nullptr;
+WNDPROC gStaticProc = nullptr, gButtonProc = nullptr, gEditProc = nullptr;
 std::map<HWND, std::string> gButtonTexts;  // the fixed texts of painted option buttons
 
 HWND TheMainWindow() { return static_cast<HWND>(hMainWnd); }
@@ -314,6 +314,22 @@ bool MakePanel(HWND c, const SearchLayout& L) {
     return true;
 }
 
+// A row's edit: Tab goes to the next row's edit (the next-row command),
+// Shift+Tab to the previous row's, as in a dialog; no TAB is typed.
+LRESULT CALLBACK RowEditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+        if (GetKeyState(VK_SHIFT) >= 0) {
+            SendMessageA(TheMainWindow(), WM_COMMAND, MAKEWPARAM(IDM_NEXTROW, 0), 0);
+        } else {
+            const int r = RowOfWindow(w, hMaskEdit);
+            FocusRow(r > 0 ? r - 1 : nMaskRows - 1);
+        }
+        return 0;
+    }
+    if (msg == WM_CHAR && wParam == '\t') return 0;
+    return CallWindowProcA(gEditProc, w, msg, wParam, lParam);
+}
+
 bool MakeRows(HWND hWnd, HWND c, const SearchLayout& L) {
     for (int r = 0; r < int(L.rows.size()); ++r) {
         const SearchRowLayout& row = L.rows[size_t(r)];
@@ -329,6 +345,8 @@ bool MakeRows(HWND hWnd, HWND c, const SearchLayout& L) {
         hMaskEdit[r] = Make("edit", "", WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, row.edit, c,
                             int(IDM_ROW0) + r);
         if (!hMaskIndexBtn[r] || !hMaskBrowseBtn[r] || !hMaskEdit[r]) return false;
+        WNDPROC old = WNDPROC(SetWindowLongPtrA(hMaskEdit[r], GWLP_WNDPROC, LONG_PTR(RowEditProc)));
+        if (old && old != RowEditProc) gEditProc = old;
         SetFont(hMaskIndexBtn[r], gNameFont);
         if (hTSEditFont)
             SetFont(hMaskEdit[r], hTSEditFont);

@@ -98,6 +98,16 @@ TEST_F(Highlight, RowKindsAndSwitch) {
     EXPECT_EQ("water", Mark({"water"}, "water", 0));
 }
 
+TEST_F(Highlight, TermThatMatchesEmptyMarksNothing) {
+    // A reference row's quoted term that is only its prefix and NUL bytes (a
+    // row read back from a history file) has no markup: it matches with
+    // length 0 between any two non-word bytes and marks nothing there.
+    qvx::DbSpec.anSpecial[qvx::kSpSURN] = 2;
+    const std::string nuls(7, '\0');
+    EXPECT_EQ("\na;", Mark({"", "\"AUTH=" + nuls}, "\na;", 2));
+    EXPECT_EQ("<high>Smith</high>, J.", Mark({"", "\"AUTH=" + nuls + "\" Smith"}, "Smith, J.", 2));
+}
+
 TEST_F(Highlight, NextTermAndMatch) {
     std::string term;
     const std::string row = "  benzene OR \"two words\" x*y";

@@ -16,6 +16,7 @@
 #include "search/bitfile.h"
 #include "search/searchrun.h"
 #include "search/searchstate.h"
+#include "search/strategy.h"
 #include "support/resource.h"
 #include "support/vubit.h"
 #include "testutil.h"
@@ -293,6 +294,35 @@ TEST_F(SearchRun, CountsThermometerAndHistory) {
     EXPECT_EQ("A", *ghRowText[0]);
     EXPECT_EQ("C", *ghRowText[2]);
     EXPECT_FALSE(ghRowText[3]);
+}
+
+// A row typed on several lines (the term edit is multi-line) or with a TAB
+// is searched, kept for the history and titled as the row with blanks.
+TEST_F(SearchRun, LineBreaksAndTabsInARowReadAsBlanks) {
+    rows.terms["A OR B"] = Range(0, 11);
+    rows.terms["\"A B\""] = {3};
+    const struct {
+        const char* typed;
+        const char* searched;
+    } cases[] = {
+        {"A\r\nOR B", "A OR B"}, {"A\rOR B", "A OR B"}, {"A\nOR B", "A OR B"},
+        {"A\tOR B", "A OR B"},   {"A\r\n\r\nOR B", "A  OR B"}, {"\"A\r\nB\"", "\"A B\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        rows.searched.clear();
+        ASSERT_EQ(kSearchDone, Run({{kConnAnd, c.typed}}));
+        EXPECT_EQ(std::vector<std::string>{c.searched}, rows.searched);
+        EXPECT_EQ(rows.terms[c.searched], Get(kBitsText));
+        ASSERT_TRUE(ghRowText[0]);
+        EXPECT_EQ(c.searched, *ghRowText[0]) << "the row the records mark";
+        EXPECT_EQ(c.searched, input.rows[0].text) << "the row the history keeps";
+        EXPECT_EQ(std::string::npos, strategytext(input, false).find_first_of("\r\n\t")) << "the history title";
+    }
+    // Only line breaks and TABs: no text, nothing searched.
+    rows.searched.clear();
+    EXPECT_EQ(kSearchDone, Run({{kConnAnd, "A"}, {kConnOr, "\r\n\t"}}));
+    EXPECT_EQ(std::vector<std::string>{"A"}, rows.searched);
 }
 
 TEST_F(SearchRun, AFailingRowEndsTheSearchAndKeepsNothing) {

@@ -1,6 +1,7 @@
 // Query-term highlighting over random rows and markup: input "ROW\nROW...",
-// an empty line, then the field text. The text without its marks is the
-// text it was; marks never open inside a tag, nor inside an entity.
+// an empty line, then the field text; a row ends at its first NUL, as the
+// text of an edit control does. The text without its marks is the text it
+// was; marks never open inside a tag, nor inside an entity.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t p = 0; p <= rows.size() && texts.size() < 8;) {
         size_t e = rows.find('\n', p);
         if (e == std::string::npos) e = rows.size();
-        texts.push_back(rows.substr(p, e - p));
+        // A row as an edit control holds it: up to its first NUL.
+        const std::string row = rows.substr(p, e - p);
+        texts.push_back(row.substr(0, row.find('\0')));
         p = e + 1;
     }
     qvx::sethighlightrows(texts);

@@ -2,7 +2,9 @@
 # qvxq history and bookmarks on the sample dictionary: searches become
 # entries with qvxq search's hits, an entry loads its rows back, a
 # combination is the set arithmetic of qvxq search's answers folded left to
-# right, removal renumbers, a history saved without hits loads empty, a HIT
+# right, a CR or TAB in a row is a blank, rows that share an index load back
+# where they were typed, removal
+# renumbers, a history saved without hits loads empty, a HIT
 # file written here byte by byte loads, and bad files and expressions give
 # "error N" and exit 2 without changing the file; bookmarks save, merge and
 # load, and one of another data set is refused.
@@ -47,6 +49,43 @@ q history "$ini" "$h" list | sed -n 2p | grep -qx "2 1 0 [0-9]* Name/eth\* NOT F
     || bad "list line 2: $(q history "$ini" "$h" list | sed -n 2p)"
 q history "$ini" "$h" list | sed -n 3p | grep -qx "3 1 0 [0-9]* Name/prop\* OR Name/meth\* / (database compounds)" \
     || bad "list line 3: $(q history "$ini" "$h" list | sed -n 3p)"
+
+# A CR, CR LF or TAB inside a row reads as a blank: the hits of the row with
+# blanks, and a title without them.
+printf 'and\tName\tphenol OR toluene\n' | q search "$ini" >"$dir/blank.txt"
+grep -qx "hits 2" "$dir/blank.txt" || bad "phenol OR toluene: $(head -1 "$dir/blank.txt")"
+for sep in '\r' '\r\r' '\t' '\t\r'; do
+    printf "and\tName\tphenol${sep}OR toluene\n" | q search "$ini" | cmp -s - "$dir/blank.txt" \
+        || bad "phenol${sep}OR toluene searched other than with a blank"
+    rm -f "$dir/crtab.hit"
+    printf "and\tName\tphenol${sep}OR toluene\n" | q history "$ini" "$dir/crtab.hit" add | grep -qx "entry 1 hits 2" \
+        || bad "phenol${sep}OR toluene: not one entry of 2 hits"
+    q history "$ini" "$dir/crtab.hit" list >"$dir/crtab.txt"
+    [ "$(wc -l <"$dir/crtab.txt")" = 1 ] && ! grep -q "$(printf '[\r\t]')" "$dir/crtab.txt" \
+        && grep -q "Name/phenol  *OR toluene / " "$dir/crtab.txt" || bad "phenol${sep}OR toluene titled $(od -c "$dir/crtab.txt")"
+done
+
+# Rows that share their first index: "Name only" (NAME), "Synonym" (SYNS)
+# and "Name" (NAME and SYNS). Each search loads back into the rows it was
+# typed in (rows in mask order), and searching the loaded rows again gives
+# the entry's hits.
+sed -e 's/^row NAME : Name$/row NAME : Name only\nrow SYNS : Synonym\nrow NAME : Name/' \
+    -e 's/^row2@01 SYNS : Name$/row2@03 SYNS : Name/' "$src/tools/sample/compounds.qds" >"$dir/shared.qds"
+"$bin/qvxbuild" "$dir/shared.qds" "$dir/sh" >/dev/null || { echo "qvxbuild failed on shared.qds"; exit 1; }
+sini="$dir/sh/compounds.ini"
+n=0
+for rows in 'and\tName\tbenz*' 'and\tName only\tbenz*' 'and\tSynonym\tbenz*' \
+            'and\tName only\tbenz*\nnot\tName\tbenzol' 'and\tName only\tbenz*\nor\tName\tphenol' \
+            'and\tSynonym\tbenzol\nor\tName\ttoluene\nnot\tFormula\tC7H8'; do
+    n=$((n + 1))
+    printf "$rows\n" | q history "$sini" "$dir/sh.hit" add >"$dir/sh-add.txt" || bad "shared rows $n: add failed"
+    want=$(sed -n 's/^entry [0-9]* hits //p' "$dir/sh-add.txt")
+    q history "$sini" "$dir/sh.hit" load $n >"$dir/sh-load.txt" || bad "shared rows $n: load failed"
+    sed -n 's/^row //p' "$dir/sh-load.txt" >"$dir/sh-rows.txt"
+    printf "$rows\n" | cmp -s - "$dir/sh-rows.txt" || bad "shared rows $n: loaded as $(tr '\t\n' ': ' <"$dir/sh-rows.txt")"
+    again=$(q search "$sini" <"$dir/sh-rows.txt" | sed -n 's/^hits //p')
+    [ "$again" = "$want" ] && [ -n "$want" ] || bad "shared rows $n: $want hits added, $again searched again"
+done
 
 # (1 OR 2) NOT 3 from qvxq search's answers.
 sort -n "$dir/sr1.txt" "$dir/sr2.txt" | uniq >"$dir/or.txt"

@@ -12,6 +12,7 @@
 
 #include "qvxdriver.h"
 #include "search/screenlayout.h"
+#include "support/cmdids.h"
 #include "testutil.h"
 
 namespace {
@@ -642,6 +643,86 @@ TEST(SearchScreen, TheBoxesOfASearchGiveTheFocusBackToTheRow) {
             << "focus on " << qvxdrv::ClassOf(FocusOf(s.main()));
         EXPECT_EQ(QvxqTotal("and\tMolecular weight\t100 - 130\n"), Program::Text(s.total()));
     }
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
+// Types `text` into the focused window as key presses: letters, digits,
+// blanks, '*', '\t' (Tab), '\b' (Shift+Tab) and '\n' (Enter).
+bool TypeKeys(Program& p, const std::string& text) {
+    for (char c : text) {
+        bool ok;
+        if (c >= 'a' && c <= 'z') ok = p.Chord({UINT(c - 'a' + 'A')});
+        else if (c >= 'A' && c <= 'Z') ok = p.Chord({VK_SHIFT, UINT(c)});
+        else if (c >= '0' && c <= '9') ok = p.Chord({UINT(c)});
+        else if (c == ' ') ok = p.Chord({VK_SPACE});
+        else if (c == '*') ok = p.Chord({VK_MULTIPLY});
+        else if (c == '\t') ok = p.Chord({VK_TAB});
+        else if (c == '\b') ok = p.Chord({VK_SHIFT, VK_TAB});
+        else if (c == '\n') ok = p.Chord({VK_RETURN});
+        else return false;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Tab goes from a row's edit to the next row's (from the last to the first),
+// Shift+Tab to the previous row's; neither types a TAB.
+TEST(SearchScreen, TabAndShiftTabGoFromRowToRow) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    qvxdrv::ClickAt(s.rows[0].edit, 4, 4);
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[0].edit; }));
+    ASSERT_TRUE(TypeKeys(s.p, "phen*\tC6H6O"));
+    EXPECT_TRUE(qvxdrv::WaitText(s.rows[1].edit, "C6H6O")) << Program::Text(s.rows[1].edit);
+    EXPECT_EQ("phen*", Program::Text(s.rows[0].edit));
+    ASSERT_TRUE(Search(s.p));
+    EXPECT_EQ(QvxqTotal("and\tName\tphen*\nand\tFormula\tC6H6O\n"), Program::Text(s.total()));
+    EXPECT_EQ("1", Program::Text(s.total()));
+    qvxdrv::WaitSettled(s.main());
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-tab").empty());
+
+    // Shift+Tab back to row 0 and on to the last row; Tab from there to row 0.
+    qvxdrv::ClickAt(s.rows[1].edit, 4, 4);
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[1].edit; }));
+    const struct {
+        const char* keys;
+        size_t row;
+    } steps[] = {{"\b", 0}, {"\b", s.rows.size() - 1}, {"\t", 0}, {"\t\t\t", 3}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(TypeKeys(s.p, step.keys));
+        EXPECT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[step.row].edit; }))
+            << "not on row " << step.row;
+    }
+    for (size_t r = 0; r < s.rows.size(); ++r)
+        EXPECT_EQ(std::string::npos, Program::Text(s.rows[r].edit).find('\t')) << "row " << r;
+    qvxdrv::ExitThroughMenu(s.p);
+}
+
+// A row typed on two lines is searched as the row with a blank, and its
+// history line holds no line break.
+TEST(SearchScreen, ARowTypedOnTwoLinesIsOneLine) {
+    Screen s(qvxdrv::FreshDir(TestName()));
+    ASSERT_TRUE(Open(s));
+    qvxdrv::ClickAt(s.rows[0].edit, 4, 4);
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return FocusOf(s.main()) == s.rows[0].edit; }));
+    ASSERT_TRUE(TypeKeys(s.p, "phenol\nOR toluene"));
+    ASSERT_TRUE(qvxdrv::WaitText(s.rows[0].edit, "phenol\r\nOR toluene")) << Program::Text(s.rows[0].edit);
+    ASSERT_TRUE(Search(s.p));
+    EXPECT_EQ(QvxqTotal("and\tName\tphenol OR toluene\n"), Program::Text(s.total()));
+    EXPECT_EQ("2", Program::Text(s.total()));
+    HWND history = qvxdrv::ShowFloatingHistory(s.p);
+    ASSERT_NE(nullptr, history);
+    HWND list = GetDlgItem(history, 360);
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return !Program::ListItems(list).empty(); }));
+    const std::string line = Program::ListItems(list).back();
+    EXPECT_NE(std::string::npos, line.find("Name/phenol OR toluene")) << line;
+    EXPECT_EQ(std::string::npos, line.find_first_of("\r\n\t")) << line;
+    qvxdrv::WaitSettled(s.main());
+    EXPECT_TRUE(!qvxdrv::SaveShot(s.main(), "searchscreen-twolines").empty());
+    EXPECT_TRUE(!qvxdrv::SaveShot(history, "searchscreen-twolines-history").empty());
+    ASSERT_TRUE(s.p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(history); ++i) Sleep(100);
     qvxdrv::ExitThroughMenu(s.p);
 }
 
