@@ -3,7 +3,8 @@
 # sorted by name, a search's hits and a range of them, the printed hit
 # list's columns, the printed pages and the document; both builds give the
 # bytes of tests/golden (also for column widths out of bounds); a row taller
-# than the page prints nothing below it. Bad arguments are refused.
+# than the page prints nothing below it; a page without room is refused on
+# paper and as a document. Bad arguments are refused.
 # Args: bin folder, source folder, 1 for the Windows build.
 bin="$1"; src="$2"; win="$3"
 . "$src/tests/scripts/lib/sample_qvxq.sh"
@@ -115,6 +116,23 @@ for key in "Top=11" "Left=8.5" "Right=8" "Left=99999999999"; do
     cprefs "$key"
     qvxq report "$cini" --prefs "$out/c.ini" --pages 2>&1 >/dev/null | grep -q "^message 96:" ||
         { echo "$key: no room, yet no message 96"; fail=1; }
+done
+# A document page without room is refused as the printed one is: message
+# 96, exit 2 and no file; a page with room is written.
+for key in "Top=11" "Top=12" "Top=30" "Left=8.5" "Bottom=11" "Top=1.5"; do
+    cprefs "$key"
+    rm -f "$out/k.rtf"
+    krtf="$out/k.rtf"
+    [ "$win" = 1 ] && krtf=$(winepath -w "$krtf" 2>/dev/null || echo "$krtf")
+    qvxq report "$cini" --prefs "$out/c.ini" --rtf "$krtf" >/dev/null 2>"$out/k.err"
+    rc=$?
+    if [ "$key" = "Top=1.5" ]; then
+        [ $rc = 0 ] && [ -s "$out/k.rtf" ] && [ ! -s "$out/k.err" ] || { echo "$key: document not written ($rc)"; fail=1; }
+        continue
+    fi
+    [ $rc = 2 ] || { echo "$key --rtf: exit $rc"; fail=1; }
+    grep -q "^message 96:" "$out/k.err" || { echo "$key --rtf: no message 96"; cat "$out/k.err"; fail=1; }
+    [ -e "$out/k.rtf" ] && { echo "$key --rtf: a file was written"; fail=1; }
 done
 [ $fail = 0 ] && echo "OK"
 exit $fail

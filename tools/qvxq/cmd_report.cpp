@@ -16,6 +16,7 @@
 #include "config/prefs.h"
 #include "print/exporttext.h"
 #include "print/reportcols.h"
+#include "print/reportexport.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
 #include "platform/qvxword.h"
@@ -120,17 +121,13 @@ int Report(char** args) {
             for (const std::string& line : recorder.pages[p]) Out("%s\n", line.c_str());
         }
     } else if (rtf) {
-        qvx::cReportMode = qvx::kReportExport;
-        qvx::nExportKind = qvx::kExportDocument;
-        if (!qvx::QvxWordCreate(rtf)) {
-            std::fprintf(stderr, "qvxq: cannot create %s\n", rtf);
+        const std::string box = qvx::exportreportfile(rtf, true, rows, nullptr);
+        if (qvx::bPageFailed) return 2;  // message 96 said why; no file
+        if (!box.empty()) {
+            std::fprintf(stderr, "qvxq: %s: %s\n", box.c_str(), rtf);
             return 1;
         }
-        ok = qvx::runreport(rows, nullptr);
-        if (!qvx::QvxWordClose()) {
-            std::fprintf(stderr, "qvxq: error writing %s\n", rtf);
-            return 1;
-        }
+        ok = 1;
     } else {
         std::string temp = qvx::host().TempFileName("qvr");
         std::FILE* f = temp.empty() ? nullptr : std::fopen(temp.c_str(), "w+b");
