@@ -4,7 +4,8 @@
 # list's columns, the printed pages and the document; both builds give the
 # bytes of tests/golden (also for column widths out of bounds); a row taller
 # than the page prints nothing below it; a page without room is refused on
-# paper and as a document. Bad arguments are refused.
+# paper and as a document; numbers sort by value. Bad arguments are
+# refused.
 # Args: bin folder, source folder, 1 for the Windows build.
 bin="$1"; src="$2"; win="$3"
 . "$src/tests/scripts/lib/sample_qvxq.sh"
@@ -56,6 +57,48 @@ for a in "--hits 1" "--bogus" "--rows" "--hits x 2"; do
     # shellcheck disable=SC2086
     qvxq report "$ini" $a </dev/null >/dev/null 2>&1 && { echo "taken: $a"; fail=1; }
 done
+
+# Sorted on a numeric column the rows go by value, ascending and
+# descending (negative melting points too), empty cells first ascending and
+# last descending; equal values keep record order; a text column keeps the
+# byte order. Each line of the table: the sorted column (2 Weight, 3
+# Melting point, 1 Name), the sort code (1 ascending, 3 descending).
+sortprefs() {  # sortprefs COLUMN CODE
+    w=0; m=0; n=0
+    case $1 in 1) n=$2 ;; 2) w=$2 ;; 3) m=$2 ;; esac
+    printf '[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,%s\r\nField2=Weight,Arial,10,1080,512,%s\r\n%s\r\n' \
+        "$n" "$w" "Field3=Melting point,Arial,10,1080,0,$m" >"$out/sort.ini"
+}
+sortprefs 0 0
+qvxq report "$ini" --prefs "$out/sort.ini" | tr -d '\r' | tail -n +2 >"$out/records.txt"
+for t in "2 1" "2 3" "3 1" "3 3" "1 1" "1 3"; do
+    set -- $t
+    sortprefs "$1" "$2"
+    qvxq report "$ini" --prefs "$out/sort.ini" | tr -d '\r' | tail -n +2 >"$out/sorted.txt"
+    [ "$(wc -l <"$out/sorted.txt")" = 196 ] || { echo "sort $t: $(wc -l <"$out/sorted.txt") rows"; fail=1; continue; }
+    if [ "$1" = 1 ]; then
+        # A text column: the byte order of the names.
+        flag=; [ "$2" = 3 ] && flag=-r
+        cut -d'|' -f1 "$out/sorted.txt" >"$out/names.got"
+        cut -d'|' -f1 "$out/records.txt" | LC_ALL=C sort -s $flag >"$out/names.want"
+        cmp -s "$out/names.got" "$out/names.want" || { echo "sort $t: names not in byte order"; fail=1; }
+        continue
+    fi
+    why=$(awk -F'|' -v col="$1" -v asc=$(($2 == 1)) '
+        NR == FNR { place[$1] = FNR; next }
+        { v = $col; e = v == "" }
+        FNR > 1 {
+            if (e != pe) { if (asc != (pe && !e)) { print "an empty cell out of place at " $1; exit } }
+            else if (!e && v + 0 != pv + 0 && (asc != (v + 0 > pv + 0))) { print pv " before " v; exit }
+            else if (v + 0 == pv + 0 && place[$1] < place[pn]) { print "tie " pn " before " $1; exit }
+        }
+        { pv = v; pe = e; pn = $1 }' "$out/records.txt" "$out/sorted.txt")
+    [ -n "$why" ] && { echo "sort $t: $why"; fail=1; }
+done
+printf 'and\tName\tbenz*\n' >"$out/benz"
+sortprefs 2 1
+qvxq report "$ini" --prefs "$out/sort.ini" --rows "$out/benz" | tr -d '\r' | sed -n 2p | grep -q '^Benzene|78.11|' ||
+    { echo "ascending weight over benz*: Benzene is not first"; fail=1; }
 
 # The combined edition: degree signs and optical rotations in report cells
 # as the cell's face shows them (0xB0, the word alpha), never the symbol
