@@ -2,10 +2,11 @@
 # qvxq report on the sample dictionary: the text export of every record
 # sorted by name, a search's hits and a range of them, the printed hit
 # list's columns, the printed pages and the document; both builds give the
-# bytes of tests/golden (also for column widths out of bounds); a row taller
+# bytes of tests/golden (QVX_GOLDEN_WRITE=1 writes them anew; also for
+# column widths out of bounds); a row taller
 # than the page prints nothing below it; a page without room is refused on
-# paper and as a document; numbers sort by value. Bad arguments are
-# refused.
+# paper and as a document; numbers sort by value; structure labels,
+# charges and bonds keep apart on paper. Bad arguments are refused.
 # Args: bin folder, source folder, 1 for the Windows build.
 bin="$1"; src="$2"; win="$3"
 . "$src/tests/scripts/lib/sample_qvxq.sh"
@@ -40,6 +41,7 @@ tall=$(sed -n '/^== widths bounded/,$p' "$out/got.txt")
 printf '%s\n' "$tall" | awk '$1 == "text" && $3 + 13 > 1107 { print "below the page: " $0; bad = 1 } END { exit bad }' ||
     fail=1
 printf '%s\n' "$tall" | grep -q ' cell \[\.\.\.\]$' || { echo "no cut mark on the tall row"; fail=1; }
+[ -n "$QVX_GOLDEN_WRITE" ] && cp "$out/got.txt" "$src/tests/golden/compounds.report.txt"
 if ! cmp -s "$out/got.txt" "$src/tests/golden/compounds.report.txt"; then
     echo "qvxq report differs from tests/golden/compounds.report.txt:"
     diff "$src/tests/golden/compounds.report.txt" "$out/got.txt" | head -30
@@ -99,6 +101,41 @@ printf 'and\tName\tbenz*\n' >"$out/benz"
 sortprefs 2 1
 qvxq report "$ini" --prefs "$out/sort.ini" --rows "$out/benz" | tr -d '\r' | sed -n 2p | grep -q '^Benzene|78.11|' ||
     { echo "ascending weight over benz*: Benzene is not first"; fail=1; }
+
+# Structure cells as paper of 96, 300 and 600 dots an inch prints them:
+# the labels, charges and bonds of salts, chlorides and water each in a
+# place of its own. Fonts measure as the recorder's fixed cells (H high,
+# H / 2 wide a character, 0 meaning 16): no two label letters overlap, no
+# charge overlaps a label, no bond line enters a letter's cell.
+printf '[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,0\r\nField2=[STRUCTURE],Arial,10,2880,0,0\r\n' >"$out/struc.ini"
+for name in "calcium chloride" "calcium carbonate" chlorobenzene chloroform water; do
+    printf 'or\tName\t%s\n' "$name"
+done >"$out/five"
+for dpi in 96 300 600; do
+    qvxq report "$ini" --prefs "$out/struc.ini" --rows "$out/five" --pages --dpi $dpi >"$out/struc.pages" ||
+        { echo "structures at $dpi: failed"; fail=1; continue; }
+    [ "$(grep -c '^structure ' "$out/struc.pages")" = 5 ] || { echo "structures at $dpi: not five"; fail=1; }
+    why=$(awk '
+        function cell(f) { split(f, p, ":"); h = p[2] + 0; return h > 0 ? h : 16 }
+        function meet(a, b) { return L[a] < R[b] && L[b] < R[a] && T[a] < B[b] && T[b] < B[a] }
+        $1 == "structure" { n = 0; nl = 0; what = $2 }
+        $1 == "paint" && $2 == "text" {
+            h = cell($5); k = ++n; L[k] = $3; T[k] = $4; R[k] = $3 + length($6) * int(h / 2); B[k] = $4 + h
+            charge[k] = $5 ~ /:t$/; name[k] = $6
+            for (j = 1; j < k; j++)
+                if ((!charge[k] || !charge[j]) && meet(j, k)) { print what ": " name[j] " and " name[k] " overlap"; exit }
+            for (j = 1; j <= nl; j++) if (!charge[k] && enters(j, k)) { print what ": a bond enters " name[k]; exit }
+        }
+        $1 == "paint" && $2 == "line" { ++nl; X0[nl] = $3; Y0[nl] = $4; X1[nl] = $5; Y1[nl] = $6 }
+        function enters(j, k,   t, x, y) {
+            for (t = 0; t <= 1; t += 1 / 64) {
+                x = X0[j] + t * (X1[j] - X0[j]); y = Y0[j] + t * (Y1[j] - Y0[j])
+                if (x > L[k] && x < R[k] && y > T[k] && y < B[k]) return 1
+            }
+            return 0
+        }' "$out/struc.pages")
+    [ -n "$why" ] && { echo "structures at $dpi: $why"; fail=1; }
+done
 
 # The combined edition: degree signs and optical rotations in report cells
 # as the cell's face shows them (0xB0, the word alpha), never the symbol

@@ -41,7 +41,7 @@
 //   qvxq [-m DIR] rpt INIT [--prefs FILE] save OUT | load FILE
 //                               report definition files (cmd_rpt.cpp)
 //   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
-//         [--hitlist] [--pages] [--rtf OUT]  the hits as a report: the text
+//         [--hitlist] [--pages [--dpi N]] [--rtf OUT]  the hits as a report: the text
 //                               export, the printed pages, or the document
 //                               (cmd_report.cpp)
 //
@@ -119,7 +119,7 @@ const qvxq::Command kCommands[] = {
     {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] [--prefs FILE] (--text OUT | --rtf OUT)", 2,
      qvxq::Export, true, 6},
     {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
-    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
+    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages [--dpi N]] [--rtf OUT]", 0,
      qvxq::Report, true, 12},
     {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]"
               " [--plain COLS LINES]",
