@@ -2,7 +2,9 @@
 
 #include "config/prefs.h"
 #include "print/exporttext.h"
+#include "print/reportcols.h"
 #include "print/rptfile.h"
+#include "support/resource.h"
 #include "support/host.h"
 
 namespace qvx {
@@ -76,6 +78,12 @@ std::string exportrecordfile(const std::string& path, bool document, ExportSourc
                              const std::vector<long>& records, const ReportDevice* device) {
     bExportWriteError = 0;
     if (!document) return exporttextfile(path, [&] { exportrecordrange(source, records); });
+    bPageFailed = 0;
+    if (!documentpagehasroom(kTsPrefsSection, device)) {
+        ErrorBox(pfnReportBoxOwner ? pfnReportBoxOwner() : hMainWnd, kMsgNoPageRoom);
+        bPageFailed = 1;
+        return "";
+    }
     if (!QvxWordCreate(path.c_str())) return "Unable to create word file";
     nExportKind = kExportDocument;
     setupdocumentpage(kTsPrefsSection, device);

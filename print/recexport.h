@@ -64,7 +64,9 @@ std::string exporttextfile(const std::string& path, const std::function<void()>&
 // file's text as its footer). "" when written, else the text of the
 // box to show (the path its caption): "Unable to create file", "Unable to
 // create word file" or "Error writing file". The target is replaced only
-// by a complete file; a failure leaves it as it was.
+// by a complete file; a failure leaves it as it was. A document page
+// without room (documentpagehasroom) shows message 96, sets bPageFailed,
+// writes nothing and gives "".
 // The document's font is the word font (szWordFont, nWordPoints); with
 // bWordFontProportional short running texts get tabs for blank runs.
 std::string exportrecordfile(const std::string& path, bool document, ExportSource& source,

@@ -3,6 +3,9 @@
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
 #include "print/recexport.h"
+#include "print/reportcols.h"
+#include "print/reportfields.h"
+#include "support/resource.h"
 
 namespace qvx {
 
@@ -33,6 +36,12 @@ std::string exportreportfile(const std::string& path, bool document, const Repor
                              const ReportDevice* device) {
     cReportMode = kReportExport;
     if (!document) return exporttextfile(path, [&] { runreport(rows, device); });
+    bPageFailed = 0;
+    if (!documentpagehasroom(lpszReportSection, device)) {
+        ErrorBox(pfnReportBoxOwner ? pfnReportBoxOwner() : hMainWnd, kMsgNoPageRoom);
+        bPageFailed = 1;
+        return "";
+    }
     if (!QvxWordCreate(path.c_str())) return "UNABLE to create word file";
     nExportKind = kExportDocument;
     runreport(rows, device);

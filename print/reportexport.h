@@ -18,7 +18,9 @@ void applyreportrange(const PrintRange& range, long currentRecord, ReportRows* r
 // to `path` as a text file or a document (its page on `device`, the
 // printer, or A4 without one). "" when written, else the text of the box
 // to show: "Unable to create file", "UNABLE to create word file" or
-// "Error writing file". The target is replaced only by a complete file; a
+// "Error writing file". A document page without room
+// (documentpagehasroom) shows message 96, sets bPageFailed, writes nothing
+// and gives "". The target is replaced only by a complete file; a
 // failure leaves an earlier one as it was and nothing beside it.
 std::string exportreportfile(const std::string& path, bool document, const ReportRows& rows,
                              const ReportDevice* device);

@@ -1,7 +1,10 @@
 #include <cstdio>
 
 #include "print/reportcanvas.h"
+#include "print/pagesize.h"
 #include "print/reportstruc.h"
+#include "print/structfit.h"
+#include "structures/struccanvas.h"
 
 namespace qvx {
 
@@ -107,6 +110,17 @@ int ReportRecorder::Structure(long lStruc, int xLeft, int xRight, int y, int lin
         std::snprintf(buf, sizeof buf, "structure %ld %d %d %d %d", lStruc, cell.picture.left, cell.picture.top,
                       cell.picture.right, cell.picture.bottom);
         Add(buf);
+        if (readStructures) {
+            // Printed as on paper of this resolution, A4 (210 x 297 mm).
+            RecordingCanvas paper;
+            PrinterCaps caps;
+            caps.horzRes = int32_t(TwipsToPixels(kA4WidthTwips, dpi_));
+            caps.vertRes = int32_t(TwipsToPixels(kA4HeightTwips, dpi_));
+            caps.horzSize = 210;
+            caps.vertSize = 297;
+            printstructure(paper, cell.picture, caps);
+            for (const std::string& line : paper.lines()) Add("paint " + line);
+        }
     }
     return cell.height;
 }

@@ -52,7 +52,6 @@ bool (*pfnStructurePicture)(long lStruc, QvxPicture* pic, long* widthTwips) = nu
 namespace {
 
 constexpr size_t kMaxPageStarts = 100;
-constexpr int kMsgNoPageRoom = 96;
 
 bool OnScreen() { return cReportMode == kReportScreen; }
 bool HitListScreen() { return OnScreen() && !bPreviewShown; }
@@ -191,32 +190,68 @@ void setupreportpage(const ReportDevice& d) {
     szHeaderText = readheadertext("Header");
 }
 
-void setupdocumentpage(const char* szSection, const ReportDevice* d) {
+namespace {
+
+// A document's paper and margins (twips) as the writer gets them.
+struct DocumentPage {
     long width = kA4WidthTwips, height = kA4HeightTwips;
     bool landscape = false;
+    long m[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    long across() const { return (landscape ? height : width) - m[0] - m[1]; }
+    long down() const { return (landscape ? width : height) - m[2] - m[3]; }
+};
+
+DocumentPage DocumentPageOf(const char* szSection, const ReportDevice* d) {
+    DocumentPage p;
     if (d && d->logPixelsX > 0 && d->logPixelsY > 0 && d->physWidth > 0 && d->physHeight > 0) {
-        width = long(d->physWidth) * kTwipsPerInch / d->logPixelsX;
-        height = long(d->physHeight) * kTwipsPerInch / d->logPixelsY;
-        landscape = d->landscape;
+        p.width = long(d->physWidth) * kTwipsPerInch / d->logPixelsX;
+        p.height = long(d->physHeight) * kTwipsPerInch / d->logPixelsY;
+        p.landscape = d->landscape;
     }
-    nPrintableWidth = int(width);
     const PrintUnits u = SectionUnits(szSection);
-    bInch = u == PrintUnits::kInch;
-    long m[4];
     const char* keys[4] = {"Left", "Right", "Top", "Bottom"};
     for (int k = 0; k < 4; ++k) {
         double inches = MarginKey(szSection, keys[k], u);
         if (inches < 0) inches = MarginInches(1.0, u);  // an empty key: the default
-        const long paper = k < 2 ? width : height;
-        m[k] = std::min<long>(MarginPixels(inches, PrintUnits::kInch, kTwipsPerInch), paper);
+        const long paper = k < 2 ? p.width : p.height;
+        p.m[k] = std::min<long>(MarginPixels(inches, PrintUnits::kInch, kTwipsPerInch), paper);
     }
+    return p;
+}
+
+// A line of a font of `points` in a document, twips (single spacing).
+long DocumentLine(int points) { return long(std::clamp(points, 1, kMaxWordPoints)) * 24; }
+
+}  // namespace
+
+int documentpagehasroom(const char* szSection, const ReportDevice* d) {
+    const DocumentPage p = DocumentPageOf(szSection, d);
+    long across = kTwipsPerInch, down = DocumentLine(nWordPoints);
+    if (std::strcmp(szSection, lpszReportSection) == 0) {
+        // The title row and a row, each a line of its columns' largest font.
+        const ColumnList& list = reportcolumnlist();
+        long line = DocumentLine(nWordPoints);
+        for (const ReportColumn& col : list.columns) line = std::max(line, DocumentLine(int(col.nPoints)));
+        down = 2 * line;
+        if (!list.columns.empty()) across = std::clamp<long>(long(list.columns.front().nWidth), 1, kTwipsPerInch);
+    }
+    return p.across() >= across && p.down() >= down ? 1 : 0;
+}
+
+void setupdocumentpage(const char* szSection, const ReportDevice* d) {
+    const DocumentPage p = DocumentPageOf(szSection, d);
+    const long width = p.width, height = p.height;
+    const long* m = p.m;
+    nPrintableWidth = int(width);
+    bInch = SectionUnits(szSection) == PrintUnits::kInch;
     // The label and value columns together fill the width between the
-    // margins; the value keeps an inch of it where there is one.
+    // margins; the value keeps an inch of it where there is one. The writer
+    // gives a cell of no width an inch, so the label is a twip at least.
     const long room = std::max<long>(width - m[0] - m[1], 0);
     const long value = std::min<long>(1440, room);
-    nExportLabelWidth = readboundedint(nullptr, szSection, "ExportFieldWidth", 1440, 0, int(room - value));
-    nExportValueWidth = room - nExportLabelWidth;
-    if (!landscape)
+    nExportLabelWidth = readboundedint(nullptr, szSection, "ExportFieldWidth", 1440, 1, int(std::max<long>(room - value, 1)));
+    nExportValueWidth = std::max<long>(room - nExportLabelWidth, 1);
+    if (!p.landscape)
         QvxWordPageSetup(width, height, m[0], m[2], m[1], m[3]);
     else
         QvxWordPageSetup(height, width, m[0], m[2], m[1], m[3]);

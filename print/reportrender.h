@@ -20,6 +20,8 @@ extern int bPrintHitList;             // Print Hit List: the hit-list print colu
 extern int bRangeByHits, bInReportRun;
 
 extern int bPageFailed;               // a page could not be started: the run stops
+// "The printer's page has no room for a line of text: nothing was printed."
+constexpr int kMsgNoPageRoom = 96;
 
 // What GetDeviceCaps tells of the report device.
 struct ReportDevice {
@@ -79,6 +81,11 @@ ColumnList& reportcolumnlist();
 
 void setupreportpage(const ReportDevice& d);
 void setupdocumentpage(const char* szSection, const ReportDevice* d);
+// 0 when the document page of szSection (on d, else A4) leaves no room
+// between its margins: less than an inch across (a narrower first report
+// column: its width), or, down, less than a line of the word font (the
+// report section: the title row and a row).
+int documentpagehasroom(const char* szSection, const ReportDevice* d);
 void placereportcolumns(int bBoth);
 // The cells' inner margin at dpi pixels an inch: "Border" points (bounded),
 // at most a quarter of the narrowest column.

@@ -85,15 +85,70 @@ int buildsorttable(const std::vector<long>& records) {
     return 1;
 }
 
+namespace {
+
+// A key that reads as a number: a sign, digits and at most one decimal
+// point, a digit at least. Its digits before and after the point.
+struct KeyNumber {
+    bool negative = false;
+    std::string whole, fraction;  // no leading / trailing zeros
+};
+
+bool ReadKeyNumber(const char* key, KeyNumber* n) {
+    const char* p = key;
+    n->negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    bool point = false, digit = false;
+    for (; *p; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            (point ? n->fraction : n->whole) += *p;
+            digit = true;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    const size_t lead = n->whole.find_first_not_of('0');
+    n->whole.erase(0, lead == std::string::npos ? n->whole.size() : lead);
+    while (!n->fraction.empty() && n->fraction.back() == '0') n->fraction.pop_back();
+    if (n->whole.empty() && n->fraction.empty()) n->negative = false;  // -0 is 0
+    return true;
+}
+
+int CompareMagnitude(const KeyNumber& a, const KeyNumber& b) {
+    if (a.whole.size() != b.whole.size()) return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (int c = a.whole.compare(b.whole)) return c < 0 ? -1 : 1;
+    if (int c = a.fraction.compare(b.fraction)) return c < 0 ? -1 : 1;
+    return 0;
+}
+
+// Empty keys first, then numbers by value, then texts byte by byte (the
+// zero fill puts a shorter text before a longer one it begins).
+int CompareKeys(const char* a, const char* b) {
+    if (!*a || !*b) return *a ? 1 : *b ? -1 : 0;
+    KeyNumber x, y;
+    const bool nx = ReadKeyNumber(a, &x), ny = ReadKeyNumber(b, &y);
+    if (nx != ny) return nx ? -1 : 1;
+    if (!nx) return std::memcmp(a, b, 21);
+    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    const int c = CompareMagnitude(x, y);
+    return x.negative ? -c : c;
+}
+
+}  // namespace
+
 void sortreporttable() {
     const bool second = iSortSecondary >= 0;
     const bool desc1 = bSortPrimaryDesc != 0, desc2 = bSortSecondaryDesc != 0;
+    // Stable: equal keys keep the order the table was filled in.
     std::stable_sort(SortTable.begin(), SortTable.end(),
                      [&](const ReportSortEntry& a, const ReportSortEntry& b) {
-                         int c = std::memcmp(a.key1, b.key1, 21);
+                         int c = CompareKeys(a.key1, b.key1);
                          if (c != 0) return desc1 ? c > 0 : c < 0;
                          if (!second) return false;
-                         c = std::memcmp(a.key2, b.key2, 21);
+                         c = CompareKeys(a.key2, b.key2);
                          return desc2 ? c > 0 : c < 0;
                      });
     gCursor = 0;

@@ -1,6 +1,9 @@
 // Report sorting: the hits ordered by up to two column texts (the sort
-// definition of reportcols.h), each key its first 20 bytes. Equal keys keep
-// the order the table was filled in (record order).
+// definition of reportcols.h), each key its first 20 bytes. Two keys that
+// read as numbers (a sign, digits, at most one decimal point) compare by
+// value; texts byte by byte; an empty key comes first, then the numbers,
+// then the texts (descending: the other way round). Equal keys keep the
+// order the table was filled in (record order).
 #pragma once
 
 #include <cstdint>

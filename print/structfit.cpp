@@ -1,5 +1,6 @@
 #include "print/structfit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "structures/drawgeom.h"
 #include "structures/drawmetrics.h"
 #include "structures/painter.h"
+#include "structures/strucfix.h"
 #include "structures/textitems.h"
 
 namespace qvx {
@@ -94,10 +96,15 @@ bool fitstructurerect(ConnectionTable& ct, const StrucRect& dest, double xRatio,
     bool any = false;
     Edges src{}, dst{};
     StrucMapping map;
+    int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 1; i < n; ++i) {
         int cls = CtAtomClass(ct, i);
         if (cls == 6 || cls == 7) continue;
         const CtAtom& a = ct.atoms[i];
+        minX = any ? std::min(minX, a.x) : a.x;
+        maxX = any ? std::max(maxX, a.x) : a.x;
+        minY = any ? std::min(minY, a.y) : a.y;
+        maxY = any ? std::max(maxY, a.y) : a.y;
         Edges t{dest.left, dest.top, dest.right, dest.bottom};
         if (cls != 5 && !isbarevertex(ct, i)) {
             const char* s = AtomTypeString(a.type, a.b2);
@@ -143,26 +150,50 @@ bool fitstructurerect(ConnectionTable& ct, const StrucRect& dest, double xRatio,
     if (map.srcH == 0) map.srcH = h > 0 ? h : 1;
     if (!(xRatio > 0.0) || !(yRatio > 0.0)) xRatio = yRatio = 1.0;
 
-    // Proportions.
-    double aspect = xRatio / yRatio;
-    double sx = double(map.dstW) / map.srcW, sy = double(map.dstH) / map.srcH;
-    if (sy != 0.0 && sx / sy <= aspect) {
-        int32_t excess = RoundAway(map.dstH - sx * map.srcH / aspect);
-        map.dstH -= excess;
-        map.dstY += RoundAway(excess / 2.0);
+    const double aspect = xRatio / yRatio;
+    const bool spreadX = maxX > minX, spreadY = maxY > minY;
+    double textScale = 0, gapScale = 0;  // exact scales, when set
+    if (!spreadX || !spreadY) {
+        // An axis along which the objects do not spread (a row of ions, one
+        // atom) has no scale of its own: it takes the other's, or, with
+        // neither, the largest (60 % of the screen size); each axis rescaled
+        // about its middle, where such objects map.
+        double scaleX = 0.6 * xRatio, scaleY = 0.6 * yRatio;
+        if (spreadX) {
+            scaleX = std::min(double(map.dstW) / map.srcW, scaleX);
+            scaleY = scaleX / aspect;
+        } else if (spreadY) {
+            scaleY = std::min(double(map.dstH) / map.srcH, scaleY);
+            scaleX = scaleY * aspect;
+        }
+        const int32_t w = RoundAway(map.srcW * scaleX), h = RoundAway(map.srcH * scaleY);
+        map.dstX += RoundAway((map.dstW - w) / 2.0);
+        map.dstW = w;
+        map.dstY += RoundAway((map.dstH - h) / 2.0);
+        map.dstH = h;
+        textScale = scaleY;
+        gapScale = scaleX / xRatio;
     } else {
-        int32_t excess = RoundAway(map.dstW - sy * aspect * map.srcW);
-        map.dstW -= excess;
-        map.dstX += RoundAway(excess / 2.0);
-    }
-    // At most 60 % of the screen size in millimetres.
-    if (double(map.dstW) / map.srcW > 0.6 * xRatio) {
-        int32_t ex = RoundAway(map.dstW - map.srcW * xRatio * 0.6);
-        int32_t ey = RoundAway(map.dstH - map.srcH * yRatio * 0.6);
-        map.dstW -= ex;
-        map.dstX += RoundAway(ex / 2.0);
-        map.dstH -= ey;
-        map.dstY += RoundAway(ey / 2.0);
+        // Proportions.
+        const double sx = double(map.dstW) / map.srcW, sy = double(map.dstH) / map.srcH;
+        if (sy != 0.0 && sx / sy <= aspect) {
+            int32_t excess = RoundAway(map.dstH - sx * map.srcH / aspect);
+            map.dstH -= excess;
+            map.dstY += RoundAway(excess / 2.0);
+        } else {
+            int32_t excess = RoundAway(map.dstW - sy * aspect * map.srcW);
+            map.dstW -= excess;
+            map.dstX += RoundAway(excess / 2.0);
+        }
+        // At most 60 % of the screen size in millimetres.
+        if (double(map.dstW) / map.srcW > 0.6 * xRatio) {
+            int32_t ex = RoundAway(map.dstW - map.srcW * xRatio * 0.6);
+            int32_t ey = RoundAway(map.dstH - map.srcH * yRatio * 0.6);
+            map.dstW -= ex;
+            map.dstX += RoundAway(ex / 2.0);
+            map.dstH -= ey;
+            map.dstY += RoundAway(ey / 2.0);
+        }
     }
     for (int i = 1; i < n; ++i) {
         int cls = CtAtomClass(ct, i);
@@ -170,10 +201,10 @@ bool fitstructurerect(ConnectionTable& ct, const StrucRect& dest, double xRatio,
         ct.atoms[i].x = map.MapX(ct.atoms[i].x);
         ct.atoms[i].y = map.MapY(ct.atoms[i].y);
     }
-    double gapScale = double(map.dstW) / (map.srcW * xRatio);
+    if (gapScale == 0) gapScale = double(map.dstW) / (map.srcW * xRatio);
     dBondGapMm *= gapScale;
     dBondGap2Mm *= gapScale;
-    dTextScale = double(map.dstH) / map.srcH;
+    dTextScale = textScale != 0 ? textScale : double(map.dstH) / map.srcH;
     if (out) *out = map;
     return true;
 }
@@ -201,7 +232,8 @@ bool printstructure(StrucCanvas& c, const StrucRect& rect, const PrinterCaps& ca
     FixedStrucMetrics m(savedMetrics.nAtomLabelHeight, savedMetrics.nAtomLabelWidth,
                         savedMetrics.nAtomLabelDx, savedMetrics.nAtomLabelDy);
     ConnectionTable& ct = CurrentStructure();
-    if (!fitstructurerect(ct, dest, xRatio, yRatio, m)) {
+    StrucMapping map;
+    if (!fitstructurerect(ct, dest, xRatio, yRatio, m, &map)) {
         restore();
         return false;
     }
@@ -217,6 +249,17 @@ bool printstructure(StrucCanvas& c, const StrucRect& rect, const PrinterCaps& ca
         DrawMetrics.nAtomLabelDx = tm.tmAveCharWidth / 2;
         c.PopFont();
     }
+    // Charges and numbers beside their labels as the label font draws them:
+    // numbers keep their place scaled with the drawing, charges are placed
+    // again with the label font's measures.
+    for (int i = 1; i < ct.atno; ++i) {
+        CtAtom& a = ct.atoms[i];
+        if (a.type != kTypeLabel) continue;
+        a.x = RoundAway(a.x * double(map.dstW) / map.srcW);
+        a.y = RoundAway(a.y * double(map.dstH) / map.srcH);
+    }
+    replacechargelabels(ct, FixedStrucMetrics(DrawMetrics.nAtomLabelHeight, DrawMetrics.nAtomLabelWidth,
+                                              DrawMetrics.nAtomLabelDx, DrawMetrics.nAtomLabelDy));
     OffsetCanvas oc(c, rect.left, rect.top);
     bPrintEnlarge = 1;
     paintstructure(ct, oc, 1, 1);

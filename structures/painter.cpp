@@ -1,5 +1,6 @@
 #include "structures/painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -100,6 +101,8 @@ private:
     void Head(Pt tip, Pt from, bool full);
     void Arrow(int style, Pt p, Pt q);
     void ClipEnd(int obj, Pt* e, Pt other);
+    // The text an object's label draws and its left edge; false for none.
+    bool DrawnLabel(int i, std::string* text, int64_t* left) const;
     void Atom(int i, int64_t x);
     void LabelText(int64_t x, int64_t y, const std::string& t, bool userLabel, bool underline);
     void LabelObject(int i);
@@ -327,6 +330,17 @@ void Painter::Arrow(int style, Pt p, Pt q) {
     }
 }
 
+bool Painter::DrawnLabel(int i, std::string* text, int64_t* left) const {
+    const int cls = CtAtomClass(ct_, i);
+    const CtAtom& a = ct_.atoms[i];
+    if (cls == 5 || cls == 6 || cls == 7 || (cls == 4 && a.type != kTypeUserLabel) || isbarevertex(ct_, i))
+        return false;
+    *text = a.type == kTypeGroupLabel ? "G" + std::to_string(a.b2) : atomlabeltext(ct_, i);
+    if (!text->empty() && (*text)[0] == '.') *text = ".";  // one dot in one cell
+    *left = int64_t(a.x) + labelshift(ct_, i, FixedStrucMetrics(16, cw_)) - dx_;
+    return !text->empty();
+}
+
 void Painter::ClipEnd(int obj, Pt* e, Pt other) {
     const CtAtom& a = ct_.atoms[obj];
     if ((a.type == kTypeCarbon && !(a.b5 & kB5ShowCarbon)) || a.type == kTypeNeverClip) return;
@@ -334,13 +348,26 @@ void Painter::ClipEnd(int obj, Pt* e, Pt other) {
     if (n == 0) return;
     const double ddx = double(other.x - e->x), ddy = double(other.y - e->y);
     const double half = (h_ + 2) / 2.0;
-    const double left = cw_ / 2 + 1;
-    const double right = (double(n) - 0.5) * cw_ + 1;
+    double left = cw_ / 2 + 1;
+    double right = (double(n) - 0.5) * cw_ + 1;
+    double top = half, bottom = half;
+    // The box also holds the label as it is drawn (an element symbol's
+    // bonds end at its last letter, so one from the left would cross it).
+    std::string drawn;
+    int64_t x0 = 0;
+    if (DrawnLabel(obj, &drawn, &x0)) {
+        const double x1 = double(x0) + double(drawn.size()) * cw_;
+        left = std::max(left, double(e->x - x0) + 1);
+        right = std::max(right, x1 - double(e->x) + 1);
+        top = std::max(top, double(e->y - (int64_t(a.y) - dy_)) + 1);
+        bottom = std::max(bottom, double(int64_t(a.y) - dy_ + h_ - e->y) + 1);
+    }
     double x = double(e->x), y = double(e->y);
-    if (ddy != 0 && -left / half <= ddx / std::fabs(ddy) && ddx / std::fabs(ddy) <= right / half) {
+    const double side = ddy > 0 ? bottom : top;
+    if (ddy != 0 && -left / side <= ddx / std::fabs(ddy) && ddx / std::fabs(ddy) <= right / side) {
         const double sign = ddy > 0 ? 1 : -1;
-        x += sign * half * ddx / ddy;
-        y += sign * half;
+        x += sign * side * ddx / ddy;
+        y += sign * side;
     } else if (ddx > 0) {
         x += right;
         y += right * ddy / ddx;

@@ -142,7 +142,11 @@ int GdiReportCanvas::Structure(long lStruc, int xLeft, int xRight, int y, int li
         caps.vertRes = GetDeviceCaps(dc_, VERTRES);
         caps.horzSize = GetDeviceCaps(dc_, HORZSIZE);
         caps.vertSize = GetDeviceCaps(dc_, VERTSIZE);
+        // Labels on their own white cells, as on the record window (the
+        // report's text leaves the context transparent).
+        const int mode = SetBkMode(dc_, OPAQUE);
         printstructure(canvas, cell.picture, caps);
+        SetBkMode(dc_, mode);
     }
     return cell.height;
 }

@@ -266,6 +266,42 @@ TEST_F(PaintTest, GoldenTables) {
 
 // ---- the worked cases, checked directly ----
 
+// Bonds cut at a two-letter element symbol stop outside both drawn letters
+// from every side (its bonds end at the last letter, so a cut measured from
+// there alone left a bond from the left across the first).
+TEST_F(PaintTest, BondsCutAtTwoLetterSymbolsStayOutOfTheLetters) {
+    constexpr int kChlorine = 130;  // "Cl"
+    const struct {
+        const char* name;
+        int x, y;
+    } others[] = {{"left", 0, 50}, {"right", 120, 50}, {"above", 54, 0}, {"below", 46, 110},
+                  {"left, below", 10, 80}, {"right, above", 110, 20}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.name);
+        Drawing d;
+        const int cl = d.Object(kChlorine, 50, 50, 0, 0, 0, kB5Element), a = d.Carbon(o.x, o.y);
+        d.Bond(a, cl, 1);
+        RecordingCanvas c;
+        paintstructure(d.ct, c, 1, 1);
+        // Courier 20 on the recording canvas: 10 wide a letter, dx 5; the
+        // letters from x 45 to 65, y 41 to 61 (dy 9).
+        int lines = 0, texts = 0;
+        for (const std::string& l : c.lines()) {
+            if (l.rfind("text ", 0) == 0) ++texts;
+            int x0, y0, x1, y1;
+            if (sscanf(l.c_str(), "line %d %d %d %d", &x0, &y0, &x1, &y1) != 4) continue;
+            ++lines;
+            for (int k = 0; k <= 64; ++k) {
+                const double x = x0 + (x1 - x0) * k / 64.0, y = y0 + (y1 - y0) * k / 64.0;
+                EXPECT_FALSE(x > 45 && x < 65 && y > 41 && y < 61) << l;
+            }
+        }
+        EXPECT_EQ(1, lines);
+        EXPECT_EQ(2, texts);
+    }
+}
+
+
 TEST_F(PaintTest, DoubleBondsWithAndWithoutTheRingFlag) {
     const struct {
         int type;

@@ -267,6 +267,41 @@ TEST_F(StructFitTest, SmallDrawingPrintsAtSixtyPercentCentred) {
     EXPECT_NEAR(1.5 * 0.6, dBondGapMm, 0.1);
 }
 
+// A drawing that spreads along one axis only (a row of ions, a column)
+// keeps its spread and takes its text scale from that axis, however little
+// room the other has; one labelled atom is printed at 60 % of its screen
+// size, never at no size.
+TEST_F(StructFitTest, DrawingsThatDoNotSpreadKeepTheirSize) {
+    constexpr int kOxygen = 142;
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> atoms;
+        StrucRect dest;
+        double ratio;
+    } cases[] = {
+        {"a row, as high as a label", {{24, 24}, {76, 24}, {124, 24}}, {0, 0, 118, 16}, 1.0},
+        {"a row on paper", {{24, 24}, {76, 24}, {124, 24}}, {0, 0, 737, 100}, 6.25},
+        {"a column, as wide as a label", {{24, 24}, {24, 76}}, {0, 0, 8, 90}, 1.0},
+        {"one atom", {{24, 24}}, {0, 0, 26, 24}, 1.0},
+        {"one atom on paper", {{24, 24}}, {0, 0, 162, 150}, 6.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newdrawing(ct());
+        for (const auto& a : c.atoms) ct().atoms[Add(kOxygen, a.first, a.second)].b5 = kB5Element;
+        StrucMapping map;
+        ASSERT_TRUE(fitstructurerect(ct(), c.dest, c.ratio, c.ratio, m_, &map));
+        EXPECT_GT(dTextScale, 0.3 * c.ratio);
+        EXPECT_LE(dTextScale, 0.6 * c.ratio + 1e-9);
+        for (size_t i = 1; i < c.atoms.size(); ++i) {
+            // The same step between atoms in both axes' scale.
+            const double dx = ct().atoms[i + 1].x - ct().atoms[i].x, dy = ct().atoms[i + 1].y - ct().atoms[i].y;
+            const double sx = c.atoms[i].first - c.atoms[i - 1].first, sy = c.atoms[i].second - c.atoms[i - 1].second;
+            EXPECT_NEAR(std::hypot(dx, dy) / std::hypot(sx, sy), dTextScale, 0.05 * dTextScale + 0.02);
+        }
+    }
+}
+
 TEST_F(StructFitTest, GroupsOnlyFitNothingAndPaintNothing) {
     Add(kGroup, 5, 5);
     Add(kGroup, 50, 60);

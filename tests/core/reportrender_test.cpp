@@ -235,8 +235,9 @@ TEST(ReportRender, Footer) {
 
 // Keys past their bounds read as the nearest bound: the cell margin leaves
 // every column half its width, the label column of a document stays
-// between the margins with the value column beside it (A4: 11906 twips,
-// inch margins).
+// between the margins with the value column beside it, a twip at least (a
+// cell of no width would be written an inch wide) (A4: 11906 twips, inch
+// margins).
 TEST(ReportRender, KeysPastTheirBounds) {
     qvxtest::ScopedPortableHost h;
     struct Case {
@@ -245,8 +246,8 @@ TEST(ReportRender, KeysPastTheirBounds) {
         long label, value;
     } cases[] = {
         {"", 3, 4, 10, 50, 1440, 7586},
-        {"Border=-5\r\nWordPoints=-5\r\nMaxPrintRecs=-1\r\nExportFieldWidth=-5000\r\n", 0, 0, 10, 0, 0, 9026},
-        {"Border=0\r\nWordPoints=0\r\nExportFieldWidth=0\r\n", 0, 0, 10, 50, 0, 9026},
+        {"Border=-5\r\nWordPoints=-5\r\nMaxPrintRecs=-1\r\nExportFieldWidth=-5000\r\n", 0, 0, 10, 0, 1, 9025},
+        {"Border=0\r\nWordPoints=0\r\nExportFieldWidth=0\r\n", 0, 0, 10, 50, 1, 9025},
         {"Border=100\r\nWordPoints=1000\r\nMaxPrintRecs=3\r\nExportFieldWidth=20000\r\n", 72, 12, 200, 3,
          7586, 1440},
         {"Border=2147483648\r\nWordPoints=99999999999\r\nMaxPrintRecs=2147483648\r\n"

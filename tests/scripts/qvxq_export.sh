@@ -6,7 +6,9 @@
 # pictures are drawn through GDI: the Windows driver test shows them). On the sample: marked records are exported instead
 # of the hits, --current exports the current record of the hit list, the
 # hits of rows; a target that cannot be made gives "error 0: Unable to
-# create file", exit 2 and no file.
+# create file", exit 2 and no file; the table rows stay between the
+# margins whatever "ExportFieldWidth" says, and a page without room is
+# refused (message 96) before a file is made.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: native
 bin="$1"
@@ -82,5 +84,25 @@ out=$(q export "$sample" --text "$dir/no/such/x.txt"); rc=$?
 out=$(q export "$sample" --rtf "$dir/no/such/x.rtf"); rc=$?
 [ $rc = 2 ] && [ "$out" = "error 0: Unable to create word file" ] || bad "uncreatable document: $rc $out"
 [ -e "$dir/no" ] && bad "a failed export made files"
+# "ExportFieldWidth" out of its bounds: every table row of the document
+# (its last cell edge, \cellx from the left margin) stays between the
+# margins, each cell wider than nothing.
+for w in -5000 0 1 99999; do
+    printf '[QVX - TextSearchPrefs]\r\nExportFieldWidth=%s\r\n' "$w" >"$dir/w.ini"
+    q export "$sample" --marked 0,115 --prefs "$dir/w.ini" --rtf "$dir/w.rtf" || { bad "width $w: export failed"; continue; }
+    why=$(tr '\\' '\n' <"$dir/w.rtf" | awk '
+        /^paperw[0-9]/ { paper = substr($0, 7) + 0 }
+        /^margl[0-9]/ { room -= substr($0, 6) + 0 }
+        /^margr[0-9]/ { room -= substr($0, 6) + 0 }
+        /^trowd/ { rows++; last = 0 }
+        /^cellx[0-9]/ { x = substr($0, 6) + 0; if (x <= last) { print "a cell of no width at " x; exit }
+                        last = x; if (x > paper + room) { print "a cell edge at " x " past " paper + room; exit } }
+        END { if (!rows) print "no table rows" }')
+    [ -n "$why" ] && bad "width $w: $why"
+done
+# A page without room: message 96, exit 2 and no file.
+printf '[QVX - TextSearchPrefs]\r\nTop=12\r\n' >"$dir/t.ini"
+q export "$sample" --marked 0 --prefs "$dir/t.ini" --rtf "$dir/t.rtf" >/dev/null 2>"$dir/t.err"; rc=$?
+[ $rc = 2 ] && grep -q "^message 96:" "$dir/t.err" && [ ! -e "$dir/t.rtf" ] || bad "a page without room: $rc $(cat "$dir/t.err")"
 [ $fail = 0 ] && echo OK
 exit $fail

@@ -2,8 +2,11 @@
 # qvxq report on the sample dictionary: the text export of every record
 # sorted by name, a search's hits and a range of them, the printed hit
 # list's columns, the printed pages and the document; both builds give the
-# bytes of tests/golden (also for column widths out of bounds); a row taller
-# than the page prints nothing below it. Bad arguments are refused.
+# bytes of tests/golden (QVX_GOLDEN_WRITE=1 writes them anew; also for
+# column widths out of bounds); a row taller
+# than the page prints nothing below it; a page without room is refused on
+# paper and as a document; numbers sort by value; structure labels,
+# charges and bonds keep apart on paper. Bad arguments are refused.
 # Args: bin folder, source folder, 1 for the Windows build.
 bin="$1"; src="$2"; win="$3"
 . "$src/tests/scripts/lib/sample_qvxq.sh"
@@ -38,6 +41,7 @@ tall=$(sed -n '/^== widths bounded/,$p' "$out/got.txt")
 printf '%s\n' "$tall" | awk '$1 == "text" && $3 + 13 > 1107 { print "below the page: " $0; bad = 1 } END { exit bad }' ||
     fail=1
 printf '%s\n' "$tall" | grep -q ' cell \[\.\.\.\]$' || { echo "no cut mark on the tall row"; fail=1; }
+[ -n "$QVX_GOLDEN_WRITE" ] && cp "$out/got.txt" "$src/tests/golden/compounds.report.txt"
 if ! cmp -s "$out/got.txt" "$src/tests/golden/compounds.report.txt"; then
     echo "qvxq report differs from tests/golden/compounds.report.txt:"
     diff "$src/tests/golden/compounds.report.txt" "$out/got.txt" | head -30
@@ -54,6 +58,83 @@ done
 for a in "--hits 1" "--bogus" "--rows" "--hits x 2"; do
     # shellcheck disable=SC2086
     qvxq report "$ini" $a </dev/null >/dev/null 2>&1 && { echo "taken: $a"; fail=1; }
+done
+
+# Sorted on a numeric column the rows go by value, ascending and
+# descending (negative melting points too), empty cells first ascending and
+# last descending; equal values keep record order; a text column keeps the
+# byte order. Each line of the table: the sorted column (2 Weight, 3
+# Melting point, 1 Name), the sort code (1 ascending, 3 descending).
+sortprefs() {  # sortprefs COLUMN CODE
+    w=0; m=0; n=0
+    case $1 in 1) n=$2 ;; 2) w=$2 ;; 3) m=$2 ;; esac
+    printf '[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,%s\r\nField2=Weight,Arial,10,1080,512,%s\r\n%s\r\n' \
+        "$n" "$w" "Field3=Melting point,Arial,10,1080,0,$m" >"$out/sort.ini"
+}
+sortprefs 0 0
+qvxq report "$ini" --prefs "$out/sort.ini" | tr -d '\r' | tail -n +2 >"$out/records.txt"
+for t in "2 1" "2 3" "3 1" "3 3" "1 1" "1 3"; do
+    set -- $t
+    sortprefs "$1" "$2"
+    qvxq report "$ini" --prefs "$out/sort.ini" | tr -d '\r' | tail -n +2 >"$out/sorted.txt"
+    [ "$(wc -l <"$out/sorted.txt")" = 196 ] || { echo "sort $t: $(wc -l <"$out/sorted.txt") rows"; fail=1; continue; }
+    if [ "$1" = 1 ]; then
+        # A text column: the byte order of the names.
+        flag=; [ "$2" = 3 ] && flag=-r
+        cut -d'|' -f1 "$out/sorted.txt" >"$out/names.got"
+        cut -d'|' -f1 "$out/records.txt" | LC_ALL=C sort -s $flag >"$out/names.want"
+        cmp -s "$out/names.got" "$out/names.want" || { echo "sort $t: names not in byte order"; fail=1; }
+        continue
+    fi
+    why=$(awk -F'|' -v col="$1" -v asc=$(($2 == 1)) '
+        NR == FNR { place[$1] = FNR; next }
+        { v = $col; e = v == "" }
+        FNR > 1 {
+            if (e != pe) { if (asc != (pe && !e)) { print "an empty cell out of place at " $1; exit } }
+            else if (!e && v + 0 != pv + 0 && (asc != (v + 0 > pv + 0))) { print pv " before " v; exit }
+            else if (v + 0 == pv + 0 && place[$1] < place[pn]) { print "tie " pn " before " $1; exit }
+        }
+        { pv = v; pe = e; pn = $1 }' "$out/records.txt" "$out/sorted.txt")
+    [ -n "$why" ] && { echo "sort $t: $why"; fail=1; }
+done
+printf 'and\tName\tbenz*\n' >"$out/benz"
+sortprefs 2 1
+qvxq report "$ini" --prefs "$out/sort.ini" --rows "$out/benz" | tr -d '\r' | sed -n 2p | grep -q '^Benzene|78.11|' ||
+    { echo "ascending weight over benz*: Benzene is not first"; fail=1; }
+
+# Structure cells as paper of 96, 300 and 600 dots an inch prints them:
+# the labels, charges and bonds of salts, chlorides and water each in a
+# place of its own. Fonts measure as the recorder's fixed cells (H high,
+# H / 2 wide a character, 0 meaning 16): no two label letters overlap, no
+# charge overlaps a label, no bond line enters a letter's cell.
+printf '[QVX REPORT2]\r\nField1=Name,Arial,10,2880,0,0\r\nField2=[STRUCTURE],Arial,10,2880,0,0\r\n' >"$out/struc.ini"
+for name in "calcium chloride" "calcium carbonate" chlorobenzene chloroform water; do
+    printf 'or\tName\t%s\n' "$name"
+done >"$out/five"
+for dpi in 96 300 600; do
+    qvxq report "$ini" --prefs "$out/struc.ini" --rows "$out/five" --pages --dpi $dpi >"$out/struc.pages" ||
+        { echo "structures at $dpi: failed"; fail=1; continue; }
+    [ "$(grep -c '^structure ' "$out/struc.pages")" = 5 ] || { echo "structures at $dpi: not five"; fail=1; }
+    why=$(awk '
+        function cell(f) { split(f, p, ":"); h = p[2] + 0; return h > 0 ? h : 16 }
+        function meet(a, b) { return L[a] < R[b] && L[b] < R[a] && T[a] < B[b] && T[b] < B[a] }
+        $1 == "structure" { n = 0; nl = 0; what = $2 }
+        $1 == "paint" && $2 == "text" {
+            h = cell($5); k = ++n; L[k] = $3; T[k] = $4; R[k] = $3 + length($6) * int(h / 2); B[k] = $4 + h
+            charge[k] = $5 ~ /:t$/; name[k] = $6
+            for (j = 1; j < k; j++)
+                if ((!charge[k] || !charge[j]) && meet(j, k)) { print what ": " name[j] " and " name[k] " overlap"; exit }
+            for (j = 1; j <= nl; j++) if (!charge[k] && enters(j, k)) { print what ": a bond enters " name[k]; exit }
+        }
+        $1 == "paint" && $2 == "line" { ++nl; X0[nl] = $3; Y0[nl] = $4; X1[nl] = $5; Y1[nl] = $6 }
+        function enters(j, k,   t, x, y) {
+            for (t = 0; t <= 1; t += 1 / 64) {
+                x = X0[j] + t * (X1[j] - X0[j]); y = Y0[j] + t * (Y1[j] - Y0[j])
+                if (x > L[k] && x < R[k] && y > T[k] && y < B[k]) return 1
+            }
+            return 0
+        }' "$out/struc.pages")
+    [ -n "$why" ] && { echo "structures at $dpi: $why"; fail=1; }
 done
 
 # The combined edition: degree signs and optical rotations in report cells
@@ -115,6 +196,23 @@ for key in "Top=11" "Left=8.5" "Right=8" "Left=99999999999"; do
     cprefs "$key"
     qvxq report "$cini" --prefs "$out/c.ini" --pages 2>&1 >/dev/null | grep -q "^message 96:" ||
         { echo "$key: no room, yet no message 96"; fail=1; }
+done
+# A document page without room is refused as the printed one is: message
+# 96, exit 2 and no file; a page with room is written.
+for key in "Top=11" "Top=12" "Top=30" "Left=8.5" "Bottom=11" "Top=1.5"; do
+    cprefs "$key"
+    rm -f "$out/k.rtf"
+    krtf="$out/k.rtf"
+    [ "$win" = 1 ] && krtf=$(winepath -w "$krtf" 2>/dev/null || echo "$krtf")
+    qvxq report "$cini" --prefs "$out/c.ini" --rtf "$krtf" >/dev/null 2>"$out/k.err"
+    rc=$?
+    if [ "$key" = "Top=1.5" ]; then
+        [ $rc = 0 ] && [ -s "$out/k.rtf" ] && [ ! -s "$out/k.err" ] || { echo "$key: document not written ($rc)"; fail=1; }
+        continue
+    fi
+    [ $rc = 2 ] || { echo "$key --rtf: exit $rc"; fail=1; }
+    grep -q "^message 96:" "$out/k.err" || { echo "$key --rtf: no message 96"; cat "$out/k.err"; fail=1; }
+    [ -e "$out/k.rtf" ] && { echo "$key --rtf: a file was written"; fail=1; }
 done
 [ $fail = 0 ] && echo "OK"
 exit $fail

@@ -657,6 +657,29 @@ TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Structure cells on paper: hits 152 to 155 (calcium chloride, the
+// hydroxides, calcium carbonate) with their structures, the sample's
+// structure files beside the program; the PDF is kept as
+// out/structures.pdf for the script (and for a look at its pages).
+TEST_F(ReportPrintProgram, StructureCellsOfSalts) {
+    const ReportKeys keys = {{"Field1", "Name,Arial,10,2880,0,0"}, {"Field2", "[STRUCTURE],Arial,10,2880,0,0"}};
+    dir_ = qvxdrv::FreshDir("printreport-structures");
+    const std::string sample = qvxdrv::SampleIniPath();
+    const std::string data = sample.substr(0, sample.find_last_of("\\/") + 1);
+    for (const char* f : {"compounds.dat", "compounds.idx"})
+        ASSERT_TRUE(CopyFileA((data + f).c_str(), (dir_ + f).c_str(), FALSE)) << f;
+    section_.reset(new PrintedReportSection(dir_ + "prefs.ini", keys));
+    p_.reset(new Program(dir_));
+    ASSERT_TRUE(qvxdrv::StartOnSample(*p_, FooterIni(*p_)));
+    before_ = Before(pdf_, *p_);
+    PostMessageA(p_->mainWindow(), WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
+    HWND dlg = p_->WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(*p_, dlg, "152", "155");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "structures")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(*p_);
+}
+
 // "MaxPrintRecs" past int's range is the largest count: three hits print
 // without a question.
 TEST_F(ReportPrintProgram, MaxPrintRecsPastIntAsksNothing) {

@@ -1,19 +1,25 @@
-// qvxq export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT):
+// qvxq export INIT [--rows FILE] [--marked R,R...] [--current R] [--prefs FILE]
+//                  (--text OUT | --rtf OUT):
 // writes what Export Records writes. The hit list is every record, or the
 // hits of FILE's rows ("-": standard input); --marked marks records
 // (0-based), which the export then takes instead; --current exports record
 // R of the hit list alone (the range dialog's current record). The
 // document has no printer: A4, the word font of the report section and the
-// margins of "QVX - TextSearchPrefs". A failing export prints
-// "error 0: TEXT" (the box's text) and exits with 2; nothing to export
-// exits with 1.
+// margins and "ExportFieldWidth" of "QVX - TextSearchPrefs" (of the
+// preferences file FILE with --prefs). A failing export prints
+// "error 0: TEXT" (the box's text) and exits with 2, so does a page without
+// room (message 96 on standard error, no file); nothing to export exits
+// with 1.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/prefs.h"
 #include "print/exporttext.h"
 #include "print/exportsource.h"
+#include "print/recexport.h"
+#include "support/resource.h"
 #include "qvxq.h"
 #include "support/vubit.h"
 #include "textdb/dbopen.h"
@@ -53,6 +59,8 @@ int Export(char** args) {
         }
         if (std::strcmp(args[i], "--rows") == 0) {
             rowsFile = v;
+        } else if (std::strcmp(args[i], "--prefs") == 0) {
+            std::snprintf(qvx::szPrefsIniFile, sizeof qvx::szPrefsIniFile, "%s", v);
         } else if (std::strcmp(args[i], "--marked") == 0) {
             if (!ParseList(v, &marked)) {
                 std::fprintf(stderr, "qvxq: --marked takes records of the data set, R,R...: %s\n", v);
@@ -67,7 +75,7 @@ int Export(char** args) {
             out = v;
             document = std::strcmp(args[i], "--rtf") == 0;
         } else {
-            std::fprintf(stderr, "qvxq: export takes --rows, --marked, --current, --text or --rtf: %s\n", args[i]);
+            std::fprintf(stderr, "qvxq: export takes --rows, --marked, --current, --prefs, --text or --rtf: %s\n", args[i]);
             return 1;
         }
     }
@@ -96,6 +104,7 @@ int Export(char** args) {
     }
     qvx::loadwordfont();
     std::string box = qvx::exportrecordfile(out, document, source, records, nullptr);
+    if (qvx::bPageFailed) return 2;  // message 96 said why
     if (!box.empty()) {
         std::printf("error 0: %s\n", box.c_str());
         return 2;

@@ -1,9 +1,9 @@
 // qvxq report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist]
-//                  [--pages] [--rtf OUT]
+//                  [--pages [--dpi N]] [--rtf OUT]
 // The hits (of FILE's search rows, else every record) as a report: the
 // text export's bytes; --pages the printed pages as the report recorder
-// lists them (an A4 page at 96 dots an inch, structures placed at their
-// screen size); --rtf the document written
+// lists them (an A4 page at 96 dots an inch, or N, structures placed and
+// printed as on such paper, the screen 96 dots an inch); --rtf the document written
 // to OUT. --prefs names the preferences file holding the report section;
 // --hits the range of hit numbers (from 1); --hitlist the printed hit
 // list's columns ([INIT] "PrintReportList").
@@ -16,6 +16,7 @@
 #include "config/prefs.h"
 #include "print/exporttext.h"
 #include "print/reportcols.h"
+#include "print/reportexport.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
 #include "platform/qvxword.h"
@@ -51,7 +52,7 @@ int Report(char** args) {
     const char* rowsFile = nullptr;
     const char* rtf = nullptr;
     bool pages = false, hitList = false;
-    long from = 0, to = 0;
+    long from = 0, to = 0, dpi = 96;
     for (int i = 0; args[i]; ++i) {
         const char* a = args[i];
         if (std::strcmp(a, "--rows") == 0 && args[i + 1]) {
@@ -65,11 +66,14 @@ int Report(char** args) {
             rtf = args[++i];
         } else if (std::strcmp(a, "--pages") == 0) {
             pages = true;
+        } else if (std::strcmp(a, "--dpi") == 0 && args[i + 1] && Count(args[i + 1], &dpi) && dpi >= 72 &&
+                   dpi <= 2400) {
+            ++i;
         } else if (std::strcmp(a, "--hitlist") == 0) {
             hitList = true;
         } else {
             std::fprintf(stderr, "qvxq: report takes --rows FILE, --prefs FILE, --hits FROM TO, --hitlist, "
-                                 "--pages, --rtf OUT: %s\n", a);
+                                 "--pages, --dpi N, --rtf OUT: %s\n", a);
             return 1;
         }
     }
@@ -108,9 +112,9 @@ int Report(char** args) {
     qvx::loadwordfont();
     int ok = 0;
     if (pages) {
-        qvx::ReportRecorder recorder(96);
+        qvx::ReportRecorder recorder{int(dpi)};
         recorder.readStructures = true;
-        qvx::ReportDevice device = qvx::a4device(96);
+        qvx::ReportDevice device = qvx::a4device(int(dpi));
         qvx::cReportMode = qvx::kReportPrinter;
         qvx::pReportCanvas = &recorder;
         ok = qvx::runreport(rows, &device);
@@ -120,17 +124,13 @@ int Report(char** args) {
             for (const std::string& line : recorder.pages[p]) Out("%s\n", line.c_str());
         }
     } else if (rtf) {
-        qvx::cReportMode = qvx::kReportExport;
-        qvx::nExportKind = qvx::kExportDocument;
-        if (!qvx::QvxWordCreate(rtf)) {
-            std::fprintf(stderr, "qvxq: cannot create %s\n", rtf);
+        const std::string box = qvx::exportreportfile(rtf, true, rows, nullptr);
+        if (qvx::bPageFailed) return 2;  // message 96 said why; no file
+        if (!box.empty()) {
+            std::fprintf(stderr, "qvxq: %s: %s\n", box.c_str(), rtf);
             return 1;
         }
-        ok = qvx::runreport(rows, nullptr);
-        if (!qvx::QvxWordClose()) {
-            std::fprintf(stderr, "qvxq: error writing %s\n", rtf);
-            return 1;
-        }
+        ok = 1;
     } else {
         std::string temp = qvx::host().TempFileName("qvr");
         std::FILE* f = temp.empty() ? nullptr : std::fopen(temp.c_str(), "w+b");

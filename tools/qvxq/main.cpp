@@ -36,12 +36,12 @@
 //   qvxq [-m DIR] print INIT [...]  the record print run (cmd_print.cpp)
 //   qvxq [-m DIR] generics INIT N  the generics list of N's main record
 //                               (cmd_generics.cpp)
-//   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)
+//   qvxq [-m DIR] export INIT [--rows FILE] [--marked R,R...] [--current R] [--prefs FILE] (--text OUT | --rtf OUT)
 //                               what Export Records writes (cmd_export.cpp)
 //   qvxq [-m DIR] rpt INIT [--prefs FILE] save OUT | load FILE
 //                               report definition files (cmd_rpt.cpp)
 //   qvxq [-m DIR] report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO]
-//         [--hitlist] [--pages] [--rtf OUT]  the hits as a report: the text
+//         [--hitlist] [--pages [--dpi N]] [--rtf OUT]  the hits as a report: the text
 //                               export, the printed pages, or the document
 //                               (cmd_report.cpp)
 //
@@ -116,10 +116,10 @@ const qvxq::Command kCommands[] = {
      true, 2},
     {"bookmarks", "bookmarks INIT FILE [save [merge]]   (save: records on stdin)", 1, qvxq::Bookmarks, true, 2},
     {"generics", "generics INIT N", 1, qvxq::Generics},
-    {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] (--text OUT | --rtf OUT)", 2,
+    {"export", "export INIT [--rows FILE] [--marked R,R...] [--current R] [--prefs FILE] (--text OUT | --rtf OUT)", 2,
      qvxq::Export, true, 6},
     {"rpt", "rpt INIT [--prefs FILE] save OUT | load FILE", 2, qvxq::Rpt, true, 2},
-    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages] [--rtf OUT]", 0,
+    {"report", "report INIT [--rows FILE] [--prefs FILE] [--hits FROM TO] [--hitlist] [--pages [--dpi N]] [--rtf OUT]", 0,
      qvxq::Report, true, 12},
     {"print", "print INIT [--rows FILE] [--range FROM TO] [--mask D] [--continuous] [--no-text] [--no-pictures] [--time T]"
               " [--plain COLS LINES]",
