@@ -1,6 +1,6 @@
 #!/bin/sh
 # qvxq export: Export Records' text file and document of the export
-# fixture, byte for byte as kept in tests/golden (QVX_GOLDEN_WRITE=1 writes
+# fixture and of the sample, byte for byte as kept in tests/golden (QVX_GOLDEN_WRITE=1 writes
 # them anew); the document opens in LibreOffice and its PDF shows every
 # label and value in print-mask order, one record a page (structure
 # pictures are drawn through GDI: the Windows driver test shows them). On the sample: marked records are exported instead
@@ -62,6 +62,12 @@ if [ -s "$dir/all.pdf" ]; then
 else
     bad "LibreOffice made no PDF"; cat "$dir/lo.log"
 fi
+
+# The sample's 196 records, as text and as a document.
+q export "$sample" --text "$dir/sample.txt" || bad "sample text export failed"
+golden compounds.export.txt "$dir/sample.txt"
+q export "$sample" --rtf "$dir/sample.rtf" || bad "sample document export failed"
+golden compounds.export.rtf "$dir/sample.rtf"
 
 # Marked records go instead of the hits; --current is the hit list's record.
 q export "$sample" --marked 115,29,0 --text "$dir/m.txt" || bad "marked export failed"
