@@ -87,6 +87,10 @@ void stripleadingtext(std::string& text, int iRow) {
     if (iRow >= 0 && iRow < kMaskRows) StripLeading(text, aszStripLeadingText[iRow]);
 }
 
+void stripprintleadingtext(std::string& text, int iRow) {
+    if (iRow >= 0 && iRow < kMaskRows) StripLeading(text, aszPrintStripLeadingText[iRow]);
+}
+
 void markfieldcrlf(std::string& text) {
     for (size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 3) text.insert(p, 1, ';');
 }
@@ -201,7 +205,7 @@ int printfield(int iRow, long lRecord) {
     const FontCodes font = fieldfontcodes(field, 9);
     std::string text;
     if (!GetFieldText(lRecord, field, text, Room(head.size() + std::strlen(font.prefix)), 1)) return 0;
-    StripLeading(text, aszPrintStripLeadingText[iRow]);
+    stripprintleadingtext(text, iRow);
     // Plain pages take the links' text but no SGML formats.
     if (t.abDisplaySpecial[iRow]) printspecial(text, bSgmlDisplay ? t.abDisplaySpecial[iRow] : 0, field);
     markfieldcrlf(text);
