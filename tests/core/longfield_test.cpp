@@ -1,6 +1,8 @@
 // Long fields cut into chunks by the record window's layouts: the field a
 // line ("Full entry", cut at each "<p><p>" and long pieces at "<bibl>") and
-// the book (cut at each "<p>"). Balanced styles run across the cuts.
+// the book (cut at each "<p>"). Balanced styles run across the cuts as they
+// did; a field of unclosed controls makes work and output in proportion to
+// it and at most one message 85.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "composefixture.h"
 #include "display/composer.h"
 #include "display/layouts.h"
+#include "display/pairedctl.h"
 #include "golden.h"
 #include "recfixture.h"
 #include "support/vubit.h"
@@ -121,6 +124,55 @@ TEST_F(LongFields, BalancedFieldsKeepTheirChunks) {
         }
     }
     EXPECT_TRUE(host_->messages.empty());
+}
+
+// 250, 2,000 and 7,200 start controls that nothing closes, each before a
+// break, with a word after every tenth or none; 2,000 closed only at the
+// end, four times the nesting limit; six chunks with more open pairs each
+// than the limit. The output stays in proportion to the field and keeps
+// its text; only the packed field shows message 85, once a display.
+TEST_F(LongFields, UnclosedControlsCostInProportion) {
+    std::vector<Field> fields;
+    std::vector<size_t> words;  // the w's of each field
+    for (int n : {250, 2000, 7200}) {
+        fields.push_back({"empty", Times("<b><p><p>", n)});
+        words.push_back(0);
+        fields.push_back({"text", Times(Times("<b><p><p>", 9) + "<b>w<p><p>", n / 10)});
+        words.push_back(size_t(n / 10));
+    }
+    fields.push_back({"deep", Times("<b>w<p><p>", 2000) + Times("</b>", 2000)});
+    words.push_back(2000);
+    // Six chunks past the nesting limit each.
+    fields.push_back({"packed", Times(Times("<b>", 600) + "w<p><p>", 6)});
+    words.push_back(6);
+    Open(fields);
+    for (const auto& layout : kLayouts) {
+        for (size_t r = 0; r < fields.size(); ++r) {
+            SCOPED_TRACE(std::string(layout.name) + " " + fields[r].name + " " +
+                         std::to_string(fields[r].text.size()));
+            host_->messages.clear();
+            host_->boxes.clear();
+            size_t bytes = 0, ws = 0;
+            for (const std::string& c : Compose(long(r), layout.mask)) {
+                bytes += c.size();
+                for (char ch : c) ws += ch == 'w';
+            }
+            // A chunk a piece, each piece's pairs closed in it; across a
+            // cut only pairs closed later, at most kMaxCarriedPairs.
+            size_t cuts = 0;
+            for (size_t p = fields[r].text.find("<p>"); p != std::string::npos; p = fields[r].text.find("<p>", p + 3))
+                ++cuts;
+            const size_t carried = fields[r].name == std::string("deep") ? cuts * qvx::kMaxCarriedPairs * 8 : 0;
+            EXPECT_LE(bytes, 8 * fields[r].text.size() + carried);
+            EXPECT_EQ(words[r], ws);
+            EXPECT_EQ(fields[r].name == std::string("packed") ? 1 : 0, Shown(85));
+            EXPECT_EQ(size_t(Shown(85)), host_->boxes.size());
+        }
+    }
+    // Once a display: the next display of it says so again.
+    host_->messages.clear();
+    Compose(long(fields.size()) - 1, 2);
+    EXPECT_EQ(1, Shown(85));
 }
 
 }  // namespace
