@@ -247,17 +247,38 @@ CutPairs::CutPairs(const std::string& whole) : whole_(whole) {
     for (const auto& s : stack) unclosed_.push_back(s.second);
 }
 
+std::vector<CutPairs::Open> CutPairs::carried() const {
+    std::vector<Open> c;
+    for (const Open& o : open_)
+        if (!o.ends && c.size() < size_t(kMaxCarriedPairs)) c.push_back(o);
+    return c;
+}
+
+std::string CutPairs::closing() const {
+    std::string s;
+    for (size_t i = open_.size(); i-- > 0;) s += PairedControls[open_[i].k].end;
+    return s;
+}
+
+std::string CutPairs::opening() const {
+    std::string s;
+    for (const Open& o : carried()) s += o.start;
+    return s;
+}
+
 void CutPairs::track(size_t from, size_t to) {
-    if (!bPairedControlsLoaded || from >= to || from >= whole_.size()) return;
+    if (!bPairedControlsLoaded) return;
+    open_ = carried();
+    if (from >= to || from >= whole_.size()) return;
     const std::string piece = whole_.substr(from, to - from);
     int count[kMaxPairedControls] = {};
-    for (const OpenPair& o : open_) ++count[o.k];
+    for (const Open& o : open_) ++count[o.k];
     std::string ignored;
     WalkControls(
         piece, ignored,
         [&](int k, const std::string& c, size_t at) {
-            if (!IsDataPair(k) && !std::binary_search(unclosed_.begin(), unclosed_.end(), from + at)) {
-                open_.push_back({k, c});
+            if (!IsDataPair(k)) {
+                open_.push_back({k, c, std::binary_search(unclosed_.begin(), unclosed_.end(), from + at)});
                 ++count[k];
             }
             return true;
@@ -272,7 +293,6 @@ void CutPairs::track(size_t from, size_t to) {
             open_.pop_back();
             return true;
         });
-    if (open_.size() > size_t(kMaxCarriedPairs)) open_.resize(size_t(kMaxCarriedPairs));
 }
 
 std::string ClosingOfPairs(const std::vector<OpenPair>& open) {

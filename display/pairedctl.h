@@ -75,26 +75,33 @@ std::string ClosingOfPairs(const std::vector<OpenPair>& open);
 std::string OpeningOfPairs(const std::vector<OpenPair>& open);
 
 // The pairs a cut field carries from one piece to the next: what is open at
-// a cut is closed before it and opened again after it. A start control that
-// nothing in the whole field closes stays with its piece (the repair of its
-// chunk closes it there), and at most kMaxCarriedPairs pairs are carried
-// (the innermost beyond are not opened again), so the work and the chunks
-// stay in proportion to the field.
+// a cut is closed before it, and opened again after it when something later
+// in the field closes it; a start control that nothing in the whole field
+// closes ends at its cut. At most kMaxCarriedPairs pairs are carried (the
+// innermost beyond are not opened again), so the work and the chunks stay
+// in proportion to the field.
 class CutPairs {
 public:
     // `whole` is the field's text; it must outlive this.
     explicit CutPairs(const std::string& whole);
     // Carries the open pairs over whole[from, to), the piece just put.
     void track(size_t from, size_t to);
-    // What closes the carried pairs before a cut, innermost first.
-    std::string closing() const { return ClosingOfPairs(open_); }
-    // What opens them again after it, outermost first.
-    std::string opening() const { return OpeningOfPairs(open_); }
+    // What closes every pair open after the piece, innermost first.
+    std::string closing() const;
+    // What opens the carried pairs again after the cut, outermost first.
+    std::string opening() const;
 
 private:
+    struct Open {
+        int k;
+        std::string start;
+        bool ends;  // nothing closes it: not carried
+    };
+    // The pairs carried after the cut.
+    std::vector<Open> carried() const;
     const std::string& whole_;
     std::vector<size_t> unclosed_;  // the places of start controls never closed
-    std::vector<OpenPair> open_;
+    std::vector<Open> open_;
 };
 
 // Repairs one chunk in place: empty pairs removed, crossed pairs closed and
