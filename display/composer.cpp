@@ -9,6 +9,7 @@
 #include "display/highlight.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
+#include "display/pairedctl.h"
 #include "display/recblock.h"
 #include "display/specialfmt.h"
 #include "display/stdlayout.h"
@@ -169,6 +170,7 @@ void Walk::EntryStrip() {
 
 void Walk::Run() {
     forgetrefusedblock();
+    forgettoomanyopen();
     nStructures_ = lStrucCount > 0 ? CountBits(kBitsStruc, 0, lStrucCount - 1) : 0;
     if (!sgml_) feed_.feedtext("\r\n");
     bSeparatorWritten = 0;

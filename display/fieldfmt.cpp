@@ -87,6 +87,10 @@ void stripleadingtext(std::string& text, int iRow) {
     if (iRow >= 0 && iRow < kMaskRows) StripLeading(text, aszStripLeadingText[iRow]);
 }
 
+void stripprintleadingtext(std::string& text, int iRow) {
+    if (iRow >= 0 && iRow < kMaskRows) StripLeading(text, aszPrintStripLeadingText[iRow]);
+}
+
 void markfieldcrlf(std::string& text) {
     for (size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 3) text.insert(p, 1, ';');
 }
@@ -105,13 +109,13 @@ int thod35(int bView, const std::string& head, const std::string& text, int iRow
     std::string markup = head;
     // Styles and marks open at a cut are closed before it and opened again
     // after it: each chunk is balanced alone.
-    std::vector<OpenPair> open;
-    auto put = [&](const std::string& piece) {
+    CutPairs open(text);
+    auto put = [&](size_t from, size_t to) {
         markup += font.prefix;
-        markup += OpeningOfPairs(open);
-        markup += piece;
-        TrackOpenPairs(piece, open);
-        markup += ClosingOfPairs(open);
+        markup += open.opening();
+        markup.append(text, from, to - from);
+        open.track(from, to);
+        markup += open.closing();
         markup += font.suffix;
         markup += "</data>";
     };
@@ -119,26 +123,27 @@ int thod35(int bView, const std::string& head, const std::string& text, int iRow
         AddSgmlText(bView, markup, iRow);
         markup = cont;
     };
-    auto cutlong = [&](std::string& piece) {
-        while (piece.size() > kLongPiece) {
-            size_t j = piece.rfind("<bibl>", kLongPiece);
-            if (j == std::string::npos || j == 0) break;
-            put(piece.substr(0, j));
+    // A piece longer than kLongPiece is cut at its last "<bibl>" before that.
+    auto cutlong = [&](size_t& from, size_t to) {
+        while (to - from > kLongPiece) {
+            size_t j = text.rfind("<bibl>", from + kLongPiece);
+            if (j == std::string::npos || j <= from || j + 6 > to) break;
+            put(from, j);
             give();
-            piece.erase(0, j);
+            from = j;
         }
     };
     size_t pos = 0;
     for (size_t occ; (occ = text.find("<p><p>", pos)) != std::string::npos; pos = occ + 6) {
-        std::string piece = text.substr(pos, occ - pos);
-        cutlong(piece);
-        put(piece);
+        size_t from = pos;
+        cutlong(from, occ);
+        put(from, occ);
         give();
         AddSgmlText(bView, "<p>", iRow);
     }
-    std::string rest = text.substr(pos);
-    cutlong(rest);
-    if (!rest.empty()) put(rest);
+    size_t from = pos;
+    cutlong(from, text.size());
+    if (from < text.size()) put(from, text.size());
     AddSgmlText(bView, markup, iRow);
     return 1;
 }
@@ -201,7 +206,7 @@ int printfield(int iRow, long lRecord) {
     const FontCodes font = fieldfontcodes(field, 9);
     std::string text;
     if (!GetFieldText(lRecord, field, text, Room(head.size() + std::strlen(font.prefix)), 1)) return 0;
-    StripLeading(text, aszPrintStripLeadingText[iRow]);
+    stripprintleadingtext(text, iRow);
     // Plain pages take the links' text but no SGML formats.
     if (t.abDisplaySpecial[iRow]) printspecial(text, bSgmlDisplay ? t.abDisplaySpecial[iRow] : 0, field);
     markfieldcrlf(text);

@@ -46,6 +46,8 @@ int thod35(int bView, const std::string& head, const std::string& text, int iRow
 // Removes the row's [STRIPLEADINGTEXT] (and the blanks around it) from the
 // start of the text; a text that ends inside it is emptied.
 void stripleadingtext(std::string& text, int iRow);
+// The same with the print mask's [STRIPLEADINGTEXT].
+void stripprintleadingtext(std::string& text, int iRow);
 // Every CR LF becomes ";" CR LF.
 void markfieldcrlf(std::string& text);
 // The plain-text view's structure placeholder line and the empty lines

@@ -1,5 +1,6 @@
 #include "display/pairedctl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@ constexpr size_t kMaxControl = 15;
 constexpr int kMsgTooManyOpen = 85;
 
 bool gMissingLogged = false;
+bool gTooManyShown = false;
 
 // Length of the control of the first pair that starts at text[pos] (its
 // start control with bStart, else its end control), 0 when none.
@@ -104,7 +106,10 @@ void ResetPairedControls() {
     nPairedControls = 0;
     bPairedControlsLoaded = 0;
     gMissingLogged = false;
+    gTooManyShown = false;
 }
+
+void forgettoomanyopen() { gTooManyShown = false; }
 
 int LoadPairedControls(const std::string& iniFile) {
     std::memset(PairedControls, 0, sizeof PairedControls);
@@ -207,6 +212,89 @@ void TrackOpenPairs(const std::string& text, std::vector<OpenPair>& open) {
         });
 }
 
+namespace {
+
+bool IsDataPair(int k) { return std::strcmp(PairedControls[k].end, "</data>") == 0; }
+
+}  // namespace
+
+CutPairs::CutPairs(const std::string& whole) : whole_(whole) {
+    if (!bPairedControlsLoaded && !LoadPairedControls()) return;
+    // The field walked whole as track() walks its pieces; what is still
+    // open at its end was never closed.
+    std::vector<std::pair<int, size_t>> stack;
+    int count[kMaxPairedControls] = {};
+    std::string ignored;
+    WalkControls(
+        whole, ignored,
+        [&](int k, const std::string&, size_t at) {
+            if (!IsDataPair(k)) {
+                stack.emplace_back(k, at);
+                ++count[k];
+            }
+            return true;
+        },
+        [&](int k, const char*) {
+            if (!count[k]) return true;
+            while (stack.back().first != k) {
+                --count[stack.back().first];
+                stack.pop_back();
+            }
+            --count[k];
+            stack.pop_back();
+            return true;
+        });
+    for (const auto& s : stack) unclosed_.push_back(s.second);
+}
+
+std::vector<CutPairs::Open> CutPairs::carried() const {
+    std::vector<Open> c;
+    for (const Open& o : open_)
+        if (!o.ends && c.size() < size_t(kMaxCarriedPairs)) c.push_back(o);
+    return c;
+}
+
+std::string CutPairs::closing() const {
+    std::string s;
+    for (size_t i = open_.size(); i-- > 0;) s += PairedControls[open_[i].k].end;
+    return s;
+}
+
+std::string CutPairs::opening() const {
+    std::string s;
+    for (const Open& o : carried()) s += o.start;
+    return s;
+}
+
+void CutPairs::track(size_t from, size_t to) {
+    if (!bPairedControlsLoaded) return;
+    open_ = carried();
+    if (from >= to || from >= whole_.size()) return;
+    const std::string piece = whole_.substr(from, to - from);
+    int count[kMaxPairedControls] = {};
+    for (const Open& o : open_) ++count[o.k];
+    std::string ignored;
+    WalkControls(
+        piece, ignored,
+        [&](int k, const std::string& c, size_t at) {
+            if (!IsDataPair(k)) {
+                open_.push_back({k, c, std::binary_search(unclosed_.begin(), unclosed_.end(), from + at)});
+                ++count[k];
+            }
+            return true;
+        },
+        [&](int k, const char*) {
+            if (!count[k]) return true;
+            while (open_.back().k != k) {
+                --count[open_.back().k];
+                open_.pop_back();
+            }
+            --count[k];
+            open_.pop_back();
+            return true;
+        });
+}
+
 std::string ClosingOfPairs(const std::vector<OpenPair>& open) {
     std::string s;
     for (size_t i = open.size(); i-- > 0;) s += PairedControls[open[i].k].end;
@@ -269,7 +357,9 @@ int CheckControlsOrder(void* hWnd, std::string& text) {
             return true;
         });
     if (!fits) {
-        ErrorBox(hWnd, kMsgTooManyOpen);
+        DebugLog("too many open sgml controls");
+        if (!gTooManyShown) ErrorBox(hWnd, kMsgTooManyOpen);
+        gTooManyShown = true;
         return 0;
     }
     for (size_t s = 0; s < stack.size(); ++s)

@@ -26,6 +26,7 @@ namespace qvx {
 constexpr int kMaxPairedControls = 64;
 constexpr int kMaxOpenPairs = 511;      // the open-pair stack of one check
 constexpr size_t kEmptyPairReach = 2048;  // empty pairs are looked for this far
+constexpr int kMaxCarriedPairs = 64;     // pairs a cut field carries across a cut
 
 struct PairedControl {
     char start[16];
@@ -73,13 +74,46 @@ std::string ClosingOfPairs(const std::vector<OpenPair>& open);
 // Their start controls, outermost first: what opens them again after it.
 std::string OpeningOfPairs(const std::vector<OpenPair>& open);
 
+// The pairs a cut field carries from one piece to the next: what is open at
+// a cut is closed before it, and opened again after it when something later
+// in the field closes it; a start control that nothing in the whole field
+// closes ends at its cut. At most kMaxCarriedPairs pairs are carried (the
+// innermost beyond are not opened again), so the work and the chunks stay
+// in proportion to the field.
+class CutPairs {
+public:
+    // `whole` is the field's text; it must outlive this.
+    explicit CutPairs(const std::string& whole);
+    // Carries the open pairs over whole[from, to), the piece just put.
+    void track(size_t from, size_t to);
+    // What closes every pair open after the piece, innermost first.
+    std::string closing() const;
+    // What opens the carried pairs again after the cut, outermost first.
+    std::string opening() const;
+
+private:
+    struct Open {
+        int k;
+        std::string start;
+        bool ends;  // nothing closes it: not carried
+    };
+    // The pairs carried after the cut.
+    std::vector<Open> carried() const;
+    const std::string& whole_;
+    std::vector<size_t> unclosed_;  // the places of start controls never closed
+    std::vector<Open> open_;
+};
+
 // Repairs one chunk in place: empty pairs removed, crossed pairs closed and
 // reopened, pairs left open closed at the end, end controls that close
 // nothing removed (only when something was repaired or left open). Without
 // a table the text passes unchanged (logged once). When more than
-// kMaxOpenPairs pairs would be open, message 85 is shown and the chunk keeps
-// only the removal of its empty pairs. Returns 1 when the chunk was
-// balanced, 0 when it passed without balancing.
+// kMaxOpenPairs pairs would be open, the chunk keeps only the removal of its
+// empty pairs, and message 85 is shown once per display. Returns 1 when the
+// chunk was balanced, 0 when it passed without balancing.
 int CheckControlsOrder(void* hWnd, std::string& text);
+// A new display: message 85 may be shown again (the composers call it
+// before each record; ResetPairedControls too).
+void forgettoomanyopen();
 
 }  // namespace qvx

@@ -15,6 +15,7 @@
 #include "display/generics.h"
 #include "display/layouts.h"
 #include "display/linelist.h"
+#include "display/pairedctl.h"
 #include "display/recblock.h"
 #include "display/recoptions.h"
 #include "display/stdlayout.h"
@@ -129,6 +130,7 @@ int adl_print(long lRecord) {
     DebugLogf("Print rec=%ld,blockstart=%ld", lRecord + 1, long(blockstart));
     lSgmlTextTotal = 0;
     forgetrefusedblock();
+    forgettoomanyopen();
     if (bFlatData) {
         if (!openflatfiles(CurrentDb().szFlatPtrFile)) {
             ErrorBox(recordview().owner(), kMsgNoStore);

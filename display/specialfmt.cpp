@@ -383,7 +383,7 @@ void markhyperlinks(std::string& text, int iSpecial, int bFlag, int iField) {
     displayspecial(text, iSpecial, bFlag, 0, iField);
 }
 
-void printspecial(std::string& text, int iSpecial, int iField) {
+void hyperlinktext(std::string& text) {
     for (size_t pos = 0, p; (p = text.find('#', pos)) != std::string::npos;) {
         text.erase(p, 1);
         const size_t after = p + std::min<size_t>(7, text.size() - p);
@@ -391,6 +391,10 @@ void printspecial(std::string& text, int iSpecial, int iField) {
         if (LinkTarget(text, after, &end)) text.erase(after, end - after);
         pos = after;
     }
+}
+
+void printspecial(std::string& text, int iSpecial, int iField) {
+    hyperlinktext(text);
     displayspecial(text, iSpecial, 0, 0, iField);
 }
 

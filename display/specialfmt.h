@@ -30,8 +30,10 @@ void clearhtlinks();
 // Marks the hypertext references, then applies format iSpecial in SGML form.
 void markhyperlinks(std::string& text, int iSpecial, int bFlag, int iField);
 
-// The printed form: the hypertext references as their text (the '#' and a
-// target "(n)" of a record dropped), then format iSpecial in SGML form.
+// The hypertext references as their text: the '#' and a target "(n)" of a
+// record dropped.
+void hyperlinktext(std::string& text);
+// The printed form: hyperlinktext, then format iSpecial in SGML form.
 void printspecial(std::string& text, int iSpecial, int iField);
 
 // Rewrites the text by format iSpecial (1 to 12; others change only the

@@ -51,16 +51,15 @@ void emitbookchunk(const std::string& markup, int nRow, int bPrint, const FieldT
     const std::string cont = DataControl(a4, a4, a4);
     // Styles and marks open at a cut are closed before it and opened again
     // after it: each chunk is balanced alone.
-    std::vector<OpenPair> open;
+    CutPairs open(markup);
     size_t pos = 0;
     for (size_t occ; (occ = markup.find("<p>", pos)) != std::string::npos; pos = occ + 3) {
-        const std::string piece = markup.substr(pos, occ - pos);
-        std::string chunk = (pos ? cont : std::string()) + OpeningOfPairs(open) + piece;
-        TrackOpenPairs(piece, open);
-        AddSgmlText(bView, chunk + ClosingOfPairs(open) + "</data>", -1);
+        std::string chunk = (pos ? cont : std::string()) + open.opening() + markup.substr(pos, occ - pos);
+        open.track(pos, occ);
+        AddSgmlText(bView, chunk + open.closing() + "</data>", -1);
         AddSgmlText(bView, "<p>", -1);
     }
-    AddSgmlText(bView, cont + OpeningOfPairs(open) + markup.substr(pos), -1);
+    AddSgmlText(bView, cont + open.opening() + markup.substr(pos), -1);
 }
 
 void stddisplay(long lRecord, int bPrint, const FieldTable& table) {

@@ -1,11 +1,14 @@
 #include "print/reportfields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "display/fieldfmt.h"
+#include "display/specialfmt.h"
 #include "platform/qvxword.h"
 #include "print/exporttext.h"
 #include "support/debuglog.h"
@@ -119,6 +122,7 @@ namespace {
 struct ExportRow {
     const MaskField* row = nullptr;
     uint8_t colour = 0;
+    uint8_t special = 0;
 };
 
 ExportRow PrintRow(int iPos) {
@@ -127,20 +131,25 @@ ExportRow PrintRow(int iPos) {
     if (iPos < 0 || iPos >= t.nRows || iPos >= kMaskRows) return r;
     r.row = &t.aRows[iPos];
     r.colour = t.abColourField[iPos];
+    r.special = t.abDisplaySpecial[iPos];
     return r;
 }
 
 // Field texts are not cut: a longer one than the spec file says is kept.
 size_t RecordRoom() { return std::string::npos - 1; }
 
-// The field's text as exports take it (plain form, codes and tags resolved);
+// The field's text as exports take it: plain form, codes and tags
+// resolved, and as the printed page has it, the row's stored leading text
+// stripped and (a row with a special format) the links as their text;
 // false when it has none.
-bool ExportFieldText(const ExportRow& r, long lRecord, std::string* text) {
+bool ExportFieldText(const ExportRow& r, int iPos, long lRecord, std::string* text) {
     text->clear();
     if (!r.row) return false;
     if (!getcachedrecord(lRecord, 0)) return false;
     if (!GetFieldText(lRecord, r.row->aIndex[0] - 1, *text, RecordRoom(), 3)) return false;
     *text = exportplaintext(*text, false);
+    stripprintleadingtext(*text, iPos);
+    if (r.special) hyperlinktext(*text);
     return !text->empty();
 }
 
@@ -148,42 +157,45 @@ void TrimRight(std::string& s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
 }
 
-// `s` laid into a line of blanks so that it ends before column `col`:
-// longer text is cut there, shorter padded.
-std::string ToColumn(std::string s, int col) {
-    size_t c = col > 0 ? size_t(col) : 0;
-    if (s.size() > c) s.resize(c);
-    s.append(c - s.size(), ' ');
-    return s;
-}
-
 }  // namespace
 
-int exportfieldtext(int iPos, long lRecord, std::string* lineOut) {
+int exportfieldtext(int iPos, long lRecord, std::string* written) {
     ExportRow r = PrintRow(iPos);
     std::string text;
-    if (!ExportFieldText(r, lRecord, &text)) return 0;
-    const std::string label = printfieldlabel(iPos);
-    if (r.colour & 0x08) writeexporttext("\r\n");
-    std::string line = label;
+    if (!ExportFieldText(r, iPos, lRecord, &text)) return 0;
+    std::string label = printfieldlabel(iPos);
+    TrimRight(label);
+    const size_t data = size_t(std::max<int>(r.row->aLayout[4], 0));
+    std::string out;
+    if (r.colour & 0x08) out += "\r\n";
     if (r.colour & 0x80) {
-        std::string own = ToColumn(label, r.row->aLayout[2] + 2);
-        TrimRight(own);
-        writeexporttext(own + "\r\n");
-        line.clear();
+        out += label + "\r\n";
+        label.clear();
     }
-    line = ToColumn(line, r.row->aLayout[4]) + text;
-    TrimRight(line);
-    line += "\r\n";
-    writeexporttext(line);
-    if (lineOut) *lineOut = line;
+    // The first line: the label, the text at the data column, or a blank
+    // after a label that reaches it. Later lines start at the data column.
+    std::string line = label;
+    line.append(label.empty() || label.size() < data ? data - label.size() : 1, ' ');
+    for (size_t at = 0;;) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        if (end > at && text[end - 1] == '\r') --end;
+        line.append(text, at, end - at);
+        TrimRight(line);
+        out += line + "\r\n";
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+        line.assign(data, ' ');
+    }
+    writeexporttext(out);
+    if (written) *written = out;
     return 1;
 }
 
 int exportfieldword(int iPos, long lRecord) {
     ExportRow r = PrintRow(iPos);
     std::string text;
-    if (!ExportFieldText(r, lRecord, &text)) return 0;
+    if (!ExportFieldText(r, iPos, lRecord, &text)) return 0;
     const bool ownLine = (r.colour & 0x80) != 0;
     QvxWordFont(szWordFont, nWordPoints, kWordBold);
     if (ownLine)

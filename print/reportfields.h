@@ -54,11 +54,13 @@ void releasecachedblocks();
 std::string exportplaintext(const std::string& text, bool bOneLine);
 
 // Print-mask field position iPos of record lRecord as text lines to the
-// export target: the label, the text at the data column (COLOURFIELD 0x08:
-// an empty line first; 0x80: the label on a line of its own). 1, or 0 when
-// the field has no text; `line` gets the last line written.
-int exportfieldtext(int iPos, long lRecord, std::string* line = nullptr);
-// The same field as a two-cell table row of the document.
+// export target: the whole label, the text at the data column (at least a
+// blank after the label), its later lines at the data column too
+// (COLOURFIELD 0x08: an empty line first; 0x80: the label on a line of its
+// own). The text as printed: the stored leading text stripped, links as
+// their text. 1, or 0 when the field has no text; `written` gets the bytes.
+int exportfieldtext(int iPos, long lRecord, std::string* written = nullptr);
+// The same field (its text as above) as a two-cell table row of the document.
 int exportfieldword(int iPos, long lRecord);
 
 }  // namespace qvx

@@ -127,14 +127,25 @@ std::string ExportText(int iPos, long lRecord, int* result) {
     return reportfix::ReadAndClose(f);
 }
 
-// The three placements of a field in a text export, and a field longer than
-// any buffer the record length would give.
+// The three placements of a field in a text export, labels that reach the
+// data column, the text as printed, and a field longer than any buffer the
+// record length would give.
 TEST(ReportFields, FieldTextLines) {
     qvxtest::ScopedPortableHost h;
     std::string longText(5000, 'x');
+    std::string rows = "row F4 0 0 14 0 16 : Mol. weight (g/mol)\n"
+                       "row F5 0 0 14 0 16 : Description\n"
+                       "row F6 0 0 4 0 12 : A label of its own line\n"
+                       "row F7 0 0 14 0 15 : Boiling point C\n"
+                       "set [STRIPLEADINGTEXT] 05 = Description:\n"
+                       "set [DISPLAY SPECIAL] 05 = 20\n"
+                       "set [COLOURFIELD] 06 = 128\n";
     std::string records = "[record]\nF1 = Benzene\nF2 = C6H6\nF3 = A liquid\nF3 = that burns\n"
-                          "[record]\nF1 = " + longText + "\n";
-    ASSERT_EQ(1, BuildAndOpen(SmallSet(3, PrintMask("") + records)));
+                          "F6 = C6H6\nF7 = C6H6\n"
+                          "[record]\nF1 = " + longText + "\n"
+                          "[record]\nF4 = 78.11\nF5 = Description: See also #Toluene(3), #Benzene\n"
+                          "F5 = and #Water01(1).\nF3 = Description: See also #Toluene(3)\n";
+    ASSERT_EQ(1, BuildAndOpen(SmallSet(7, PrintMask(rows) + records)));
     ASSERT_EQ(1, openflatfiles(CurrentDb().szFlatPtrFile));
     struct Case {
         int pos;
@@ -144,10 +155,19 @@ TEST(ReportFields, FieldTextLines) {
     } cases[] = {
         {0, 0, 1, "Name            Benzene\r\n"},
         {1, 0, 1, "Formula\r\n                C6H6\r\n"},
-        {2, 0, 1, "\r\nDescription     A liquid\r\nthat burns\r\n"},
+        {2, 0, 1, "\r\nDescription     A liquid\r\n                that burns\r\n"},
         {1, 1, 0, ""},
         {0, 1, 1, "Name            " + longText + "\r\n"},
-        {7, 0, 0, ""},
+        {9, 0, 0, ""},
+        // A label past the data column is followed by a blank, the text after it.
+        {3, 2, 1, "Mol. weight (g/mol) 78.11\r\n"},
+        {6, 0, 1, "Boiling point C C6H6\r\n"},
+        // The label of its own line whole, however long.
+        {5, 0, 1, "A label of its own line\r\n            C6H6\r\n"},
+        // The stored leading text stripped, links as their text.
+        {4, 2, 1, "Description     See also Toluene, Benzene\r\n                and Water01.\r\n"},
+        // Without a special format '#' is text.
+        {2, 2, 1, "\r\nDescription     Description: See also #Toluene(3)\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);

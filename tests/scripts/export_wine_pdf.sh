@@ -1,9 +1,9 @@
 #!/bin/sh
 # The document Export Records writes in the running program under Wine (the
-# driver test ExportRecords.MarkedRecordsAsTextAndDocument, three marked
+# driver test ExportRecords.MarkedRecordsAsTextAndDocument, four marked
 # sample records) opens in LibreOffice; its PDF shows on each page one
 # record's labels and values in print-mask order and "Structure" with its
-# picture last.
+# picture last; Ethane's link reads as its text.
 # Args: bin dir, source dir, 1 for the Windows build.
 # Runs in: win32
 bin="$1"
@@ -35,9 +35,9 @@ HOME="$dir" timeout 180 "$lo" --headless --norestore -env:UserInstallation=file:
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 pages=$(pdfinfo "$dir/export.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
-[ "$pages" = 3 ] || bad "3 pages, one a record: $pages"
+[ "$pages" = 4 ] || bad "4 pages, one a record: $pages"
 page=0
-for rec in "Water:H2O:7732-18-5" "Ethanol:C2H6O:64-17-5" "Caffeine:C8H10N4O2:58-08-2"; do
+for rec in "Water:H2O:7732-18-5" "Ethane:C2H6:74-84-0" "Ethanol:C2H6O:64-17-5" "Caffeine:C8H10N4O2:58-08-2"; do
     page=$((page + 1))
     pdftotext -f $page -l $page -layout "$dir/export.pdf" "$dir/p.txt" || bad "pdftotext page $page"
     name=${rec%%:*}; rest=${rec#*:}; formula=${rest%%:*}; cas=${rest#*:}
@@ -49,6 +49,7 @@ for rec in "Water:H2O:7732-18-5" "Ethanol:C2H6O:64-17-5" "Caffeine:C8H10N4O2:58-
         [ "$line" -ge "$prev" ] || bad "page $page: $w out of order"
         prev=$line
     done
+    [ "$name" = Ethane ] && ! grep -q "See also Methane\." "$dir/p.txt" && bad "page $page: the link not as its text"
 done
 [ $fail = 0 ] && echo OK
 exit $fail

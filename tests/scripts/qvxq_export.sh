@@ -1,6 +1,6 @@
 #!/bin/sh
 # qvxq export: Export Records' text file and document of the export
-# fixture, byte for byte as kept in tests/golden (QVX_GOLDEN_WRITE=1 writes
+# fixture and of the sample, byte for byte as kept in tests/golden (QVX_GOLDEN_WRITE=1 writes
 # them anew); the document opens in LibreOffice and its PDF shows every
 # label and value in print-mask order, one record a page (structure
 # pictures are drawn through GDI: the Windows driver test shows them). On the sample: marked records are exported instead
@@ -64,6 +64,55 @@ if [ -s "$dir/all.pdf" ]; then
 else
     bad "LibreOffice made no PDF"; cat "$dir/lo.log"
 fi
+
+# The sample's 196 records, as text and as a document.
+q export "$sample" --text "$dir/sample.txt" || bad "sample text export failed"
+golden compounds.export.txt "$dir/sample.txt"
+q export "$sample" --rtf "$dir/sample.rtf" || bad "sample document export failed"
+golden compounds.export.rtf "$dir/sample.rtf"
+# Read back as the print mask lays it out: each field's first line its whole
+# label, a blank or more, the value at the data column (further on when the
+# label is longer) and not starting with the label again; its later lines at
+# the data column; links as their text, in the document too.
+out=$(LC_ALL=C awk -v src="$src/tools/sample/compounds.qds" '
+    BEGIN {
+        while ((getline l < src) > 0) {
+            if (l ~ /^\[/) inmask = (l == "[mask print 1 ini]")
+            if (!inmask || l !~ /^row / || l ~ /\[(STRUCTURE|SEPARATOR)\]/) continue
+            n = split(substr(l, 1, index(l, " : ") - 1), f, " ")
+            label[++nl] = substr(l, index(l, " : ") + 3); col[nl] = f[7] + 0
+        }
+        if (nl < 9) print "FAIL: " nl " labels in the print mask"
+    }
+    { sub(/\r$/, ""); sub(/^\f/, "") }
+    $0 == "" || $0 == "Structure" || $0 ~ /^-+$/ { next }
+    /^ / {
+        if (!cur || substr($0, 1, col[cur]) ~ /[^ ]/ || substr($0, col[cur] + 1, 1) == " ") {
+            print "FAIL: line " NR " not at the data column: " $0
+        }
+        next
+    }
+    {
+        cur = 0
+        for (i = 1; i <= nl; ++i)
+            if (substr($0, 1, length(label[i]) + 1) == label[i] " " && length(label[i]) > length(label[cur])) cur = i
+        if (!cur) { print "FAIL: line " NR " starts with no whole label: " $0; next }
+        at = length(label[cur]) + 1 > col[cur] ? length(label[cur]) + 1 : col[cur]
+        value = substr($0, at + 1)
+        if (substr($0, length(label[cur]) + 1, at - length(label[cur])) ~ /[^ ]/ || value ~ /^ / || value == "")
+            { print "FAIL: line " NR " has its value off the data column: " $0 }
+        if (index(value, label[cur]) == 1) { print "FAIL: line " NR " repeats its label: " $0 }
+        seen[cur]++
+    }
+    END {
+        for (i = 1; i <= nl; ++i) if (!seen[i]) { print "FAIL: no " label[i] " line" }
+    }' "$dir/sample.txt")
+[ -z "$out" ] || { echo "$out" | head -20 | LC_ALL=C tr '\200-\377' '?'; fail=1; }
+[ "$(LC_ALL=C awk 'END { print NR }' "$dir/sample.txt")" -gt 1000 ] || bad "a short sample export"
+LC_ALL=C grep -q 'Mol\. weight (g/mol) 18\.02' "$dir/sample.txt" || bad "Water's weight under its whole label"
+for f in "$dir/sample.txt" "$dir/sample.rtf"; do
+    LC_ALL=C grep -E -n '#[^ #]{1,7}\([0-9]+\)' "$f" | head -3 | sed "s|^|FAIL: a link code in $(basename "$f"): |"
+done | LC_ALL=C tr '\200-\377' '?' | grep . && fail=1
 
 # Marked records go instead of the hits; --current is the hit list's record.
 q export "$sample" --marked 115,29,0 --text "$dir/m.txt" || bad "marked export failed"

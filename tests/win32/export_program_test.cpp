@@ -1,10 +1,12 @@
-// Export Records (command 284) in the running program: three records marked
+// Export Records (command 284) in the running program: four records marked
 // through a bookmark file are exported instead of the hit list; the range
 // dialog names them "Marked records" and starts on the current record. All
 // of them as a text file holding exactly what qvxq.exe export writes for
-// them, and as a document with every label, the records in order with their
-// structures as pictures, one a page; marked records 2 to 3 alone; a
-// cancelled range or save dialog writes nothing.
+// them, laid out as the print mask has them (labels whole, links as their
+// text, the stored leading text gone), and as a document with every label,
+// the records in order with their structures as pictures, one a page;
+// marked records 2 to 3 alone; a cancelled range or save dialog writes
+// nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -90,11 +92,12 @@ bool WaitFile(const std::string& path, DWORD timeoutMs = 10000) {
     return false;
 }
 
-// The program started on the sample with its structures, records 0, 29 and
-// 115 marked through a bookmark file written by qvxq.exe.
+// The program started on the sample with its structures, records 0, 2
+// (Ethane, whose description links to Methane), 29 and 115 marked through
+// a bookmark file written by qvxq.exe.
 void StartWithMarks(Program& p, const std::string& dir) {
     const std::string marks = dir + "marks.lst";
-    Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n0\n");
+    Qvxq("bookmarks \"" + qvxdrv::SampleIniPath() + "\" \"" + marks + "\" save", "115\n29\n2\n0\n");
     // The structures of the sample's own folder (the INIT file goes beside the program).
     const std::string sample = qvxdrv::SampleIniPath();
     const std::string strucs = sample.substr(0, sample.find_last_of("\\/") + 1) + "compounds";
@@ -124,43 +127,56 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     EXPECT_EQ("Marked records", range.all);
     EXPECT_EQ("Marked records from", range.hits);
     EXPECT_EQ("1", range.from);
-    EXPECT_EQ("3", range.to);
+    EXPECT_EQ("4", range.to);
     EXPECT_TRUE(range.currentFirst);
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, txt)) << "no save dialog";
-    ASSERT_TRUE(p.WaitLog("export records " + txt + " 3 written"));
+    ASSERT_TRUE(p.WaitLog("export records " + txt + " 4 written"));
     const std::string want = dir + "want.txt";
-    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,29,115 --text \"" + want + "\"");
+    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,2,29,115 --text \"" + want + "\"");
     const std::string got = qvxdrv::ReadText(txt);
     EXPECT_EQ(qvxdrv::ReadText(want), got);
     EXPECT_EQ(0u, got.find("Name            Water\r\n"));
     EXPECT_NE(std::string::npos, got.find("\r\nStructure\r\n\f"));
+    // Read back as printed: a label longer than the data column whole with a
+    // blank after it, a second synonym at the data column, the stored
+    // "Description:" stripped, a link as its text.
+    for (const char* line : {"\r\nMol. weight (g/mol) 18.02\r\n",
+                             "\r\nSynonyms        Dihydrogen monoxide\r\n                Oxidane\r\n",
+                             "\r\nDescription     Colourless, odourless liquid;",
+                             " See also Methane.\r\n"})
+        EXPECT_NE(std::string::npos, got.find(line)) << line;
+    EXPECT_EQ(std::string::npos, got.find("(g/m18.02")) << got;
+    EXPECT_EQ(std::string::npos, got.find("Description: ")) << got;
+    EXPECT_EQ(std::string::npos, got.find("#Methane(2)")) << got;
 
     // Document: every label, the records in order, one a page.
     const std::string rtf = dir + "three.rtf";
     ASSERT_TRUE(p.Command(284));
     ASSERT_TRUE(AnswerRange(p, &range)) << "no range dialog";
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 1, rtf)) << "no save dialog";
-    ASSERT_TRUE(p.WaitLog("export records " + rtf + " 3 written"));
+    ASSERT_TRUE(p.WaitLog("export records " + rtf + " 4 written"));
     const std::string doc = qvxdrv::ReadText(rtf);
     // tests/scripts/export_wine_pdf.sh reads the document into a PDF.
     if (const char* keep = std::getenv("QVX_EXPORT_RTF_OUT")) CopyFileA(rtf.c_str(), keep, FALSE);
     EXPECT_EQ(0u, doc.find("{\\rtf1"));
-    std::vector<std::string> parts = {"Water", "Ethanol", "Caffeine"};
+    std::vector<std::string> parts = {"Water", "Ethane", "See also Methane.", "Ethanol", "Caffeine"};
     size_t at = 0;
     for (const std::string& part : parts) {
         at = doc.find(part, at);
         EXPECT_NE(std::string::npos, at) << part;
     }
-    for (const char* label : {"Name", "Synonyms", "Formula", "CAS number", "Reference"})
-        EXPECT_NE(std::string::npos, doc.find(label)) << label;
+    for (const char* label : {"Name", "Synonyms", "Formula", "CAS number", "Mol. weight (g/mol)", "Reference"})
+        EXPECT_NE(std::string::npos, doc.find(std::string("\\b ") + label + "}")) << label;
+    EXPECT_EQ(std::string::npos, doc.find("#Methane(2)"));
+    EXPECT_EQ(std::string::npos, doc.find("Description: "));
     // Each record's structure as a picture beside "Structure".
     size_t pictures = 0;
     for (size_t q = doc.find("\\pict"); q != std::string::npos; q = doc.find("\\pict", q + 1)) ++pictures;
-    EXPECT_EQ(3u, pictures);
+    EXPECT_EQ(4u, pictures);
     EXPECT_NE(std::string::npos, doc.find("Structure}"));
     size_t pages = 0;
     for (size_t q = doc.find("\\page"); q != std::string::npos; q = doc.find("\\page", q + 1)) ++pages;
-    EXPECT_EQ(3u, pages);
+    EXPECT_EQ(4u, pages);
 
     // Marked records 2 to 3: those two alone.
     const std::string two = dir + "two.txt";
@@ -169,9 +185,9 @@ TEST(ExportRecords, MarkedRecordsAsTextAndDocument) {
     ASSERT_TRUE(AnswerSave(p.mainWindow(), 2, two)) << "no save dialog";
     ASSERT_TRUE(p.WaitLog("export records " + two + " 2 written"));
     const std::string wantTwo = dir + "want-two.txt";
-    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 29,115 --text \"" + wantTwo + "\"");
+    Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 2,29 --text \"" + wantTwo + "\"");
     EXPECT_EQ(qvxdrv::ReadText(wantTwo), qvxdrv::ReadText(two));
-    EXPECT_EQ(0u, qvxdrv::ReadText(two).find("Name            Ethanol\r\n"));
+    EXPECT_EQ(0u, qvxdrv::ReadText(two).find("Name            Ethane\r\n"));
 
     // The range dialog cancelled: no save dialog.
     ASSERT_TRUE(p.Command(284));
@@ -228,7 +244,7 @@ TEST(ExportRecords, AnExistingFileIsReplacedOnlyAfterYes) {
         } else {
             ASSERT_TRUE(p.WaitLog("export records " + path + " 2 written"));
             const std::string want = dir + "want.txt";
-            Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,29 --text \"" + want + "\"");
+            Qvxq("export \"" + qvxdrv::SampleIniPath() + "\" --marked 0,2 --text \"" + want + "\"");
             EXPECT_EQ(qvxdrv::ReadText(want), qvxdrv::ReadText(path));
         }
     }
