@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -462,6 +463,55 @@ TEST(VugDriver, AQueryOutlivingItsStandInLeavesTheTextSearch) {
         HWND again = FindWindowA("VugMainWindow", nullptr);
         for (int k = 0; k < 50 && again && IsWindow(again); ++k) Sleep(100);
     }
+}
+
+// The query box's ink below its "Structure Drawing" button (the query as
+// the stand-in paints it).
+int QueryInk(HWND query, const qvxdrv::Shot& s) {
+    int below = 4;
+    for (HWND w : qvxdrv::Children(GetParent(query)))
+        if (qvxdrv::ClassOf(w) == "Button" && qvxdrv::Program::Text(w) == "Structure Drawing")
+            below = int(ClientRectOf(query, qvxdrv::Program::ScreenRect(w)).bottom) + 1;
+    int ink = 0;
+    for (int y = std::max(below, 4); y < s.h - 4; ++y)
+        for (int x = 4; x < s.w - 4; ++x) ink += s.ink(x, y);
+    return ink;
+}
+
+// A query handed back is drawn in the search screen's box, and stays there
+// through a search with a text row and after the box is painted again.
+TEST(VugDriver, TheReturnedQueryStaysDrawnThroughACombinedSearch) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverKept");
+    qvxdrv::Program p(dir);
+    std::string base;
+    HWND vug = nullptr;
+    StartWithStandIn(p, dir + "vug.log", &base, &vug);
+    if (HasFatalFailure()) return;
+    HWND main = p.mainWindow();
+    HWND query = FindDescendant(main, "VUGPAINT");
+    ASSERT_TRUE(query) << "no query window";
+    ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000));
+    const auto drawn = [&](const qvxdrv::Shot& s) { return QueryInk(query, s) > 100; };
+    ASSERT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query is not drawn after Return To Main";
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(main);
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(qvxdrv::RunSearch(p, 30000, &boxes));
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(qvxdrv::WaitText(qvxdrv::SearchTotal(main), "11"));
+    EXPECT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query went with the search";
+    qvxdrv::SaveShot(main, "vug_query_after_search");
+    // Painted again, the box alone and the whole window: the stand-in
+    // draws it again.
+    for (HWND w : {query, main}) {
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(300);
+        EXPECT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query went with a repaint " << (w == main);
+    }
+    qvxdrv::SaveShot(main, "vug_query_after_repaint");
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
 }
 
 }  // namespace
