@@ -10,6 +10,7 @@
 #include "search/historystore.h"
 #include "search/savedquery.h"
 #include "search/screenlayout.h"
+#include "search/win32/keypad_win.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -250,27 +251,7 @@ void togglehistorywindow(HWND hWnd) {
 }
 
 void keephistoryabove(HWND hWnd) {
-    if (!hHistoryWnd || !Floating() || !IsWindowVisible(hHistoryWnd) || GetWindow(hHistoryWnd, GW_OWNER) != hWnd)
-        return;
-    // Right above the owner: a box the owner shows stays above both; hidden
-    // and minimised windows do not count.
-    const auto shownAbove = [](HWND w) {
-        do w = GetWindow(w, GW_HWNDPREV);
-        while (w && (w == hHistoryWnd || !IsWindowVisible(w) || IsIconic(w)));
-        return w;
-    };
-    HWND above = shownAbove(hWnd);
-    const UINT how = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    if (above) {
-        if (GetWindow(hWnd, GW_HWNDPREV) == hHistoryWnd) return;
-        DebugLog("history window raised above its owner");
-        SetWindowPos(hHistoryWnd, above, 0, 0, 0, 0, how);
-        return;
-    }
-    // On top. Wine restacks its windows on the screen only for one that
-    // becomes the first: from just below the owner, then up.
-    SetWindowPos(hHistoryWnd, hWnd, 0, 0, 0, 0, how | SWP_NOREDRAW);
-    SetWindowPos(hHistoryWnd, HWND_TOP, 0, 0, 0, 0, how);
+    QvxKeepAboveOwner(hWnd, {Floating() ? hHistoryWnd : nullptr, hSymbolKeypad, hOperatorToolbox});
 }
 
 void loadhistorylist(HWND hWnd) {

@@ -18,8 +18,9 @@ HWND createhistorywindow(HWND hWndMain, int nArg, BOOL bShow);
 void destroyhistorywindow(HWND hWnd);
 // Command 27: shows a hidden floating window, hides a shown one.
 void togglehistorywindow(HWND hWnd);
-// The floating window just above its owner `hWnd` again, when it is shown
-// (the owner was raised or activated over it).
+// The search screen's floating windows (the floating history, the symbol
+// keypad, the operator toolbox) above their owner `hWnd` again, those shown
+// (the owner was raised or activated over them).
 void keephistoryabove(HWND hWnd);
 // Refills the list from the working history (loadhistorylist).
 void loadhistorylist(HWND hWnd);

@@ -162,6 +162,43 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The picture viewer floats over the record window: a click into the
+// record's text leaves it above, as the screen shows it.
+TEST(PicturesProgram, TheViewerStaysAboveTheRecordWindowWhenItIsClicked) {
+    std::string ini = BuildIni(kStoreSet, "pictures-store-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    HWND sgml = qvxdrv::RecordDisplay(view);
+    ASSERT_NE(nullptr, sgml);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_EQ(view, GetWindow(viewer, GW_OWNER));
+    // Over the record window's lower right, clear of the click in its middle.
+    const RECT v = Program::ScreenRect(view), r = Program::ScreenRect(viewer);
+    SetWindowPos(viewer, nullptr, v.right - (r.right - r.left) - 10, v.bottom - (r.bottom - r.top) - 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto onTop = [&] {
+        return qvxdrv::WaitTrue([&] {
+            const qvxdrv::Shot seen = qvxdrv::CaptureOnScreen(viewer), drawn = qvxdrv::CaptureClient(viewer);
+            return seen.w > 0 && seen.px == drawn.px && Count(seen, kRed) > 1000;
+        }, 3000);
+    };
+    ASSERT_TRUE(onTop()) << "covered before the click";
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(qvxdrv::ClickHolding(sgml, {}));
+        Sleep(1000);
+        EXPECT_TRUE(onTop()) << "behind the record window after click " << click + 1;
+    }
+    qvxdrv::SaveShot(nullptr, "picture_viewer_above");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    EXPECT_TRUE(Program::WaitGone(viewer));
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The plain-text view has no picture place: with the picture tool on the
 // viewer follows each record shown.
 TEST(PicturesProgram, ThePlainViewShowsThePictureInTheViewer) {
