@@ -5,6 +5,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "display/win32/greekfont.h"
 #include "platform/win32/wndclass.h"
 #include "search/historycmds.h"
 #include "search/historystore.h"
@@ -162,6 +163,9 @@ public:
                 SendDlgItemMessageA(hDlg, kListId, LB_SETHORIZONTALEXTENT, 2000, 0);
                 SendDlgItemMessageA(hDlg, kListId, WM_SETFONT, WPARAM(fixed), FALSE);
                 SendDlgItemMessageA(hDlg, kHeadId, WM_SETFONT, WPARAM(fixed), FALSE);
+                // The titles hold the rows' texts: the special-symbol font,
+                // as the rows have.
+                setgreekfont(GetDlgItem(hDlg, kListId));
                 // The columns of the lines: number, hits, title.
                 SetDlgItemTextA(hDlg, kHeadId, LangString(1532));
                 HWND list = GetDlgItem(hDlg, kListId);

@@ -288,6 +288,90 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The ink of a window's client area that every one of `n` reads shows (a
+// blinking caret is in only some), cut to its bounding box inside a margin.
+struct InkMask {
+    int w = 0, h = 0;
+    std::vector<bool> ink;
+};
+InkMask SteadyInk(HWND w, int n) {
+    qvxdrv::Shot first = qvxdrv::CaptureOnScreen(w);
+    std::vector<bool> all(first.px.size());
+    for (int y = 0; y < first.h; ++y)
+        for (int x = 0; x < first.w; ++x) all[size_t(y) * first.w + x] = first.ink(x, y);
+    for (int k = 1; k < n; ++k) {
+        Sleep(250);
+        const qvxdrv::Shot s = qvxdrv::CaptureOnScreen(w);
+        if (s.w != first.w || s.h != first.h) return InkMask{};
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) all[size_t(y) * s.w + x] = all[size_t(y) * s.w + x] && s.ink(x, y);
+    }
+    const int m = 3;
+    int x0 = first.w, y0 = first.h, x1 = -1, y1 = -1;
+    for (int y = m; y < first.h - m; ++y)
+        for (int x = m; x < first.w - m; ++x)
+            if (all[size_t(y) * first.w + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    InkMask g;
+    if (x1 < 0) return g;
+    g.w = x1 - x0 + 1;
+    g.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) g.ink.push_back(all[size_t(y) * first.w + x]);
+    return g;
+}
+
+// Whether the shot shows exactly that ink somewhere.
+bool ShowsInk(const qvxdrv::Shot& s, const InkMask& g) {
+    for (int oy = 0; oy + g.h <= s.h; ++oy)
+        for (int ox = 0; ox + g.w <= s.w; ++ox) {
+            bool same = true;
+            for (int y = 0; y < g.h && same; ++y)
+                for (int x = 0; x < g.w && same; ++x) same = s.ink(ox + x, oy + y) == g.ink[size_t(y) * g.w + x];
+            if (same) return true;
+        }
+    return false;
+}
+
+// A Greek letter typed from the symbol keypad reads in the history list as
+// in the row: the list draws with the special-symbol font too.
+TEST(History, AKeypadLetterReadsInTheListAsInTheRow) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "");
+    ASSERT_TRUE(p.Command(425));
+    HWND k = p.WaitWindow("character windows", kWait);
+    ASSERT_NE(nullptr, k);
+    // The keypad's second cell: byte 0xE2, the special font's beta.
+    RECT kc;
+    GetClientRect(k, &kc);
+    qvxdrv::ClickAt(k, kc.right / 8 + kc.right / 16, 5);
+    ASSERT_TRUE(qvxdrv::WaitText(rows[0].edit, "\xE2"));
+    ASSERT_TRUE(p.Command(425));
+    ASSERT_TRUE(Program::WaitGone(k));
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    const InkMask beta = SteadyInk(rows[0].edit, 5);
+    ASSERT_GT(beta.w * beta.h, 20) << "nothing in the row";
+    HWND window = ShowFloatingInTheMiddle(p);
+    ASSERT_NE(nullptr, window);
+    HWND list = GetDlgItem(window, 360);
+    const std::vector<std::string> lines = LinesWhen(list, 1);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find('\xE2')) << lines[0];
+    SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    qvxdrv::WaitSettled(window);
+    const qvxdrv::Shot shown = qvxdrv::CaptureOnScreen(list);
+    EXPECT_TRUE(ShowsInk(shown, beta)) << "the list does not draw the row's letter";
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-keypad-letter").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The floating window stays above its owner after searches started by
 // Ctrl+F, the keys as a user gives them.
 TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
