@@ -199,6 +199,51 @@ TEST(PicturesProgram, TheViewerStaysAboveTheRecordWindowWhenItIsClicked) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Keys pressed as the user does, to whatever window has the keyboard (no
+// window brought to the front first).
+bool KeysAsTheyCome(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> in;
+    auto key = [&in](WORD vk, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));
+        const bool extended = vk == VK_PRIOR || vk == VK_NEXT;
+        i.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        in.push_back(i);
+    };
+    for (WORD vk : keys) key(vk, false);
+    for (auto it = keys.end(); it != keys.begin();) key(*--it, true);
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The viewer that follows the record leaves the keyboard to the record
+// window: after a record step the next key steps again, unclicked.
+TEST(PicturesProgram, TheFollowingViewerLeavesTheKeysToTheRecordWindow) {
+    std::string ini = BuildIni(kStoreSet, "pictures-store-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return GetForegroundWindow() == view; })) << "the viewer took the keys";
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    ASSERT_TRUE(Program::WaitGone(viewer));
+    viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 2 of 2")) << Program::Text(view);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return GetForegroundWindow() == view; })) << "the viewer took the keys";
+    Sleep(300);
+    ASSERT_TRUE(KeysAsTheyCome({VK_CONTROL, VK_PRIOR}));
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return Program::Text(view).find("Record 1 of 2") != std::string::npos; }))
+        << "Ctrl+PgUp did nothing: " << Program::Text(view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The plain-text view has no picture place: with the picture tool on the
 // viewer follows each record shown.
 TEST(PicturesProgram, ThePlainViewShowsThePictureInTheViewer) {
