@@ -372,6 +372,62 @@ TEST(History, AKeypadLetterReadsInTheListAsInTheRow) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// Ctrl+L clears the search screen also while the floating history has the
+// keyboard (its list clicked, as the user picks an entry).
+TEST(History, CtrlLClearsWhileTheFloatingWindowHasTheKeys) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    HWND window = ShowFloatingInTheMiddle(p);
+    ASSERT_NE(nullptr, window);
+    HWND list = GetDlgItem(window, 360);
+    ASSERT_EQ(1u, LinesWhen(list, 1).size());
+    ASSERT_TRUE(qvxdrv::ClickHolding(list, {}));
+    const auto focus = [&] {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+        return gui.hwndFocus;
+    };
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return focus() == list; })) << "the list has not the keys";
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'L'}, window));
+    EXPECT_EQ(list, focus());
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "")) << "the row kept " << Program::Text(rows[0].edit);
+    bool cleared = false;
+    qvxdrv::WaitTrue([&] {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("command 38") != std::string::npos) cleared = true;
+        return cleared;
+    });
+    EXPECT_TRUE(cleared) << "no Clear";
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Save Marks as Bookmarks with no record marked says so at once: no file
+// name is asked for, before or after.
+TEST(History, SavingBookmarksWithNothingMarkedRefusesFirst) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    ASSERT_TRUE(p.Command(qvx::IDM_SAVEMARKS));
+    HWND box = p.WaitBox(kWait);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(nullptr, qvxdrv::FileDialogOf(p.mainWindow())) << "a file name was asked for first";
+    EXPECT_NE(nullptr, GetDlgItem(box, 0xFFFF)) << "not a message box: " << Program::Text(box);
+    const std::string text = Program::BoxText(box);
+    EXPECT_FALSE(qvxdrv::SaveShot(box, "bookmarks-nothing-marked").empty());
+    Program::Answer(box, IDOK);
+    ASSERT_TRUE(Program::WaitGone(box));
+    EXPECT_EQ(nullptr, p.WaitBox(1000)) << "a dialog came after: " << text;
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The floating window stays above its owner after searches started by
 // Ctrl+F, the keys as a user gives them.
 TEST(History, TheFloatingWindowStaysAboveAfterASearch) {
