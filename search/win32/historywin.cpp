@@ -11,7 +11,6 @@
 #include "search/historystore.h"
 #include "search/savedquery.h"
 #include "search/screenlayout.h"
-#include "search/win32/keypad_win.h"
 #include "search/win32/searchscreen.h"
 #include "support/cmdids.h"
 #include "support/debuglog.h"
@@ -254,9 +253,9 @@ void togglehistorywindow(HWND hWnd) {
     DebugLogf("history window %s", shown ? "hidden" : "shown");
 }
 
-void keephistoryabove(HWND hWnd) {
-    QvxKeepAboveOwner(hWnd, {Floating() ? hHistoryWnd : nullptr, hSymbolKeypad, hOperatorToolbox});
-}
+HWND floatinghistory() { return Floating() ? hHistoryWnd : nullptr; }
+
+void keephistoryabove(HWND hWnd) { QvxKeepAboveOwner(hWnd, {floatinghistory()}); }
 
 void loadhistorylist(HWND hWnd) {
     if (!hHistoryList) return;

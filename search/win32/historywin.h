@@ -18,10 +18,11 @@ HWND createhistorywindow(HWND hWndMain, int nArg, BOOL bShow);
 void destroyhistorywindow(HWND hWnd);
 // Command 27: shows a hidden floating window, hides a shown one.
 void togglehistorywindow(HWND hWnd);
-// The search screen's floating windows (the floating history, the symbol
-// keypad, the operator toolbox) above their owner `hWnd` again, those shown
-// (the owner was raised or activated over them).
+// The floating window just above its owner `hWnd` again, when it is shown
+// (the owner was raised or activated over it).
 void keephistoryabove(HWND hWnd);
+// The history window when it floats, else nullptr.
+HWND floatinghistory();
 // Refills the list from the working history (loadhistorylist).
 void loadhistorylist(HWND hWnd);
 // The main window's command 360: a selected line loads its entry.
