@@ -101,12 +101,18 @@ int readbookmarkfile(void* hWnd, const std::string& path, int nList) {
     return 1;
 }
 
-int savebookmarksto(void* hWnd, const std::string& path, bool bMerge) {
-    std::vector<uint8_t> marks = ListOf(kBitsMarked);
+int anymarked(void* hWnd) {
+    const std::vector<uint8_t> marks = ListOf(kBitsMarked);
     if (std::all_of(marks.begin(), marks.end(), [](uint8_t b) { return b == 0; })) {
         ErrorBox(hWnd, kMsgNothingMarked);
         return 0;
     }
+    return 1;
+}
+
+int savebookmarksto(void* hWnd, const std::string& path, bool bMerge) {
+    if (!anymarked(hWnd)) return 0;
+    std::vector<uint8_t> marks = ListOf(kBitsMarked);
     if (bMerge) {
         // The file's records join the marks (list 6 = file OR list 6) once
         // the merged file is written.

@@ -44,6 +44,9 @@ int readbookmarkfile(void* hWnd, const std::string& path, int nList);
 // when no record is marked (nothing written).
 constexpr int kMsgNothingMarked = 214;
 int savebookmarksto(void* hWnd, const std::string& path, bool bMerge);
+// 1 when a record is marked; else 0 after message 214 (the save command
+// asks for no file then).
+int anymarked(void* hWnd);
 // Loads `path` into list 2, which becomes the current hit list (also when
 // the load fails); 1 when loaded.
 int loadbookmarksfrom(void* hWnd, const std::string& path);

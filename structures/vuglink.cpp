@@ -288,7 +288,7 @@ void VugLink::StopSearch() {
 }
 
 int VugLink::RunSearch(const std::string& library, const BitListBlock& within, bool previous, bool exact,
-                       bool viewHits, uint32_t hPaintWnd, const VugRect& paintRect) {
+                       bool viewHits, uint32_t hPaintWnd, const VugRect& paintRect, bool quietRefusal) {
     auto fail = [&](const char* text, const char* caption) {
         bSearching = 0;
         if (hooks_.box) hooks_.box(text, caption);
@@ -302,8 +302,13 @@ int VugLink::RunSearch(const std::string& library, const BitListBlock& within, b
     PostDdeExec(VugOpenCommand(library));
     PokeBitList(within);
     PokePaintWindow(viewHits ? hPaintWnd : 0, paintRect);
-    if (!PostDdeExec(VugSearchCommand(exact, previous, viewHits)))
+    if (!PostDdeExec(VugSearchCommand(exact, previous, viewHits))) {
+        if (quietRefusal && execAnswered_ && Connected()) {
+            PostDdeExec("[silent][off]");
+            return kSearchRefused;
+        }
         return fail("Vug unable to Search", "Vug unable to Search");
+    }
     bSearching = 1;
     stopFailed_ = false;
     unansweredPolls_ = 0;
@@ -397,6 +402,7 @@ void VugLink::RxAck(uint32_t from, uint32_t low, uint32_t high) {
             bAcked = true;
             hvugWnd = from;
             bVugConnected = true;
+            ++conversation_;
             Log("setting hvugWnd to " + std::to_string(from));
         } else if (ours) {
             // One partner is enough: any other server is let go.

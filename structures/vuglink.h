@@ -108,6 +108,9 @@ public:
     void initiatevug(const std::string& language);
     void exitvug();
     bool Connected() const { return hvugWnd != 0 && hvugWnd != kNoPartner; }
+    // Counts the conversations made: a partner of another one is another
+    // run of the program, which holds nothing handed to an earlier one.
+    uint32_t Conversation() const { return conversation_; }
     // An INITIATE broadcast is out: an ACK now answers it (not packed).
     bool Initiating() const { return initiating_; }
 
@@ -127,9 +130,11 @@ public:
     // The search (the part of doremote after the query test): 1 result
     // taken, 0 failure (a box told why). It is a step of the thermometer
     // (raises `thissearch`, textdb/thermometer.h); progress goes to
-    // hooks.progress.
+    // hooks.progress. With `quietRefusal`, a search command the partner
+    // refuses is kSearchRefused, without a box (the caller says why).
+    static constexpr int kSearchRefused = 3;
     int RunSearch(const std::string& library, const BitListBlock& within, bool previous, bool exact,
-                  bool viewHits, uint32_t hPaintWnd, const VugRect& paintRect);
+                  bool viewHits, uint32_t hPaintWnd, const VugRect& paintRect, bool quietRefusal = false);
     // Asks the partner to stop; the search keeps the hits found.
     void StopSearch();
 
@@ -197,6 +202,7 @@ private:
     bool initiating_ = false;
     std::vector<uint32_t> extraServers_;
     uint32_t divisor_ = 1;
+    uint32_t conversation_ = 0;
 };
 
 }  // namespace qvx

@@ -17,6 +17,10 @@
 
 namespace qvx {
 
+const char kQueryLostText[] =
+    "The structure program was started again and no longer has the structure query, so the text rows "
+    "were searched alone. Draw the structure again to search for it.";
+
 VugSide::VugSide(VugLink& link) : link_(link) {
     VugLinkHooks& h = link_.Hooks();
     h.searchResult = [this](const BitListBlock& b) { TakeResult(b); };
@@ -76,9 +80,18 @@ int VugSide::doremote(int list) {
     DebugLog("About to Search List...");
     // The text list as structure records in list 4, poked to search within.
     const BitListBlock within = StrucListBlock(list, settings.mappingFile);
+    // A partner started after the query came back never had it handed:
+    // its refusal says so, and the search goes on without the structure.
+    const bool another = link_.Conversation() != queryConversation_;
     const int r = link_.RunSearch(settings.library, within, list != 0, settings.exact, settings.viewHits,
-                                  settings.hQueryWnd, settings.queryRect);
-    if (!r) ClearBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1, 0);
+                                  settings.hQueryWnd, settings.queryRect, another);
+    if (r != 1) ClearBits(kBitsStruc, 0, GetBitsCount(kBitsStruc) - 1, 0);
+    if (r == VugLink::kSearchRefused) {
+        DebugLog("SUBMIT : the structure program has lost the query");
+        SetQuery({});
+        if (link_.Hooks().box) link_.Hooks().box(kQueryLostText, "Structure Search");
+        return 2;
+    }
     return r;
 }
 
@@ -106,6 +119,7 @@ int VugSide::getvugstructure() {
     if (!ok) return 0;
     DebugLog("GetVUGStructure: structure ok");
     SetQuery(blob);
+    queryConversation_ = link_.Conversation();
     return 1;
 }
 

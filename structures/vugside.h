@@ -15,6 +15,8 @@
 namespace qvx {
 
 constexpr int kDrawQueryCommand = 421;
+// Told when a structure program started afresh refuses the query's search.
+extern const char kQueryLostText[];
 
 struct VugSideSettings {
     std::string library;         // [INIT] "Structures" of the open database
@@ -53,7 +55,9 @@ public:
     bool bStrucSearchInSearch = false;
 
     // 1 hits in list 1 (text records), 0 failure (a box said why), 2 no
-    // query (none, or a drawing of one object or none).
+    // query (none, or a drawing of one object or none; or one that a
+    // structure program started since refused: it is dropped, and the user
+    // told once).
     int doremote(int list);
     // The user left the structure program: its structure becomes the query.
     // The query before is let go first: without an answer (or with an
@@ -78,6 +82,7 @@ private:
     VugLink& link_;
     std::vector<uint8_t> query_;
     std::vector<uint8_t>* served_ = nullptr;  // where the next structure goes
+    uint32_t queryConversation_ = 0;          // the conversation it came from
 };
 
 }  // namespace qvx

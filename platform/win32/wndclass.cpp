@@ -69,4 +69,35 @@ INT_PTR CALLBACK QvxDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
     return r;
 }
 
+void QvxKeepAboveOwner(HWND owner, std::initializer_list<HWND> floaters) {
+    const auto floating = [&](HWND w) {
+        for (HWND f : floaters)
+            if (f && f == w) return true;
+        return false;
+    };
+    const auto passedOver = [&](HWND w) { return floating(w) || !IsWindowVisible(w) || IsIconic(w); };
+    for (HWND f : floaters) {
+        if (!f || !IsWindow(f) || !IsWindowVisible(f) || IsIconic(f) || GetWindow(f, GW_OWNER) != owner) continue;
+        // The first window shown above the owner that is none of them.
+        HWND above = GetWindow(owner, GW_HWNDPREV);
+        while (above && passedOver(above)) above = GetWindow(above, GW_HWNDPREV);
+        const UINT how = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        // A topmost one, or one with nothing shown above the owner, may stand
+        // above the owner in Windows' order while the screen shows the owner
+        // over it: it is always put on top again.
+        const bool topmost = (GetWindowLongA(f, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        if (above && !topmost) {
+            // Already above the owner with only floaters and unseen windows between.
+            HWND w = GetWindow(owner, GW_HWNDPREV);
+            while (w && w != f && passedOver(w)) w = GetWindow(w, GW_HWNDPREV);
+            if (w != f) SetWindowPos(f, above, 0, 0, 0, 0, how);
+            continue;
+        }
+        // On top. Wine restacks its windows on the screen only for one that
+        // becomes the first: from just below the owner, then up.
+        SetWindowPos(f, owner, 0, 0, 0, 0, how | SWP_NOREDRAW);
+        SetWindowPos(f, topmost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, how);
+    }
+}
+
 }  // namespace qvx

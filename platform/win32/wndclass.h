@@ -36,6 +36,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 namespace qvx {
 
 class QvxWindow {
@@ -84,5 +86,12 @@ LRESULT CALLBACK QvxWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
 // The dialog procedure that hands messages to the QvxDialog of QvxDialogParam.
 INT_PTR CALLBACK QvxDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 inline LPARAM QvxDialogParam(QvxDialog* object) { return reinterpret_cast<LPARAM>(object); }
+
+// Floating windows owned by `owner` (the null ones, the hidden and the
+// minimised are passed over) put back above it: under Wine a click raises
+// the owner on the screen over what it owns. Each goes right above the
+// owner, below a box the owner shows (none moves while it stands there);
+// a topmost one goes on top again and stays topmost.
+void QvxKeepAboveOwner(HWND owner, std::initializer_list<HWND> floaters);
 
 }  // namespace qvx

@@ -86,6 +86,8 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 int savebookmarks(HWND hWnd) {
+    // Nothing marked is said before a file is asked for.
+    if (!anymarked(hWnd)) return 0;
     const std::string path = AskFile(hWnd, FileAsk::kSaveBookmarks);
     if (path.empty()) return 0;
     bool merge = false;

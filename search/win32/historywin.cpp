@@ -5,6 +5,7 @@
 
 #include "config/ini.h"
 #include "config/prefs.h"
+#include "display/win32/greekfont.h"
 #include "platform/win32/wndclass.h"
 #include "search/historycmds.h"
 #include "search/historystore.h"
@@ -161,6 +162,9 @@ public:
                 SendDlgItemMessageA(hDlg, kListId, LB_SETHORIZONTALEXTENT, 2000, 0);
                 SendDlgItemMessageA(hDlg, kListId, WM_SETFONT, WPARAM(fixed), FALSE);
                 SendDlgItemMessageA(hDlg, kHeadId, WM_SETFONT, WPARAM(fixed), FALSE);
+                // The titles hold the rows' texts: the special-symbol font,
+                // as the rows have.
+                setgreekfont(GetDlgItem(hDlg, kListId));
                 // The columns of the lines: number, hits, title.
                 SetDlgItemTextA(hDlg, kHeadId, LangString(1532));
                 HWND list = GetDlgItem(hDlg, kListId);
@@ -249,29 +253,9 @@ void togglehistorywindow(HWND hWnd) {
     DebugLogf("history window %s", shown ? "hidden" : "shown");
 }
 
-void keephistoryabove(HWND hWnd) {
-    if (!hHistoryWnd || !Floating() || !IsWindowVisible(hHistoryWnd) || GetWindow(hHistoryWnd, GW_OWNER) != hWnd)
-        return;
-    // Right above the owner: a box the owner shows stays above both; hidden
-    // and minimised windows do not count.
-    const auto shownAbove = [](HWND w) {
-        do w = GetWindow(w, GW_HWNDPREV);
-        while (w && (w == hHistoryWnd || !IsWindowVisible(w) || IsIconic(w)));
-        return w;
-    };
-    HWND above = shownAbove(hWnd);
-    const UINT how = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    if (above) {
-        if (GetWindow(hWnd, GW_HWNDPREV) == hHistoryWnd) return;
-        DebugLog("history window raised above its owner");
-        SetWindowPos(hHistoryWnd, above, 0, 0, 0, 0, how);
-        return;
-    }
-    // On top. Wine restacks its windows on the screen only for one that
-    // becomes the first: from just below the owner, then up.
-    SetWindowPos(hHistoryWnd, hWnd, 0, 0, 0, 0, how | SWP_NOREDRAW);
-    SetWindowPos(hHistoryWnd, HWND_TOP, 0, 0, 0, 0, how);
-}
+HWND floatinghistory() { return Floating() ? hHistoryWnd : nullptr; }
+
+void keephistoryabove(HWND hWnd) { QvxKeepAboveOwner(hWnd, {floatinghistory()}); }
 
 void loadhistorylist(HWND hWnd) {
     if (!hHistoryList) return;

@@ -21,6 +21,8 @@ void togglehistorywindow(HWND hWnd);
 // The floating window just above its owner `hWnd` again, when it is shown
 // (the owner was raised or activated over it).
 void keephistoryabove(HWND hWnd);
+// The history window when it floats, else nullptr.
+HWND floatinghistory();
 // Refills the list from the working history (loadhistorylist).
 void loadhistorylist(HWND hWnd);
 // The main window's command 360: a selected line loads its entry.

@@ -11,6 +11,7 @@
 #include "search/searchstate.h"
 #include "search/win32/historywin.h"
 #include "search/win32/hooks.h"
+#include "search/win32/keypad_win.h"
 #include "search/win32/searchscreen.h"
 #include "shell/language.h"
 #include "shell/startup.h"
@@ -192,6 +193,10 @@ void LanguageFollowUp(LPARAM lParam) {
 }
 
 constexpr UINT kKeepHistoryAbove = WM_APP + 1;
+
+// The search screen's floating windows (the floating history, the symbol
+// keypad, the operator toolbox) above the main window again, those shown.
+void KeepFloatersAbove(HWND hWnd) { QvxKeepAboveOwner(hWnd, {floatinghistory(), hSymbolKeypad, hOperatorToolbox}); }
 constexpr UINT_PTR kKeepHistoryAboveTimer = 0x4B48;
 
 }  // namespace
@@ -225,7 +230,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             break;
         case kKeepHistoryAbove:
             // Now, and once more when Wine's own raise has come through.
-            keephistoryabove(hWnd);
+            KeepFloatersAbove(hWnd);
             SetTimer(hWnd, kKeepHistoryAboveTimer, 300, nullptr);
             return 0;
         case WM_KILLFOCUS:
@@ -264,7 +269,7 @@ LRESULT CALLBACK mainwndproc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_TIMER:
             if (wParam == kKeepHistoryAboveTimer) {
                 KillTimer(hWnd, kKeepHistoryAboveTimer);
-                keephistoryabove(hWnd);
+                KeepFloatersAbove(hWnd);
                 return 0;
             }
             DebugLog("cd.c timer");

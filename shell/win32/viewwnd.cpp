@@ -627,11 +627,38 @@ void scrollviewwindow(HWND hWnd, int code, int pos) {
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
+namespace {
+
+// The picture viewer above the record window again, now and once more when
+// Wine's own raise of the window has come through.
+constexpr UINT kKeepPictureAbove = WM_APP + 1;
+constexpr UINT_PTR kKeepPictureAboveTimer = 0x4B50;
+
+}  // namespace
+
 LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COMMAND:
             if (bReportShown && !KeepsReport(LOWORD(wParam))) leavereport(hWnd);
             maincommand(hWnd, wParam, lParam);
+            if (IsWindow(hWnd)) PostMessageA(hWnd, kKeepPictureAbove, 0, 0);
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+                PostMessageA(hWnd, kKeepPictureAbove, 0, 0);
+            break;
+        case WM_MOUSEACTIVATE:
+        case WM_EXITMENULOOP:
+            PostMessageA(hWnd, kKeepPictureAbove, 0, 0);
+            break;
+        case kKeepPictureAbove:
+            QvxKeepAboveOwner(hWnd, {hWMFViewer});
+            SetTimer(hWnd, kKeepPictureAboveTimer, 300, nullptr);
+            return 0;
+        case WM_TIMER:
+            if (wParam != kKeepPictureAboveTimer) break;
+            KillTimer(hWnd, kKeepPictureAboveTimer);
+            QvxKeepAboveOwner(hWnd, {hWMFViewer});
             return 0;
         case WM_KEYDOWN:
             if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_KEYDOWN, wParam, lParam);
@@ -709,6 +736,7 @@ LRESULT CALLBACK viewwndproc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_ACTIVATE:
             // The record display follows the window's activation (and takes the keys).
             if (hSgmlViewWnd) PostMessageA(hSgmlViewWnd, WM_ACTIVATE, wParam, lParam);
+            if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(hWnd, kKeepPictureAbove, 0, 0);
             break;
         case WM_MENUSELECT:
             SetStatusHelp(hViewStatusBar, hLangInst, menuhelpid(2, uint32_t(wParam), lParam), nullptr);

@@ -22,6 +22,7 @@ HWND hSSSWnd = nullptr;
 namespace {
 
 constexpr int kHotspotWidth = 260, kHotspotHeight = 220;
+constexpr UINT_PTR kPaintTimer = 1;
 
 HFONT hHotspotFont = nullptr;
 HotspotSlots gSlots;
@@ -45,6 +46,8 @@ public:
 private:
     const std::vector<uint8_t>* Blob() const;
     void Paint(HWND w);
+    // The structure program's part of a paint.
+    void PaintStructure(HWND w);
     void Save(HWND w) const;
 
     const bool sss_;
@@ -142,13 +145,12 @@ void HotspotWindow::Paint(HWND w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
     const bool iconic = IsIconic(w) != 0;
-    RECT r = {};
-    if (!iconic) r = Outline(dc, w);
+    if (!iconic) Outline(dc, w);
     EndPaint(w, &ps);
     if (iconic) return;
-    PushDrawingOut(w);
     const std::vector<uint8_t>* blob = Blob();
     if (!blob) {
+        PushDrawingOut(w);
         DebugLog("no ghstruct");
         // A structure window without the structure program says so; one
         // whose structure did not come shows only its outline.
@@ -163,6 +165,21 @@ void HotspotWindow::Paint(HWND w) {
         if (mainFrame.toolbutton)
             for (unsigned id : {IDM_SEARCH, IDM_CLEARSEARCH}) mainFrame.toolbutton(id, true);
     }
+    // The structure program paints once this process has painted whatever
+    // else waits (a timer comes after every paint): drawing of ours around
+    // the window that reached the screen later would wipe its structure.
+    SetTimer(w, kPaintTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void HotspotWindow::PaintStructure(HWND w) {
+    KillTimer(w, kPaintTimer);
+    if (IsIconic(w) || !IsWindowVisible(w)) return;
+    const std::vector<uint8_t>* blob = Blob();
+    if (!blob) return;
+    PushDrawingOut(w);
+    RECT r;
+    GetClientRect(w, &r);
+    InflateRect(&r, -2, -2);
     if (!PokePaintDemand(w, sss_ ? BelowDrawingButton(w, r) : r, *blob)) PaintFailure(w);
 }
 
@@ -191,6 +208,12 @@ LRESULT HotspotWindow::Message(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
             Paint(w);
             return 0;
+        case WM_TIMER:
+            if (wp == kPaintTimer) {
+                PaintStructure(w);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             DestroyWindow(w);
             return 0;

@@ -409,7 +409,9 @@ void displayimage(HWND hParent, int nImage, long lRecord) {
     gViewer.coordsRead = readrectkey(kTsPrefsSection, "DiagramCoords", &r, pr.right - pr.left,
                                      pr.bottom - pr.top, nullptr) != 0;
     if (!gViewer.coordsRead) r = Rect{};
-    hWMFViewer = QvxCreateWindow(&gViewer, 0, "WMFViewer", "", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+    // Shown without taking the keyboard: the record window keeps its keys
+    // (the viewer follows each record step).
+    hWMFViewer = QvxCreateWindow(&gViewer, 0, "WMFViewer", "", WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                  r.left, r.top, r.right - r.left, r.bottom - r.top, hParent, nullptr,
                                  GetModuleHandleA(nullptr));
     if (!hWMFViewer) {
@@ -417,7 +419,7 @@ void displayimage(HWND hParent, int nImage, long lRecord) {
                   long(r.top), long(r.right), long(r.bottom));
         return;
     }
-    ShowWindow(hWMFViewer, SW_SHOWNORMAL);
+    ShowWindow(hWMFViewer, SW_SHOWNOACTIVATE);
     UpdateWindow(hWMFViewer);
 }
 

@@ -369,4 +369,90 @@ TEST_F(VugServerTest, AnEmptyReturnDropsTheOldQuery) {
     EXPECT_EQ(dde.LiveBlocks(), 0u);
 }
 
+// The structure program ends (its TERMINATE, or its window simply gone)
+// after the query came back; the search starts another, which has no
+// query and refuses the search: the text rows' search stands, the query
+// goes, the user is told once, and the next search sends nothing.
+TEST_F(VugServerTest, AQueryLostWithItsProgramIsToldOnce) {
+    lRecordCount = lStrucCount = 196;
+    bMappingFile = 0;
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsStruc}) ASSERT_TRUE(AllocBits(l, 196));
+    SetBits(kBitsSubset, 0, 195);
+    vug::ServerHooks fresh;
+    fresh.log = [this](const std::string& s) { serverLog.push_back(s); };
+    for (const char* how : {"terminated", "gone"}) {
+        SCOPED_TRACE(how);
+        VugSide side(*link);
+        side.settings.library = *base_;
+        side.launch = [&] { return link->launchvug(true, 0, "vug", "") == 1; };
+        int changes = 0;
+        side.queryChanged = [&] { ++changes; };
+        boxes.clear();
+        ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+        ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+        ASSERT_TRUE(server->LeaveToMain());
+        while (dde.DispatchOne(0, true)) {
+        }
+        ASSERT_EQ(side.QueryAtno(), 7);
+        // Searched by the program that drew it.
+        ASSERT_EQ(side.doremote(kBitsSubset), 1);
+        EXPECT_EQ(CountBits(kBitsStrucText, 0, 195), 42);
+        if (std::string(how) == "terminated") {
+            ASSERT_TRUE(server->Terminate());
+            while (dde.DispatchOne(0, true)) {
+            }
+            ASSERT_FALSE(link->Connected());
+        } else {
+            // Its window is back (the same handle) only when the new one starts.
+            dde.windows.erase(FakeDde::kPartner);
+            dde.onInitiate = [&, wired = dde.onInitiate](uint16_t app, uint16_t topic) {
+                dde.windows.insert(FakeDde::kPartner);
+                wired(app, topic);
+            };
+        }
+        dde.running = false;
+        server.reset(new vug::VugServer(end, fresh));
+        changes = 0;
+        EXPECT_EQ(side.doremote(kBitsSubset), 2);
+        EXPECT_TRUE(link->Connected()) << "no program was started again";
+        EXPECT_EQ(boxes, std::vector<std::string>{kQueryLostText});
+        EXPECT_EQ(side.QueryAtno(), 0);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(CountBits(kBitsStruc, 0, 195), 0);
+        const size_t posted = dde.posted.size();
+        EXPECT_EQ(side.doremote(kBitsSubset), 2);
+        EXPECT_EQ(dde.posted.size(), posted);
+        EXPECT_EQ(boxes.size(), 1u);
+        // A query drawn in the new program is searched again.
+        ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+        ASSERT_TRUE(server->LeaveToMain());
+        while (dde.DispatchOne(0, true)) {
+        }
+        EXPECT_EQ(side.doremote(kBitsSubset), 1);
+        EXPECT_EQ(CountBits(kBitsStrucText, 0, 195), 42);
+        EXPECT_EQ(boxes.size(), 1u);
+        link->exitvug();
+        while (dde.DispatchOne(0, true)) {
+        }
+    }
+    // The program that drew the query refusing its search is a failure.
+    VugSide side(*link);
+    side.settings.library = *base_;
+    side.launch = [&] { return link->launchvug(true, 0, "vug", "") == 1; };
+    boxes.clear();
+    server.reset(new vug::VugServer(end, fresh));
+    ASSERT_EQ(link->launchvug(true, 0, "vug", ""), 1);
+    ASSERT_TRUE(server->SetQuery("c1ccccc1"));
+    ASSERT_TRUE(server->LeaveToMain());
+    while (dde.DispatchOne(0, true)) {
+    }
+    ASSERT_TRUE(server->Execute("[new]"));
+    EXPECT_EQ(side.doremote(kBitsSubset), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Vug unable to Search"});
+    EXPECT_EQ(side.QueryAtno(), 7);
+    link->exitvug();
+    EXPECT_EQ(dde.LiveBlocks(), 0u);
+    for (int l : {kBitsSubset, kBitsStrucText, kBitsStruc}) ClearBits(l, 0, 0, 1);
+}
+
 }  // namespace

@@ -238,6 +238,52 @@ TEST(Keypad, TypesIntoTheRowAndClosesWithItsCloseBox) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// True once the screen shows `w` as it draws itself and Windows has it
+// on top at its middle (within a few seconds): Wine's own order of the
+// windows can differ from the screen's.
+bool ShownOnTop(HWND w) {
+    return WaitTrue([&] {
+        const RECT r = Program::ScreenRect(w);
+        HWND under = WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        if (under != w && !IsChild(w, under)) return false;
+        const qvxdrv::Shot seen = qvxdrv::CaptureOnScreen(w), drawn = qvxdrv::CaptureClient(w);
+        return seen.w > 0 && seen.px == drawn.px;
+    }, 3000);
+}
+
+// The keypad and the toolbox float over the search screen: a click into a
+// row, the user's next step, leaves them above the main window.
+TEST(Keypad, TheKeypadAndTheToolboxStayAboveTheMainWindowWhenItIsClicked) {
+    Program p(TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    auto rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    const struct {
+        unsigned command;
+        const char* cls;
+    } tools[] = {{425, "character windows"}, {447, "toolbox windows"}};
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.cls);
+        ASSERT_TRUE(p.Command(t.command));
+        HWND w = p.WaitWindow(t.cls, kWait);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(p.mainWindow(), GetWindow(w, GW_OWNER));
+        // Over the rows below the first, clear of the click.
+        SetWindowPos(w, nullptr, 20, 480, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(ShownOnTop(w)) << "covered before the click";
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(qvxdrv::ClickHolding(rows[0].edit, {}));
+            Sleep(1000);
+            EXPECT_TRUE(ShownOnTop(w)) << "behind the main window after click " << click + 1;
+        }
+        EXPECT_FALSE(qvxdrv::SaveShot(nullptr, std::string("above-main-") + (t.command == 425 ? "keypad" : "toolbox")).empty());
+        // Its button closes it at the first press.
+        ASSERT_TRUE(p.Command(t.command));
+        EXPECT_TRUE(Program::WaitGone(w));
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST(Toolbox, InsertsOperatorsAndClosesOnViewHits) {
     Program p(TestDir());
     ASSERT_TRUE(qvxdrv::StartOnSample(p));

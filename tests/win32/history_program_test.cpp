@@ -288,6 +288,146 @@ TEST(History, TheFloatingWindowStaysAboveTheMainWindow) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The ink of a window's client area that every one of `n` reads shows (a
+// blinking caret is in only some), cut to its bounding box inside a margin.
+struct InkMask {
+    int w = 0, h = 0;
+    std::vector<bool> ink;
+};
+InkMask SteadyInk(HWND w, int n) {
+    qvxdrv::Shot first = qvxdrv::CaptureOnScreen(w);
+    std::vector<bool> all(first.px.size());
+    for (int y = 0; y < first.h; ++y)
+        for (int x = 0; x < first.w; ++x) all[size_t(y) * first.w + x] = first.ink(x, y);
+    for (int k = 1; k < n; ++k) {
+        Sleep(250);
+        const qvxdrv::Shot s = qvxdrv::CaptureOnScreen(w);
+        if (s.w != first.w || s.h != first.h) return InkMask{};
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) all[size_t(y) * s.w + x] = all[size_t(y) * s.w + x] && s.ink(x, y);
+    }
+    const int m = 3;
+    int x0 = first.w, y0 = first.h, x1 = -1, y1 = -1;
+    for (int y = m; y < first.h - m; ++y)
+        for (int x = m; x < first.w - m; ++x)
+            if (all[size_t(y) * first.w + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    InkMask g;
+    if (x1 < 0) return g;
+    g.w = x1 - x0 + 1;
+    g.h = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) g.ink.push_back(all[size_t(y) * first.w + x]);
+    return g;
+}
+
+// Whether the shot shows exactly that ink somewhere.
+bool ShowsInk(const qvxdrv::Shot& s, const InkMask& g) {
+    for (int oy = 0; oy + g.h <= s.h; ++oy)
+        for (int ox = 0; ox + g.w <= s.w; ++ox) {
+            bool same = true;
+            for (int y = 0; y < g.h && same; ++y)
+                for (int x = 0; x < g.w && same; ++x) same = s.ink(ox + x, oy + y) == g.ink[size_t(y) * g.w + x];
+            if (same) return true;
+        }
+    return false;
+}
+
+// A Greek letter typed from the symbol keypad reads in the history list as
+// in the row: the list draws with the special-symbol font too.
+TEST(History, AKeypadLetterReadsInTheListAsInTheRow) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::CopyBinFile("qvxspec.ttf", p.dir() + "qvxspec.ttf"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "");
+    ASSERT_TRUE(p.Command(425));
+    HWND k = p.WaitWindow("character windows", kWait);
+    ASSERT_NE(nullptr, k);
+    // The keypad's second cell: byte 0xE2, the special font's beta.
+    RECT kc;
+    GetClientRect(k, &kc);
+    qvxdrv::ClickAt(k, kc.right / 8 + kc.right / 16, 5);
+    ASSERT_TRUE(qvxdrv::WaitText(rows[0].edit, "\xE2"));
+    ASSERT_TRUE(p.Command(425));
+    ASSERT_TRUE(Program::WaitGone(k));
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    const InkMask beta = SteadyInk(rows[0].edit, 5);
+    ASSERT_GT(beta.w * beta.h, 20) << "nothing in the row";
+    HWND window = ShowFloatingInTheMiddle(p);
+    ASSERT_NE(nullptr, window);
+    HWND list = GetDlgItem(window, 360);
+    const std::vector<std::string> lines = LinesWhen(list, 1);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find('\xE2')) << lines[0];
+    SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    qvxdrv::WaitSettled(window);
+    const qvxdrv::Shot shown = qvxdrv::CaptureOnScreen(list);
+    EXPECT_TRUE(ShowsInk(shown, beta)) << "the list does not draw the row's letter";
+    EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-keypad-letter").empty());
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Ctrl+L clears the search screen also while the floating history has the
+// keyboard (its list clicked, as the user picks an entry).
+TEST(History, CtrlLClearsWhileTheFloatingWindowHasTheKeys) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\nToggleHistory=Yes\r\n")));
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(p.mainWindow());
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    ASSERT_TRUE(qvxdrv::RunSearch(p, kWait));
+    HWND window = ShowFloatingInTheMiddle(p);
+    ASSERT_NE(nullptr, window);
+    HWND list = GetDlgItem(window, 360);
+    ASSERT_EQ(1u, LinesWhen(list, 1).size());
+    ASSERT_TRUE(qvxdrv::ClickHolding(list, {}));
+    const auto focus = [&] {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+        return gui.hwndFocus;
+    };
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return focus() == list; })) << "the list has not the keys";
+    const size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Chord({VK_CONTROL, 'L'}, window));
+    EXPECT_EQ(list, focus());
+    EXPECT_TRUE(qvxdrv::WaitText(rows[0].edit, "")) << "the row kept " << Program::Text(rows[0].edit);
+    bool cleared = false;
+    qvxdrv::WaitTrue([&] {
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("command 38") != std::string::npos) cleared = true;
+        return cleared;
+    });
+    EXPECT_TRUE(cleared) << "no Clear";
+    ASSERT_TRUE(p.Command(qvx::IDM_TOGGLEHISTORY));
+    for (int i = 0; i < 50 && IsWindowVisible(window); ++i) Sleep(100);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Save Marks as Bookmarks with no record marked says so at once: no file
+// name is asked for, before or after.
+TEST(History, SavingBookmarksWithNothingMarkedRefusesFirst) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, qvxdrv::SampleIni("ShowSearchCompleteMsg=No\r\n")));
+    ASSERT_TRUE(p.Command(qvx::IDM_SAVEMARKS));
+    HWND box = p.WaitBox(kWait);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(nullptr, qvxdrv::FileDialogOf(p.mainWindow())) << "a file name was asked for first";
+    EXPECT_NE(nullptr, GetDlgItem(box, 0xFFFF)) << "not a message box: " << Program::Text(box);
+    const std::string text = Program::BoxText(box);
+    EXPECT_FALSE(qvxdrv::SaveShot(box, "bookmarks-nothing-marked").empty());
+    Program::Answer(box, IDOK);
+    ASSERT_TRUE(Program::WaitGone(box));
+    EXPECT_EQ(nullptr, p.WaitBox(1000)) << "a dialog came after: " << text;
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The floating window stays above its owner after searches started by
 // Ctrl+F, the keys as a user gives them.
 TEST(History, TheFloatingWindowStaysAboveAfterASearch) {

@@ -162,6 +162,88 @@ TEST(PicturesProgram, AStorePictureInTheRecordDisplayTheViewerAndTheClipboard) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// The picture viewer floats over the record window: a click into the
+// record's text leaves it above, as the screen shows it.
+TEST(PicturesProgram, TheViewerStaysAboveTheRecordWindowWhenItIsClicked) {
+    std::string ini = BuildIni(kStoreSet, "pictures-store-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    HWND sgml = qvxdrv::RecordDisplay(view);
+    ASSERT_NE(nullptr, sgml);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_EQ(view, GetWindow(viewer, GW_OWNER));
+    // Over the record window's lower right, clear of the click in its middle.
+    const RECT v = Program::ScreenRect(view), r = Program::ScreenRect(viewer);
+    SetWindowPos(viewer, nullptr, v.right - (r.right - r.left) - 10, v.bottom - (r.bottom - r.top) - 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto onTop = [&] {
+        return qvxdrv::WaitTrue([&] {
+            const qvxdrv::Shot seen = qvxdrv::CaptureOnScreen(viewer), drawn = qvxdrv::CaptureClient(viewer);
+            return seen.w > 0 && seen.px == drawn.px && Count(seen, kRed) > 1000;
+        }, 3000);
+    };
+    ASSERT_TRUE(onTop()) << "covered before the click";
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(qvxdrv::ClickHolding(sgml, {}));
+        Sleep(1000);
+        EXPECT_TRUE(onTop()) << "behind the record window after click " << click + 1;
+    }
+    qvxdrv::SaveShot(nullptr, "picture_viewer_above");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    EXPECT_TRUE(Program::WaitGone(viewer));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// Keys pressed as the user does, to whatever window has the keyboard (no
+// window brought to the front first).
+bool KeysAsTheyCome(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> in;
+    auto key = [&in](WORD vk, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = WORD(MapVirtualKeyA(vk, 0));
+        const bool extended = vk == VK_PRIOR || vk == VK_NEXT;
+        i.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        in.push_back(i);
+    };
+    for (WORD vk : keys) key(vk, false);
+    for (auto it = keys.end(); it != keys.begin();) key(*--it, true);
+    return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The viewer that follows the record leaves the keyboard to the record
+// window: after a record step the next key steps again, unclicked.
+TEST(PicturesProgram, TheFollowingViewerLeavesTheKeysToTheRecordWindow) {
+    std::string ini = BuildIni(kStoreSet, "pictures-store-set");
+    ASSERT_FALSE(ini.empty());
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    HWND viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return GetForegroundWindow() == view; })) << "the viewer took the keys";
+    ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+    ASSERT_TRUE(Program::WaitGone(viewer));
+    viewer = p.WaitWindow("WMFViewer", kWait);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_NE(std::string::npos, Program::Text(view).find("Record 2 of 2")) << Program::Text(view);
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return GetForegroundWindow() == view; })) << "the viewer took the keys";
+    Sleep(300);
+    ASSERT_TRUE(KeysAsTheyCome({VK_CONTROL, VK_PRIOR}));
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return Program::Text(view).find("Record 1 of 2") != std::string::npos; }))
+        << "Ctrl+PgUp did nothing: " << Program::Text(view);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PICTURETOOL, 0);
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // The plain-text view has no picture place: with the picture tool on the
 // viewer follows each record shown.
 TEST(PicturesProgram, ThePlainViewShowsThePictureInTheViewer) {

@@ -5,12 +5,14 @@
 // build's shots folder (searchscreen-*.bmp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qvxdriver.h"
+#include <commctrl.h>
 #include "search/screenlayout.h"
 #include "support/cmdids.h"
 #include "testutil.h"
@@ -466,6 +468,89 @@ TEST(SearchScreen, SearchMaskDialogAndForms) {
         EXPECT_EQ("CAS number", Program::Text(rows[1].name));
         qvxdrv::ExitThroughMenu(p);
     }
+}
+
+// The names a file dialog's list shows, read from the program's list view
+// (its texts live in the program's memory); `select` set selects that one.
+std::vector<std::string> FileListNames(HWND dialog, const std::string& select = "") {
+    std::vector<std::string> names;
+    HWND list = nullptr;
+    std::vector<HWND> all = qvxdrv::Children(dialog);
+    for (size_t i = 0; i < all.size() && !list; ++i) {
+        if (qvxdrv::ClassOf(all[i]) == "SysListView32") list = all[i];
+        for (HWND c : qvxdrv::Children(all[i])) all.push_back(c);
+    }
+    if (!list) return names;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE h = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!h) return names;
+    char* remote = static_cast<char*>(VirtualAllocEx(h, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    const int n = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; remote && i < n; ++i) {
+        LVITEMA item{};
+        item.pszText = remote + 512;
+        item.cchTextMax = 260;
+        WriteProcessMemory(h, remote, &item, sizeof item, nullptr);
+        SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(i), LPARAM(remote));
+        char text[261] = {};
+        ReadProcessMemory(h, remote + 512, text, 260, nullptr);
+        names.push_back(text);
+        if (!select.empty() && names.back() == select) {
+            LVITEMA state{};
+            state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+            WriteProcessMemory(h, remote, &state, sizeof state, nullptr);
+            SendMessageA(list, LVM_SETITEMSTATE, WPARAM(i), LPARAM(remote));
+        }
+    }
+    if (remote) VirtualFreeEx(h, remote, 0, MEM_RELEASE);
+    CloseHandle(h);
+    return names;
+}
+
+// A form saved under a name typed without its extension gets ".frm", and
+// the Load dialog lists it among the forms: picked there, it loads.
+TEST(SearchScreen, AFormSavedWithoutItsExtensionIsListedByLoad) {
+    std::string dir = qvxdrv::FreshDir(TestName());
+    Screen s(dir);
+    ASSERT_TRUE(Open(s));
+    ASSERT_TRUE(s.p.Command(235));
+    HWND d = WaitDialog(s.p, 361);
+    ASSERT_NE(nullptr, d);
+    HWND rows = GetDlgItem(d, 360);
+    // Formula removed, then saved as "mine".
+    SendMessageA(rows, LB_SETSEL, TRUE, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(360, LBN_SELCHANGE), LPARAM(rows));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(322, BN_CLICKED), LPARAM(GetDlgItem(d, 322)));
+    std::vector<std::string> expected = kCaptions;
+    expected.erase(expected.begin() + 1);
+    ASSERT_EQ(expected, Program::ListItems(rows));
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), LPARAM(GetDlgItem(d, 321)));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(s.p, d, dir + "mine")) << "no save dialog";
+    EXPECT_EQ(0u, qvxdrv::ReadText(dir + "mine.frm").find("[MASK]\r\n")) << "not written as mine.frm";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "mine").c_str())) << "written without its extension";
+    // Reset, then Load: the list shows the form; picked there, it loads.
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(323, BN_CLICKED), LPARAM(GetDlgItem(d, 323)));
+    ASSERT_EQ(kCaptions, Program::ListItems(rows));
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(320, BN_CLICKED), LPARAM(GetDlgItem(d, 320)));
+    HWND f = nullptr;
+    ASSERT_TRUE(qvxdrv::WaitTrue([&] { return (f = qvxdrv::FileDialogOf(d)) != nullptr; })) << "no open dialog";
+    std::vector<std::string> listed;
+    qvxdrv::WaitTrue([&] {
+        listed = FileListNames(f);
+        return std::find(listed.begin(), listed.end(), "mine.frm") != listed.end();
+    });
+    ASSERT_NE(listed.end(), std::find(listed.begin(), listed.end(), "mine.frm")) << ::testing::PrintToString(listed);
+    EXPECT_FALSE(qvxdrv::SaveShot(f, "searchscreen-load-form").empty());
+    FileListNames(f, "mine.frm");
+    Sleep(200);
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    ASSERT_TRUE(Program::WaitGone(f, 5000));
+    EXPECT_TRUE(qvxdrv::WaitTrue([&] { return Program::ListItems(rows) == expected; }))
+        << ::testing::PrintToString(Program::ListItems(rows));
+    Program::Answer(d, IDCANCEL);
+    Sleep(300);
+    qvxdrv::ExitThroughMenu(s.p);
 }
 
 // The search mask dialog's Reset gives the mask's rows back as they search:

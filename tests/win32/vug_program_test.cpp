@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -394,6 +395,123 @@ TEST(VugDriver, AClosedStandInComesBackForTheNextQuery) {
     qvxdrv::ExitThroughMenu(p);
     for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
     EXPECT_FALSE(IsWindow(vug)) << "the stand-in outlived the program";
+}
+
+// The Name row's count the program shows once the search has ended; ""
+// when it did not show one.
+std::string RowCount(HWND main) {
+    std::string count;
+    qvxdrv::WaitTrue([&] {
+        const std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(main);
+        count = rows.empty() || !rows[0].hits ? "" : qvxdrv::Program::Text(rows[0].hits);
+        return !count.empty();
+    });
+    return count;
+}
+
+// A query handed back, then the stand-in gone (closed by the user, or its
+// process killed) before a search with Name benz*: the program starts the
+// stand-in again, which never had the query; the row's search stands, the
+// user is told once to draw the structure again, and the next text search
+// answers without a box and without the stand-in.
+TEST(VugDriver, AQueryOutlivingItsStandInLeavesTheTextSearch) {
+    const std::string counts = qvxdrv::QvxqSearchCounts("and\tName\tbenz*\n");
+    const size_t at = counts.find("hits ");
+    ASSERT_NE(std::string::npos, at) << counts;
+    const std::string textHits = counts.substr(at + 5, counts.find('\n', at) - at - 5);
+    for (const char* how : {"closed", "killed"}) {
+        SCOPED_TRACE(how);
+        const std::string dir = qvxdrv::FreshDir(std::string("VugDriverLost-") + how);
+        qvxdrv::Program p(dir);
+        std::string base;
+        HWND vug = nullptr;
+        StartWithStandIn(p, dir + "vug.log", &base, &vug);
+        if (HasFatalFailure()) return;
+        HWND main = p.mainWindow();
+        ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000));
+        if (how[0] == 'c') {
+            PostMessageA(vug, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(p.WaitLog("received DDE_TERM", 10000)) << "the stand-in went without a word";
+        } else {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(vug, &pid);
+            HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+            ASSERT_TRUE(h && TerminateProcess(h, 9));
+            CloseHandle(h);
+        }
+        ASSERT_TRUE(qvxdrv::Program::WaitGone(vug, 10000));
+        std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(main);
+        ASSERT_FALSE(rows.empty());
+        qvxdrv::TypeText(rows[0].edit, "benz*");
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(qvxdrv::RunSearch(p, 30000, &boxes));
+        ASSERT_EQ(1u, boxes.size()) << ::testing::PrintToString(boxes);
+        EXPECT_NE(std::string::npos, boxes[0].find("Draw the structure again")) << boxes[0];
+        EXPECT_EQ(textHits, RowCount(main));
+        EXPECT_TRUE(qvxdrv::WaitText(qvxdrv::SearchTotal(main), textHits));
+        EXPECT_FALSE(qvxdrv::SaveShot(main, std::string("vug_query_lost_") + how).empty());
+        // The next search is the row's alone: no box, no structure search.
+        boxes.clear();
+        const size_t from = p.LogLines().size();
+        ASSERT_TRUE(qvxdrv::RunSearch(p, 30000, &boxes));
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        EXPECT_TRUE(qvxdrv::WaitText(qvxdrv::SearchTotal(main), textHits));
+        const std::vector<std::string> lines = p.LogLines();
+        for (size_t i = from; i < lines.size(); ++i)
+            EXPECT_EQ(std::string::npos, lines[i].find("launchvug called")) << "the stand-in was asked for";
+        qvxdrv::ExitThroughMenu(p);
+        HWND again = FindWindowA("VugMainWindow", nullptr);
+        for (int k = 0; k < 50 && again && IsWindow(again); ++k) Sleep(100);
+    }
+}
+
+// The query box's ink below its "Structure Drawing" button (the query as
+// the stand-in paints it).
+int QueryInk(HWND query, const qvxdrv::Shot& s) {
+    int below = 4;
+    for (HWND w : qvxdrv::Children(GetParent(query)))
+        if (qvxdrv::ClassOf(w) == "Button" && qvxdrv::Program::Text(w) == "Structure Drawing")
+            below = int(ClientRectOf(query, qvxdrv::Program::ScreenRect(w)).bottom) + 1;
+    int ink = 0;
+    for (int y = std::max(below, 4); y < s.h - 4; ++y)
+        for (int x = 4; x < s.w - 4; ++x) ink += s.ink(x, y);
+    return ink;
+}
+
+// A query handed back is drawn in the search screen's box, and stays there
+// through a search with a text row and after the box is painted again.
+TEST(VugDriver, TheReturnedQueryStaysDrawnThroughACombinedSearch) {
+    const std::string dir = qvxdrv::FreshDir("VugDriverKept");
+    qvxdrv::Program p(dir);
+    std::string base;
+    HWND vug = nullptr;
+    StartWithStandIn(p, dir + "vug.log", &base, &vug);
+    if (HasFatalFailure()) return;
+    HWND main = p.mainWindow();
+    HWND query = FindDescendant(main, "VUGPAINT");
+    ASSERT_TRUE(query) << "no query window";
+    ASSERT_TRUE(qvxdrv::QueryInStandIn(p, "c1ccccc1", 10000));
+    const auto drawn = [&](const qvxdrv::Shot& s) { return QueryInk(query, s) > 100; };
+    ASSERT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query is not drawn after Return To Main";
+    std::vector<qvxdrv::SearchScreenRow> rows = qvxdrv::SearchRows(main);
+    ASSERT_FALSE(rows.empty());
+    qvxdrv::TypeText(rows[0].edit, "benz*");
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(qvxdrv::RunSearch(p, 30000, &boxes));
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(qvxdrv::WaitText(qvxdrv::SearchTotal(main), "11"));
+    EXPECT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query went with the search";
+    qvxdrv::SaveShot(main, "vug_query_after_search");
+    // Painted again, the box alone and the whole window: the stand-in
+    // draws it again.
+    for (HWND w : {query, main}) {
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(300);
+        EXPECT_TRUE(drawn(qvxdrv::CaptureWhen(query, drawn))) << "the query went with a repaint " << (w == main);
+    }
+    qvxdrv::SaveShot(main, "vug_query_after_repaint");
+    qvxdrv::ExitThroughMenu(p);
+    for (int k = 0; k < 50 && IsWindow(vug); ++k) Sleep(100);
 }
 
 }  // namespace

@@ -65,10 +65,23 @@ bool Filter(HWND owner, std::string* filter) {
     return true;
 }
 
+// The extension of the filter's first pattern ("frm" of "*.frm"), "" for none.
+std::string FilterExtension(const std::string& filter) {
+    const size_t pattern = filter.find('\0');
+    if (pattern == std::string::npos) return "";
+    const std::string first = filter.substr(pattern + 1, filter.find_first_of(std::string(";\0", 2), pattern + 1) - pattern - 1);
+    const size_t dot = first.rfind('.');
+    if (dot == std::string::npos || first.find_first_of("*?", dot) != std::string::npos) return "";
+    return first.substr(dot + 1);
+}
+
 bool AskFile(HWND owner, bool save, std::string* path) {
     std::string filter;
     if (!Filter(owner, &filter)) return false;
-    *path = AskFileName(owner, save, filter, InitSettings.szMaskPath, nullptr, 20060);
+    // A name typed without one gets the forms' extension: the list of the
+    // Load dialog shows it.
+    const std::string ext = FilterExtension(filter);
+    *path = AskFileName(owner, save, filter, InitSettings.szMaskPath, ext.empty() ? nullptr : ext.c_str(), 20060);
     return !path->empty();
 }
 
