@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -192,6 +193,41 @@ TEST_F(Composer, FailuresShowTheirMessage) {
     ASSERT_EQ(1u, host_->boxes.size());
     EXPECT_EQ(qvx::LangString(286), host_->boxes[0].text);
     EXPECT_TRUE(ports_.sink.view.empty());
+}
+
+// A field length that runs past the record's end: the fields before it are
+// shown, and the record is said once to be damaged, at each display of it.
+TEST_F(Composer, DamagedRecordShowsWhatCanBeReadAndSaysSo) {
+    struct Case {
+        const char* what;
+        int field;  // whose length is overwritten
+        V shown;    // what stays of record 0
+    } cases[] = {
+        {"the second field's length", 1, {kName}},
+        {"the third field's length", 2, {kName, kMp}},
+    };
+    for (const Case& c : cases) {
+        Open(EditionOne());
+        const std::string rdx = built_.base + ".rdx", rdt = built_.base + ".rdt";
+        std::string index = qvxtest::ReadFile(rdx), data = qvxtest::ReadFile(rdt);
+        ASSERT_GE(index.size(), 8u) << "a plain flat store";
+        size_t at = uint8_t(index[0]) | uint8_t(index[1]) << 8;
+        for (int f = 0; f < c.field; ++f) at += 2 + (uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
+        data[at] = data[at + 1] = char(0xFF);
+        qvxtest::WriteFile(rdt, data);
+        for (int display = 0; display < 2; ++display) {
+            V got = Compose(0);
+            got.erase(std::remove(got.begin(), got.end(), std::string(kRule)), got.end());
+            EXPECT_EQ(c.shown, got) << c.what;
+            ASSERT_EQ(1u, host_->messages.size()) << c.what;
+            EXPECT_EQ(249, host_->messages[0].number);
+            EXPECT_EQ(std::string(qvx::LangString(349)) + " (record 1)", host_->messages[0].text);
+            host_->messages.clear();
+        }
+        // The sound record after it: nothing said.
+        Compose(1);
+        EXPECT_TRUE(host_->messages.empty()) << c.what;
+    }
 }
 
 std::string StandardMask(const std::string& firstRow) {
