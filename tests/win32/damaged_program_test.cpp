@@ -3,6 +3,8 @@
 // picture store missing. The store is named in one box, the first time a
 // picture is wanted; each display of Benzene says once that its text is
 // damaged and shows what can be read; the records around it show whole.
+// A store whose pictures do not expand is named once too, in one box (not
+// the expander's beside it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,6 +101,35 @@ TEST(DamagedProgram, ADamagedRecordAndAMissingPictureStoreSayItOnceAndShowTheRes
         EXPECT_NE(std::string::npos, text.find(s.name)) << text;
         EXPECT_EQ(!s.damaged, text.find(s.other) != std::string::npos) << s.name << ": " << text;
         if (s.damaged) qvxdrv::SaveShot(view, "damaged_record");
+    }
+    qvxdrv::ExitThroughMenu(p);
+}
+
+TEST(DamagedProgram, AStoreWhosePicturesDoNotExpandIsNamedOnce) {
+    std::string dir;
+    const std::string ini = qvxdrv::BuildDataSetIni(qvxdrv::ReadText(qvxtest::SourcePath("tools/sample/compounds.qds")),
+                                                    "damaged-store", "Debug=yes\r\nNameSearch=No\r\n", &dir);
+    ASSERT_FALSE(ini.empty());
+    const std::string wdt = dir + "\\compoundspic.WDT";
+    const std::string store = qvxdrv::ReadText(wdt);
+    ASSERT_FALSE(store.empty());
+    ASSERT_TRUE(qvxdrv::WriteText(wdt, std::string(store.size(), '\x55')));
+
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "16");
+    ASSERT_NE(nullptr, view);
+    std::vector<std::string> boxes = AnswerBoxes(p);
+    ASSERT_EQ(1u, boxes.size()) << (boxes.size() > 1 ? boxes[1] : std::string());
+    EXPECT_NE(std::string::npos, boxes[0].find("The picture store is damaged")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("compoundspic.WDT")) << boxes[0];
+    EXPECT_NE(std::string::npos, qvxdrv::WaitRecordText(p, view, "Isoprene").find("C5H8"));
+    // The next records: shown whole, no box.
+    for (const char* name : {"Benzene", "Toluene"}) {
+        ASSERT_TRUE(p.Chord({VK_CONTROL, VK_NEXT}, view));
+        EXPECT_NE(std::string::npos, qvxdrv::WaitRecordText(p, view, name).find("Mol. weight")) << name;
+        boxes = AnswerBoxes(p, 2000);
+        EXPECT_TRUE(boxes.empty()) << name << ": " << boxes[0];
     }
     qvxdrv::ExitThroughMenu(p);
 }
