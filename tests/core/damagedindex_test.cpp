@@ -4,6 +4,7 @@
 // file and its index; it never answers with fewer hits as if that were all.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,6 +63,11 @@ std::vector<Damage> DamagesOf(const std::string& tree) {
     return d;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 std::vector<Records> SearchAll() {
     std::vector<Records> r;
     for (const Row& row : kRows) r.push_back(qvxtest::SearchRow(row.text, row.row));
@@ -109,7 +115,8 @@ TEST(DamagedIndex, RowsFindTheIntactHitsOrFailNamingTheFile) {
                     ++failedRows;
                     ASSERT_EQ(1u, h->messages.size()) << context;
                     EXPECT_EQ(182, h->messages[0].number) << context;
-                    EXPECT_EQ(named, h->messages[0].text) << context;
+                    // The file as the INIT file names it (case-blind on Windows).
+                    EXPECT_EQ(Lower(named), Lower(h->messages[0].text)) << context;
                 } else {
                     EXPECT_EQ(intact[i], got) << context;
                     EXPECT_TRUE(h->messages.empty()) << context << ": " << h->messages[0].text;
