@@ -254,6 +254,31 @@ TEST_F(Composer, CombinedEditionBlockAndStrip) {
     EXPECT_TRUE(host_->boxes.empty());
 }
 
+// The block reader of the combined edition: a main record whose fields run
+// past its end from PROG on keeps its name (in the entry strip) and its
+// sub-records, and says
+// once, however many rows read it, that its text is damaged.
+TEST_F(Composer, CombinedEditionDamagedRecordSaysSoOnce) {
+    Open(blockset::Description("none", StandardMask("")));
+    std::string data = qvxtest::ReadFile(built_.base + ".rdt");
+    const std::string index = qvxtest::ReadFile(built_.base + ".rdx");
+    ASSERT_GE(index.size(), 8u) << "a plain flat store";
+    size_t at = uint8_t(index[0]) | uint8_t(index[1]) << 8;
+    for (int f = 0; f < 3; ++f) at += 2 + (uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
+    data[at] = data[at + 1] = char(0xFF);  // PROG, field 4
+    qvxtest::WriteFile(built_.base + ".rdt", data);
+    qvx::SetBits(2, 0, 0);
+    qvx::lCurrentRec = 0;
+    std::string all;
+    for (const std::string& c : Compose(0)) all += c;
+    ASSERT_EQ(1u, ports_.view.strips.size());
+    EXPECT_NE(std::string::npos, ports_.view.strips[0].find("Water")) << "the entry's name";
+    EXPECT_NE(std::string::npos, all.find("D2O")) << "the derivative: " << all;
+    EXPECT_EQ(std::string::npos, all.find("H2O")) << all;
+    ASSERT_EQ(1u, host_->messages.size());
+    EXPECT_EQ(std::string(qvx::LangString(349)) + " (record 1)", host_->messages[0].text);
+}
+
 // A later record whose RECORDS bounds name the first block is refused,
 // not shown as that entry: each display tells once, however many of its
 // rows read the block.
