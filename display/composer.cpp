@@ -41,6 +41,7 @@ namespace {
 constexpr int kMsgNoMemory = 178;
 constexpr int kMsgUnreadable = 182;
 constexpr int kMsgNoStore = 186;
+constexpr int kMsgTextDamaged = 249;  // a field runs past its record's end
 constexpr int kSpecialDirect = 13;  // [SPECIAL] code that calls the field formatter itself
 constexpr int kMaxRule = 1000;      // columns of a plain-text separator
 
@@ -301,6 +302,7 @@ int adl_display(long lRecord) {
         }
     }
     view.enableviewbuttons();
+    bRecordTextDamaged = 0;
     try {
         Walk(lRecord, view).Run();
     } catch (const std::bad_alloc&) {
@@ -309,6 +311,11 @@ int adl_display(long lRecord) {
         DebugLog("adl_isplay 178:1");
         ErrorBox(view.owner(), kMsgNoMemory);
         return 0;
+    }
+    // What can be read is shown; the record is said to be damaged once.
+    if (bRecordTextDamaged) {
+        bRecordTextDamaged = 0;
+        ErrorBoxText(view.owner(), kMsgTextDamaged, (" (record " + std::to_string(lRecord + 1) + ")").c_str());
     }
     DebugLog("end adl_display");
     lgrandtotal += lSgmlTextTotal;

@@ -209,12 +209,16 @@ bool FindBlockField(long i, int iField, const char** text, size_t* len) {
     size_t pos = BlockOffsets[i];
     const size_t end = BlockOffsets[i + 1];
     for (int f = 0;; ++f) {
-        if (end - pos < 2) return false;
+        if (end - pos < 2) {
+            if (end != pos) bRecordTextDamaged = 1;  // half a length
+            return false;
+        }
         size_t l = size_t(b[pos] | b[pos + 1] << 8);
         pos += 2;
         if (l > end - pos) {
             DebugLogf("GetBlockRecordData: field %d of record %ld runs past the record's end", f,
                       long(blockstart + i) + 1);
+            bRecordTextDamaged = 1;
             return false;
         }
         if (f == iField) {

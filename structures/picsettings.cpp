@@ -74,6 +74,7 @@ void LoadPictureLookup() {
     src.blockstart = 0;
     src.entrField = FieldReader(DbSpec.anSpecial[kSpENTR]);
     src.monoField = FieldReader(DbSpec.anSpecial[kSp002MONO]);
+    src.reportedStores.clear();
 }
 
 }  // namespace qvx

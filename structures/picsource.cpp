@@ -85,7 +85,6 @@ void* BoxOwner() {
     return owner ? owner : hStrucBoxOwner;
 }
 
-void Box(const char* text) { ShowTextBox(BoxOwner(), text, "Image", 0); }
 
 // The entry of lRecord in the index `wdx`; false when the index does not
 // open (`opened` false) or is too short for the record.
@@ -224,6 +223,22 @@ bool isimageinwdtfile(long lRecord) {
     return st.lmononumber != 0;
 }
 
+namespace {
+
+constexpr int kMsgStoreMissing = 247;
+constexpr int kMsgStoreDamaged = 248;
+
+// A store record that cannot be had: the store is named once, missing or
+// damaged; the record is then shown without its picture.
+bool StoreFailed(const std::string& wdtPath, bool missing, const char* why) {
+    DebugLog(why);
+    if (CurrentPictureLookup().reportedStores.insert(wdtPath).second)
+        ErrorBoxText(BoxOwner(), missing ? kMsgStoreMissing : kMsgStoreDamaged, (" " + wdtPath).c_str());
+    return false;
+}
+
+}  // namespace
+
 bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uint8_t>& out) {
     const PictureLookup& src = CurrentPictureLookup();
     const PictureState& st = CurrentPicture();
@@ -231,23 +246,19 @@ bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uin
     out.clear();
     uint64_t size = 0;
     WdxEntry e{static_cast<uint32_t>(st.lmononumber), static_cast<uint32_t>(st.lMONOWDTlen)};
-    if (st.lmononumber <= 0 || st.lMONOWDTlen <= 0 || !Files().Size(wdtPath, size) ||
-        e.offsetPlus1 - 1 > size) {
-        DebugLogf("cannot seek to %s record", zol ? "zol" : "metafile");
-        if (!zol) Box("cannot seek to metafile record");
-        return false;
-    }
+    char why[80];
+    std::snprintf(why, sizeof why, "cannot seek to %s record", zol ? "zol" : "metafile");
+    if (!Files().Size(wdtPath, size)) return StoreFailed(wdtPath, true, why);
+    if (st.lmononumber <= 0 || st.lMONOWDTlen <= 0 || e.offsetPlus1 - 1 > size)
+        return StoreFailed(wdtPath, false, why);
     std::vector<uint8_t> data;
     if (!WdxEntryInside(e, size) || !Files().Read(wdtPath, e.offsetPlus1 - 1, e.length, data) ||
         data.size() != e.length) {
         // Nothing past the file's end is read: the count is what the file holds.
         long got = static_cast<long>(data.size());
         if (!WdxEntryInside(e, size)) got = static_cast<long>(size - (e.offsetPlus1 - 1));
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "cannot read metafile record, read %ld", got);
-        DebugLog(buf);
-        if (!zol) Box(buf);
-        return false;
+        std::snprintf(why, sizeof why, "cannot read metafile record, read %ld", got);
+        return StoreFailed(wdtPath, false, why);
     }
     const int method = zol ? src.zolMethod : src.wmfMethod;
     if (!zol && method == 0) {
@@ -255,12 +266,12 @@ bool ReadStoreRecord(StoreKind kind, const std::string& wdtPath, std::vector<uin
         return true;
     }
     std::vector<unsigned char> expanded;
-    if (!ExpandString(data.data(), data.size(), method, zol ? "zol.dat" : "compwmf.dat",
-                      expanded)) {
-        DebugLog("cannot expand metafile record");
-        Box("cannot expand metafile record");
-        return false;
+    int expandedOk;
+    {
+        ExpandQuiet quiet;  // the store's one box says it
+        expandedOk = ExpandString(data.data(), data.size(), method, zol ? "zol.dat" : "compwmf.dat", expanded);
     }
+    if (!expandedOk) return StoreFailed(wdtPath, false, "cannot expand metafile record");
     out.assign(expanded.begin(), expanded.end());
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct PictureLookup {
     std::function<bool(const std::string&)> makeZol;
     PictureFiles* files = nullptr;  // null: the host's files
     void* owner = nullptr;          // owner of the boxes; null: the record window
+    // Stores (".WDT" paths) already named missing or damaged: each is named
+    // once while the data set is open (LoadPictureLookup empties it).
+    std::set<std::string> reportedStores;
 };
 PictureLookup& CurrentPictureLookup();
 

@@ -40,7 +40,10 @@ int ExpandWhole(const unsigned char* src, size_t len, size_t expected,
 int ExpandBlocks(const unsigned char* data, size_t size, std::vector<unsigned char>& out) {
     DebugLogf("zlib for wmf,lengthin=%ld", long(size));
     auto fail = [&out] {
-        ShowTextBox(nullptr, "Cannot expand wmf image", "", kBoxOk);
+        if (ExpandIsQuiet())
+            DebugLog("Cannot expand wmf image");
+        else
+            ShowTextBox(nullptr, "Cannot expand wmf image", "", kBoxOk);
         out.clear();
         return 0;
     };
@@ -147,6 +150,10 @@ int ExpandHuffman(const unsigned char* data, size_t size, const std::string& mod
 }
 
 }  // namespace
+
+ExpandQuiet::ExpandQuiet() { ++nExpandQuiet; }
+ExpandQuiet::~ExpandQuiet() { --nExpandQuiet; }
+bool ExpandIsQuiet() { return nExpandQuiet > 0; }
 
 void SetExpandModelDir(const std::string& dir) { strModelDir = dir; }
 

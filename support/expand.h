@@ -53,6 +53,19 @@ constexpr uint32_t kExpandMaxSize = 0x7FFFFFF0u;    // any expanded size
 int ExpandString(const unsigned char* data, size_t size, int method, const std::string& modelFile,
                  std::vector<unsigned char>& out);
 
+// While one lives, a stream that does not expand shows none of the boxes
+// above for it ("Cannot expand wmf image", the decoder's reports): they go
+// to the debug log, and the caller names what failed in a box of its own.
+// Memory and model-file boxes still show.
+class ExpandQuiet {
+public:
+    ExpandQuiet();
+    ~ExpandQuiet();
+    ExpandQuiet(const ExpandQuiet&) = delete;
+    ExpandQuiet& operator=(const ExpandQuiet&) = delete;
+};
+bool ExpandIsQuiet();
+
 // The folder model files are looked up in: the program's folder, set once at
 // start-up. Empty means the current folder.
 void SetExpandModelDir(const std::string& dir);

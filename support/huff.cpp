@@ -33,8 +33,12 @@ int InputBit(BitFile& bf) {
     return bit;
 }
 
+int nExpandQuiet = 0;
+
 void CompressionError(const char* text) {
-    if (bDebugLog)
+    if (nExpandQuiet > 0)
+        DebugLog(text);
+    else if (bDebugLog)
         ShowTextBox(nullptr, text, "compression error", kBoxOk);
     else
         ShowTextBox(nullptr, "compression error", "", kBoxOk);

@@ -54,6 +54,9 @@ void OpenBitFileRead(BitFile& bf, const unsigned char* data, size_t size);
 // The next bit, 0 or 1; -1 when the input has ended (after the report).
 int InputBit(BitFile& bf);
 
+// Above 0 while an ExpandQuiet lives (support/expand.h): CompressionError
+// only logs.
+extern int nExpandQuiet;
 // The coder's error report: the text with the caption "compression error"
 // when the debug log is on, else just "compression error".
 void CompressionError(const char* text);

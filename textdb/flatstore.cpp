@@ -21,6 +21,7 @@ int bBlockRead = 0;
 std::FILE* hFlatIndexFile = nullptr;
 std::FILE* hFlatDataFile = nullptr;
 long lFlatDataSize = 0;
+int bRecordTextDamaged = 0;
 
 namespace {
 
@@ -322,6 +323,7 @@ int FindField(int nField, const char*& text, size_t& len) {
         if (pos == end) return 1;  // the record holds no more fields
         if (end - pos < prefix) {
             SetError("GetFlatRecordData: the length of field %ld runs past the record end", i);
+            bRecordTextDamaged = 1;
             return 0;
         }
         size_t l = prefix == 4 ? Get32(rec + pos) : size_t(rec[pos] | rec[pos + 1] << 8);
@@ -329,6 +331,7 @@ int FindField(int nField, const char*& text, size_t& len) {
         if (l > end - pos) {
             SetError("GetFlatRecordData: field %ld (%lu bytes) runs past the record end (%lu left)",
                      i, static_cast<unsigned long>(l), static_cast<unsigned long>(end - pos));
+            bRecordTextDamaged = 1;
             return 0;
         }
         if (i == nField) {

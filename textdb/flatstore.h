@@ -52,6 +52,10 @@ extern int bBlockRead;  // the block reader's block is loaded
 extern std::FILE* hFlatIndexFile;
 extern std::FILE* hFlatDataFile;
 extern long lFlatDataSize;
+// A field of a record read since it was last cleared runs past its record's
+// end (the flat store's field reader and the block reader set it): the
+// record's text is damaged from that field on.
+extern int bRecordTextDamaged;
 
 // The reason the last readflat or GetFieldData failed, "" after success.
 const char* flatstoreerror();

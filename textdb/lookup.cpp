@@ -18,6 +18,7 @@ int bRightTrunc = 0, bLeftTrunc = 0, bBothTrunc = 0;
 int startrangehit = 0;
 int bRangeWarned = 0;
 int bLookupRefused = 0;
+int bLookupFailed = 0;
 PostingBits LookupBits;
 
 namespace {
@@ -63,6 +64,7 @@ struct Cursor {
     std::vector<uint8_t> in, out;
     std::string key;  // the key reached, as text
     int32_t data = 0;
+    bool failed = false;  // a step of the tree failed: what it found is not the answer
 
     explicit Cursor(LioFile* h) : f(h), len(h ? h->callerKeyLength : 0), in(len + 1), out(len + 1) {}
 
@@ -70,8 +72,13 @@ struct Cursor {
         std::fill(in.begin(), in.end(), 0);
         std::memcpy(in.data(), term.data(), term.size() < len ? term.size() : len);
     }
+    // A failing step gives -1 (an empty tree gives 0 at its ends).
+    void Check(int32_t d) {
+        if (d < 0 && LioLastError.error != kLioErrEmpty) failed = true;
+    }
     int32_t Took(int32_t d, const char* what) {
         ++nLookupSteps;
+        Check(d);
         data = d;
         key = keytext(out.data(), len);
         DebugLogf("%s gives %ld and: %s", what, static_cast<long>(d), key.c_str());
@@ -82,6 +89,7 @@ struct Cursor {
         DebugLogf("5: when searching for: %s", term.c_str());
         ++nLookupSteps;
         int32_t d = liosearch(f, in.data());
+        Check(d);
         data = d;
         key = term.substr(0, len);
         DebugLogf("5: liosearch gives %ld: %s", static_cast<long>(d), key.c_str());
@@ -96,12 +104,14 @@ struct Cursor {
     // False at the end (the cursor stays on the last / first key).
     bool Next(const char* what) {
         int32_t d = lionext(f, out.data());
+        Check(d);
         if (d < 0 || lioatend(f)) return false;
         Took(d, what);
         return true;
     }
     bool Prev(const char* what) {
         int32_t d = lioprev(f, out.data());
+        Check(d);
         if (d < 0 || lioatend(f)) return false;
         Took(d, what);
         return true;
@@ -324,9 +334,12 @@ public:
         : ix_(ix), f_(f), bQuick_(bQuick), leftover_(leftover), c_(hTree),
           split_(ix.SplitKey() && bQuick && leftover && leftover->IsOpen()) {}
 
-    // Positions the cursor at both ends of the tree; false for an empty tree.
+    // Positions the cursor at both ends of the tree; false for an empty tree
+    // (or one that cannot be read: failed()). A tree whose header counts
+    // keys has a last key.
     bool OpenEnds() {
         lastData_ = c_.Last();
+        if (lastData_ == 0 && liocount(c_.f) > 0) c_.failed = true;
         if (lastData_ <= 0) return false;
         lastKey_ = c_.key;
         firstData_ = c_.First();
@@ -388,6 +401,7 @@ public:
     }
 
     int32_t count() const { return count_; }
+    bool failed() const { return c_.failed || tailFailed_; }
 
 private:
     static const LookupSettings& Settings() { return gLookupSettings; }
@@ -406,6 +420,7 @@ private:
         std::string tail;
         if (!readleftover(*leftover_, c_.data, &tail)) {
             DebugLog("leftover of a key cannot be read");
+            tailFailed_ = true;
             tail.clear();
         }
         return c_.key + tail;
@@ -665,6 +680,7 @@ private:
     ReversedBlock blk_;
     int32_t count_ = 0;
     int items_ = 0;  // items appended for this term
+    mutable bool tailFailed_ = false;
 };
 
 }  // namespace
@@ -674,6 +690,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     const LookupSettings& S = gLookupSettings;
     bRightTrunc = bLeftTrunc = bBothTrunc = 0;
     bLookupRefused = 0;
+    bLookupFailed = 0;
     if (plHits) *plHits = 0;
     // Every path that finds nothing leaves the result empty.
     ClearLookupBits(S.recordCount);
@@ -749,7 +766,15 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     std::string t = f.key;
 
     TermLookup look(ixu, f, bQuick, hTree, leftover);
-    if (!look.OpenEnds()) return 0;
+    // A tree that cannot be read answers nothing: the row fails.
+    auto failed = [&]() -> int32_t {
+        DebugLogf("key tree cannot be read (error %d, line %d)", int(LioLastError.error), int(LioLastError.line));
+        bLookupFailed = 1;
+        ClearLookupBits(S.recordCount);
+        if (plHits) *plHits = 0;
+        return -1;
+    };
+    if (!look.OpenEnds()) return look.failed() ? failed() : 0;
     if (!setterminfo(0, t)) return -1;
     const int itemsBefore = nQuickCount;
     if (t == "*") {
@@ -757,7 +782,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
     } else {
         int n = stripwildcards(t);
         if (n >= 0) {
-            if (!look.Truncated(t, rel, n)) return 0;
+            if (!look.Truncated(t, rel, n)) return look.failed() ? failed() : 0;
         } else if (rel == kRelUpper && isNumber && rangelower.numeric && value < rangelower.value) {
             // A numeric range written high to low: the range it names, low
             // to high, in place of the lower bound's items.
@@ -785,6 +810,7 @@ int32_t lookupterm(std::string& term, const KeyIndex& ix, int bOp, long* plHits,
         l.leftTrunc = bLeftTrunc != 0;
         if (!keygroupbelongs(f.typed, f.key, std::string(), l, false)) ClearLookupBits(S.recordCount);
     }
+    if (look.failed()) return failed();
     if (plHits) *plHits = lookupBitsClear ? 0 : LookupBits.Count();
     return look.count();
 }

@@ -65,6 +65,10 @@ extern int bRangeWarned;
 // without a second message (the evaluator clears bSearchValid and sets
 // bSearchErrorShown).
 extern int bLookupRefused;
+// The last lookup failed reading its key B-tree (a node or a key's tail
+// cannot be read, or the tree is damaged): -1, and nothing shown; the
+// caller names the index in its message and fails the row.
+extern int bLookupFailed;
 // Bit list 3 of the lookup: the direct-mode result (empty in quick mode).
 extern PostingBits LookupBits;
 // Key B-tree nodes read by the lookups (for the benchmark).
@@ -75,7 +79,8 @@ const char* subsettitle(int i);
 char subsetcode(int i);
 
 // Returns the number of matching keys / items (see the header), 0 for no hits
-// after an early return, -1 when the term is refused or memory fails.
+// after an early return, -1 when the term is refused, memory fails or the
+// tree cannot be read (bLookupFailed).
 // `term` is rewritten in place. `leftover` is the open postings file of a
 // split-key index (for inner wildcards), else null. *plHits gets the records
 // of LookupBits.

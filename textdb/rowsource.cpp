@@ -11,6 +11,7 @@
 
 #include "isam/lio.h"
 #include "support/debuglog.h"
+#include "support/resource.h"
 #include "support/vubit.h"
 #include "textdb/indexfiles.h"
 #include "textdb/lookup.h"
@@ -24,6 +25,8 @@ namespace qvx {
 namespace {
 
 int Slot() { return int(nCurrentSlave); }
+
+constexpr int kMsgUnreadable = 182;  // "Cannot read the file." and the file
 
 std::string KeyTreeName(int i) { return keytreenameof(i, InitSettings.cSearchCompressed); }
 
@@ -77,6 +80,13 @@ public:
         int32_t r = qvx::lookupterm(term, keyindexof(iIndex), bOp, plHits, it->second.tree, bQuick,
                                     it->second.leftover);
         if (r == -1 && bLookupRefused) {
+            bSearchErrorShown = 1;
+            bSearchValid = 0;
+        }
+        if (r == -1 && bLookupFailed) {
+            // A damaged index: the file and the index named, the row failed.
+            std::string where = " " + datapath(KeyTreeName(iIndex)) + " (" + DbSpec.aIndex[iIndex].szName + ")";
+            ErrorBoxText(owner_, kMsgUnreadable, where.c_str());
             bSearchErrorShown = 1;
             bSearchValid = 0;
         }

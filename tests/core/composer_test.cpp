@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +195,41 @@ TEST_F(Composer, FailuresShowTheirMessage) {
     EXPECT_TRUE(ports_.sink.view.empty());
 }
 
+// A field length that runs past the record's end: the fields before it are
+// shown, and the record is said once to be damaged, at each display of it.
+TEST_F(Composer, DamagedRecordShowsWhatCanBeReadAndSaysSo) {
+    struct Case {
+        const char* what;
+        int field;  // whose length is overwritten
+        V shown;    // what stays of record 0
+    } cases[] = {
+        {"the second field's length", 1, {kName}},
+        {"the third field's length", 2, {kName, kMp}},
+    };
+    for (const Case& c : cases) {
+        Open(EditionOne());
+        const std::string rdx = built_.base + ".rdx", rdt = built_.base + ".rdt";
+        std::string index = qvxtest::ReadFile(rdx), data = qvxtest::ReadFile(rdt);
+        ASSERT_GE(index.size(), 8u) << "a plain flat store";
+        size_t at = uint8_t(index[0]) | uint8_t(index[1]) << 8;
+        for (int f = 0; f < c.field; ++f) at += 2 + (uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
+        data[at] = data[at + 1] = char(0xFF);
+        qvxtest::WriteFile(rdt, data);
+        for (int display = 0; display < 2; ++display) {
+            V got = Compose(0);
+            got.erase(std::remove(got.begin(), got.end(), std::string(kRule)), got.end());
+            EXPECT_EQ(c.shown, got) << c.what;
+            ASSERT_EQ(1u, host_->messages.size()) << c.what;
+            EXPECT_EQ(249, host_->messages[0].number);
+            EXPECT_EQ(std::string(qvx::LangString(349)) + " (record 1)", host_->messages[0].text);
+            host_->messages.clear();
+        }
+        // The sound record after it: nothing said.
+        Compose(1);
+        EXPECT_TRUE(host_->messages.empty()) << c.what;
+    }
+}
+
 std::string StandardMask(const std::string& firstRow) {
     return "[mask display 1 ini]\ntitle = standard display\n" + firstRow +
            "row NAME 0 0 0 0 18 : Name\nrow MOLF 0 0 0 0 18 :\nrow 0 : [SEPARATOR]\n"
@@ -216,6 +252,31 @@ TEST_F(Composer, CombinedEditionBlockAndStrip) {
     EXPECT_EQ(1, ports_.view.destroyed);
     EXPECT_EQ(0, qvx::bBlockRead);  // the store is closed and its buffers freed
     EXPECT_TRUE(host_->boxes.empty());
+}
+
+// The block reader of the combined edition: a main record whose fields run
+// past its end from PROG on keeps its name (in the entry strip) and its
+// sub-records, and says
+// once, however many rows read it, that its text is damaged.
+TEST_F(Composer, CombinedEditionDamagedRecordSaysSoOnce) {
+    Open(blockset::Description("none", StandardMask("")));
+    std::string data = qvxtest::ReadFile(built_.base + ".rdt");
+    const std::string index = qvxtest::ReadFile(built_.base + ".rdx");
+    ASSERT_GE(index.size(), 8u) << "a plain flat store";
+    size_t at = uint8_t(index[0]) | uint8_t(index[1]) << 8;
+    for (int f = 0; f < 3; ++f) at += 2 + (uint8_t(data[at]) | uint8_t(data[at + 1]) << 8);
+    data[at] = data[at + 1] = char(0xFF);  // PROG, field 4
+    qvxtest::WriteFile(built_.base + ".rdt", data);
+    qvx::SetBits(2, 0, 0);
+    qvx::lCurrentRec = 0;
+    std::string all;
+    for (const std::string& c : Compose(0)) all += c;
+    ASSERT_EQ(1u, ports_.view.strips.size());
+    EXPECT_NE(std::string::npos, ports_.view.strips[0].find("Water")) << "the entry's name";
+    EXPECT_NE(std::string::npos, all.find("D2O")) << "the derivative: " << all;
+    EXPECT_EQ(std::string::npos, all.find("H2O")) << all;
+    ASSERT_EQ(1u, host_->messages.size());
+    EXPECT_EQ(std::string(qvx::LangString(349)) + " (record 1)", host_->messages[0].text);
 }
 
 // A later record whose RECORDS bounds name the first block is refused,

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "config/ini.h"
 #include "structures/picformat.h"
 #include "structures/picsource.h"
 #include "support/expand.h"
+#include "support/resource.h"
 #include "builtset.h"
 #include "display/composer.h"
 #include "display/picturestore.h"
@@ -335,36 +337,66 @@ TEST_F(PicSource, StoresOfEveryMethod) {
     SetExpandModelDir("");
 }
 
+// A store that is missing, or a record it cannot give (lying past the
+// store's end, cut short, not expanding), is named in one box while the data
+// set is open; records are then shown without those pictures, and the ones
+// the store can give still come.
 TEST_F(PicSource, BrokenStores) {
     src().edition = 1;
     src().concatenated = true;
-    PicBytes pic = Rect();
-    Store("pics\\store", {pic});
+    const PicBytes pic = Rect();
     // A short index: no picture, no box.
+    Store("pics\\store", {pic});
     files.files["pics\\store.WDX"].resize(7);
     EXPECT_FALSE(isimageavailable(0));
     EXPECT_TRUE(host->boxes.empty());
-    // An entry past the data file's end: a box, nothing read past it.
-    Store("pics\\store", {pic});
-    Put32(files.files["pics\\store.WDX"], 4, uint32_t(pic.size() + 5));
-    ASSERT_TRUE(isimageavailable(0));
-    PicBytes bytes;
-    bool fromStore;
-    EXPECT_FALSE(ReadCurrentPictureBytes(bytes, fromStore));
-    ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0].text, "cannot read metafile record, read " + std::to_string(pic.size()));
-    EXPECT_EQ(host->boxes[0].caption, "Image");
-    // An offset past the end: the seek fails.
-    Put32(files.files["pics\\store.WDX"], 0, 100000);
-    ASSERT_TRUE(isimageavailable(0));
-    EXPECT_FALSE(ReadCurrentPictureBytes(bytes, fromStore));
-    EXPECT_EQ(host->boxes.back().text, "cannot seek to metafile record");
-    // A compressed record that does not expand.
-    Store("pics\\store", {PicBytes{9, 9, 9, 9, 9, 9, 9, 9, 9, 9}});
-    src().wmfMethod = 2;
-    ASSERT_TRUE(isimageavailable(0));
-    EXPECT_FALSE(ReadCurrentPictureBytes(bytes, fromStore));
-    EXPECT_EQ(host->boxes.back().text, "cannot expand metafile record");
+    const std::string wdx = "pics\\store.WDX", wdt = "pics\\store.WDT";
+    struct Case {
+        const char* what;
+        int method;
+        std::function<void(MemFiles&)> damage;  // of record 1; record 0 stays good
+        int message;                             // 247 missing, 248 damaged
+    } cases[] = {
+        {"the store missing", 0, [&](MemFiles& f) { f.files.erase(wdt); }, 247},
+        {"an entry past the store's end", 0, [&](MemFiles& f) { Put32(f.files[wdx], 12, uint32_t(pic.size() + 5)); },
+         248},
+        {"an offset past the end", 0, [&](MemFiles& f) { Put32(f.files[wdx], 8, 100000); }, 248},
+        {"the store cut short", 0, [&](MemFiles& f) { f.files[wdt].resize(pic.size() + 9); }, 248},
+        {"a zlib stream that does not expand", 2, [&](MemFiles& f) { f.files[wdt].assign(pic.size() * 2, 9); },
+         248},
+        {"zlib blocks that do not expand", 3, [&](MemFiles& f) { f.files[wdt].assign(pic.size() * 2, 9); }, 248},
+    };
+    for (const Case& c : cases) {
+        Store("pics\\store", {pic, pic});
+        src().wmfMethod = c.method;
+        c.damage(files);
+        src().reportedStores.clear();
+        host->boxes.clear();
+        host->messages.clear();
+        // Shown again and again: one box.
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(isimageavailable(1)) << c.what;
+            PicBytes bytes;
+            bool fromStore = false;
+            EXPECT_FALSE(ReadCurrentPictureBytes(bytes, fromStore)) << c.what;
+            if (c.method == 0 && isimageavailable(0) && c.message == 248) {
+                // The good record of a damaged store still comes.
+                EXPECT_TRUE(ReadCurrentPictureBytes(bytes, fromStore)) << c.what;
+                EXPECT_EQ(bytes, pic) << c.what;
+            }
+        }
+        ASSERT_EQ(1u, host->messages.size()) << c.what;
+        EXPECT_EQ(c.message, host->messages[0].number) << c.what;
+        EXPECT_EQ(std::string(LangString(100 + c.message)) + " " + wdt, host->messages[0].text) << c.what;
+        EXPECT_EQ(1u, host->boxes.size()) << c.what << ": one box, not the expander's too";
+        // The data set opened again names it again.
+        src().reportedStores.clear();
+        ASSERT_TRUE(isimageavailable(1));
+        PicBytes bytes;
+        bool fromStore = false;
+        EXPECT_FALSE(ReadCurrentPictureBytes(bytes, fromStore));
+        EXPECT_EQ(2u, host->messages.size()) << c.what;
+    }
     // No index at all.
     files.files.clear();
     EXPECT_FALSE(isimageavailable(0));

@@ -329,6 +329,17 @@ TEST(VugQueryLine, ParsesAndWritesBack) {
         {"c1ccn(=O)cc1", "c1cc[n+]([O-])cc1", 7, 7},
         {"CN(C)(C)=O", "C[N+](C)(C)[O-]", 5, 4},
         {"N(=O)O", "N(=O)O", 3, 2},
+        {"N(=O)=O", "[NH+]([O-])=O", 3, 2},
+        {"O=N=O", "[O-][NH+]=O", 3, 2},
+        {"[N](=O)=O", "[N](=O)=O", 3, 2},
+        {"O=NN=O", "O=NN=O", 4, 3},
+        // A halogen among oxygens only, each X=O read X+ O-.
+        {"OCl(=O)(=O)=O", "O[Cl+3]([O-])([O-])[O-]", 5, 4},
+        {"O=Cl(=O)O", "[O-][Cl+2]([O-])O", 4, 3},
+        {"O=I(=O)[O-]", "[O-][I+2]([O-])[O-]", 4, 3},
+        {"OCl", "OCl", 2, 1},
+        {"CCl(=O)=O", "CCl(=O)=O", 4, 3},
+        {"O=F", "O=F", 2, 1},
     };
     for (const Case& c : cases) {
         MolGraph g = Line(c.line);
@@ -358,7 +369,7 @@ TEST(VugQueryLine, RandomGraphsGoThereAndBack) {
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
         MolGraph g = RandomMolecule(rng, 1 + int(rng() % 12));
-        SeparateNitrogenOxides(g);  // as a line reads a pentavalent N=O
+        SeparateOxides(g);  // as a line reads a pentavalent N=O or a halogen oxide
         const std::string line = WriteQueryLine(g);
         MolGraph back;
         std::string why;
@@ -815,6 +826,8 @@ TEST_F(VugSample, EachFoundByItsOwnSmilesOnly) {
 // Substructure queries and what a chemist finds with them in the sample.
 TEST_F(VugSample, SubstructureQueries) {
     using V = std::vector<std::string>;
+    const V kNitro = {"2,4,6-Trinitrotoluene", "Ammonium nitrate", "Nitric acid", "Nitrobenzene", "Nitromethane",
+                      "Picric acid", "Potassium nitrate", "Silver nitrate"};
     struct Case {
         const char* line;
         V want;
@@ -870,6 +883,10 @@ TEST_F(VugSample, SubstructureQueries) {
         {"cS(=O)(=O)c", {}},
         {"c1ccccc1N(=O)=O", {"2,4,6-Trinitrotoluene", "Nitrobenzene", "Picric acid"}},
         {"c1ccccc1[N+](=O)[O-]", {"2,4,6-Trinitrotoluene", "Nitrobenzene", "Picric acid"}},
+        // The nitro group alone, either way.
+        {"[N+](=O)[O-]", kNitro},
+        {"N(=O)=O", kNitro},
+        {"O=N=O", kNitro},
     };
     for (const Case& c : cases) {
         V want = c.want;

@@ -100,6 +100,17 @@ TEST_F(VugProgram, TypedQuerySearchedLikeVugq) {
     ASSERT_TRUE(vug::ParseQueryLine("c1ccccc1", &q));
     EXPECT_EQ(c.hits, vug::SearchLibrary(lib, q, false));
     EXPECT_GT(c.hits.size(), 10u);
+    // The nitro group typed alone, either way, finds the records of its
+    // charge-separated form.
+    ASSERT_TRUE(vug::ParseQueryLine("[N+](=O)[O-]", &q));
+    const std::vector<uint32_t> nitro = vug::SearchLibrary(lib, q, false);
+    EXPECT_GE(nitro.size(), 5u);
+    for (const char* line : {"N(=O)=O", "O=N=O"}) {
+        SendMessageA(edit, WM_SETTEXT, 0, LPARAM(line));
+        ASSERT_EQ(c.link->RunSearch(base, within, false, false, false, 0, VugRect{}), 1) << line;
+        EXPECT_EQ(c.hits, nitro) << line;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(VugProgram, RecordStructureAndPicture) {

@@ -313,19 +313,39 @@ void Aromatise(MolGraph& g) {
         if (b.kind == kAromatic) g.atoms[size_t(b.a)].aromatic = g.atoms[size_t(b.b)].aromatic = true;
 }
 
-void SeparateNitrogenOxides(MolGraph& g) {
+void SeparateOxides(MolGraph& g) {
     g.Index();
     for (int i = 0; i < g.AtomCount(); ++i) {
-        MolAtom& n = g.atoms[size_t(i)];
-        if (n.z != 7 || n.charge != 0 || BondOrders(g, i, nullptr) != 5) continue;
-        for (const auto& e : g.adj[size_t(i)]) {
-            MolAtom& o = g.atoms[size_t(e.first)];
-            MolBond& b = g.bonds[size_t(e.second)];
-            if (b.kind != kDouble || o.z != 8 || o.charge != 0 || g.adj[size_t(e.first)].size() != 1) continue;
-            b.kind = kSingle;
-            n.charge = 1;
-            o.charge = -1;
-            break;
+        MolAtom& x = g.atoms[size_t(i)];
+        if (x.charge != 0) continue;
+        if (x.z == 7) {
+            // Five bonds, or four and a hydrogen (N(=O)=O alone, O=N=O: the
+            // hydrogen its valence leaves).
+            const int orders = BondOrders(g, i, nullptr);
+            const bool oneH = x.hydrogens == kHByValence || x.hydrogens == 1;
+            if (orders != 5 && !(orders == 4 && !x.aromatic && oneH)) continue;
+            for (const auto& e : g.adj[size_t(i)]) {
+                MolAtom& o = g.atoms[size_t(e.first)];
+                MolBond& b = g.bonds[size_t(e.second)];
+                if (b.kind != kDouble || o.z != 8 || o.charge != 0 || g.adj[size_t(e.first)].size() != 1) continue;
+                b.kind = kSingle;
+                x.charge = 1;
+                o.charge = -1;
+                break;
+            }
+        } else if (x.z == 17 || x.z == 35 || x.z == 53) {
+            // A halogen bonded to oxygens only: each X=O becomes X+ O-.
+            bool oxygens = !g.adj[size_t(i)].empty();
+            for (const auto& e : g.adj[size_t(i)]) oxygens = oxygens && g.atoms[size_t(e.first)].z == 8;
+            if (!oxygens) continue;
+            for (const auto& e : g.adj[size_t(i)]) {
+                MolAtom& o = g.atoms[size_t(e.first)];
+                MolBond& b = g.bonds[size_t(e.second)];
+                if (b.kind != kDouble || o.charge != 0) continue;
+                b.kind = kSingle;
+                ++x.charge;
+                o.charge = -1;
+            }
         }
     }
 }

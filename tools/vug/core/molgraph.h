@@ -112,11 +112,15 @@ int ValenceHydrogens(const MolGraph& g, int i);
 // indexes the graph. Running it again changes nothing.
 void Aromatise(MolGraph& g);
 
-// Each uncharged nitrogen of five bonds (counting an aromatic bond as 1.5)
-// with a double bond to an oxygen of no other bond gets that bond single,
-// a charge of +1 and the oxygen one of -1: N(=O)=O as [N+](=O)[O-], an
-// N-oxide's n=O as [n+][O-]. Indexes the graph.
-void SeparateNitrogenOxides(MolGraph& g);
+// The charge-separated forms the library holds, as RDKit draws them. Each
+// uncharged nitrogen of five bonds (counting an aromatic bond as 1.5), or of
+// four and a hydrogen (the one its valence leaves), with a double bond to an
+// oxygen of no other bond gets that bond single, a charge of +1 and the
+// oxygen one of -1: N(=O)=O and O=N=O as [N+](=O)[O-], an N-oxide's n=O as
+// [n+][O-]. An uncharged Cl, Br or I bonded to oxygens only gets each
+// double bond single, +1 for each and -1 on its oxygen: OCl(=O)(=O)=O as
+// O[Cl+3]([O-])([O-])[O-]. Indexes the graph.
+void SeparateOxides(MolGraph& g);
 
 // Each simple cycle of 3 to maxAtoms atoms once, as its atoms in ring order.
 std::vector<std::vector<int>> Rings(const MolGraph& g, int maxAtoms);

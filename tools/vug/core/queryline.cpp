@@ -129,8 +129,9 @@ public:
         if (!branches.empty()) return Fail(why_, s_.size(), "a branch is not closed");
         if (!rings_.empty()) return Fail(why_, s_.size(), "ring " + std::to_string(rings_.begin()->first) + " is not closed");
         if (prev < 0) return Fail(why_, s_.size(), "the line ends without an atom");
-        // The library holds nitro groups and N-oxides charge-separated.
-        SeparateNitrogenOxides(g_);
+        // The library holds nitro groups, N-oxides and halogen oxides
+        // charge-separated.
+        SeparateOxides(g_);
         // A lower-case atom outside an aromatic ring stays an aromatic atom:
         // it matches an atom of a ring the library found aromatic.
         Aromatise(g_);

@@ -19,9 +19,9 @@
 // phenol's C-O, c1~c~c~c~c~c1 any aromatic six-ring of carbons), it matches
 // an atom the library found aromatic (rings aromatised as in
 // tools/vug/core/molgraph.h). Between two aromatic atoms the bond left out
-// is aromatic, else single. A pentavalent nitrogen's N=O (N(=O)=O, an
-// N-oxide's n=O) is read as the charge-separated [N+][O-] the library
-// holds.
+// is aromatic, else single. A pentavalent nitrogen's N=O (N(=O)=O, O=N=O,
+// an N-oxide's n=O) is read as the charge-separated [N+][O-] the library
+// holds, a halogen's X=O among oxygens only (OCl(=O)(=O)=O) as [X+][O-].
 // At most kQueryMaxAtoms atoms and kQueryMaxBonds bonds; blanks end the line.
 #pragma once
 
