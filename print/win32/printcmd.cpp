@@ -47,6 +47,7 @@ namespace qvx {
 namespace {
 
 constexpr int kMsgNoHits = 68;
+constexpr int kMsgNothingChosen = 97;
 constexpr int kCtPrintTag = 15;
 constexpr long kHelpPrint = 20013, kHelpPageSetup = 20005, kHelpPrintHistory = 20025, kHelpNone = 20000;
 
@@ -176,7 +177,7 @@ void print(HWND hWnd) {
     // With text and pictures off nothing would print.
     if (!bPrintText && !bPrintPictures && nCurrentDatabase != 2) {
         DebugLog("print: text and pictures are off");
-        ErrorBox(hWnd, kMsgNoHits);
+        ErrorBox(hWnd, kMsgNothingChosen);
         return;
     }
     lLastPrintedBlock = -1;

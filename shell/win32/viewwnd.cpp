@@ -11,6 +11,7 @@
 #include "display/blocknav.h"
 #include "display/composer.h"
 #include "display/recblock.h"
+#include "display/recoptions.h"
 #include "display/textfeed.h"
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
@@ -363,7 +364,9 @@ ViewState currentviewstate() {
     s.nCurrentDatabase = nCurrentDatabase;
     s.nDisplayMask = nDisplayMask;
     s.iViewRibbonBar = InitSettings.iViewRibbonBar;
-    s.bPrintPreferences = InitSettings.bPrintPreferences != 0;
+    s.bIncludePictures = bIncludePictures != 0;
+    s.bIncludeText = bIncludeText != 0;
+    s.bPrintContinuous = bPrintContinuous != 0;
     s.szHelpMenuText = InitSettings.szHelpMenuText;
     s.szExeName = szExeName;
     return s;

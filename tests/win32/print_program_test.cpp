@@ -434,7 +434,8 @@ TEST_F(PrintProgram, TextAndPicturesOffSayNothingIsPrinted) {
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_INCLUDEPICTURES, 0);
     ASSERT_TRUE(p.WaitLog("include pictures 0", kWait));
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
-    EXPECT_EQ("There are no hits to print.", p.AnswerBoxText("print", IDOK, kWait));
+    EXPECT_EQ("Nothing is chosen to print: turn on Include Text or Include Pictures in the Options menu.",
+              p.AnswerBoxText("print", IDOK, kWait));
     EXPECT_EQ(nullptr, p.WaitDialog(kPages, 1000)) << "a Print dialog after the message";
     qvxdrv::ExitThroughMenu(p);
 }
