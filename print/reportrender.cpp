@@ -1,6 +1,7 @@
 #include "print/reportrender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -365,6 +366,11 @@ std::string ColumnTitle(const ColumnList& list, size_t i) {
             title = ReportFields[col.iField].szName;
     } else {
         title = col.szHeading;
+        // A structure column without a heading of its own reads as printed.
+        if (IsStructureColumn(list, i) && title.size() == 11 &&
+            std::equal(title.begin(), title.end(), "[STRUCTURE]",
+                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+            title = "Structure";
     }
     if (cDataType == 1 && !bPreviewShown && (cReportMode == kReportPrinter || HitListScreen()) &&
         title.compare(0, 6, "Title:") == 0)
