@@ -249,10 +249,19 @@ bool KeepsReport(unsigned id) {
     }
 }
 
-// The top of the report area: below the record window's bars.
+// The top of the report area: below the record window's bars and the
+// combined edition's entry-name strip.
 int ReportTop() {
-    if (hViewToolBar) return nViewSeparatorBottom;
-    return (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
+    int top = hViewToolBar ? nViewSeparatorBottom
+                           : (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
+    if (hwylentryname && IsWindowVisible(hwylentryname)) {
+        RECT r;
+        GetWindowRect(hwylentryname, &r);
+        POINT below{r.left, r.bottom};
+        ScreenToClient(GetParent(hwylentryname), &below);
+        top = std::max(top, int(below.y) + GetSystemMetrics(SM_CYBORDER));
+    }
+    return top;
 }
 
 void Paint(HWND hWnd) {
