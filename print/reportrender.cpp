@@ -776,6 +776,13 @@ int preparereportpage(const ReportDevice& d) {
     return wide && yPageLimit > 0 && header + titles + row <= yPageLimit ? 1 : 0;
 }
 
+int checkreportpage(const ReportDevice& d) {
+    const KeptMetrics kept;
+    const int fits = preparereportpage(d);
+    kept.Restore();
+    return fits;
+}
+
 int runreport(const ReportRows& rows, const ReportDevice* device) {
     const KeptMetrics kept;
     bExportWriteError = 0;
