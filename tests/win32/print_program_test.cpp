@@ -782,9 +782,12 @@ TEST_F(ReportPrintProgram, PreviewTakesADraggedEdgeAfterPrintReport) {
     ASSERT_TRUE(Program::WaitGone(box, kWait));
     EXPECT_TRUE(InFront(p, view));
     ASSERT_TRUE(NameEdgeAt(view, 384, y0, y1)) << "the preview moved its columns";
+    // The preview shown again after the drag breaks its pages on the usual margin.
+    WritePrivateProfileStringA("QVX REPORT2", "Top", nullptr, "win.ini");
     ASSERT_TRUE(qvxdrv::Drag(view, 384, y0, 336, y0));
     EXPECT_TRUE(qvxdrv::WaitTrue([] { return ReportKey("Field1") != "Name,Arial,10,5760,0,1"; }, kWait));
     EXPECT_EQ("Name,Arial,10,5040,0,1", ReportKey("Field1"));
+    EXPECT_TRUE(NameEdgeAt(view, 336, y0, y1));
     qvxdrv::SaveShot(view, "printreport-preview-dragged");
     qvxdrv::ExitThroughMenu(p);
 }
