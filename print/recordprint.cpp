@@ -45,6 +45,8 @@ int printsgmlrecords(SgmlFormatContext* X, int nList, long first, long last, boo
     SgmlPrintLines.clear();
     if (!StartSgmlPrint(X, &pi, progress)) {
         bPrintRunning = 0;
+        // No refusal behind the progress box.
+        if (progress) progress->Close();
         ErrorBox(host.owner(), kMsgCannotPrint);
         return 0;
     }
@@ -62,7 +64,10 @@ int printsgmlrecords(SgmlFormatContext* X, int nList, long first, long last, boo
         if (bPrintContinuous && !bCatalogue && !SgmlPrintLines.empty())
             AddSgmlText(0, rulechunk(), -1);
         if (!PrintSgmlRecord(firstRecord, lastRecord, 0)) {
-            if (SgmlPrintNoRoom()) ErrorBox(host.owner(), kMsgNoRoom);
+            if (SgmlPrintNoRoom()) {
+                if (progress) progress->Close();
+                ErrorBox(host.owner(), kMsgNoRoom);
+            }
             early = true;
             break;
         }

@@ -1,6 +1,7 @@
 #include "print/reportrender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -400,6 +401,11 @@ std::string ColumnTitle(const ColumnList& list, size_t i) {
             title = ReportFields[col.iField].szName;
     } else {
         title = col.szHeading;
+        // A structure column without a heading of its own reads as printed.
+        if (IsStructureColumn(list, i) && title.size() == 11 &&
+            std::equal(title.begin(), title.end(), "[STRUCTURE]",
+                       [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+            title = "Structure";
     }
     if (cDataType == 1 && !bPreviewShown && (cReportMode == kReportPrinter || HitListScreen()) &&
         title.compare(0, 6, "Title:") == 0)
@@ -803,6 +809,13 @@ int preparereportpage(const ReportDevice& d) {
     const int first = list.columns.empty() ? 1 : list.columns.front().xRight - list.columns.front().xLeft;
     const bool wide = width > 0 && width >= std::min(first, ReportPage.nLogPixelsX);
     return wide && yPageLimit > 0 && header + titles + row <= yPageLimit ? 1 : 0;
+}
+
+int checkreportpage(const ReportDevice& d) {
+    const KeptMetrics kept;
+    const int fits = preparereportpage(d);
+    kept.Restore();
+    return fits;
 }
 
 int runreport(const ReportRows& rows, const ReportDevice* device) {

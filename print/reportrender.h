@@ -95,6 +95,9 @@ int reportcellmargin(int dpi);
 // header, the title row and a line of each column's font (message 96 then
 // belongs to the caller, before the document starts).
 int preparereportpage(const ReportDevice& d);
+// Whether the printed page of d has that room, the measures in use (a
+// shown preview's) left as they were.
+int checkreportpage(const ReportDevice& d);
 void selectreportfont(const char* szFace, int nPoints, uint32_t fStyle, int bSymbolField);
 void forgetreportfont();
 int drawpageheader();

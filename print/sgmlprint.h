@@ -14,7 +14,8 @@
 namespace qvx {
 
 // The progress box of a run ("Printing"): its status line, and whether the
-// user cancelled (2).
+// user cancelled (2). Closed before a box that stops the run, and again at
+// the run's end: a second Close does nothing.
 class PrintProgress {
 public:
     virtual ~PrintProgress() = default;

@@ -143,10 +143,10 @@ void viewmenupopupstate(Menu& m, int pos, const ViewMenuPositions& where, const 
     if (pos == where.options) {
         m.CheckCommand(IDM_PICTURETOOL, s.bPictureTool);
         m.EnableCommand(IDM_PICTURETOOL, !s.bReportShown);
-        if (s.bPrintPreferences) {
-            m.CheckCommand(IDM_INCLUDEPICTURES, s.bIncludePictures);
-            m.CheckCommand(IDM_INCLUDETEXT, s.bIncludeText);
-        }
+        // Each toggle shows its state, whatever "PrintPreferences" says.
+        m.CheckCommand(IDM_INCLUDEPICTURES, s.bIncludePictures);
+        m.CheckCommand(IDM_INCLUDETEXT, s.bIncludeText);
+        m.CheckCommand(IDM_CONTINUOUS, s.bPrintContinuous);
     }
     if (pos == where.help)
         sethelpmenutexts(m, IDM_VIEWCONTEXTHELP, IDM_VIEWABOUT, s.szHelpMenuText, s.szExeName);

@@ -34,7 +34,7 @@ struct ViewState {
     int nCurrentDatabase = 1;
     int nDisplayMask = 1;
     int iViewRibbonBar = 0;
-    bool bPrintPreferences = false, bIncludePictures = true, bIncludeText = true;
+    bool bIncludePictures = true, bIncludeText = true, bPrintContinuous = false;  // the record options
     std::string szHelpMenuText, szExeName;
 };
 

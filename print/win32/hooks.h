@@ -11,8 +11,25 @@
 namespace qvx {
 
 // Run time.
-// 1 while a print job runs (the exit command then asks first).
+// 1 while a print job or another output command runs (the exit command
+// then asks first).
 int printrunning();
+// One output command (print, report, export) at a time: the dispatcher
+// marks one for as long as it runs, dialogs included, and meanwhile
+// refuses the commands of refusedwhileoutput with message 98.
+class OutputCommand {
+public:
+    OutputCommand();
+    ~OutputCommand();
+    OutputCommand(const OutputCommand&) = delete;
+    OutputCommand& operator=(const OutputCommand&) = delete;
+};
+int outputcommandrunning();
+bool isoutputcommand(unsigned id);
+// The other output commands, the printer set-ups, the report's columns and
+// preview, another data set or language.
+bool refusedwhileoutput(unsigned id);
+constexpr int kMsgOutputRunning = 98;
 // Serves the commands of printing, reports and export in the main window's
 // command table (once, when the table is built).
 void printcommandrows(CommandTable& t);

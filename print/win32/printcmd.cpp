@@ -47,6 +47,7 @@ namespace qvx {
 namespace {
 
 constexpr int kMsgNoHits = 68;
+constexpr int kMsgNothingChosen = 97;
 constexpr int kCtPrintTag = 15;
 constexpr long kHelpPrint = 20013, kHelpPageSetup = 20005, kHelpPrintHistory = 20025, kHelpNone = 20000;
 
@@ -55,16 +56,18 @@ int nSavedWhichList = 2;
 // The progress box of a run.
 class AbortBoxProgress : public PrintProgress {
 public:
-    explicit AbortBoxProgress(HWND owner) : box_(QvxOpenAbortBox(owner, "Printing", "Printing", -1)) {}
+    explicit AbortBoxProgress(HWND owner) : box_(openprintprogress(owner)), open_(true) {}
     ~AbortBoxProgress() override { Close(); }
     int Update(const char* text) override { return box_ ? QvxUpdateAbortBox(box_, 0, text) : 0; }
     void Close() override {
-        if (box_) QvxCloseAbortBox(box_);
+        if (open_) closeprintprogress(box_);
         box_ = nullptr;
+        open_ = false;
     }
 
 private:
     HWND box_;
+    bool open_;
 };
 
 class WinPrintHost : public RecordPrintHost {
@@ -176,7 +179,7 @@ void print(HWND hWnd) {
     // With text and pictures off nothing would print.
     if (!bPrintText && !bPrintPictures && nCurrentDatabase != 2) {
         DebugLog("print: text and pictures are off");
-        ErrorBox(hWnd, kMsgNoHits);
+        ErrorBox(hWnd, kMsgNothingChosen);
         return;
     }
     lLastPrintedBlock = -1;
@@ -316,20 +319,22 @@ void printhistory(HWND hWnd) {
     PrintInfo pi = MakePrintInfo(now, 1, true);
     AbortBoxProgress progress(hWnd);
     if (!StartSgmlPrint(&X, &pi, &progress)) {
+        progress.Close();
         ErrorBox(hWnd, 76);
     } else {
         SgmlPrintLines.clear();
         for (const std::string& line : historyprintlines(hWnd, image)) AddSgmlText(0, line, -1);
         if (!PrintSgmlRecord(1, 1, 1)) {
-            if (SgmlPrintNoRoom()) ErrorBox(hWnd, 96);
+            if (SgmlPrintNoRoom()) {
+                progress.Close();
+                ErrorBox(hWnd, 96);
+            }
             AbortSgmlPrint();
         }
         EndSgmlPrint();
     }
     DeleteDC(hDC);
 }
-
-int printrunning() { return bPrintRunning ? 1 : 0; }
 
 namespace {
 void PrintCommand(const CommandCall& c) { print(static_cast<HWND>(c.hWnd)); }

@@ -27,4 +27,12 @@ int checkprinter(HWND hOwner);
 // Frees the kept handles (shutdown and tests).
 void freeprinterhandles();
 
+// The "Printing" progress box of a run, owned by the command's window:
+// while it is up the program's other windows take no input (its Cancel is
+// the one thing the user can press); closeprintprogress gives them their
+// input back before the box goes, and the command's window comes to the
+// front again.
+HWND openprintprogress(HWND hOwner);
+void closeprintprogress(HWND hBox);
+
 }  // namespace qvx

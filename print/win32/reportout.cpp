@@ -27,6 +27,7 @@
 #include "print/win32/hooks.h"
 #include "print/win32/printer.h"
 #include "print/win32/reportview_win.h"
+#include "search/currentrec.h"
 #include "structures/painter.h"
 #include "structures/recstrucs.h"
 #include "structures/win32/gdicanvas.h"
@@ -290,6 +291,8 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
     pfnStructurePicture = StructurePicture;
     GdiReportCanvas* canvas = nullptr;
     std::string box;
+    // The refusal of a print comes once the progress box has gone.
+    int refused = 0;
     if (!bPrint) {
         const bool document = nExportKind != kExportText;
         HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -302,21 +305,23 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         SetCursor(cursor);
         DebugLogf("export report %s %s", path, box.empty() ? "written" : box.c_str());
     } else {
-        EnableWindow(hWnd, FALSE);
         bPrintCancel = 0;
         canvas = new GdiReportCanvas(printer);
         pReportCanvas = canvas;
-        HWND progress = QvxOpenAbortBox(hWnd, "Printing", "Printing", -1);
+        // The record window does not paint meanwhile: a preview's paint
+        // would draw with the run's state and columns.
+        bReportPrinting = 1;
+        HWND progress = openprintprogress(hWnd);
         DOCINFOA di;
         std::memset(&di, 0, sizeof di);
         di.cbSize = sizeof di;
         di.lpszDocName = "DATA";
-        if (!preparereportpage(reportdevice(printer))) {
+        if (!checkreportpage(reportdevice(printer))) {
             // A page that cannot hold the header and a row: nothing starts.
-            ErrorBox(hWnd, 96);
+            refused = 96;
         } else if (StartDocA(printer, &di) <= 0 || !QvxStartPrinterPage(printer)) {
             // Nothing to draw on: the document is given up.
-            ErrorBox(hWnd, 76);
+            refused = 76;
             AbortDoc(printer);
         } else {
             canvas->ShowProgress(progress);
@@ -330,20 +335,22 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
                 EndDoc(printer);
             }
         }
-        if (progress) QvxCloseAbortBox(progress);
+        closeprintprogress(progress);
         pReportCanvas = nullptr;
         delete canvas;
         DeleteDC(printer);
-        EnableWindow(hWnd, TRUE);
+        bReportPrinting = 0;
         InvalidateRect(hWnd, nullptr, TRUE);
     }
+    freereportfooter();
+    restorereportcolumns(kept);
+    bPrintHitList = 0;
+    // The boxes come with a preview's own columns back: it paints beneath them.
+    if (refused) ErrorBox(hWnd, refused);
     // A failed save kept the earlier file: nothing is deleted.
     if (!box.empty())
         BeepMessageBox(boxowner(hWnd), box.c_str(), path,
                        MB_OK | (box == "Error writing file" ? MB_ICONEXCLAMATION : 0));
-    freereportfooter();
-    restorereportcolumns(kept);
-    bPrintHitList = 0;
 }
 
 namespace {

@@ -137,10 +137,22 @@ void Dispatch(HWND hWnd, WPARAM wParam, LPARAM lParam, bool fromProgram) {
         DebugLogf("command %u refused while a search runs", c.id);
         return;
     }
+    // One output run at a time: a print's pages are not shared with another.
+    if (outputcommandrunning() && refusedwhileoutput(c.id)) {
+        DebugLogf("command %u refused while an output runs", c.id);
+        ErrorBox(hWnd, kMsgOutputRunning);
+        return;
+    }
     const CommandTable& t = maincommands();
     if ((c.id == IDM_STRUCTURESEARCH || c.id == IDM_VIEWHITS) && (fromProgram || t.Available(c.id, bDataSetOpen != 0)))
         closefloatingwindows(hWnd);
-    CommandResult r = t.Run(c, bDataSetOpen != 0, fromProgram);
+    CommandResult r;
+    if (isoutputcommand(c.id)) {
+        const OutputCommand output;
+        r = t.Run(c, bDataSetOpen != 0, fromProgram);
+    } else {
+        r = t.Run(c, bDataSetOpen != 0, fromProgram);
+    }
     if (r == kCommandNotAvailable) return;
     if (r == kCommandRan && (t.Find(c.id)->flags & kCmdThenEnableButtons)) enablebuttons(MainWnd());
     // The rows of the search screen in the main window: 900 + r for row r.

@@ -11,6 +11,7 @@
 #include "display/blocknav.h"
 #include "display/composer.h"
 #include "display/recblock.h"
+#include "display/recoptions.h"
 #include "display/textfeed.h"
 #include "display/win32/sgmlview_win.h"
 #include "display/win32/textview_win.h"
@@ -248,10 +249,19 @@ bool KeepsReport(unsigned id) {
     }
 }
 
-// The top of the report area: below the record window's bars.
+// The top of the report area: below the record window's bars and the
+// combined edition's entry-name strip.
 int ReportTop() {
-    if (hViewToolBar) return nViewSeparatorBottom;
-    return (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
+    int top = hViewToolBar ? nViewSeparatorBottom
+                           : (InitSettings.iViewRibbonBar != 0 ? 25 : 0) + (bSecondViewBar ? 25 : 0);
+    if (hwylentryname && IsWindowVisible(hwylentryname)) {
+        RECT r;
+        GetWindowRect(hwylentryname, &r);
+        POINT below{r.left, r.bottom};
+        ScreenToClient(GetParent(hwylentryname), &below);
+        top = std::max(top, int(below.y) + GetSystemMetrics(SM_CYBORDER));
+    }
+    return top;
 }
 
 void Paint(HWND hWnd) {
@@ -363,7 +373,9 @@ ViewState currentviewstate() {
     s.nCurrentDatabase = nCurrentDatabase;
     s.nDisplayMask = nDisplayMask;
     s.iViewRibbonBar = InitSettings.iViewRibbonBar;
-    s.bPrintPreferences = InitSettings.bPrintPreferences != 0;
+    s.bIncludePictures = bIncludePictures != 0;
+    s.bIncludeText = bIncludeText != 0;
+    s.bPrintContinuous = bPrintContinuous != 0;
     s.szHelpMenuText = InitSettings.szHelpMenuText;
     s.szExeName = szExeName;
     return s;

@@ -172,11 +172,20 @@ TEST(SgmlPrintEngineTest, NothingWithoutARun) {
     EXPECT_EQ(1, EndSgmlPrint());
 }
 
+// The progress box is gone before the box that says why the run stopped.
 TEST(SgmlPrintEngineTest, AFailedStartStopsTheRunWithMessage76) {
     qvxtest::ScopedPortableHost host;
+    struct Progress : PrintProgress {
+        explicit Progress(qvx::PortableHost& h) : host(h) {}
+        void Close() override { boxesWhenClosed.push_back(host.messages.size()); }
+        qvx::PortableHost& host;
+        std::vector<size_t> boxesWhenClosed;
+    } progress(host.get());
     RecordPrintHost h;
-    EXPECT_EQ(0, printsgmlrecords(nullptr, 2, 0, 0, true, h, nullptr));
+    EXPECT_EQ(0, printsgmlrecords(nullptr, 2, 0, 0, true, h, &progress));
     ASSERT_FALSE(host->messages.empty());
     EXPECT_EQ(76, host->messages.back().number);
     EXPECT_EQ(0u, bPrintRunning);
+    ASSERT_FALSE(progress.boxesWhenClosed.empty()) << "the progress box stayed";
+    EXPECT_EQ(0u, progress.boxesWhenClosed.front());
 }

@@ -673,6 +673,50 @@ TEST(ReportRender, PreviewPagesBreakWhereThePrinterDoes) {
     }
 }
 
+// The preview's title row: the structure column reads "Structure" as on
+// paper unless it has a heading of its own, on one line also after a print
+// beside it.
+TEST(ReportRender, PreviewHeadsTheStructureColumnAsPrinted) {
+    qvxtest::ScopedPortableHost h;
+    const struct {
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {"Field2=[STRUCTURE],Arial,10,1440,256,0\r\n", "Structure"},
+        {"Field2=[Structure],Arial,10,1440,256,0\r\n", "Structure"},
+        {"Field2=[STRUCTURE],Arial,10,1440,256,0,Drawing\r\n", "Drawing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Prepare(std::string("Field1=Name,Arial,10,1440,0,0\r\n") + c.key);
+        ASSERT_EQ(1, ReportColumns.structureColumn);
+        ReportRecorder measure(96);
+        measure.recordLines = false;
+        SetUpPreview(measure, a4device(96));
+        for (int printed = 0; printed < 2; ++printed) {
+            if (printed) {
+                ReportRecorder printer(300);
+                printer.recordLines = false;
+                PrintBesidePreview(printer, false, AllRows());
+                ASSERT_NE(std::string::npos, Pages(printer).find("Structure")) << Pages(printer);
+            }
+            ReportRecorder screen(96);
+            screen.recordLines = false;
+            cReportMode = kReportScreen;
+            pReportCanvas = &screen;
+            yReport = 0;
+            drawheaderrow();
+            pReportCanvas = nullptr;
+            const std::string shown = Pages(screen);
+            EXPECT_NE(std::string::npos, shown.find(std::string(c.title) + "\n")) << printed << "\n" << shown;
+            EXPECT_EQ(std::string::npos, shown.find("[STRU")) << shown;
+        }
+        bPreviewShown = 0;
+        pMeasureCanvas = nullptr;
+        cReportMode = kReportExport;
+    }
+}
+
 // Units switched to centimetres in the layout: the margins are converted
 // with it, so the printed left edge stays an inch in (96 pixels), the
 // first cell's text the cell margin further.

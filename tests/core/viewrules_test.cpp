@@ -48,7 +48,8 @@ MenuTree RecordMenu() {
                         Item(IDM_VIEWMARKED)}),
         Popup("&Format", {Item(IDM_VIEW1), Item(IDM_VIEW2), Item(0), Item(IDM_DISPLAYMASK1, "Mask")}),
         Popup("&Report", {Item(IDM_REPORTSCREEN), Item(IDM_REPORTLAYOUT), Item(IDM_PRINTREPORT)}),
-        Popup("&Options", {Item(IDM_PICTURETOOL), Item(IDM_INCLUDEPICTURES), Item(IDM_INCLUDETEXT)}),
+        Popup("&Options", {Item(IDM_PICTURETOOL), Item(IDM_INCLUDEPICTURES), Item(IDM_INCLUDETEXT),
+                           Item(IDM_CONTINUOUS)}),
         Popup("&Help", {Item(IDM_VIEWCONTEXTHELP), Item(IDM_VIEWABOUT)}),
     };
     return MenuTree(bar);
@@ -182,6 +183,30 @@ TEST_F(ViewRules, SecondDatabaseOfEditionOneHasNoFormatOrReport) {
     EXPECT_EQ(2, where.options);
     Open(m, 2, s);
     EXPECT_TRUE(m.Find(IDM_PICTURETOOL)->checked);
+}
+
+// The options popup shows each record option as it stands: the defaults
+// (pictures and text on, continuous printing off), then each turned over.
+TEST_F(ViewRules, OptionsShowTheirState) {
+    struct Case {
+        bool pictures, text, continuous;
+    } cases[] = {{true, true, false}, {true, true, true}, {false, true, false}, {true, false, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        ViewState s;
+        if (&c != cases) {
+            s.bIncludePictures = c.pictures;
+            s.bIncludeText = c.text;
+            s.bPrintContinuous = c.continuous;
+        }
+        MenuTree m = RecordMenu();
+        trimviewmenu(m, s, {});
+        Open(m, 4, s);
+        SCOPED_TRACE(::testing::Message() << c.pictures << c.text << c.continuous);
+        EXPECT_EQ(c.pictures, m.Find(IDM_INCLUDEPICTURES)->checked);
+        EXPECT_EQ(c.text, m.Find(IDM_INCLUDETEXT)->checked);
+        EXPECT_EQ(c.continuous, m.Find(IDM_CONTINUOUS)->checked);
+        EXPECT_FALSE(m.Find(IDM_PICTURETOOL)->checked);
+    }
 }
 
 TEST_F(ViewRules, StructureProgramWindowGreys) {

@@ -15,7 +15,8 @@
 # in the order of qvxq.exe's text export; Print Hit List the columns of
 # PRINTREPORTLIST; a top margin of 12 inches a box and no PDF; the combined
 # edition's report the degree sign and the word alpha in its cells;
-# "MaxPrintRecs" past int's range no question for three hits.
+# "MaxPrintRecs" past int's range no question for three hits; other output
+# commands tried during a report or record run leave its PDF whole.
 # Every PDF has as many pages as the run started, and the cups-pdf log shows
 # no failed Ghostscript run; hits 1-60 in "Full entry" (labelled
 # structures) give 60 pages, record k's name on page k.
@@ -257,6 +258,18 @@ if [ -f "$f" ]; then
 else
     bad "no PDF of the combined edition's report"
 fi
+# Other output commands tried during a run left it whole: the report of all
+# records its title row on each of its pages, the records one page each.
+f="$out/report-second.pdf"
+if [ -f "$f" ]; then
+    [ "$(pages "$f")" -gt 6 ] 2>/dev/null || bad "report with second outputs tried: $(pages "$f") pages"
+    pdftotext -layout "$f" - | tr -d "\f" | grep -c "^ *Name  *Formula  *Weight *$" >"$dir/second.titles"
+    [ "$(cat "$dir/second.titles")" = "$(pages "$f")" ] || bad "report with second outputs tried: a page without its title row"
+else
+    bad "no PDF of the report with second outputs tried"
+fi
+f="$out/records-second.pdf"
+[ -f "$f" ] && [ "$(pages "$f")" = 40 ] || bad "records 1-40 with second outputs tried: not 40 pages"
 [ -f "$out/noroom.pdf" ] && bad "a report page without room made a PDF"
 [ $fail = 0 ] && echo OK
 exit $fail

@@ -299,6 +299,56 @@ std::string CombinedIni(const std::string& dir) {
     return ini;
 }
 
+namespace {
+
+bool Checked(const std::vector<qvxdrv::MenuEntry>& m, unsigned id) {
+    for (auto& e : m)
+        if (e.id == id) return e.checked;
+    ADD_FAILURE() << "no item " << id;
+    return false;
+}
+
+}  // namespace
+
+// The record window's Options popup shows each option as it stands: text
+// and pictures checked at the start, continuous printing once chosen, each
+// unchecked when turned off; with text and pictures off, Print says that
+// nothing is chosen to print and opens no dialog.
+TEST(HitLists, TheOptionsPopupShowsEachOptionsState) {
+    Program p(qvxdrv::TestDir());
+    ASSERT_TRUE(qvxdrv::StartOnSample(p));
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view);
+    const int kOptions = 4;  // Record, Edit, Format, Report, Options
+    auto options = p.OpenWindowPopup(view, "view  - popup ", kOptions);
+    ASSERT_FALSE(options.empty());
+    EXPECT_TRUE(Checked(options, qvx::IDM_INCLUDEPICTURES));
+    EXPECT_TRUE(Checked(options, qvx::IDM_INCLUDETEXT));
+    EXPECT_FALSE(Checked(options, qvx::IDM_CONTINUOUS));
+
+    const struct {
+        unsigned cmd;
+        const char* log;
+    } toggles[] = {{qvx::IDM_CONTINUOUS, "continuous printing 1"},
+                   {qvx::IDM_INCLUDETEXT, "include text 0"},
+                   {qvx::IDM_INCLUDEPICTURES, "include pictures 0"}};
+    for (const auto& t : toggles) {
+        PostMessageA(view, WM_COMMAND, t.cmd, 0);
+        ASSERT_TRUE(p.WaitLog(t.log, kWait)) << t.log;
+    }
+    options = p.OpenWindowPopup(view, "view  - popup ", kOptions);
+    ASSERT_FALSE(options.empty());
+    EXPECT_FALSE(Checked(options, qvx::IDM_INCLUDEPICTURES));
+    EXPECT_FALSE(Checked(options, qvx::IDM_INCLUDETEXT));
+    EXPECT_TRUE(Checked(options, qvx::IDM_CONTINUOUS));
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    EXPECT_EQ("Nothing is chosen to print: turn on Include Text or Include Pictures in the Options menu.",
+              p.AnswerBoxText("print", IDOK, kWait));
+    EXPECT_EQ(nullptr, p.WaitDialog(1058, 1000)) << "a Print dialog after the message";
+    qvxdrv::ExitThroughMenu(p);
+}
+
 // Command 59 of the record window follows the block's generics list: on for
 // the first entry, whose list opens as the generics dialog (titles in the
 // store's order, the first selected); the chosen document goes to the

@@ -416,8 +416,11 @@ TEST_F(PrintProgram, MarginsThatLeaveNoRoomAreRefused) {
     HWND pd = OpenPrintDialog(p);
     ASSERT_NE(nullptr, pd);
     PrintPages(p, pd, "1", "2");
-    EXPECT_EQ("The printer's page has no room for a line of text: nothing was printed.",
-              p.AnswerBoxText("no room", IDOK, kWait));
+    HWND box = p.WaitBoxText("no room", kWait);
+    ASSERT_NE(nullptr, box) << "no message 96";
+    EXPECT_TRUE(p.Windows("QvxAbortBox").empty()) << "the Printing box stays behind the refusal";
+    EXPECT_EQ("The printer's page has no room for a line of text: nothing was printed.", Program::BoxText(box));
+    ASSERT_TRUE(Program::Answer(box, IDOK));
     EXPECT_TRUE(p.WaitLog("print command done", kWait));
     EXPECT_EQ(0u, StartedPages(p) - before.pages);
     EXPECT_FALSE(KeepNewPdf(pdf_, before, "noroom", 8000)) << "a PDF of the refused print";
@@ -434,7 +437,8 @@ TEST_F(PrintProgram, TextAndPicturesOffSayNothingIsPrinted) {
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_INCLUDEPICTURES, 0);
     ASSERT_TRUE(p.WaitLog("include pictures 0", kWait));
     PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_PRINT, 0);
-    EXPECT_EQ("There are no hits to print.", p.AnswerBoxText("print", IDOK, kWait));
+    EXPECT_EQ("Nothing is chosen to print: turn on Include Text or Include Pictures in the Options menu.",
+              p.AnswerBoxText("print", IDOK, kWait));
     EXPECT_EQ(nullptr, p.WaitDialog(kPages, 1000)) << "a Print dialog after the message";
     qvxdrv::ExitThroughMenu(p);
 }
@@ -535,13 +539,17 @@ class ReportPrintProgram : public PrintProgram {
 protected:
     HWND Open(const std::string& name, unsigned cmd, const ReportKeys& keys = kCompoundsReport,
               const std::string& ini = "") {
+        if (!Start(name, keys, ini)) return nullptr;
+        PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
+        return p_->WaitDialog(kPages, kWait);
+    }
+    bool Start(const std::string& name, const ReportKeys& keys = kCompoundsReport, const std::string& ini = "") {
         dir_ = qvxdrv::FreshDir(name);
         section_.reset(new PrintedReportSection(dir_ + "prefs.ini", keys));
         p_.reset(new Program(dir_));
-        if (!qvxdrv::StartOnSample(*p_, ini.empty() ? FooterIni(*p_) : ini)) return nullptr;
+        if (!qvxdrv::StartOnSample(*p_, ini.empty() ? FooterIni(*p_) : ini)) return false;
         before_ = Before(pdf_, *p_);
-        PostMessageA(p_->mainWindow(), WM_COMMAND, cmd, 0);
-        return p_->WaitDialog(kPages, kWait);
+        return true;
     }
     // Print Report of hits 1 to 3 with the sample's section and one key more.
     void PrintThreeWith(const std::string& name, const char* key, const char* value) {
@@ -649,6 +657,7 @@ TEST_F(ReportPrintProgram, MarginsWithoutRoomStartNoDocument) {
     Program& p = *p_;
     HWND box = p.WaitBoxText("no room", kWait);
     ASSERT_NE(nullptr, box) << "no message 96";
+    EXPECT_TRUE(p.Windows("QvxAbortBox").empty()) << "the Printing box stays behind the refusal";
     qvxdrv::SaveShot(box, "printreport-noroom");
     EXPECT_EQ("The printer's page has no room for a line of text: nothing was printed.", Program::BoxText(box));
     ASSERT_TRUE(Program::Answer(box, IDOK));
@@ -713,6 +722,182 @@ TEST_F(ReportPrintProgram, CombinedEditionDegreeSigns) {
     ASSERT_TRUE(Program::Answer(dlg, IDOK));
     ASSERT_TRUE(Program::WaitGone(dlg, kWait));
     EXPECT_TRUE(KeepNewPdf(pdf_, before_, "combined-report")) << "no PDF in " << pdf_;
+    qvxdrv::ExitThroughMenu(p);
+}
+
+std::string ReportKey(const char* key) {
+    char buf[160] = "";
+    GetProfileStringA("QVX REPORT2", key, "", buf, sizeof buf);
+    return buf;
+}
+
+// Hit 1's record window with the print preview shown, its record count
+// answered and its first paint done; nullptr when a step did not come.
+HWND ShowPreview(Program& p) {
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    if (!view) return nullptr;
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, kWait));
+    if (!qvxdrv::WaitText(view, "Print Preview", kWait) || !p.WaitLog("CompleteScreenRepaint=1", kWait))
+        return nullptr;
+    return view;
+}
+
+// The preview's Name column (its key 3 inches wide) once its right edge
+// shows at x; false when it does not within the time.
+bool NameEdgeAt(HWND view, int x, int y0, int y1) {
+    const qvxdrv::Shot s = qvxdrv::CaptureWhen(view, [&](const qvxdrv::Shot& shot) {
+        const std::vector<int> l = qvxdrv::VerticalLines(shot, y0, y1);
+        return l.size() >= 2 && std::abs(l[1] - x) <= 2;
+    });
+    const std::vector<int> l = qvxdrv::VerticalLines(s, y0, y1);
+    return l.size() >= 2 && std::abs(l[1] - x) <= 2;
+}
+
+// Whether the record window is in front once the run's boxes have gone.
+::testing::AssertionResult InFront(Program& p, HWND view) {
+    if (!qvxdrv::WaitTrue([&] { return p.Windows("QvxAbortBox").empty(); }, kWait))
+        return ::testing::AssertionFailure() << "the Printing box stays";
+    Sleep(500);
+    HWND front = GetForegroundWindow();
+    if (front == GetAncestor(view, GA_ROOT)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "in front: " << qvxdrv::ClassOf(front) << " \"" << Program::Text(front)
+                                         << "\"";
+}
+
+// Print Report from the print preview leaves the preview its own measures
+// and the record window in front: a column's edge dragged an inch after
+// the print writes an inch more; the same after a print refused for its
+// margins (message 96, the Printing box gone before it).
+TEST_F(ReportPrintProgram, PreviewTakesADraggedEdgeAfterPrintReport) {
+    ASSERT_TRUE(Start("printreport-preview"));
+    Program& p = *p_;
+    HWND view = ShowPreview(p);
+    ASSERT_NE(nullptr, view) << "no preview";
+    RECT c;
+    GetClientRect(view, &c);
+    const int y0 = c.bottom / 2, y1 = c.bottom - 20;
+    ASSERT_TRUE(NameEdgeAt(view, 288, y0, y1)) << "Name not 3 inches wide";
+
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(p, dlg, "1", "3");
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "preview-report")) << "no PDF in " << pdf_;
+    EXPECT_TRUE(InFront(p, view));
+    qvxdrv::SaveShot(nullptr, "printreport-preview-after");
+    ASSERT_TRUE(NameEdgeAt(view, 288, y0, y1)) << "the preview moved its columns";
+    ASSERT_TRUE(qvxdrv::Drag(view, 288, y0, 384, y0));
+    EXPECT_TRUE(qvxdrv::WaitTrue([] { return ReportKey("Field1") != "Name,Arial,10,4320,0,1"; }, kWait));
+    EXPECT_EQ("Name,Arial,10,5760,0,1", ReportKey("Field1"));
+    EXPECT_TRUE(NameEdgeAt(view, 384, y0, y1));
+
+    WritePrivateProfileStringA("QVX REPORT2", "Top", "12", "win.ini");
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
+    dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(p, dlg, "1", "3");
+    HWND box = p.WaitBoxText("no room", kWait);
+    ASSERT_NE(nullptr, box) << "no message 96";
+    EXPECT_TRUE(p.Windows("QvxAbortBox").empty()) << "the Printing box stays behind the refusal";
+    qvxdrv::SaveShot(nullptr, "printreport-preview-refused");
+    ASSERT_TRUE(Program::Answer(box, IDOK));
+    ASSERT_TRUE(Program::WaitGone(box, kWait));
+    EXPECT_TRUE(InFront(p, view));
+    ASSERT_TRUE(NameEdgeAt(view, 384, y0, y1)) << "the preview moved its columns";
+    // The preview shown again after the drag breaks its pages on the usual margin.
+    WritePrivateProfileStringA("QVX REPORT2", "Top", nullptr, "win.ini");
+    ASSERT_TRUE(qvxdrv::Drag(view, 384, y0, 336, y0));
+    EXPECT_TRUE(qvxdrv::WaitTrue([] { return ReportKey("Field1") != "Name,Arial,10,5760,0,1"; }, kWait));
+    EXPECT_EQ("Name,Arial,10,5040,0,1", ReportKey("Field1"));
+    EXPECT_TRUE(NameEdgeAt(view, 336, y0, y1));
+    qvxdrv::SaveShot(view, "printreport-preview-dragged");
+    qvxdrv::ExitThroughMenu(p);
+}
+
+const char kOutputRunning[] = "A print or export is running. Wait until it has ended, or cancel it.";
+
+struct OutputTry {
+    bool toView;
+    unsigned cmd;
+};
+
+// While a run is on (its Printing box up), the program's windows take no
+// input but the box's, and the commands tried, sent to the main or the
+// record window, are refused with a message (no Print dialog comes
+// instead); exit asks first. Each try is taken where the run lets messages
+// through: between records, or between a report's pages.
+void TryOthersDuringTheRun(Program& p, HWND view, std::initializer_list<OutputTry> tries) {
+    HWND box = p.WaitWindow("QvxAbortBox", kWait);
+    ASSERT_NE(nullptr, box) << "no Printing box";
+    EXPECT_FALSE(IsWindowEnabled(p.mainWindow()));
+    EXPECT_FALSE(IsWindowEnabled(view));
+    EXPECT_TRUE(IsWindowEnabled(box));
+    qvxdrv::SaveShot(nullptr, "print-second-output");
+    for (const OutputTry& t : tries) {
+        SCOPED_TRACE(t.cmd);
+        PostMessageA(t.toView ? view : p.mainWindow(), WM_COMMAND, t.cmd, 0);
+        EXPECT_EQ(kOutputRunning, p.AnswerBoxText("is running", IDOK, 5000));
+    }
+    PostMessageA(p.mainWindow(), WM_COMMAND, qvx::IDM_EXIT, 0);
+    EXPECT_NE("", p.AnswerBoxText("print run is in progress", IDNO, 5000));
+    EXPECT_TRUE(p.Running());
+    EXPECT_EQ(nullptr, p.WaitDialog(kPages, 200)) << "a second Print dialog";
+}
+
+// A second output while Print Report prints 196 records from the record
+// window: refused, and the report's PDF has every page it started, each
+// with its title row (the script reads them).
+TEST_F(ReportPrintProgram, NoSecondOutputWhileAReportPrints) {
+    // Cells of 24 points: a dozen pages, each break a place for a try.
+    const ReportKeys keys = {
+        {"Field1", "Name,Arial,24,4320,0,1"},
+        {"Field2", "Formula,Arial,24,2520,0,0"},
+        {"Field3", "Weight,Arial,24,1800,512,0"},
+        {"Header", "Compounds <dd/mm/yy>"},
+        {"HeadNums", "YES"},
+    };
+    ASSERT_TRUE(Start("printreport-second", keys));
+    Program& p = *p_;
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTPRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    qvxdrv::Click(GetDlgItem(dlg, kAll));
+    ASSERT_TRUE(WaitChecked(dlg, kAll));
+    ASSERT_TRUE(Program::Answer(dlg, IDOK));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    EXPECT_EQ("There are 196 records. Do you wish to continue?", p.AnswerBoxText("records", IDYES, kWait));
+    ASSERT_NO_FATAL_FAILURE(TryOthersDuringTheRun(
+        p, view, {{false, qvx::IDM_REPORTPRINT}, {false, qvx::IDM_PRINT}, {true, qvx::IDM_REPORTEXPORT}}));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before_, "report-second", 90000)) << "no PDF in " << pdf_;
+    EXPECT_TRUE(InFront(p, view));
+    EXPECT_TRUE(IsWindowEnabled(p.mainWindow()));
+    EXPECT_TRUE(IsWindowEnabled(view));
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The same while the record window prints hits 1 to 40, with the other
+// output commands, the printer set-ups, the preview and the front screen.
+TEST_F(PrintProgram, NoSecondOutputWhileRecordsPrint) {
+    Program p(qvxdrv::FreshDir("printsecond"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "1", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    Before before(pdf_, p);
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg) << "no Print dialog";
+    PrintPages(p, dlg, "1", "40");
+    ASSERT_NO_FATAL_FAILURE(TryOthersDuringTheRun(
+        p, view,
+        {{false, qvx::IDM_REPORTPRINT}, {false, qvx::IDM_PRINT}, {true, qvx::IDM_PRINTREPORT},
+         {true, qvx::IDM_REPORTEXPORT}, {true, qvx::IDM_EXPORTRECORDS}, {false, qvx::IDM_PRINTHISTORY},
+         {true, qvx::IDM_PRINTSETUP}, {true, qvx::IDM_PAGESETUP}, {true, qvx::IDM_REPORTSCREEN},
+         {false, qvx::IDM_FRONTSCREEN}}));
+    EXPECT_TRUE(KeepNewPdf(pdf_, before, "records-second", 90000)) << "no PDF in " << pdf_;
+    EXPECT_TRUE(InFront(p, view));
     qvxdrv::ExitThroughMenu(p);
 }
 

@@ -886,6 +886,16 @@ bool ClickHolding(HWND w, std::initializer_list<WORD> held) {
     return SendInput(UINT(in.size()), in.data(), sizeof(INPUT)) == in.size();
 }
 
+std::vector<int> VerticalLines(const Shot& s, int y0, int y1) {
+    std::vector<int> xs;
+    for (int x = 0; x < s.w; ++x) {
+        int ink = 0;
+        for (int y = y0; y < y1 && y < s.h; ++y) ink += s.ink(x, y) ? 1 : 0;
+        if (ink * 10 >= (y1 - y0) * 9 && (xs.empty() || xs.back() < x - 2)) xs.push_back(x);
+    }
+    return xs;
+}
+
 bool Drag(HWND w, int x0, int y0, int x1, int y1) {
     SetForegroundWindow(GetAncestor(w, GA_ROOT));
     POINT from{x0, y0}, to{x1, y1};

@@ -251,6 +251,9 @@ Shot CaptureWhen(HWND w, const std::function<bool(const Shot&)>& ready, DWORD ti
 bool WaitSettled(HWND w, DWORD timeoutMs = 5000);
 // Ink pixels of a shot inside a margin of `margin` pixels.
 int InkInside(const Shot& s, int margin);
+// The x of each vertical line of ink in rows y0..y1 of the shot (a cell
+// box's side), left to right.
+std::vector<int> VerticalLines(const Shot& s, int y0, int y1);
 // Writes 32-bit pixels, top row first, as a BMP file.
 bool WriteBmp32(const std::string& path, const uint32_t* px, int w, int h);
 

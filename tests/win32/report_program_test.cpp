@@ -15,10 +15,12 @@
 
 #include "qvxdriver.h"
 #include "support/cmdids.h"
+#include "testutil.h"
 
 namespace {
 
 using qvxdrv::Program;
+using qvxdrv::VerticalLines;
 
 const char* const kSection[][2] = {
     {"Field1", "Name,Arial,10,2880,0,1"},
@@ -259,18 +261,6 @@ bool HavePrinter() {
     return need > 0;
 }
 
-// The x of each vertical line of ink in rows y0..y1 of the shot (a cell
-// box's side), left to right.
-std::vector<int> VerticalLines(const qvxdrv::Shot& s, int y0, int y1) {
-    std::vector<int> xs;
-    for (int x = 0; x < s.w; ++x) {
-        int ink = 0;
-        for (int y = y0; y < y1 && y < s.h; ++y) ink += s.ink(x, y) ? 1 : 0;
-        if (ink * 10 >= (y1 - y0) * 9 && (xs.empty() || xs.back() < x - 2)) xs.push_back(x);
-    }
-    return xs;
-}
-
 // The preview asked for: its record count answered, then its title and
 // its first full paint.
 void AnswerPreview(Program& p, HWND view) {
@@ -402,6 +392,77 @@ TEST(Reports, PrintPreviewFromTheLayoutDialogAndALoadedDefinition) {
     EXPECT_FALSE(qvxdrv::SaveShot(view, "report-layout-preview-loaded").empty());
     ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
     EXPECT_NEAR(288, lines[1], 2) << ::testing::PrintToString(lines);
+    qvxdrv::ExitThroughMenu(p);
+}
+
+// The horizontal lines of ink across x0..x1 from y down: their top and
+// thickness, top to bottom.
+std::vector<std::pair<int, int>> HorizontalLines(const qvxdrv::Shot& s, int x0, int x1, int y) {
+    std::vector<std::pair<int, int>> out;
+    for (; y < s.h; ++y) {
+        int ink = 0;
+        for (int x = x0; x < x1 && x < s.w; ++x) ink += s.ink(x, y) ? 1 : 0;
+        if (ink * 10 < (x1 - x0) * 9) continue;
+        if (!out.empty() && out.back().first + out.back().second == y)
+            ++out.back().second;
+        else
+            out.push_back({y, 1});
+    }
+    return out;
+}
+
+// The combined edition's record window keeps its entry-name strip over the
+// report area: the print preview starts below it, the title row whole (its
+// thick top and bottom lines) and then the first row.
+TEST(Reports, PrintPreviewOfTheCombinedEditionStartsBelowTheStrip) {
+    if (!HavePrinter()) GTEST_SKIP() << "no printer: the preview measures with one";
+    const std::string ini = qvxdrv::BuildDataSetIni(
+        qvxdrv::ReadText(qvxtest::SourcePath("tools/sample/combined.qds")), "ReportCombinedPreview",
+        "Debug=yes\r\nNameSearch=No\r\n");
+    ASSERT_FALSE(ini.empty());
+    struct Section {
+        Section() {
+            WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini");
+            WritePrivateProfileStringA("QVX REPORT2", "Field1", "Name,Arial,10,2400,0,0", "win.ini");
+            WritePrivateProfileStringA("QVX REPORT2", "Field2", "Melting point,Arial,10,2000,0,0", "win.ini");
+        }
+        ~Section() { WritePrivateProfileStringA("QVX REPORT2", nullptr, nullptr, "win.ini"); }
+    } section;
+    Program p(qvxdrv::FreshDir("ReportCombinedPreviewRun"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, ini));
+    HWND view = qvxdrv::OpenHit(p, "1");
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, qvxdrv::RecordDisplay(view, 5000));
+    // The strip: the smaller of the two record views, at the top.
+    HWND strip = nullptr;
+    qvxdrv::WaitTrue([&] {
+        HWND display = qvxdrv::RecordDisplay(view);
+        for (HWND c : qvxdrv::Children(view))
+            if (c != display && qvxdrv::ClassOf(c) == "SGML View Window" && IsWindowVisible(c)) strip = c;
+        return strip != nullptr;
+    });
+    qvxdrv::SaveShot(view, "report-preview-combined-record");
+    ASSERT_NE(nullptr, strip) << "no entry-name strip";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_REPORTSCREEN, 0);
+    ASSERT_TRUE(qvxdrv::WaitText(view, "Print Preview", 15000));
+    ASSERT_TRUE(p.WaitLog("CompleteScreenRepaint=1", 10000));
+    ASSERT_TRUE(IsWindowVisible(strip));
+    const int below = qvxdrv::RectIn(strip, view).bottom;
+    qvxdrv::WaitSettled(view);
+    const qvxdrv::Shot shot = qvxdrv::CaptureOnScreen(view);
+    EXPECT_FALSE(qvxdrv::SaveShot(view, "report-preview-combined").empty());
+    const std::vector<int> columns = VerticalLines(shot, below + 40, below + 140);
+    ASSERT_GE(columns.size(), 2u) << ::testing::PrintToString(columns);
+    const std::vector<std::pair<int, int>> rows = HorizontalLines(shot, columns[0] + 3, columns[1] - 3, below);
+    ASSERT_GE(rows.size(), 3u) << ::testing::PrintToString(rows);
+    // The title row's top line right below the strip (the half of its
+    // thick pen inside the area), its bottom line thick, a thin one closing
+    // the first row.
+    EXPECT_LE(rows[0].first, below + 6) << ::testing::PrintToString(rows);
+    EXPECT_GE(rows[0].second, 2) << ::testing::PrintToString(rows);
+    EXPECT_GE(rows[1].second, 3) << ::testing::PrintToString(rows);
+    EXPECT_LE(rows[2].second, 2) << ::testing::PrintToString(rows);
+    EXPECT_GT(rows[1].first - rows[0].first, 10) << ::testing::PrintToString(rows);
     qvxdrv::ExitThroughMenu(p);
 }
 
