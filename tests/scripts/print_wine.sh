@@ -43,7 +43,7 @@ cleanup() {
     kill "${xvfb#* }" 2>/dev/null
 }
 trap cleanup EXIT
-printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
+printer=$(QVX_CUPS_OWNER=$$ bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
 queue=${printer% *}
 PRINTER="$queue" LPDEST="$queue" bash "$src/tools/wine-prefix.sh" "$bin/.." >/dev/null ||
     { echo "the Wine prefix cannot be made"; exit 1; }
