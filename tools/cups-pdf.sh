@@ -7,6 +7,8 @@
 # stopped.
 #   cups-pdf.sh start DIR   makes queue qvx-<id> printing into DIR/pdf; prints
 #                           "QUEUE PDFDIR"; its state is kept in DIR/cups.state
+#                           ("QUEUE PDFDIR SERVER", and the pid of the cupsd
+#                           this run started)
 #   cups-pdf.sh stop DIR    removes that queue (and stops cupsd when a run
 #                           started it and no other run is left on it)
 # The runs of one CUPS server (CUPS_SERVER, else the system's) share what
@@ -103,12 +105,12 @@ start)
     exit 1
   fi
   echo "$owner" >"$runs/$queue"
-  printf '%s %s %s\n' "$queue" "$dir/pdf" "$server" >"$state"
+  printf '%s %s %s %s\n' "$queue" "$dir/pdf" "$server" "$pid" >"$state"
   echo "$queue $dir/pdf"
   ;;
 stop)
   [ -f "$state" ] || exit 0
-  read -r queue pdf srv <"$state" || true
+  read -r queue pdf srv _ <"$state" || true
   # The server the run printed through (a pid there: a state of before,
   # the system's).
   case "${srv:-}" in ""|*[!0-9]*) ;; *) srv=system ;; esac
