@@ -57,7 +57,7 @@ int QvxSgmlFormat(SgmlFormatContext* X, const ListGlobal* L, SgmlDocument* D, co
 int QvxSgmlReformat(SgmlFormatContext* X, SgmlDocument* D, const ListGlobal* L, int reserved);
 // Paints the rows in X's visible rectangle (code 23 for their user controls).
 // A document laid out as pages is printed: every page, with codes 3, 4, 5 and
-// 10 for its header and footer; StartDoc("DATA") when no document is open,
+// 10 for its header and footer; StartDoc(X->print.docName) when no document is open,
 // EndDoc after a kSgmlFlagLastRecord record. 1 on success.
 int QvxSgmlPaint(SgmlFormatContext* X, SgmlDocument* D, const ListGlobal* L, int r1, int r2);
 int32_t QvxSgmlDocumentHeight(SgmlFormatContext* X, const SgmlDocument* D);

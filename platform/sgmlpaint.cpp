@@ -88,7 +88,7 @@ int SgmlPrintPages(SgmlFormatContext* X, SgmlDocument* D) {
         } else {
             if (k > 0) ++X->pageNumber;
             if (!X->print.docOpen) {
-                if (!dev->StartDoc("DATA")) {
+                if (!dev->StartDoc(X->print.docName.c_str())) {
                     DebugLog("sgml: StartDoc failed");
                     return 0;
                 }

@@ -184,6 +184,7 @@ constexpr uint32_t kSgmlFormatPageWidth = 1u << 1;
 
 // Formatter state of the device the context prints on.
 struct SgmlPrintState {
+    std::string docName = "DATA";  // the print job's name
     bool docOpen = false;
     bool pageOpen = false;
     int32_t pageY = 0;           // where the next body row goes on the open page

@@ -43,7 +43,7 @@ int printsgmlrecords(SgmlFormatContext* X, int nList, long first, long last, boo
     DebugLogf("Printing: pi.lAllRecords=%ld,lPrintingThis=%ld,lPrintingLast=%ld,lPrintingEnd=%ld",
               all, long(lPrintingThis), long(lPrintingLast), long(lPrintingEnd));
     SgmlPrintLines.clear();
-    if (!StartSgmlPrint(X, &pi, progress)) {
+    if (!StartSgmlPrint(X, &pi, progress, printjobname("Records").c_str())) {
         bPrintRunning = 0;
         // No refusal behind the progress box.
         if (progress) progress->Close();

@@ -8,6 +8,7 @@
 #include "platform/qvxsgml.h"
 #include "print/pageheader.h"
 #include "support/debuglog.h"
+#include "config/ini.h"
 #include "textdb/specfile.h"
 
 namespace qvx {
@@ -28,8 +29,15 @@ PrintInfo* Info() {
 
 }  // namespace
 
-int StartSgmlPrint(SgmlFormatContext* X, const PrintInfo* pi, PrintProgress* progress) {
+std::string printjobname(const char* what) {
+    const int db = nCurrentDatabase >= 1 && nCurrentDatabase <= kMaxDatabases ? nCurrentDatabase : 1;
+    const std::string name = InitSettings.szDatabaseName[db - 1];
+    return name.empty() ? std::string(what) : name + " " + what;
+}
+
+int StartSgmlPrint(SgmlFormatContext* X, const PrintInfo* pi, PrintProgress* progress, const char* docName) {
     if (!X) return 0;
+    if (docName) X->print.docName = docName;
     InstallPageHeaders();
     gRun.X = X;
     gRun.progress = progress;

@@ -8,6 +8,8 @@
 // run stopped early). Without a started run the calls do nothing.
 #pragma once
 
+#include <string>
+
 #include "platform/sgmltypes.h"
 #include "print/printinfo.h"
 
@@ -27,7 +29,11 @@ public:
 // callback) for the run: flags bit 4 set, bit 5 clear, bit 12 clear, bit 3
 // set, page number 1, and a copy of *pi in X->printInfo (the run goes on
 // without one when pi is null). 1 started, 0 when X is null.
-int StartSgmlPrint(SgmlFormatContext* X, const PrintInfo* pi, PrintProgress* progress);
+// docName (when given) names the print job.
+int StartSgmlPrint(SgmlFormatContext* X, const PrintInfo* pi, PrintProgress* progress, const char* docName = nullptr);
+// A print job's name: the open database's name and what is printed
+// ("compounds Records"); `what` alone without a database name.
+std::string printjobname(const char* what);
 // The run's context, or null.
 SgmlFormatContext* SgmlPrintContext();
 // The kept copy: lRecord = lRecord1, lOrdinal + 1.

@@ -59,7 +59,7 @@ cleanup() {
 # A PDF printer of the demo's own (CUPS with cups-pdf), the program's default.
 printer=
 # Set up before the prefix's wineserver starts: Wine takes its printers from CUPS then.
-if [ $mode = run ] && printer=$(bash tools/cups-pdf.sh start "$demo"); then
+if [ $mode = run ] && printer=$(QVX_CUPS_OWNER=$$ bash tools/cups-pdf.sh start "$demo"); then
   export PRINTER="${printer% *}" LPDEST="${printer% *}"
   echo "Printing goes to PDF files in ${printer#* }"
 elif [ $mode = run ]; then

@@ -25,8 +25,9 @@ std::string AskFileName(HWND owner, bool save, const std::string& filter, const 
 }
 
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
-                        const char* defExt, long helpContext, DWORD flags) {
+                        const char* defExt, long helpContext, DWORD flags, const std::string& initialFile) {
     char file[MAX_PATH] = "";
+    if (initialFile.size() < sizeof file) initialFile.copy(file, initialFile.size());
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;

@@ -15,8 +15,10 @@ std::string AskFileName(HWND owner, bool save, const std::string& filter, const 
                         const char* defExt, long helpContext);
 // The same with the dialog's OFN_ flags as given (a save dialog whose caller
 // asks about an existing file itself goes without OFN_OVERWRITEPROMPT).
+// `initialFile` (a name or a whole path, whose folder the dialog then
+// opens in) is proposed in the file name box.
 std::string AskFileName(HWND owner, bool save, const std::string& filter, const char* initialDir,
-                        const char* defExt, long helpContext, DWORD flags);
+                        const char* defExt, long helpContext, DWORD flags, const std::string& initialFile = "");
 // The flags of the plain form: a save asks before overwriting, an open
 // wants an existing file.
 DWORD DefaultFileFlags(bool save);

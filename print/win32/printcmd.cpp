@@ -318,7 +318,7 @@ void printhistory(HWND hWnd) {
     if (std::tm* l = std::localtime(&t)) now = *l;
     PrintInfo pi = MakePrintInfo(now, 1, true);
     AbortBoxProgress progress(hWnd);
-    if (!StartSgmlPrint(&X, &pi, &progress)) {
+    if (!StartSgmlPrint(&X, &pi, &progress, printjobname("History").c_str())) {
         progress.Close();
         ErrorBox(hWnd, 76);
     } else {

@@ -23,6 +23,7 @@
 #include "print/reportexport.h"
 #include "print/reportfields.h"
 #include "print/reportrender.h"
+#include "print/sgmlprint.h"
 #include "print/win32/gdireport.h"
 #include "print/win32/hooks.h"
 #include "print/win32/printer.h"
@@ -315,7 +316,8 @@ void outputreport(HWND hWnd, int bPrint, int nCmd) {
         DOCINFOA di;
         std::memset(&di, 0, sizeof di);
         di.cbSize = sizeof di;
-        di.lpszDocName = "DATA";
+        const std::string job = printjobname("Report");
+        di.lpszDocName = job.c_str();
         if (!checkreportpage(reportdevice(printer))) {
             // A page that cannot hold the header and a row: nothing starts.
             refused = 96;

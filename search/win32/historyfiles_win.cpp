@@ -60,7 +60,9 @@ std::string AskFile(HWND owner, FileAsk ask) {
     }
     char* folder = bookmarks ? InitSettings.szBookmarkPath : InitSettings.szHistoryPath;
     const size_t folderSize = bookmarks ? sizeof InitSettings.szBookmarkPath : sizeof InitSettings.szHistoryPath;
-    std::string path = AskFileName(owner, save, filter, folder, bookmarks ? "LST" : "HIT", help, flags);
+    // Saving a history proposes the file it was opened from or last saved to.
+    const std::string proposed = ask == FileAsk::kSaveHistory ? szHistoryName : std::string();
+    std::string path = AskFileName(owner, save, filter, folder, bookmarks ? "LST" : "HIT", help, flags, proposed);
     if (save && !path.empty()) rememberfolder(path, bookmarks ? "BookmarkPath" : "HistoryPath", folder, folderSize);
     return path;
 }
@@ -112,11 +114,14 @@ int loadbookmarks(HWND hWnd) {
     return ok;
 }
 
-int offersavehistory(HWND hWnd) {
+int offersavehistory(HWND hWnd, bool bCancelStays) {
     if (!bHistoryDirty || !InitSettings.bHistorySavePrompt) return 1;
     DebugLog("offer to save the history");
     const int r = savehistory(hWnd, 13);
-    if (r == 0) return 0;
+    if (r == 0 || (r < 0 && bCancelStays)) {
+        DebugLog(r < 0 ? "history not saved: cancelled" : "history not saved");
+        return 0;
+    }
     bHistoryDirty = 0;
     return 1;
 }

@@ -150,10 +150,10 @@ void newhistory(HWND hWnd) {
     DebugLogf("new history %s", ofHistory.c_str());
 }
 
-// The window closes whatever the answer.
-void stop_savehistory(HWND hWnd) {
-    offersavehistory(hWnd);
+int stop_savehistory(HWND hWnd, bool bForced) {
+    if (!offersavehistory(hWnd, !bForced) && !bForced) return 0;
     bHistoryDirty = 0;
+    return 1;
 }
 void stop_destroyhistorywindow(HWND hWnd) { destroyhistorywindow(hWnd); }
 void stop_deletehistoryfile(HWND hWnd) { deletehistoryfile(hWnd); }

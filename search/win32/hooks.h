@@ -57,7 +57,9 @@ HistoryMenuState historymenustate();
 // caller goes on, the history marked unchanged: saved, or the user chose no
 // file (the changes are given up); 0 when the save failed (its message
 // shown, the history still changed) and the command that asked stops.
-int offersavehistory(HWND hWnd);
+// With bCancelStays (leaving the program) no file chosen also gives 0 and
+// keeps the changes.
+int offersavehistory(HWND hWnd, bool bCancelStays = false);
 // A new, empty history (the bit lists reset for the database).
 void newhistory(HWND hWnd);
 // After the front screen or another database: the search mask loaded again
@@ -65,8 +67,10 @@ void newhistory(HWND hWnd);
 int rebuildsearchscreen(HWND hWnd);
 
 // Shutdown.
-// Offers to save a changed history.
-void stop_savehistory(HWND hWnd);
+// Offers to save a changed history before the main window closes: 0 when
+// the user kept it (no file chosen, or the save failed) and the window
+// stays; with bForced (the session ends) the window goes whatever the answer.
+int stop_savehistory(HWND hWnd, bool bForced = false);
 // Destroys the history window.
 void stop_destroyhistorywindow(HWND hWnd);
 // Deletes the run's temporary history file.

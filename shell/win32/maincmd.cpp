@@ -51,7 +51,7 @@ void ExitSequence(const CommandCall& c) {
     lHelpContext = kNoHelpContext;
     bExitConfirmed = 0;
     // A history that was to be saved and was not keeps the program running.
-    if (!offersavehistory(hWnd)) return;
+    if (!offersavehistory(hWnd, true)) return;
     DebugLog("cd.c  - exit confirmed");
     SendMessageA(MainWnd(), WM_CLOSE, 0, 0);
 }

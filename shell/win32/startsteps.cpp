@@ -102,6 +102,12 @@ int qvxwinmain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
 
 void shutdownonclose(HWND hWnd) {
     DebugLog("cd.c  - WM_CLOSE");
+    // The save offer comes first: a history kept by the user keeps the
+    // program as it is.
+    if (!stop_savehistory(hWnd)) {
+        DebugLog("cd.c  - close cancelled, the history kept");
+        return;
+    }
     freesymbols();
     stop_freeinifonts();
     freemainbackbrush();
@@ -109,7 +115,6 @@ void shutdownonclose(HWND hWnd) {
     stop_destroystatusbar();
     freemaskops();
     stop_exitvug();
-    stop_savehistory(hWnd);
     DestroyWindow(hWnd);
     if (bSgmlDisplay) stop_freesgml(hWnd);
 }
@@ -128,7 +133,7 @@ void shutdownondestroy(HWND hWnd) {
 
 void shutdownforsession(HWND hWnd) {
     DebugLog("cd.c  - WM_ENDSESSION");
-    stop_savehistory(hWnd);
+    stop_savehistory(hWnd, true);
     freesymbols();
     stop_freeinifonts();
     freemainbackbrush();

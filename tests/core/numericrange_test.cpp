@@ -32,6 +32,8 @@ const char kSet[] =
     "[record]\nMW = 250\nYEAR = 120\n";
 
 TEST(NumericRanges, ReversedRangesAndBoundsThatAreNoNumbers) {
+    // Opening the set writes preferences: into the host's WIN.INI.
+    qvxtest::ScopedPortableHost opened;
     struct Case {
         int row;
         const char* text;
@@ -149,6 +151,7 @@ Records Query(const std::string& q) {
 }
 
 TEST(NumericBounds, ComparedWithTheValueAsTyped) {
+    qvxtest::ScopedPortableHost opened;
     struct Bound {
         const char* op;
         long long a, b;  // ten-thousandths
@@ -191,6 +194,7 @@ TEST(NumericBounds, ComparedWithTheValueAsTyped) {
 }
 
 TEST(NumericBounds, DecimalsAndLongDigitsOnWholeNumberIndexes) {
+    qvxtest::ScopedPortableHost opened;
     struct Case {
         int row;
         const char* text;   // a search row
@@ -283,6 +287,7 @@ TEST(NumericBounds, NumbersOnATextIndex) {
 }
 
 TEST(NumericBounds, QuotesAroundNothingFailTheRow) {
+    qvxtest::ScopedPortableHost opened;
     qvxtools::BuiltDataSet built = qvxtest::BuildSet(kBounds);
     qvxtest::OpenIn(built, Mode::Postings);
     for (int connector : {0, 1, 2}) {

@@ -72,19 +72,27 @@ prepare
 [ "$(cat "$demo/saved/mine.hit" 2>/dev/null)" = "my history" ] || bad "the saved history is gone the second time"
 
 # A run: the program (here one that rewrites qvx.ini as the program does
-# and ends at once) leaves no print queue behind and no cupsd the demo
-# started; its rewrite is no edit of the user's, so the next start says
-# nothing of keeping qvx.ini. A run ends its prefix's wineserver: it gets a
-# prefix of its own, never the one the other tests run in.
+# and ends at once) leaves no print queue of its own behind, and no cupsd
+# it started unless another run still prints through it (other demos and
+# tests on this machine may share the cupsd: their queues are theirs); its
+# rewrite is no edit of the user's, so the next start says nothing of
+# keeping qvx.ini. A run ends its prefix's wineserver: it gets a prefix of
+# its own, never the one the other tests run in.
 if command -v lpstat >/dev/null 2>&1; then
     runprefix="$dir/run-prefix"
     QVX_DEMO_DIR="$demo" QVX_DEMO_WINEPREFIX="$runprefix" \
-        QVX_DEMO_PROGRAM='printf "[Prefs]\r\nLastMask=1\r\n" >>qvx.ini' \
+        QVX_DEMO_PROGRAM="printf '[Prefs]\\r\\nLastMask=1\\r\\n' >>qvx.ini; cp cups.state '$dir/run-state' 2>/dev/null" \
         bash "$src/tools/demo.sh" >"$dir/run-out" 2>"$dir/run-err" || bad "the run failed: $(cat "$dir/run-err")"
     if grep -q "Printing goes to PDF files in $demo/pdf" "$dir/run-out"; then
-        # The queue is qvx-<folder name><pid> (tools/cups-pdf.sh).
+        # The run's queue, and the cupsd it started (tools/cups-pdf.sh).
+        read -r queue _ server started <"$dir/run-state" 2>/dev/null || bad "no printer state while the run ran"
         [ ! -e "$demo/cups.state" ] || bad "the printer's state is left: $(cat "$demo/cups.state")"
-        lpstat -p 2>/dev/null | grep -q '^printer qvx-demo[0-9]' && bad "a queue is left: $(lpstat -p | grep qvx-demo)"
+        [ -n "${queue:-}" ] && lpstat -p "$queue" >/dev/null 2>&1 && bad "the run's queue $queue is left"
+        if [ -n "${started:-}" ] && tr "\0" " " <"/proc/$started/cmdline" 2>/dev/null | grep -q cupsd; then
+            key=$(printf '%s' "$server" | tr -c 'a-zA-Z0-9' '_')
+            others=$(ls "${QVX_CUPS_SHARED:-/tmp/qvx-cups}/$key.runs" 2>/dev/null)
+            [ -n "$others" ] || bad "the cupsd the run started (pid $started) is left running with no run on it"
+        fi
     else
         echo "no PDF printer for the run, its clean-up not checked: $(cat "$dir/run-err")"
     fi

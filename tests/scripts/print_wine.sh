@@ -44,7 +44,7 @@ cleanup() {
     kill "${xvfb#* }" 2>/dev/null
 }
 trap cleanup EXIT
-printer=$(bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
+printer=$(QVX_CUPS_OWNER=$$ bash "$src/tools/cups-pdf.sh" start "$dir") || { echo "the PDF printer cannot be set up"; exit 1; }
 queue=${printer% *}
 PRINTER="$queue" LPDEST="$queue" bash "$src/tools/wine-prefix.sh" "$bin/.." >/dev/null ||
     { echo "the Wine prefix cannot be made"; exit 1; }
@@ -61,8 +61,24 @@ pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
 
 # Every PDF has the pages its run started, and Ghostscript (cups-pdf's
 # converter) stopped on none of the jobs: it keeps what it had made then.
+# Each is readable by all, and named after what it printed.
 for f in "$out"/*.pdf; do
     [ -f "$f" ] || continue
+    [ "$(stat -c %a "$f")" = 644 ] || bad "$(basename "$f"): mode $(stat -c %a "$f")"
+    job=$(cat "${f%.pdf}.job" 2>/dev/null)
+    case "$(basename "$f" .pdf)" in
+        history) want=compounds_History ;;
+        report | hitlist | maxrecs | reportafter) want=compounds_Report ;;
+        combined-report) want=combined_Report ;;
+        combined45) want=combined_Records ;;
+        # The plain path's job names its records (from 0).
+        plain12) want=Print_Records_0_to_1 ;;
+        *) want=compounds_Records ;;
+    esac
+    case "$job" in
+        "$want"-job_[0-9]*.pdf) ;;
+        *) bad "$(basename "$f"): printed as \"$job\", not $want-job_N.pdf" ;;
+    esac
     want=$(cat "${f%.pdf}.pages" 2>/dev/null)
     [ -n "$want" ] && [ "$(pages "$f")" = "$want" ] ||
         bad "$(basename "$f"): $(pages "$f") pages in the PDF, ${want:-no count of} pages printed"

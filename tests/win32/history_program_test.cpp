@@ -785,6 +785,83 @@ TEST(History, LeavingAChangedHistoryOffersToSaveIt) {
     EXPECT_EQ(std::string::npos, list.find("Name/eth*")) << "the search given up: " << list;
 }
 
+// Leaving the program with a history changed since it was opened: Save As
+// proposes the file it came from; Cancel there keeps the program, its window
+// and the entries, through File > Exit as through WM_CLOSE (what the close
+// box and Alt+F4 send); OK with the proposed name writes the entries back.
+TEST(History, ACancelledSaveAtTheExitKeepsTheProgramAndTheHistory) {
+    const std::string dir = qvxdrv::FreshDir("HistoryExitCancel");
+    Program p(dir);
+    std::vector<qvxdrv::SearchScreenRow> rows;
+    ASSERT_TRUE(StartAndSearch(p, {"meth*"}, &rows));
+    const std::string session = dir + "session1.hit";
+    ASSERT_TRUE(p.Command(qvx::IDM_SAVEHISTORYAS));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), session)) << "no save dialog";
+    for (int i = 0; i < 50 && FileSize(session) < 0; ++i) Sleep(100);
+    size_t before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_NEWHISTORY));
+    ASSERT_FALSE(LoggedPath(p, "new history ", before).empty());
+    before = p.LogLines().size();
+    ASSERT_TRUE(p.Command(qvx::IDM_OPENHISTORY));
+    ASSERT_TRUE(qvxdrv::AnswerFileDialog(p, p.mainWindow(), session)) << "no open dialog";
+    ASSERT_FALSE(LoggedPath(p, "history entry 1 loaded: ", before).empty());
+    ASSERT_TRUE(SearchEach(p, rows, {"eth*"}));
+    HWND main = p.mainWindow();
+    HWND list = GetDlgItem(DockedWindow(p), 360);
+    ASSERT_EQ(2u, LinesWhen(list, 2).size());
+
+    // The save dialog of the exit: its name box; nullptr when none came.
+    auto saveDialog = [&](HWND* name) {
+        HWND f = nullptr;
+        for (int i = 0; i < 100 && !f; ++i, Sleep(100)) f = qvxdrv::FileDialogOf(main);
+        if (f) {
+            Sleep(300);
+            *name = GetDlgItem(f, 0x47c);  // cmb13
+            if (!*name) *name = GetDlgItem(f, 0x480);
+        }
+        return f;
+    };
+    const char* ways[] = {"File > Exit", "WM_CLOSE"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        before = p.LogLines().size();
+        if (way == ways[0]) {
+            ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
+            EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+        } else {
+            PostMessageA(main, WM_CLOSE, 0, 0);
+        }
+        HWND name = nullptr;
+        HWND f = saveDialog(&name);
+        ASSERT_NE(nullptr, f) << "no save offer";
+        EXPECT_EQ("Save As", Program::Text(f));
+        EXPECT_EQ("session1.hit", Program::Text(name)) << "the open history is proposed";
+        if (way == ways[0]) EXPECT_FALSE(qvxdrv::SaveShot(nullptr, "history-exit-offer").empty());
+        qvxdrv::Click(GetDlgItem(f, IDCANCEL));
+        ASSERT_TRUE(Program::WaitGone(f));
+        ASSERT_TRUE(p.Send(WM_NULL, 0, 0)) << "the program does not answer";
+        Sleep(300);
+        ASSERT_TRUE(p.Running());
+        EXPECT_TRUE(IsWindow(main) && IsWindowVisible(main));
+        EXPECT_EQ(2u, Program::ListItems(list).size());
+    }
+    // Nothing was written meanwhile; OK with the proposed name and Yes to
+    // replacing it saves both entries there.
+    EXPECT_EQ(0u, Qvxq("history", "\"" + session + "\" list").find("1 1 0 "));
+    EXPECT_EQ(std::string::npos, Qvxq("history", "\"" + session + "\" list").find("Name/eth*"));
+    ASSERT_TRUE(p.Command(qvx::IDM_EXIT));
+    EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, kWait));
+    HWND name = nullptr;
+    HWND f = saveDialog(&name);
+    ASSERT_NE(nullptr, f) << "no save offer";
+    PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(f, IDOK)));
+    EXPECT_NE("", p.AnswerBoxText("already exists", IDYES, kWait)) << "no question about replacing it";
+    ASSERT_TRUE(p.EndsWith(0, kWait));
+    const std::string saved = Qvxq("history", "\"" + session + "\" list");
+    EXPECT_NE(std::string::npos, saved.find("Name/meth* / (database compounds)")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("Name/eth* / (database compounds)")) << saved;
+}
+
 // [INIT] "NameSearch": Option1 asks for the title of each search in dialog
 // 20, Option3 in dialog 40, each proposing the default title; the name
 // typed is the entry's title; Cancel adds no entry.

@@ -60,8 +60,8 @@ struct Before {
 
 // Waits for a PDF not in `before` whose size stays put, and moves it to
 // out/NAME.pdf, with the number of pages the run started since `before` in
-// out/NAME.pages (the script compares the PDF's pages with it); false on
-// timeout.
+// out/NAME.pages (the script compares the PDF's pages with it) and the name
+// the printer gave it in out/NAME.job; false on timeout.
 bool KeepNewPdf(const std::string& dir, const Before& was, const std::string& name, DWORD timeoutMs = 40000) {
     const std::set<std::string>& before = was.pdfs;
     DWORD t0 = GetTickCount();
@@ -92,6 +92,7 @@ bool KeepNewPdf(const std::string& dir, const Before& was, const std::string& na
         !qvxdrv::WriteText(dir + "\\out\\" + name + ".pages",
                            std::to_string(StartedPages(*was.program) - was.pages) + "\n"))
         return false;
+    if (!qvxdrv::WriteText(dir + "\\out\\" + name + ".job", found + "\n")) return false;
     return MoveFileA((dir + "\\" + found).c_str(), to.c_str()) != 0;
 }
 

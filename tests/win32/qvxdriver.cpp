@@ -1062,7 +1062,8 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
     HWND main = p.mainWindow();
     const size_t before = p.LogLines().size();
     EXPECT_EQ("Do you want to end the program?", p.AnswerNextBox(IDYES, timeoutMs));
-    // A changed history is offered for saving (save as): no file is chosen.
+    // A changed history is offered for saving (save as): it is saved beside
+    // the program (a cancel would keep the program running).
     auto offered = [&] {
         std::vector<std::string> lines = p.LogLines();
         for (size_t i = before; i < lines.size(); ++i)
@@ -1071,9 +1072,10 @@ void AnswerExitAndEnd(Program& p, DWORD timeoutMs) {
     };
     for (DWORD t0 = GetTickCount(); p.Running() && GetTickCount() - t0 < timeoutMs; Sleep(50)) {
         if (!offered()) continue;
-        HWND f = nullptr;
-        for (int i = 0; i < 100 && !f; ++i, Sleep(50)) f = FileDialogOf(main);
-        if (f) PostMessageA(f, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(f, IDCANCEL)));
+        const std::string exe = p.exePath();
+        const std::string kept = exe.substr(0, exe.find_last_of("\\/") + 1) + "exit-history.hit";
+        DeleteFileA(kept.c_str());
+        EXPECT_TRUE(AnswerFileDialog(p, main, kept)) << "no save dialog at the exit";
         break;
     }
     ASSERT_TRUE(p.EndsWith(0, timeoutMs));

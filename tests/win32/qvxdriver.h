@@ -294,7 +294,8 @@ std::string SampleIni(const std::string& extra = "", bool withText = true);
 // and waits for its message loop.
 ::testing::AssertionResult StartOnSample(Program& p, const std::string& iniText = SampleIni());
 // Answers the exit question Yes (and the save offer of a changed history
-// with Cancel); the program ends with exit code 0.
+// with "exit-history.hit" beside the program); the program ends with exit
+// code 0.
 void AnswerExitAndEnd(Program& p, DWORD timeoutMs = 15000);
 // Ends the program through the exit command, answering its question Yes.
 void ExitThroughMenu(Program& p, DWORD timeoutMs = 15000);
