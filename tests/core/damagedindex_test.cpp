@@ -75,6 +75,8 @@ std::vector<Records> SearchAll() {
 }
 
 TEST(DamagedIndex, RowsFindTheIntactHitsOrFailNamingTheFile) {
+    // Opening the set writes preferences: into the host's WIN.INI.
+    qvxtest::ScopedPortableHost opened;
     qvxtools::DataSetDescription d;
     std::string err;
     ASSERT_TRUE(qvxtools::LoadDataSetFile(qvxtest::SourcePath("tools/sample/compounds.qds"), &d, &err)) << err;

@@ -244,6 +244,7 @@ const char kText[] =
     "[record]\nTEXT = ACID\n[record]\nTEXT = -4\n";
 
 TEST(NumericBounds, NumbersOnATextIndex) {
+    qvxtest::ScopedPortableHost opened;
     // Keys in order: "3", "6", "06", "12" right-justified, then -4, 1.25,
     // 2,4-D, 2.5, 3-OL, ACID.
     const struct {

@@ -49,6 +49,8 @@ std::string WithSynonymAlternative(std::string qds) {
 }
 
 TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
+    // Opening the set writes preferences: into the host's WIN.INI.
+    qvxtest::ScopedPortableHost opened;
     const char* const texts[] = {
         "benz* not benzene or toluene",
         "x not y not z",
@@ -102,6 +104,8 @@ TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
 // The generated set's row of CODE and its alternative CODE2, with and
 // without the alternative in the specification file.
 TEST(RowAlternative, MergedRowOfTheGeneratedSet) {
+    // Opening the set writes preferences: into the host's WIN.INI.
+    qvxtest::ScopedPortableHost opened;
     const qvxtools::SearchSet set = qvxtools::MakeSearchSet(17, 300);
     const std::string dir = qvxtest::MakeTestDir();
     std::string error;
