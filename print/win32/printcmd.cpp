@@ -2,9 +2,11 @@
 // printer's formatting context and the SGML print run.
 #include <windows.h>
 #include <commdlg.h>
+#include <dlgs.h>
 // PlainPrinter::StartDoc is no Windows name.
 #undef StartDoc
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -152,6 +154,72 @@ void PrintRecords(HWND hWnd, HDC hDC, long first, long last, bool jump) {
     SetCursor(old);
 }
 
+// A control's rectangle in the client coordinates of its dialog.
+RECT RectInDialog(HWND dlg, HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void MoveBy(HWND dlg, HWND w, int dx, int grow) {
+    const RECT r = RectInDialog(dlg, w);
+    SetWindowPos(w, nullptr, r.left + dx, r.top, r.right - r.left + grow, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool IsFrame(HWND w) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return lstrcmpiA(cls, "Button") == 0 && (GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Widens the Print dialog's Pages button to hold its text in the dialog's
+// font; the from/to labels and fields of its row move right by as much.
+// Where the row then leaves the range group, the dialog is stretched at the
+// group's right edge: the controls right of it move, the frames across it
+// widen.
+void FitPagesButton(HWND dlg) {
+    HWND button = GetDlgItem(dlg, rad3), group = GetDlgItem(dlg, grp1);
+    if (!button || !group) return;
+    char text[256];
+    GetWindowTextA(button, text, sizeof text);
+    HDC dc = GetDC(button);
+    HGDIOBJ oldFont = SelectObject(dc, HFONT(SendMessageA(button, WM_GETFONT, 0, 0)));
+    RECT t{};
+    DrawTextA(dc, text, -1, &t, DT_CALCRECT | DT_SINGLELINE);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, oldFont);
+    ReleaseDC(button, dc);
+    const RECT b = RectInDialog(dlg, button), g = RectInDialog(dlg, group);
+    const int grow = GetSystemMetrics(SM_CXMENUCHECK) + tm.tmAveCharWidth + (t.right - t.left) - (b.right - b.left);
+    if (grow <= 0) return;
+    const int row[] = {stc2, edt1, stc3, edt2};
+    int rowRight = b.right + grow;
+    for (int id : row)
+        if (HWND w = GetDlgItem(dlg, id)) rowRight = std::max(rowRight, int(RectInDialog(dlg, w).right) + grow);
+    // The row keeps the group's inset on its right as on its left.
+    const int over = rowRight + (b.left - g.left) - g.right;
+    if (over > 0) {
+        for (HWND w = GetWindow(dlg, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            const RECT r = RectInDialog(dlg, w);
+            if (r.left >= g.right)
+                MoveBy(dlg, w, over, 0);
+            else if (r.right >= g.right && IsFrame(w))
+                MoveBy(dlg, w, 0, over);
+        }
+        RECT d{};
+        GetWindowRect(dlg, &d);
+        const int left = std::max(int(d.left) - over / 2, GetSystemMetrics(SM_XVIRTUALSCREEN));
+        SetWindowPos(dlg, nullptr, left, d.top, d.right - d.left + over, d.bottom - d.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MoveBy(dlg, button, 0, grow);
+    for (int id : row)
+        if (HWND w = GetDlgItem(dlg, id)) MoveBy(dlg, w, grow, 0);
+}
+
 }  // namespace
 
 int bReportPrintDialog = 0;
@@ -172,6 +240,7 @@ UINT_PTR CALLBACK printdlghook(HWND hDlg, UINT msg, WPARAM, LPARAM) {
     } else if (hyperjumped != -1) {
         EnableWindow(GetDlgItem(hDlg, 1056), FALSE);
     }
+    FitPagesButton(hDlg);
     return TRUE;
 }
 

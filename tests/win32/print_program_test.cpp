@@ -297,6 +297,83 @@ TEST_F(PrintProgram, MarkedRecordsAloneAndTheSelection) {
     qvxdrv::ExitThroughMenu(p);
 }
 
+// A window's id, class and place in `dlg`, for failure messages.
+std::string Describe(HWND w, HWND dlg) {
+    const RECT r = qvxdrv::RectIn(w, dlg);
+    return std::to_string(GetDlgCtrlID(w)) + " " + qvxdrv::ClassOf(w) + " \"" + Program::Text(w) + "\" (" +
+           std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// With marks the Pages button names the marked records: its whole text is
+// in view (as wide as the text in the dialog's font, "MS Shell Dlg" 8 pt,
+// beside the button's circle), the from/to fields of its row stay inside
+// the range group, and no other control lies over that row.
+TEST_F(PrintProgram, TheMarkedRecordsRangeShowsItsWholeText) {
+    Program p(qvxdrv::FreshDir("printmarkedtext"));
+    ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
+    HWND view = qvxdrv::OpenHit(p, "3", kWait);
+    ASSERT_NE(nullptr, view) << "no record window";
+    PostMessageA(view, WM_COMMAND, qvx::IDM_MARK, 0);
+    ASSERT_TRUE(p.WaitLog("command 127", kWait));
+    PostMessageA(view, WM_COMMAND, qvx::IDM_PRINT, 0);
+    HWND dlg = p.WaitDialog(kPages, kWait);
+    ASSERT_NE(nullptr, dlg);
+    HWND pages = GetDlgItem(dlg, kPages);
+    const std::string text = Program::Text(pages);
+    EXPECT_EQ("Marked records from", text);
+
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, "MS Shell Dlg");
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE z{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &z);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    const RECT button = qvxdrv::RectIn(pages, dlg);
+    EXPECT_GE(button.right - button.left, GetSystemMetrics(SM_CXMENUCHECK) + z.cx)
+        << "the text is cut: " << Describe(pages, dlg) << ", the text " << z.cx << " wide";
+
+    // The range group holds the button and the fields of its row.
+    HWND group = GetDlgItem(dlg, 1072);
+    ASSERT_NE(nullptr, group);
+    const RECT g = qvxdrv::RectIn(group, dlg);
+    for (int id : {kPages, 1089, kFrom, 1090, kTo}) {
+        const RECT r = qvxdrv::RectIn(GetDlgItem(dlg, id), dlg);
+        EXPECT_TRUE(r.left >= g.left && r.right <= g.right && r.top >= g.top && r.bottom <= g.bottom)
+            << Describe(GetDlgItem(dlg, id), dlg) << " outside " << Describe(group, dlg);
+    }
+    // Nothing else lies over the row (a frame around it aside), and every
+    // control is inside the dialog.
+    RECT client;
+    GetClientRect(dlg, &client);
+    for (HWND c : qvxdrv::Children(dlg)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT a = qvxdrv::RectIn(c, dlg), both;
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= client.right && a.bottom <= client.bottom)
+            << Describe(c, dlg) << " outside the dialog";
+        const bool frame =
+            qvxdrv::ClassOf(c) == "Button" && (GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        for (int id : {kPages, 1089, kFrom, 1090, kTo}) {
+            HWND w = GetDlgItem(dlg, id);
+            RECT b = qvxdrv::RectIn(w, dlg);
+            const bool around =
+                frame && a.left <= b.left && a.right >= b.right && a.top <= b.top && a.bottom >= b.bottom;
+            if (c != w && !around) {
+                EXPECT_FALSE(IntersectRect(&both, &a, &b)) << Describe(c, dlg) << " over " << Describe(w, dlg);
+            }
+        }
+    }
+    qvxdrv::WaitSettled(dlg);
+    EXPECT_FALSE(qvxdrv::SaveShot(dlg, "printdialog-marked").empty());
+    ASSERT_TRUE(Program::Answer(dlg, IDCANCEL));
+    ASSERT_TRUE(Program::WaitGone(dlg, kWait));
+    qvxdrv::ExitThroughMenu(p);
+}
+
 TEST_F(PrintProgram, ACancelledRunLeavesNoPdfAndTheNextIsWhole) {
     Program p(qvxdrv::FreshDir("printcancel"));
     ASSERT_TRUE(qvxdrv::StartOnSample(p, FooterIni(p)));
