@@ -68,7 +68,8 @@ for f in "$out"/*.pdf; do
     job=$(cat "${f%.pdf}.job" 2>/dev/null)
     case "$(basename "$f" .pdf)" in
         history) want=compounds_History ;;
-        report | hitlist | maxrecs | reportafter) want=compounds_Report ;;
+        report | hitlist | maxrecs | reportafter | report-second | preview-report | structures)
+            want=compounds_Report ;;
         combined-report) want=combined_Report ;;
         combined45) want=combined_Records ;;
         # The plain path's job names its records (from 0).
