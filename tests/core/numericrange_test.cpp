@@ -271,6 +271,8 @@ TEST(NumericBounds, NumbersOnATextIndex) {
         {"TEXT = 2,4-D", {6}}, {"TEXT < 7", {1, 2}}, {"TEXT <= 2.5", {}}, {"TEXT > 6", {0, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (Mode mode : {Mode::Postings, Mode::Direct}) {
+        // Under Windows an open set's files can be neither replaced nor removed.
+        qvx::closetextdataset();
         qvxtools::BuiltDataSet built = qvxtest::BuildSet(kText);
         qvxtest::OpenIn(built, mode);
         for (const auto& c : rows) {

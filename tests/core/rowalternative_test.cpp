@@ -88,6 +88,8 @@ TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
     }
     EXPECT_EQ(11u, want[0].size());
     for (qvxtest::SearchMode mode : {qvxtest::SearchMode::Postings, qvxtest::SearchMode::Direct}) {
+        // Under Windows an open set's files cannot be removed for the direct trees.
+        qvx::closetextdataset();
         qvxtest::OpenIn(alt, mode);
         ASSERT_EQ(0, qvx::DbSpec.aIndex[1].nAlternativeIndex);
         for (size_t i = 0; i < searches.size(); ++i) {
