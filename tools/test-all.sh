@@ -44,17 +44,21 @@ fi
 echo "=== fuzz: build and short runs"
 if cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j "$jobs"; then
   # Fuzzers run side by side, a few at a time; results are read in order.
+  # Each fuzzer runs in a folder of its own (what its code writes beside
+  # it goes there); a crashing input is kept in build/fuzz.
   fuzzone() {
-    local f=$1 n corpus
+    local f=$1 n corpus work
     n=$(basename "$f" _fuzz)
     corpus=$(mktemp -d)
+    work=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$n" ] && cp -r "tests/fuzz/corpus/$n/." "$corpus/"
-    if "$f" -seed=1 -runs=200000 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 "$corpus" >"build/fuzz/$n.log" 2>&1; then
+    if (cd "$work" && "$root/$f" -seed=1 -runs=200000 -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
+          -artifact_prefix="$root/build/fuzz/$n-" "$corpus") >"build/fuzz/$n.log" 2>&1; then
       echo clean >"build/fuzz/$n.result"
     else
       echo failed >"build/fuzz/$n.result"
     fi
-    rm -rf "$corpus"
+    rm -rf "$corpus" "$work"
   }
   fuzzjobs=$(( (jobs + 1) / 2 ))
   rm -f build/fuzz/*.result
