@@ -104,7 +104,7 @@ TEST(RowAlternative, NotChainsAndGroupsAnswerAsWithoutTheAlternative) {
 }
 
 // The generated set's row of CODE and its alternative CODE2, with and
-// without the alternative in the specification file.
+// without the alternative in the data set's spec file.
 TEST(RowAlternative, MergedRowOfTheGeneratedSet) {
     // Opening the set writes preferences: into the host's WIN.INI.
     qvxtest::ScopedPortableHost opened;
@@ -165,7 +165,7 @@ TEST(RowAlternative, MergedRowOfTheGeneratedSet) {
     EXPECT_FALSE(with[0].empty());
     EXPECT_FALSE(with[12].empty());
 
-    // The specification file without the alternative.
+    // The spec file without the alternative.
     const std::string spc = dir + "/gen.spc";
     std::string text = qvxtest::ReadFile(spc);
     const size_t at = text.find("[ALTERNATIVEINDEX]");
